@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, makes a release build and starts the game.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DDROZZLE_TESTS=OFF >/dev/null
+cmake --build build-release -j"$(nproc)"
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: no X display (DISPLAY is not set); the game needs one to open its window." >&2
+  exit 1
+fi
+cd build-release
+exec ./drozzle

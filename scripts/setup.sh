@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need (Debian 12 packages only) and unpacks the
+# engine's source package, whose widget headers the GUI code builds on.
+# Safe to run again: it installs nothing that is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config clang
+  libirrlicht-dev libsfml-dev libfreetype-dev libenet-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  zip unzip sox libsox-fmt-all vorbis-tools
+  iproute2 dpkg-dev
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+updated=0
+apt_update() {
+  if [ "$updated" -eq 0 ]; then
+    $SUDO apt-get update -qq
+    updated=1
+  fi
+}
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  apt_update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Engine source package (headers of the widget implementation classes).
+CACHE=.cache
+SRC="$CACHE/irrlicht-source"
+if [ ! -f "$SRC/source/Irrlicht/CGUIButton.h" ]; then
+  # A deb-src entry for the archive this machine already uses.
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "setup: adding a deb-src entry"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+        | $SUDO tee /etc/apt/sources.list.d/drozzle-deb-src.sources >/dev/null
+    elif [ -f /etc/apt/sources.list ]; then
+      grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' \
+        | $SUDO tee /etc/apt/sources.list.d/drozzle-deb-src.list >/dev/null
+    fi
+    updated=0
+  fi
+  apt_update
+  rm -rf "$CACHE/irrlicht-fetch"
+  mkdir -p "$CACHE/irrlicht-fetch"
+  version=$(dpkg-query -W -f='${source:Version}' libirrlicht-dev)
+  echo "setup: fetching the engine source package irrlicht=$version"
+  (cd "$CACHE/irrlicht-fetch" && apt-get source -qq --download-only "irrlicht=$version" >/dev/null \
+    && dpkg-source -x --no-check ./*.dsc unpacked >/dev/null)
+  rm -rf "$SRC"
+  mv "$CACHE/irrlicht-fetch/unpacked" "$SRC"
+  rm -rf "$CACHE/irrlicht-fetch"
+fi

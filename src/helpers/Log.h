@@ -1,0 +1,13 @@
+#pragma once
+#include <ILogger.h>
+
+namespace vostrel
+{
+    // Writes one log line through the installed engine logger; does nothing without one.
+    // Main thread only: worker threads never log.
+    void logMessage(const wchar_t* text, irr::ELOG_LEVEL level);
+
+    // Installs the engine logger that logMessage writes to (not reference counted; null uninstalls).
+    void setLogger(irr::ILogger* logger);
+    irr::ILogger* getLogger();
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <tuple>
+#include <vector>
+#include <IEventReceiver.h>
+#include <ILogger.h>
+
+namespace vostrel
+{
+    namespace data { class IDataHub; }
+    namespace command { class ICommandStack; }
+
+    // One kept log line: the engine's level and the text.
+    using LogLine = std::tuple<irr::ELOG_LEVEL, std::wstring>;
+    using LogList = std::vector<LogLine>;
+
+    // The main object: owns the command stack and the service hub, receives every engine event
+    // and keeps every log line. One run() is one frame.
+    class IMainClass : public irr::IEventReceiver
+    {
+    public:
+        virtual ~IMainClass() = default;
+        bool OnEvent(const irr::SEvent& event) override = 0;
+        virtual data::IDataHub* setDataHub(data::IDataHub* hub) = 0;
+        // The service hub, created on first use.
+        virtual data::IDataHub* getDataHub() = 0;
+        virtual command::ICommandStack* getCommandStack() = 0;
+        // The log list itself (not a copy); main thread only.
+        virtual LogList* getLogMessages() = 0;
+        virtual bool run() = 0;
+    };
+}
