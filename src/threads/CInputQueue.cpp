@@ -1,0 +1,124 @@
+#include "threads/CInputQueue.h"
+#include <algorithm>
+#include "messages/IMessage.h"
+#include "threads/COutputQueue.h"
+
+namespace vostrel
+{
+    namespace threads
+    {
+        CInputQueue::CInputQueue() : woken(false) {}
+
+        CInputQueue::~CInputQueue()
+        {
+            std::vector<COutputQueue*> former;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                former.swap(senders);
+            }
+            // Never call an output queue with our own lock held (lock order).
+            for (COutputQueue* sender : former)
+                sender->disconnect(this);
+
+            std::lock_guard<std::mutex> guard(lock);
+            for (messages::IMessage* message : messages)
+                delete message;
+            messages.clear();
+        }
+
+        void CInputQueue::postMessage(messages::IMessage* message)
+        {
+            if (message == nullptr)
+                return;
+            messages::IMessage* copy = message->clone();
+            if (copy == nullptr)
+                return;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                messages.push_back(copy);
+            }
+            signal.notify_one();
+        }
+
+        messages::IMessage* CInputQueue::popMessage()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (messages.empty())
+                return nullptr;
+            messages::IMessage* message = messages.front();
+            messages.pop_front();
+            return message;
+        }
+
+        bool CInputQueue::waitPredicate() const
+        {
+            return !messages.empty() || woken;
+        }
+
+        messages::IMessage* CInputQueue::waitForMessage()
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            signal.wait(guard, [this] { return waitPredicate(); });
+            if (messages.empty())
+            {
+                woken = false;
+                return nullptr;
+            }
+            messages::IMessage* message = messages.front();
+            messages.pop_front();
+            return message;
+        }
+
+        messages::IMessage* CInputQueue::waitForMessageFor(std::chrono::milliseconds timeout)
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            signal.wait_for(guard, timeout, [this] { return waitPredicate(); });
+            if (messages.empty())
+            {
+                woken = false;
+                return nullptr;
+            }
+            messages::IMessage* message = messages.front();
+            messages.pop_front();
+            return message;
+        }
+
+        void CInputQueue::wakeUp()
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                woken = true;
+            }
+            signal.notify_all();
+        }
+
+        std::size_t CInputQueue::getSize()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return messages.size();
+        }
+
+        void CInputQueue::addSender(COutputQueue* sender)
+        {
+            if (sender == nullptr)
+                return;
+            std::lock_guard<std::mutex> guard(lock);
+            if (std::find(senders.begin(), senders.end(), sender) == senders.end())
+                senders.push_back(sender);
+        }
+
+        void CInputQueue::removeSender(COutputQueue* sender)
+        {
+            if (sender == nullptr)
+                return;
+            std::lock_guard<std::mutex> guard(lock);
+            senders.erase(std::remove(senders.begin(), senders.end(), sender), senders.end());
+        }
+
+        std::size_t CInputQueue::getSenderCount()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return senders.size();
+        }
+    }
+}
