@@ -1,0 +1,53 @@
+#include "messages/CClickColumn.h"
+#include "messages/EMessageId.h"
+#include "serializer/ISerializer.h"
+#include "serializer/IDeSerializer.h"
+
+namespace vostrel
+{
+    namespace messages
+    {
+        CClickColumn::CClickColumn(irr::u8 playerId, irr::u8 column)
+            : IMessage(ClickColumn), playerId(playerId), column(column)
+        {
+        }
+
+        CClickColumn::CClickColumn(serializer::IDeSerializer* deserializer)
+            : IMessage(ClickColumn)
+        {
+            if (!deserializer)
+            {
+                setInvalid();
+                return;
+            }
+            if (!deserializer->nextIs(serializer::EVT_U8))
+            {
+                setInvalid();
+                return;
+            }
+            playerId = deserializer->readU8();
+            if (!deserializer->nextIs(serializer::EVT_U8))
+            {
+                setInvalid();
+                return;
+            }
+            column = deserializer->readU8();
+        }
+
+        CClickColumn::~CClickColumn() = default;
+
+        IMessage* CClickColumn::clone() const
+        {
+            return new CClickColumn(playerId, column);
+        }
+
+        void CClickColumn::serialize(serializer::ISerializer* serializer) const
+        {
+            if (!serializer)
+                return;
+            serializer->writeU16(static_cast<irr::u16>(messageId));
+            serializer->writeU8(playerId);
+            serializer->writeU8(column);
+        }
+    }
+}

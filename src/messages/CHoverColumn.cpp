@@ -1,0 +1,53 @@
+#include "messages/CHoverColumn.h"
+#include "messages/EMessageId.h"
+#include "serializer/ISerializer.h"
+#include "serializer/IDeSerializer.h"
+
+namespace vostrel
+{
+    namespace messages
+    {
+        CHoverColumn::CHoverColumn(irr::u8 playerId, irr::u8 column)
+            : IMessage(HoverColumn), playerId(playerId), column(column)
+        {
+        }
+
+        CHoverColumn::CHoverColumn(serializer::IDeSerializer* deserializer)
+            : IMessage(HoverColumn)
+        {
+            if (!deserializer)
+            {
+                setInvalid();
+                return;
+            }
+            if (!deserializer->nextIs(serializer::EVT_U8))
+            {
+                setInvalid();
+                return;
+            }
+            playerId = deserializer->readU8();
+            if (!deserializer->nextIs(serializer::EVT_U8))
+            {
+                setInvalid();
+                return;
+            }
+            column = deserializer->readU8();
+        }
+
+        CHoverColumn::~CHoverColumn() = default;
+
+        IMessage* CHoverColumn::clone() const
+        {
+            return new CHoverColumn(playerId, column);
+        }
+
+        void CHoverColumn::serialize(serializer::ISerializer* serializer) const
+        {
+            if (!serializer)
+                return;
+            serializer->writeU16(static_cast<irr::u16>(messageId));
+            serializer->writeU8(playerId);
+            serializer->writeU8(column);
+        }
+    }
+}

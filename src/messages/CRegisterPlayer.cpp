@@ -1,0 +1,53 @@
+#include "messages/CRegisterPlayer.h"
+#include "messages/EMessageId.h"
+#include "serializer/ISerializer.h"
+#include "serializer/IDeSerializer.h"
+
+namespace vostrel
+{
+    namespace messages
+    {
+        CRegisterPlayer::CRegisterPlayer(const std::string& uuid, const std::string& name)
+            : IMessage(RegisterPlayer), uuid(uuid), name(name)
+        {
+        }
+
+        CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer)
+            : IMessage(RegisterPlayer)
+        {
+            if (!deserializer)
+            {
+                setInvalid();
+                return;
+            }
+            if (!deserializer->nextIs(serializer::EVT_STRING))
+            {
+                setInvalid();
+                return;
+            }
+            uuid = deserializer->readString();
+            if (!deserializer->nextIs(serializer::EVT_STRING))
+            {
+                setInvalid();
+                return;
+            }
+            name = deserializer->readString();
+        }
+
+        CRegisterPlayer::~CRegisterPlayer() = default;
+
+        IMessage* CRegisterPlayer::clone() const
+        {
+            return new CRegisterPlayer(uuid, name);
+        }
+
+        void CRegisterPlayer::serialize(serializer::ISerializer* serializer) const
+        {
+            if (!serializer)
+                return;
+            serializer->writeU16(static_cast<irr::u16>(messageId));
+            serializer->writeString(uuid);
+            serializer->writeString(name);
+        }
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <irrTypes.h>
+#include "messages/IMessage.h"
+
+namespace vostrel
+{
+    namespace serializer { class IDeSerializer; }
+
+    namespace messages
+    {
+        // Asks the referee for a player number (travels down): the input's UUID text and the player's name.
+        class CRegisterPlayer : public IMessage
+        {
+        public:
+            CRegisterPlayer(const std::string& uuid, const std::string& name);
+            // Reads the fields in wire order; a field of the wrong type makes the message invalid.
+            explicit CRegisterPlayer(serializer::IDeSerializer* deserializer);
+            ~CRegisterPlayer() override;
+
+            IMessage* clone() const override;
+            void serialize(serializer::ISerializer* serializer) const override;
+
+            const std::string& getUuid() const { return uuid; }
+            const std::string& getName() const { return name; }
+
+        private:
+            std::string uuid;
+            std::string name;
+        };
+    }
+}
