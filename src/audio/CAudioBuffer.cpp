@@ -1,0 +1,51 @@
+#include "audio/CAudioBuffer.h"
+#include "audio/audioText.h"
+#include "helpers/Log.h"
+#include <IFileSystem.h>
+#include <IReadFile.h>
+#include <limits>
+
+namespace vostrel
+{
+    namespace audio
+    {
+        CAudioBuffer::CAudioBuffer(const std::string& fileName, irr::io::IFileSystem* fileSystem)
+        {
+            if (fileSystem != nullptr && fileSystem->existFile(fileName.c_str()))
+            {
+                irr::io::IReadFile* file = fileSystem->createAndOpenFile(fileName.c_str());
+                if (file != nullptr)
+                {
+                    const long fileSize = file->getSize();
+                    if (fileSize >= 0 && fileSize <= std::numeric_limits<irr::s32>::max())
+                    {
+                        m_size = static_cast<irr::s32>(fileSize);
+                        m_data = new irr::u8[m_size > 0 ? m_size : 1];
+                        const irr::s32 got = m_size > 0 ? file->read(m_data, static_cast<irr::u32>(m_size)) : 0;
+                        // A short read keeps only the bytes that really arrived.
+                        if (got < m_size)
+                            m_size = got < 0 ? 0 : got;
+                    }
+                    else
+                    {
+                        logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(), irr::ELL_ERROR);
+                    }
+                    file->drop();
+                }
+                else
+                {
+                    logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(), irr::ELL_ERROR);
+                }
+            }
+            else
+            {
+                logMessage(audioText(L"CAudioBuffer: File \"", fileName, L"\" not found.").c_str(), irr::ELL_ERROR);
+            }
+        }
+
+        CAudioBuffer::~CAudioBuffer()
+        {
+            delete[] m_data;
+        }
+    }
+}

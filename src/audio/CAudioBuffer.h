@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <IReferenceCounted.h>
+#include <irrTypes.h>
+
+namespace irr { namespace io { class IFileSystem; } }
+
+namespace vostrel
+{
+    namespace audio
+    {
+        // The raw bytes of one sound file, read whole through the engine's file system (so also
+        // out of mounted archives). Never changes after construction.
+        class CAudioBuffer : public irr::IReferenceCounted
+        {
+        public:
+            // Reads the file at once; the file system is used only here. A file that is missing or
+            // cannot be opened leaves the buffer without data and with size -1 (logged).
+            CAudioBuffer(const std::string& fileName, irr::io::IFileSystem* fileSystem);
+            virtual ~CAudioBuffer();
+
+            CAudioBuffer(const CAudioBuffer&) = delete;
+            CAudioBuffer& operator=(const CAudioBuffer&) = delete;
+
+            // Null when the file was not read.
+            irr::u8* getData() const { return m_data; }
+            // -1 when the file was not read, else the number of bytes held.
+            irr::s32 getSize() const { return m_size; }
+
+        private:
+            irr::u8* m_data = nullptr;
+            irr::s32 m_size = -1;
+        };
+    }
+}

@@ -1,0 +1,361 @@
+#include "audio/CAudioInterface_SFML.h"
+#include "audio/CAudioBuffer.h"
+#include "audio/CAudioStream.h"
+#include "audio/CSound2d.h"
+#include "audio/CSound3d.h"
+#include "audio/INodeAudioDataProvider.h"
+#include "helpers/Log.h"
+#include <SFML/Audio/Listener.hpp>
+#include <ICameraSceneNode.h>
+#include <IFileSystem.h>
+#include <IReadFile.h>
+#include <ISceneManager.h>
+#include <ISceneNode.h>
+#include <algorithm>
+
+namespace vostrel
+{
+    namespace audio
+    {
+        namespace
+        {
+            irr::f32 limitVolume(irr::f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
+        }
+
+        CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager, irr::io::IFileSystem* fileSystem)
+            : IAudioInterface(sceneManager), m_fileSystem(fileSystem)
+        {
+            sf::Listener::setGlobalVolume(100.0f * m_masterVolume);
+        }
+
+        CAudioInterface_SFML::~CAudioInterface_SFML()
+        {
+            clear();
+            // Every sound creation took a reference on its file's buffer and clear gives back only
+            // one per file; nobody else holds these buffers, so they all go now.
+            for (auto& cached : m_buffers)
+                while (!cached.second->drop())
+                    ;
+            m_buffers.clear();
+        }
+
+        void CAudioInterface_SFML::setMasterVolume(irr::f32 volume)
+        {
+            m_masterVolume = limitVolume(volume);
+            sf::Listener::setGlobalVolume(100.0f * m_masterVolume);
+        }
+
+        void CAudioInterface_SFML::setSpatialVolume(irr::f32 volume) { m_spatialVolume = limitVolume(volume); }
+        void CAudioInterface_SFML::setExtraVolume1(irr::f32 volume) { m_extraVolume1 = limitVolume(volume); }
+        void CAudioInterface_SFML::setExtraVolume2(irr::f32 volume) { m_extraVolume2 = limitVolume(volume); }
+
+        void CAudioInterface_SFML::setListener(const irr::core::vector3df& position, const irr::core::vector3df& direction,
+                                               const irr::core::vector3df& up, const irr::core::vector3df& velocity)
+        {
+            sf::Listener::setPosition(position.X, position.Y, position.Z);
+            sf::Listener::setDirection(direction.X, direction.Y, direction.Z);
+            sf::Listener::setUpVector(up.X, up.Y, up.Z);
+            m_listenerVelocity = velocity;
+        }
+
+        CAudioBuffer* CAudioInterface_SFML::acquireBuffer(const std::string& file)
+        {
+            auto found = m_buffers.find(file);
+            if (found != m_buffers.end())
+            {
+                found->second->grab();
+                return found->second;
+            }
+            CAudioBuffer* buffer = new CAudioBuffer(file, m_fileSystem);
+            m_buffers[file] = buffer;
+            return buffer;
+        }
+
+        irr::io::IReadFile* CAudioInterface_SFML::openBuffer(CAudioBuffer* buffer, const std::string& file)
+        {
+            if (m_fileSystem == nullptr || buffer->getData() == nullptr || buffer->getSize() < 0)
+                return nullptr;
+            return m_fileSystem->createMemoryReadFile(buffer->getData(), buffer->getSize(), file.c_str(), false);
+        }
+
+        const CAudioBuffer* CAudioInterface_SFML::getCachedBuffer(const std::string& file) const
+        {
+            auto found = m_buffers.find(file);
+            return found != m_buffers.end() ? found->second : nullptr;
+        }
+
+        ISound2d* CAudioInterface_SFML::createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 auxValue,
+                                                      bool playNow, bool loop)
+        {
+            CAudioBuffer* buffer = acquireBuffer(file);
+            irr::io::IReadFile* readFile = openBuffer(buffer, file);
+            if (readFile == nullptr)
+                return nullptr;
+            CAudioStream* stream = new CAudioStream(readFile);
+            CSound2d* sound = new CSound2d(id, stream, file);
+            sound->setLoop(loop);
+            sound->setVolume(volume);
+            sound->setAuxValue(auxValue);
+            if (playNow)
+                sound->play();
+            readFile->drop();
+            stream->drop();
+            return sound;
+        }
+
+        ISound3d* CAudioInterface_SFML::createSound3d(irr::s32 id, const std::string& file, const irr::core::vector3df& position,
+                                                      const irr::core::vector3df& velocity, irr::f32 volume,
+                                                      irr::f32 attenuation, bool playNow, bool loop)
+        {
+            CAudioBuffer* buffer = acquireBuffer(file);
+            irr::io::IReadFile* readFile = openBuffer(buffer, file);
+            if (readFile == nullptr)
+                return nullptr;
+            CAudioStream* stream = new CAudioStream(readFile);
+            CSound3d* sound = new CSound3d(id, stream, file);
+            sound->setPosition(position);
+            sound->setVelocity(velocity);
+            sound->setLoop(loop);
+            sound->setStoredVolume(volume);
+            sound->setAttenuation(attenuation);
+            sound->setVolume(m_spatialVolume * volume);
+            if (playNow)
+                sound->play();
+            readFile->drop();
+            stream->drop();
+            return sound;
+        }
+
+        CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id)
+        {
+            return m_nodes[node][id];
+        }
+
+        void CAudioInterface_SFML::assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider)
+        {
+            if (provider == nullptr)
+            {
+                logMessage(L"CAudioInterface_SFML: Audio data provider is nullptr!", irr::ELL_ERROR);
+                return;
+            }
+            SNodeEntry& entry = ensureNodeEntry(node, id);
+            if (entry.provider != nullptr)
+            {
+                logMessage(L"CAudioInterface_SFML: Cannot assign more than one audio data providers for a 3d sound.", irr::ELL_WARNING);
+                return;
+            }
+            provider->grab();
+            entry.provider = provider;
+        }
+
+        void CAudioInterface_SFML::removeDataProvider(INodeAudioDataProvider* provider)
+        {
+            if (provider == nullptr)
+                return;
+            for (auto& node : m_nodes)
+                for (auto& id : node.second)
+                    if (id.second.provider == provider)
+                    {
+                        id.second.provider = nullptr;
+                        provider->drop();
+                    }
+        }
+
+        void CAudioInterface_SFML::assignSound(irr::s32 id, irr::scene::ISceneNode* node, ISound3d* sound)
+        {
+            if (sound == nullptr)
+            {
+                logMessage(L"CAudioInterface_SFML: Sound file is nullptr!", irr::ELL_ERROR);
+                return;
+            }
+            SNodeEntry& entry = ensureNodeEntry(node, id);
+            if (entry.sound != nullptr)
+            {
+                logMessage(L"CAudioInterface_SFML: Cannot assign more than one sound with a single ID to a scene node.", irr::ELL_WARNING);
+                return;
+            }
+            sound->grab();
+            entry.sound = sound;
+        }
+
+        void CAudioInterface_SFML::removeNode(irr::scene::ISceneNode* node)
+        {
+            auto found = m_nodes.find(node);
+            if (found == m_nodes.end())
+            {
+                logMessage(L"CAudioInterface_SFML: Node to remove from sound interface node found.", irr::ELL_WARNING);
+                return;
+            }
+            for (auto& id : found->second)
+            {
+                if (id.second.sound != nullptr)
+                {
+                    id.second.sound->drop();
+                    id.second.sound = nullptr;
+                }
+                if (id.second.provider != nullptr)
+                {
+                    id.second.provider->drop();
+                    id.second.provider = nullptr;
+                }
+            }
+        }
+
+        void CAudioInterface_SFML::registerAudioNodes(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr)
+                return;
+            // Audio scene nodes register their sounds themselves; this program defines none, so
+            // the walk only visits the subtree.
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                registerAudioNodes(child);
+        }
+
+        void CAudioInterface_SFML::unregisterAudioNodes(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr)
+                return;
+            auto found = m_nodes.find(node);
+            if (found != m_nodes.end())
+            {
+                for (auto& id : found->second)
+                {
+                    if (id.second.sound != nullptr)
+                        id.second.sound->drop();
+                    if (id.second.provider != nullptr)
+                        id.second.provider->drop();
+                }
+                m_nodes.erase(found);
+            }
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                unregisterAudioNodes(child);
+        }
+
+        void CAudioInterface_SFML::update()
+        {
+            irr::scene::ICameraSceneNode* camera = m_sceneManager != nullptr ? m_sceneManager->getActiveCamera() : nullptr;
+            if (camera != nullptr)
+            {
+                irr::core::vector3df position = camera->getAbsolutePosition();
+                irr::core::vector3df velocity(0.0f, 0.0f, 0.0f);
+                const irr::core::vector3df up = camera->getUpVector();
+                const irr::core::vector3df direction = (position - camera->getTarget()).normalize();
+                auto found = m_nodes.find(camera);
+                if (found != m_nodes.end())
+                {
+                    for (auto& id : found->second)
+                    {
+                        if (id.second.provider == nullptr)
+                            continue;
+                        bool play = false;
+                        irr::f32 volume = 1.0f;
+                        irr::f32 pitch = 1.0f;
+                        id.second.provider->getAudioData(camera, 0, &play, &position, &velocity, &volume, &pitch);
+                    }
+                }
+                setListener(position, direction, up, velocity);
+            }
+
+            for (auto& node : m_nodes)
+            {
+                for (auto& id : node.second)
+                {
+                    ISound3d* sound = id.second.sound;
+                    if (sound == nullptr)
+                        continue;
+                    INodeAudioDataProvider* provider = id.second.provider;
+                    if (provider == nullptr)
+                    {
+                        sound->setPosition(node.first->getAbsolutePosition());
+                        continue;
+                    }
+                    bool play = sound->isPlaying();
+                    irr::core::vector3df position(0.0f, 0.0f, 0.0f);
+                    irr::core::vector3df velocity(0.0f, 0.0f, 0.0f);
+                    irr::f32 volume = 1.0f;
+                    irr::f32 pitch = 1.0f;
+                    provider->getAudioData(node.first, id.first, &play, &position, &velocity, &volume, &pitch);
+                    sound->setPosition(position);
+                    sound->setVelocity(velocity);
+                    sound->setVolume(m_spatialVolume * volume);
+                    sound->setPitch(pitch);
+                    if (play)
+                        sound->play();
+                    else if (sound->isLooping())
+                        sound->stop();
+                }
+            }
+        }
+
+        void CAudioInterface_SFML::stopAllSounds3d()
+        {
+            for (ISound3d* sound : m_sounds3d)
+                sound->stop();
+        }
+
+        void CAudioInterface_SFML::clear()
+        {
+            stopAllSounds3d();
+            for (auto& node : m_nodes)
+            {
+                for (auto& id : node.second)
+                {
+                    if (id.second.sound != nullptr)
+                        id.second.sound->drop();
+                    if (id.second.provider != nullptr)
+                        id.second.provider->drop();
+                }
+                node.second.clear();
+            }
+            m_nodes.clear();
+            while (!m_sounds3d.empty())
+            {
+                ISound3d* sound = m_sounds3d.front();
+                m_sounds3d.erase(m_sounds3d.begin());
+                sound->drop();
+            }
+            std::vector<std::string> names;
+            for (const auto& cached : m_buffers)
+                names.push_back(cached.first);
+            for (const std::string& name : names)
+                if (m_buffers.count(name) != 0)
+                    releaseBuffer(name);
+        }
+
+        void CAudioInterface_SFML::releaseBuffer(const std::string& file)
+        {
+            auto found = m_buffers.find(file);
+            if (found == m_buffers.end())
+                return;
+            if (found->second->drop())
+                m_buffers.erase(found);
+        }
+
+        void CAudioInterface_SFML::releaseSound3d(ISound3d* sound)
+        {
+            auto found = std::find(m_sounds3d.begin(), m_sounds3d.end(), sound);
+            if (found == m_sounds3d.end())
+                return;
+            const std::string name = sound->getName();
+            if (sound->drop())
+                m_sounds3d.erase(found);
+            releaseBuffer(name);
+        }
+
+        void CAudioInterface_SFML::destroyAll()
+        {
+            for (ISound3d* sound : m_sounds3d)
+            {
+                releaseBuffer(sound->getName());
+                while (!sound->drop())
+                    ;
+            }
+            m_sounds3d.clear();
+            for (auto& cached : m_buffers)
+                while (!cached.second->drop())
+                    ;
+            m_buffers.clear();
+            clear();
+        }
+    }
+}

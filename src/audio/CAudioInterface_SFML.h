@@ -1,0 +1,87 @@
+#pragma once
+#include "audio/IAudioInterface.h"
+#include <map>
+#include <vector>
+
+namespace irr { namespace io { class IFileSystem; class IReadFile; } }
+
+namespace vostrel
+{
+    namespace audio
+    {
+        class CAudioBuffer;
+
+        // The audio interface that plays through SFML's audio module. Each sound file is read
+        // once into a cached buffer; every sound decodes its own samples from that memory.
+        class CAudioInterface_SFML : public IAudioInterface
+        {
+        public:
+            // What the interface keeps for one id of a scene node: each non-null pointer holds one reference.
+            struct SNodeEntry
+            {
+                INodeAudioDataProvider* provider = nullptr;
+                ISound3d* sound = nullptr;
+            };
+            using IdMap = std::map<irr::s32, SNodeEntry>;
+            using NodeMap = std::map<irr::scene::ISceneNode*, IdMap>;
+
+            // Neither pointer is grabbed. Sets the four volumes to 1 and the listener's global volume to 100.
+            CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager, irr::io::IFileSystem* fileSystem);
+            ~CAudioInterface_SFML() override;
+
+            CAudioInterface_SFML(const CAudioInterface_SFML&) = delete;
+            CAudioInterface_SFML& operator=(const CAudioInterface_SFML&) = delete;
+
+            void update() override;
+            void clear() override;
+            void setMasterVolume(irr::f32 volume) override;
+            void setSpatialVolume(irr::f32 volume) override;
+            void setExtraVolume1(irr::f32 volume) override;
+            void setExtraVolume2(irr::f32 volume) override;
+            irr::f32 getMasterVolume() override { return m_masterVolume; }
+            irr::f32 getSpatialVolume() override { return m_spatialVolume; }
+            irr::f32 getExtraVolume1() override { return m_extraVolume1; }
+            irr::f32 getExtraVolume2() override { return m_extraVolume2; }
+            void setListener(const irr::core::vector3df& position, const irr::core::vector3df& direction,
+                             const irr::core::vector3df& up, const irr::core::vector3df& velocity) override;
+            ISound2d* createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 auxValue,
+                                    bool playNow, bool loop) override;
+            ISound3d* createSound3d(irr::s32 id, const std::string& file, const irr::core::vector3df& position,
+                                    const irr::core::vector3df& velocity, irr::f32 volume, irr::f32 attenuation,
+                                    bool playNow, bool loop) override;
+            void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider) override;
+            void removeDataProvider(INodeAudioDataProvider* provider) override;
+            void assignSound(irr::s32 id, irr::scene::ISceneNode* node, ISound3d* sound) override;
+            void removeNode(irr::scene::ISceneNode* node) override;
+            void registerAudioNodes(irr::scene::ISceneNode* node) override;
+            void unregisterAudioNodes(irr::scene::ISceneNode* node) override;
+            void releaseSound3d(ISound3d* sound) override;
+            void stopAllSounds3d() override;
+            void destroyAll() override;
+
+            // Inspection: the cached buffer of a file name (null when not cached), the node map,
+            // and the listener velocity last set (SFML 2.5's listener has none; kept only).
+            const CAudioBuffer* getCachedBuffer(const std::string& file) const;
+            const NodeMap& getNodeMap() const { return m_nodes; }
+            const irr::core::vector3df& getListenerVelocity() const { return m_listenerVelocity; }
+
+        private:
+            // The cached buffer of the file, read on first use; takes one reference on it.
+            CAudioBuffer* acquireBuffer(const std::string& file);
+            // An engine read file over the buffer's bytes; null when the buffer has no data.
+            irr::io::IReadFile* openBuffer(CAudioBuffer* buffer, const std::string& file);
+            void releaseBuffer(const std::string& file);
+            SNodeEntry& ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id);
+
+            irr::io::IFileSystem* m_fileSystem;
+            irr::f32 m_masterVolume = 1.0f;
+            irr::f32 m_spatialVolume = 1.0f;
+            irr::f32 m_extraVolume1 = 1.0f;
+            irr::f32 m_extraVolume2 = 1.0f;
+            std::vector<ISound3d*> m_sounds3d;
+            NodeMap m_nodes;
+            std::map<std::string, CAudioBuffer*> m_buffers;
+            irr::core::vector3df m_listenerVelocity;
+        };
+    }
+}

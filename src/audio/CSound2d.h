@@ -1,0 +1,47 @@
+#pragma once
+#include "audio/ISound2d.h"
+
+namespace sf { class SoundBuffer; class Sound; }
+
+namespace vostrel
+{
+    namespace audio
+    {
+        class CAudioStream;
+
+        // A non-positional sound played through SFML. The whole data is decoded at construction;
+        // a sound whose data did not load does nothing and answers false.
+        class CSound2d : public ISound2d
+        {
+        public:
+            // Decodes the stream (grabbed); the name is the file name it came from.
+            CSound2d(irr::s32 id, CAudioStream* stream, const std::string& name);
+            // Loads a file of the operating system's file system.
+            CSound2d(irr::s32 id, const std::string& name);
+            ~CSound2d() override;
+
+            CSound2d(const CSound2d&) = delete;
+            CSound2d& operator=(const CSound2d&) = delete;
+
+            void play() override;
+            void stop() override;
+            void setLoop(bool loop) override;
+            bool isLooping() override;
+            void setPitch(irr::f32 pitch) override;
+            bool isPlaying() override;
+            const std::string& getName() override;
+            void setVolume(irr::f32 volume) override;
+
+            // The SFML sound; null when the data did not load.
+            const sf::Sound* getSfmlSound() const { return m_sound; }
+
+        private:
+            void makeSound();
+
+            sf::SoundBuffer* m_buffer = nullptr;
+            sf::Sound* m_sound = nullptr;
+            CAudioStream* m_stream = nullptr;
+            std::string m_name;
+        };
+    }
+}
