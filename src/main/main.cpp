@@ -1,4 +1,6 @@
 #include "main/AppStrings.h"
+#include "main/CMainClass.h"
+#include "main/initApplication.h"
 
 int main(int, char**)
 {
@@ -7,5 +9,12 @@ int main(int, char**)
     vostrel::setAppSubFolder("Drozzle");
     vostrel::setAppVersion("0.1");
     vostrel::setDataArchiveName("Drozzle.dat");
+
+    vostrel::CMainClass mainObject;
+    vostrel::initApplication(&mainObject);
+
+    while (mainObject.run())
+    {
+    }
     return 0;
 }

@@ -1,0 +1,82 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+#include <EDriverTypes.h>
+#include <dimension2d.h>
+#include "data/IDataHub.h"
+
+namespace irr { class IEventReceiver; }
+
+namespace vostrel
+{
+    namespace data
+    {
+        // The service hub. It opens the engine device on the first request for an engine object
+        // and writes "setup.xml" (in the per-user folder) when it is destroyed.
+        class CDataHub : public IDataHub
+        {
+        public:
+            // receiver: the device's event receiver (the main object). driverType: the driver of
+            // the window (tests use the null driver).
+            explicit CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
+            ~CDataHub() override;
+
+            bool createDevice() override;
+            void log(const std::wstring& text, irr::ELOG_LEVEL level) override;
+            irr::io::IAttributes* getSettings() override;
+            irr::io::IAttributes* getRuntimeAttributes() override;
+            font::IFontManager* getFontManager() override;
+            void setFontManager(font::IFontManager* fontManager) override;
+            irr::IrrlichtDevice* getDevice() override;
+            irr::video::IVideoDriver* getVideoDriver() override;
+            irr::scene::ISceneManager* getSceneManager() override;
+            irr::gui::IGUIEnvironment* getGUIEnvironment() override;
+            irr::io::IFileSystem* getFileSystem() override;
+            audio::IAudioInterface* getAudioInterface() override;
+            void setAudioInterface(audio::IAudioInterface* audio) override;
+            l10n::IL10n* getLocalizer() override;
+            void setLocalizer(l10n::IL10n* localizer) override;
+            render::ISceneRenderer* getSceneRenderer() override;
+            void setSceneRenderer(render::ISceneRenderer* renderer) override;
+            void setObject(const std::string& name, irr::IReferenceCounted* object) override;
+            irr::IReferenceCounted* getObject(const std::string& name) override;
+            void activateJoysticks() override;
+            irr::ILogger* getLogger() override;
+
+            // The distinct screen sizes of the mode probe, in the engine's order.
+            const std::vector<irr::core::dimension2du>& getVideoModes() const { return videoModes; }
+
+            // The window size for the start: the stored size (when given; a zero width or height
+            // counts as not given) or else the default size, clamped to the desktop with the modes.
+            static irr::core::dimension2du chooseWindowSize(const std::vector<irr::core::dimension2du>& modes,
+                                                            const irr::core::dimension2du& desktop,
+                                                            const irr::core::dimension2du& defaultSize, bool hasStoredSize,
+                                                            const irr::core::dimension2du& storedSize, bool fullscreen);
+
+            // "setup.xml" in the per-user folder; empty when there is no per-user folder.
+            static std::string getSettingsPath();
+
+        private:
+            irr::io::IAttributes* loadSettings(irr::io::IFileSystem* fileSystem);
+            void saveSettings();
+            void installLogger();
+
+            irr::IrrlichtDevice* device;
+            irr::video::IVideoDriver* videoDriver;
+            irr::scene::ISceneManager* sceneManager;
+            irr::gui::IGUIEnvironment* guiEnvironment;
+            irr::io::IFileSystem* fileSystem;
+            irr::IEventReceiver* eventReceiver;
+            irr::io::IAttributes* settings;
+            irr::io::IAttributes* runtimeAttributes;
+            render::ISceneRenderer* sceneRenderer;
+            audio::IAudioInterface* audioInterface;
+            l10n::IL10n* localizer;
+            std::vector<irr::core::dimension2du> videoModes;
+            font::IFontManager* fontManager;
+            std::map<std::string, irr::IReferenceCounted*> objects;
+            irr::video::E_DRIVER_TYPE driverType;
+        };
+    }
+}

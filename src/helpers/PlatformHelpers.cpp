@@ -1,0 +1,184 @@
+#include "helpers/PlatformHelpers.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+#include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "main/AppStrings.h"
+
+namespace vostrel
+{
+    namespace
+    {
+        bool isFolder(const std::string& path)
+        {
+            struct stat info;
+            return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+
+        // Creates every missing level of an absolute path; failures are not reported.
+        void makeFolders(const std::string& path)
+        {
+            for (std::string::size_type at = 1; at <= path.size(); ++at)
+            {
+                if (at != path.size() && path[at] != '/')
+                    continue;
+                const std::string level = path.substr(0, at);
+                if (!level.empty() && !isFolder(level))
+                    ::mkdir(level.c_str(), 0755);
+            }
+        }
+
+        std::string homeFolder()
+        {
+            const char* home = std::getenv("HOME");
+            if (home != nullptr)
+                return home;
+            std::vector<char> buffer(16384);
+            struct passwd entry;
+            struct passwd* found = nullptr;
+            if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+                found->pw_dir != nullptr)
+                return found->pw_dir;
+            return "";
+        }
+    }
+
+    std::string getUserFolder()
+    {
+        std::string base;
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        if (dataHome != nullptr && dataHome[0] == '/')
+            base = dataHome;
+        else
+        {
+            const std::string home = homeFolder();
+            if (home.empty() || home[0] != '/')
+                return "";
+            base = home;
+            if (base.back() != '/')
+                base += '/';
+            base += ".local/share";
+        }
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        makeFolders(base);
+
+        std::string path = base == "/" ? "" : base;
+        for (const std::string& level : {std::string("VostrelGames"), getAppFolder(), getAppSubFolder()})
+        {
+            const std::string cleaned = cleanFileName(level);
+            if (cleaned.empty())
+                continue;
+            path += '/';
+            path += cleaned;
+            if (!isFolder(path))
+                ::mkdir(path.c_str(), 0755);
+        }
+        return path + '/';
+    }
+
+    std::string cleanFileName(const std::string& name)
+    {
+        std::string result;
+        for (char c : name)
+        {
+            switch (c)
+            {
+            case '/': case '<': case '>': case ':': case '"': case '\\': case '|': case '?': case '*':
+                break;
+            default:
+                result.push_back(c);
+            }
+        }
+        return result;
+    }
+
+    std::string getFontFolder() { return "/usr/share/fonts"; }
+
+    std::vector<std::wstring> getDriveList() { return {L"/"}; }
+
+    int intToWideText(irr::s32 value, wchar_t* buffer, irr::s32 size)
+    {
+        if (buffer == nullptr || size <= 0)
+            return EINVAL;
+        const int written = std::swprintf(buffer, static_cast<std::size_t>(size), L"%d", static_cast<int>(value));
+        if (written < 0)
+        {
+            buffer[0] = L'\0';
+            return ERANGE;
+        }
+        return 0;
+    }
+
+    int formatDate(irr::u32 time, char* buffer, irr::s32 size)
+    {
+        if (buffer == nullptr || size <= 0)
+            return 0;
+        const std::time_t value = static_cast<std::time_t>(time);
+        std::tm local;
+        if (::localtime_r(&value, &local) == nullptr)
+        {
+            buffer[0] = '\0';
+            return 0;
+        }
+        return static_cast<int>(std::strftime(buffer, static_cast<std::size_t>(size), "%d %b %Y", &local));
+    }
+
+    namespace
+    {
+        // Filled inside the X error handler, which may make no Xlib requests and must not re-enter
+        // the program; emptied on the main thread by logPendingXErrors.
+        const unsigned maxPendingErrors = 16;
+        char pendingErrors[maxPendingErrors][256];
+        unsigned pendingCount = 0;
+        unsigned droppedCount = 0;
+        unsigned totalCount = 0;
+
+        int onXError(Display* display, XErrorEvent* error)
+        {
+            ++totalCount;
+            if (pendingCount >= maxPendingErrors)
+            {
+                ++droppedCount;
+                return 0;
+            }
+            char text[160] = {0};
+            XGetErrorText(display, error->error_code, text, sizeof(text) - 1);
+            std::snprintf(pendingErrors[pendingCount], sizeof(pendingErrors[0]),
+                          "X error %d (%s), request %d.%d, serial %lu", static_cast<int>(error->error_code), text,
+                          static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->serial);
+            ++pendingCount;
+            return 0;
+        }
+    }
+
+    void installXErrorHandler() { XSetErrorHandler(onXError); }
+
+    void logPendingXErrors()
+    {
+        const unsigned count = pendingCount;
+        const unsigned dropped = droppedCount;
+        pendingCount = 0;
+        droppedCount = 0;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const std::wstring line = L"XErrorHandler: " + toWideString(pendingErrors[i]) + L"; going on";
+            logMessage(line.c_str(), irr::ELL_WARNING);
+        }
+        if (dropped > 0)
+        {
+            const std::wstring line = L"XErrorHandler: " + std::to_wstring(dropped) + L" more X errors not shown";
+            logMessage(line.c_str(), irr::ELL_WARNING);
+        }
+    }
+
+    unsigned getXErrorCount() { return totalCount; }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+#include <irrTypes.h>
+
+namespace vostrel
+{
+    // The per-user folder that holds "setup.xml" and "replay.xml": $XDG_DATA_HOME (when set and
+    // absolute), else $HOME/.local/share, followed by "VostrelGames/", the application folder and
+    // the application sub-folder, with a trailing slash. Missing levels are created one by one.
+    // Empty when there is no home (HOME set but empty, or unset and unknown to the system).
+    std::string getUserFolder();
+
+    // The text without any of the characters / < > : " \ | ? *
+    std::string cleanFileName(const std::string& name);
+
+    // The system fonts folder ("/usr/share/fonts"; the fonts sit in its sub-folders).
+    std::string getFontFolder();
+
+    // The roots of the file system: one entry, "/".
+    std::vector<std::wstring> getDriveList();
+
+    // The value in decimal into the buffer; 0 on success, an errno value when it does not fit.
+    int intToWideText(irr::s32 value, wchar_t* buffer, irr::s32 size);
+
+    // The local date of the time value as "%d %b %Y"; the number of characters written (0 on failure).
+    int formatDate(irr::u32 time, char* buffer, irr::s32 size);
+
+    // Installs the X error handler: an X protocol error (the engine installs no handler of its
+    // own, so Xlib would end the process) is kept and logged later by logPendingXErrors.
+    // Call before the engine device is created.
+    void installXErrorHandler();
+    // Logs the X errors seen since the last call (main thread, outside any Xlib call).
+    void logPendingXErrors();
+    // The number of X errors seen since the handler was installed.
+    unsigned getXErrorCount();
+}

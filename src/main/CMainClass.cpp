@@ -1,0 +1,75 @@
+#include "main/CMainClass.h"
+#include <IrrlichtDevice.h>
+#include "command/CCommandStack.h"
+#include "data/CDataHub.h"
+#include "helpers/StringHelpers.h"
+
+namespace vostrel
+{
+    CMainClass::CMainClass() : dataHub(nullptr), commandStack(new command::CCommandStack()) {}
+
+    CMainClass::~CMainClass()
+    {
+        // The hub is asked only whether a device exists; shutdown never creates one.
+        if (dataHub != nullptr && dataHub->getLogger() != nullptr)
+        {
+            irr::IrrlichtDevice* device = dataHub->getDevice();
+            if (device != nullptr)
+                device->setEventReceiver(nullptr);
+        }
+        delete commandStack;
+        commandStack = nullptr;
+        if (dataHub != nullptr)
+            dataHub->drop();
+        dataHub = nullptr;
+        logMessages.clear();
+    }
+
+    bool CMainClass::OnEvent(const irr::SEvent& event)
+    {
+        if (event.EventType == irr::EET_LOG_TEXT_EVENT)
+            logMessages.emplace_back(event.LogEvent.Level,
+                                     toWideString(event.LogEvent.Text != nullptr ? event.LogEvent.Text : ""));
+        return commandStack != nullptr && commandStack->OnEvent(event);
+    }
+
+    data::IDataHub* CMainClass::setDataHub(data::IDataHub* hub)
+    {
+        // Grab before drop: setting the hub already held must not destroy it.
+        if (hub != nullptr)
+            hub->grab();
+        if (dataHub != nullptr)
+            dataHub->drop();
+        dataHub = hub;
+        if (dataHub != nullptr)
+        {
+            irr::IrrlichtDevice* device = dataHub->getDevice();
+            if (device != nullptr)
+                device->setEventReceiver(this);
+        }
+        return dataHub;
+    }
+
+    data::IDataHub* CMainClass::getDataHub()
+    {
+        if (dataHub == nullptr)
+            dataHub = new data::CDataHub(this);
+        return dataHub;
+    }
+
+    command::ICommandStack* CMainClass::getCommandStack() { return commandStack; }
+
+    LogList* CMainClass::getLogMessages() { return &logMessages; }
+
+    bool CMainClass::run()
+    {
+        if (dataHub == nullptr)
+            return false;
+        irr::IrrlichtDevice* device = dataHub->getDevice();
+        if (device == nullptr)
+            return false;
+        if (!device->run())
+            return false;
+        return commandStack->run();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "main/IMainClass.h"
+
+namespace vostrel
+{
+    // The main object of the program (one, a local of main()).
+    class CMainClass : public IMainClass
+    {
+    public:
+        CMainClass();
+        // The program's shutdown: detaches from the device, deletes the command stack (releasing
+        // every command), then drops the hub (which writes "setup.xml" and closes the device).
+        ~CMainClass() override;
+
+        bool OnEvent(const irr::SEvent& event) override;
+        data::IDataHub* setDataHub(data::IDataHub* hub) override;
+        data::IDataHub* getDataHub() override;
+        command::ICommandStack* getCommandStack() override;
+        LogList* getLogMessages() override;
+        bool run() override;
+
+    private:
+        data::IDataHub* dataHub;
+        command::ICommandStack* commandStack;
+        LogList logMessages;
+    };
+}

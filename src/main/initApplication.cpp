@@ -1,0 +1,23 @@
+#include "main/initApplication.h"
+#include "helpers/initFileSystem.h"
+#include "main/IMainClass.h"
+
+namespace vostrel
+{
+    namespace
+    {
+        using SetupStep = void (*)(IMainClass*);
+
+        // In this order; each step creates its service, hands it to the hub or the engine and
+        // drops its own reference.
+        const SetupStep setupSteps[] = {
+            initFileSystem,
+        };
+    }
+
+    void initApplication(IMainClass* main)
+    {
+        for (SetupStep step : setupSteps)
+            step(main);
+    }
+}
