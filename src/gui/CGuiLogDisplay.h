@@ -1,0 +1,66 @@
+#pragma once
+#include <map>
+#include <IGUIElement.h>
+#include <ILogger.h>
+#include <SColor.h>
+#include "main/IMainClass.h"
+
+namespace irr { namespace gui { class IGUIFont; class IGUIScrollBar; } }
+
+namespace vostrel
+{
+    namespace gui
+    {
+        // Shows a log list (normally the main object's) on screen, one line per entry in the
+        // colour of its level, with a vertical scroll bar that follows the newest line until the
+        // user scrolls away. The list is read at every draw; it is not copied and not owned.
+        class CGuiLogDisplay : public irr::gui::IGUIElement
+        {
+        public:
+            CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const irr::core::rect<irr::s32>& rectangle);
+            ~CGuiLogDisplay() override;
+
+            bool OnEvent(const irr::SEvent& event) override;
+            void updateAbsolutePosition() override;
+            void draw() override;
+            const irr::c8* getTypeName() const override;
+            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+
+            // The list must outlive the display, or be replaced (or reset to null) before it goes.
+            void setLogMessages(LogList* messages);
+            LogList* getLogMessages() const { return LogMessages; }
+            // Font, line height and visible lines from the skin's default font.
+            void updateLineMetrics();
+            // Jumps to the end when the list holds more lines than are visible.
+            void updateScrollRange();
+
+            irr::gui::IGUIScrollBar* getScrollBar() const { return ScrollBar; }
+            irr::u32 getLineHeight() const { return LineHeight; }
+            irr::u32 getVisibleLines() const { return VisibleLines; }
+            bool isFollowingTail() const { return FollowTail; }
+            bool isBackgroundOverridden() const { return OverrideBackground; }
+            irr::video::SColor getBackgroundColor() const { return BackgroundColor; }
+            // The colour that lines of the level are drawn in.
+            irr::video::SColor getLevelColor(irr::ELOG_LEVEL level) const;
+
+        private:
+            // lines - visible + 1, signed; may be 0 or negative for a short list.
+            irr::s32 computeScrollMax(std::size_t lines) const;
+            // Sets the bar's range; the bar itself never goes below 0.
+            void setScrollMax(irr::s32 max);
+            irr::video::SColor getSkinWindowColor() const;
+
+            LogList* LogMessages = nullptr;
+            irr::gui::IGUIEnvironment* Env;
+            irr::gui::IGUIScrollBar* ScrollBar = nullptr;
+            irr::gui::IGUIFont* Font = nullptr;
+            irr::u32 VisibleLines = 1;
+            irr::u32 LineHeight = 1;
+            bool OverrideBackground = true;
+            bool FollowTail = true;
+            irr::video::SColor BackgroundColor;
+            std::map<irr::ELOG_LEVEL, irr::video::SColor> LevelColors;
+        };
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <irrTypes.h>
+
+namespace irr { namespace gui { class IGUIElement; } }
+
+namespace vostrel
+{
+    namespace gui
+    {
+        // The first element of the tree under start (start included, depth first, pre-order in
+        // the engine's child order) whose name, id and type match. Wildcards: name "", id -1
+        // and type kAnyGuiElementType. Null when nothing matches or start is null.
+        irr::gui::IGUIElement* findElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 id, irr::s32 type);
+    }
+}

@@ -1,0 +1,297 @@
+#include "l10n/CL10n.h"
+#include <algorithm>
+#include <IFileSystem.h>
+#include <IGUIEnvironment.h>
+#include <IReadFile.h>
+#include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "l10n/CDefaultLocalizer.h"
+#include "l10n/CLanguageFileReader.h"
+
+namespace vostrel
+{
+    namespace l10n
+    {
+        namespace
+        {
+            // The children of an element, grabbed, so that a custom localizer that rebuilds or
+            // removes children cannot pull the list out from under the walk.
+            class CChildSnapshot
+            {
+            public:
+                explicit CChildSnapshot(irr::gui::IGUIElement* element)
+                {
+                    for (irr::gui::IGUIElement* child : element->getChildren())
+                    {
+                        child->grab();
+                        Children.push_back(child);
+                    }
+                }
+                ~CChildSnapshot()
+                {
+                    for (irr::gui::IGUIElement* child : Children)
+                        child->drop();
+                }
+                CChildSnapshot(const CChildSnapshot&) = delete;
+                CChildSnapshot& operator=(const CChildSnapshot&) = delete;
+                std::vector<irr::gui::IGUIElement*> Children;
+            };
+        }
+
+        CL10n::CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& defaultLanguage)
+            : CurrentLanguage(defaultLanguage), DefaultLanguage(defaultLanguage), Environment(env)
+        {
+            CDefaultLocalizer* localizer = new CDefaultLocalizer(this, env);
+            setCustomLocalizer(irr::gui::EGUIET_COMBO_BOX, localizer);
+            setCustomLocalizer(irr::gui::EGUIET_TREE_VIEW, localizer);
+            setCustomLocalizer(irr::gui::EGUIET_TABLE, localizer);
+            setCustomLocalizer(irr::gui::EGUIET_LIST_BOX, localizer);
+            localizer->drop();
+            SkippedTypes.push_back(irr::gui::EGUIET_EDIT_BOX);
+            SkippedTypes.push_back(irr::gui::EGUIET_SPIN_BOX);
+        }
+
+        CL10n::~CL10n()
+        {
+            for (auto& entry : CustomLocalizers)
+                entry.second->drop();
+        }
+
+        const std::wstring& CL10n::getDefaultLanguage()
+        {
+            return DefaultLanguage;
+        }
+
+        void CL10n::addLanguage(const std::wstring& name, const std::string& file)
+        {
+            irr::io::IFileSystem* fs = Environment ? Environment->getFileSystem() : nullptr;
+            if (!fs || !fs->existFile(file.c_str()))
+            {
+                Languages[name] = std::make_pair(true, file);
+                return;
+            }
+            Languages[name] = std::make_pair(false, file);
+            irr::io::IReadFile* reader = fs->createAndOpenFile(file.c_str());
+            if (!reader)
+            {
+                logMessage((L"CL10n: Cannot open the language file \"" + toWideString(file) + L"\"").c_str(),
+                           irr::ELL_WARNING);
+                return;
+            }
+            readLanguageFile(name, reader);
+            reader->drop();
+        }
+
+        void CL10n::readLanguageFile(const std::wstring& name, irr::io::IReadFile* file)
+        {
+            // UTF-16LE: each unit is assembled from a byte pair (wchar_t is wider than 16 bits
+            // on some platforms, so never read whole wchar_t values).
+            CLanguageFileReader machine;
+            std::wstring key, text;
+            unsigned char buffer[4096];
+            bool havePending = false;
+            unsigned char pending = 0;
+            for (;;)
+            {
+                const irr::s32 got = file->read(buffer, sizeof(buffer));
+                if (got <= 0)
+                    break;
+                for (irr::s32 i = 0; i < got; ++i)
+                {
+                    if (!havePending)
+                    {
+                        pending = buffer[i];
+                        havePending = true;
+                        continue;
+                    }
+                    havePending = false;
+                    const wchar_t unit = static_cast<wchar_t>(pending | (static_cast<unsigned>(buffer[i]) << 8));
+                    if (!machine.feed(unit, key, text))
+                        continue;
+                    auto found = Dictionary.find(key);
+                    if (found == Dictionary.end())
+                        found = Dictionary.emplace(key, STranslationEntry(key, true)).first;
+                    if (name != DefaultLanguage)
+                        found->second.Translations[name] = text;
+                }
+            }
+            if (havePending)
+            {
+                // A trailing half unit ends the file; it is not part of any text.
+                const irr::io::path& fileName = file->getFileName();
+                logMessage((L"CL10n: The language file \"" + toWideString(fileName.c_str()) +
+                            L"\" ends with an odd byte, which was ignored").c_str(),
+                           irr::ELL_WARNING);
+            }
+        }
+
+        std::vector<std::wstring> CL10n::getLanguages()
+        {
+            std::vector<std::wstring> names;
+            for (const auto& entry : Languages)
+                names.push_back(entry.first);
+            return names;
+        }
+
+        void CL10n::setLanguage(const std::wstring& name)
+        {
+            if (Environment)
+                restoreElement(Environment->getRootGUIElement());
+            CurrentLanguage = name;
+        }
+
+        const std::wstring& CL10n::getLanguage()
+        {
+            return CurrentLanguage;
+        }
+
+        void CL10n::localizeElement(irr::gui::IGUIElement* element, bool recursive)
+        {
+            if (!element)
+                return;
+            if (!RootElement)
+                RootElement = element;
+
+            const bool excluded = std::find(ExcludedElements.begin(), ExcludedElements.end(), element) != ExcludedElements.end();
+            const bool skipped = std::find(SkippedTypes.begin(), SkippedTypes.end(), element->getType()) != SkippedTypes.end();
+            if (!excluded && !skipped)
+            {
+                if (const wchar_t* caption = element->getText())
+                {
+                    const std::wstring translated = translate(caption, true);
+                    element->setText(translated.c_str());
+                }
+                auto custom = CustomLocalizers.find(element->getType());
+                if (custom != CustomLocalizers.end())
+                    custom->second->localizeElement(element);
+            }
+
+            if (recursive)
+            {
+                element->grab();
+                {
+                    CChildSnapshot children(element);
+                    for (irr::gui::IGUIElement* child : children.Children)
+                        localizeElement(child, true);
+                }
+                element->drop();
+            }
+
+            if (element == RootElement)
+                ExcludedElements.clear();
+        }
+
+        void CL10n::excludeElement(irr::gui::IGUIElement* element)
+        {
+            ExcludedElements.push_back(element);
+        }
+
+        void CL10n::excludeElementType(irr::gui::EGUI_ELEMENT_TYPE type)
+        {
+            if (std::find(SkippedTypes.begin(), SkippedTypes.end(), type) == SkippedTypes.end())
+                SkippedTypes.push_back(type);
+        }
+
+        void CL10n::noOperation()
+        {
+        }
+
+        void CL10n::setCustomLocalizer(irr::s32 type, ICustomLocalizer* localizer)
+        {
+            if (!localizer)
+            {
+                logMessage(L"CL10n: A custom localizer must not be null", irr::ELL_ERROR);
+                return;
+            }
+            localizer->grab();
+            auto found = CustomLocalizers.find(type);
+            if (found != CustomLocalizers.end())
+            {
+                found->second->drop();
+                found->second = localizer;
+            }
+            else
+                CustomLocalizers.emplace(type, localizer);
+        }
+
+        std::wstring CL10n::translate(const std::wstring& text, bool flag)
+        {
+            if (text.empty())
+                return std::wstring();
+
+            auto shown = ShownTextIndex.find(text);
+            const std::wstring key = shown != ShownTextIndex.end() ? shown->second : text;
+
+            std::wstring result;
+            auto found = Dictionary.find(key);
+            if (found != Dictionary.end())
+            {
+                auto translation = found->second.Translations.find(CurrentLanguage);
+                if (translation != found->second.Translations.end())
+                    result = translation->second;
+                else
+                {
+                    found->second.Translations[CurrentLanguage] = std::wstring();
+                    auto language = Languages.find(CurrentLanguage);
+                    if (language != Languages.end())
+                        language->second.first = language->second.first || flag;
+                }
+            }
+            else
+                found = Dictionary.emplace(key, STranslationEntry(text, flag)).first;
+
+            if (!result.empty())
+                ShownTextIndex[result] = found->second.Key;
+            else
+                result = found->second.Key;
+            return result;
+        }
+
+        std::wstring CL10n::getDefaultText(const std::wstring& text)
+        {
+            if (text.empty())
+                return std::wstring();
+            auto shown = ShownTextIndex.find(text);
+            const std::wstring& key = shown != ShownTextIndex.end() ? shown->second : text;
+            auto found = Dictionary.find(key);
+            return found != Dictionary.end() ? found->second.Key : text;
+        }
+
+        void CL10n::restoreElement(irr::gui::IGUIElement* element)
+        {
+            if (!element)
+                return;
+            if (const wchar_t* caption = element->getText())
+            {
+                const std::wstring restored = getDefaultText(caption);
+                element->setText(restored.c_str());
+            }
+            // Every custom localizer checks the element's type itself (ascending type order).
+            std::vector<ICustomLocalizer*> localizers;
+            for (auto& entry : CustomLocalizers)
+            {
+                entry.second->grab();
+                localizers.push_back(entry.second);
+            }
+            for (ICustomLocalizer* localizer : localizers)
+            {
+                localizer->restoreElement(element);
+                localizer->drop();
+            }
+
+            element->grab();
+            {
+                CChildSnapshot children(element);
+                for (irr::gui::IGUIElement* child : children.Children)
+                    restoreElement(child);
+            }
+            element->drop();
+        }
+
+        bool CL10n::isLanguageMissingTexts(const std::wstring& name) const
+        {
+            auto found = Languages.find(name);
+            return found != Languages.end() && found->second.first;
+        }
+    }
+}

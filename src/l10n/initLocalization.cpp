@@ -1,0 +1,26 @@
+#include "l10n/initLocalization.h"
+#include <IGUIEnvironment.h>
+#include "data/IDataHub.h"
+#include "helpers/Log.h"
+#include "l10n/CL10n.h"
+#include "main/IMainClass.h"
+
+namespace vostrel
+{
+    namespace l10n
+    {
+        void initLocalization(IMainClass* main)
+        {
+            data::IDataHub* hub = main ? main->getDataHub() : nullptr;
+            irr::gui::IGUIEnvironment* env = hub ? hub->getGUIEnvironment() : nullptr;
+            if (!env)
+            {
+                logMessage(L"initLocalization: No GUI environment, so there is no localizer", irr::ELL_ERROR);
+                return;
+            }
+            CL10n* localizer = new CL10n(env, L"English");
+            hub->setLocalizer(localizer);
+            localizer->drop();
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#include "L10nFixture.h"
+#include "l10n/CL10n.h"
+#include "l10n/translateText.h"
+
+using vostrel::l10n::CL10n;
+
+namespace
+{
+    class TranslateTest : public L10nFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            L10nFixture::SetUp();
+            L10n = new CL10n(Env, L"English");
+            L10n->addLanguage(L"German", writeLanguage("german.txt", L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n"));
+        }
+        void TearDown() override
+        {
+            if (L10n)
+                L10n->drop();
+            L10nFixture::TearDown();
+        }
+        CL10n* L10n = nullptr;
+    };
+}
+
+TEST_F(TranslateTest, TranslateAndDefaultTextTable)
+{
+    enum EOp { TRANSLATE, DEFAULT_TEXT };
+    struct SStep
+    {
+        const wchar_t* Language;
+        EOp Op;
+        const wchar_t* Text;
+        const wchar_t* Expected;
+    };
+    const SStep steps[] = {
+        {L"English", TRANSLATE, L"Start", L"Start"},
+        {L"German", DEFAULT_TEXT, L"Starten", L"Starten"}, // not shown yet: unknown
+        {L"German", TRANSLATE, L"Start", L"Starten"},
+        {L"German", DEFAULT_TEXT, L"Starten", L"Start"},
+        {L"German", TRANSLATE, L"Starten", L"Starten"}, // an already shown text stays
+        {L"German", TRANSLATE, L"Hello", L"Hello"},      // unknown: unchanged
+        {L"German", DEFAULT_TEXT, L"Hello", L"Hello"},
+        {L"German", TRANSLATE, L"", L""},
+        {L"German", DEFAULT_TEXT, L"", L""},
+        {L"English", TRANSLATE, L"Starten", L"Start"}, // the shown German text maps back to its key
+        {L"English", TRANSLATE, L"Quit", L"Quit"},
+        {L"Czech", TRANSLATE, L"Quit", L"Quit"}, // an unregistered language gives the keys
+        {L"German", TRANSLATE, L"Quit", L"Beenden"},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(std::wstring(step.Language) + L" " + step.Text);
+        L10n->setLanguage(step.Language);
+        EXPECT_EQ(L10n->getLanguage(), step.Language);
+        const std::wstring result = step.Op == TRANSLATE ? L10n->translate(step.Text, true) : L10n->getDefaultText(step.Text);
+        EXPECT_EQ(result, step.Expected);
+    }
+    EXPECT_EQ(L10n->getDefaultLanguage(), L"English");
+}
+
+TEST_F(TranslateTest, DictionaryAndFlagsBookkeeping)
+{
+    const std::size_t before = L10n->getDictionary().size();
+    EXPECT_EQ(L10n->translate(L"", true), L"");
+    EXPECT_EQ(L10n->getDictionary().size(), before);
+
+    // A new text is added with the call's flag; English is not registered, so no language flag.
+    EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
+    ASSERT_EQ(L10n->getDictionary().count(L"Options"), 1u);
+    EXPECT_FALSE(L10n->getDictionary().at(L"Options").Flag);
+
+    // Meeting it without a German text while German is current sets German's missing flag.
+    L10n->setLanguage(L"German");
+    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
+    EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
+    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
+    EXPECT_EQ(L10n->getDictionary().at(L"Options").Translations.count(L"German"), 1u);
+    EXPECT_EQ(L10n->translate(L"Quit", true), L"Beenden");
+    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
+
+    L10n->setLanguage(L"English");
+    EXPECT_EQ(L10n->translate(L"Help", true), L"Help");
+    L10n->setLanguage(L"German");
+    EXPECT_EQ(L10n->translate(L"Help", true), L"Help");
+    EXPECT_TRUE(L10n->isLanguageMissingTexts(L"German"));
+}
+
+TEST_F(TranslateTest, TranslateTextWithAndWithoutLocalizer)
+{
+    L10n->setLanguage(L"German");
+    EXPECT_EQ(vostrel::l10n::translateText(L"Start", L10n), L"Starten");
+    EXPECT_EQ(vostrel::l10n::translateText(L"Start", nullptr), L"Start");
+}
+
+TEST_F(TranslateTest, RestoreSingleElementAndNullArguments)
+{
+    irr::gui::IGUIStaticText* text = Env->addStaticText(L"Start", irr::core::rect<irr::s32>(0, 0, 50, 10));
+    L10n->setLanguage(L"German");
+    L10n->localizeElement(text, false);
+    EXPECT_STREQ(text->getText(), L"Starten");
+    L10n->restoreElement(text);
+    EXPECT_STREQ(text->getText(), L"Start");
+    // Null elements and a null custom localizer are refused without harm.
+    L10n->localizeElement(nullptr, true);
+    L10n->restoreElement(nullptr);
+    L10n->setCustomLocalizer(irr::gui::EGUIET_BUTTON, nullptr);
+    EXPECT_TRUE(Logger.contains(L"CL10n: "));
+}
