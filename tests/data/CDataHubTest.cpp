@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+#include <irrlicht.h>
+#include "audio/CAudioInterface_None.h"
+#include "render/ISceneRenderer.h"
+#include "data/CDataHub.h"
+#include "helpers/Log.h"
+#include "main/AppStrings.h"
+
+using vostrel::data::CDataHub;
+using irr::core::dimension2du;
+
+namespace
+{
+    // Points the per-user folder at a fresh temporary folder for one test.
+    struct UserFolderFixture : ::testing::Test
+    {
+        std::string root;
+        std::string oldHome;
+        bool hadHome = false;
+        std::string oldDisplay;
+        bool hadDisplay = false;
+
+        void SetUp() override
+        {
+            vostrel::setAppName("Drozzle_Shader");
+            vostrel::setAppFolder("Drozzle");
+            vostrel::setAppSubFolder("Drozzle");
+            vostrel::setAppVersion("0.1");
+            char pattern[] = "/tmp/drozzle-hub-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+            // The mode probe asks the X server for its modes; these cases expect none.
+            const char* display = getenv("DISPLAY");
+            hadDisplay = display != nullptr;
+            if (hadDisplay)
+                oldDisplay = display;
+            unsetenv("DISPLAY");
+            const char* home = getenv("HOME");
+            hadHome = home != nullptr;
+            if (hadHome)
+                oldHome = home;
+        }
+        void TearDown() override
+        {
+            unsetenv("XDG_DATA_HOME");
+            if (hadDisplay)
+                setenv("DISPLAY", oldDisplay.c_str(), 1);
+            if (hadHome)
+                setenv("HOME", oldHome.c_str(), 1);
+            else
+                unsetenv("HOME");
+            std::string command = "rm -rf '" + root + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+        }
+        std::string settingsFile() const { return root + "/data/VostrelGames/Drozzle/Drozzle/setup.xml"; }
+        void writeSettings(const std::string& body)
+        {
+            CDataHub::getSettingsPath();  // creates the folder levels
+            std::ofstream out(settingsFile());
+            out << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n" << body << "</Drozzle_Shader>\n";
+        }
+        // Reads the written file back through the engine, as the next start would.
+        irr::io::IAttributes* readBack(irr::IrrlichtDevice* device)
+        {
+            irr::io::IAttributes* attributes = device->getFileSystem()->createEmptyAttributes();
+            irr::io::IXMLReader* reader = device->getFileSystem()->createXMLReader(settingsFile().c_str());
+            if (reader != nullptr)
+            {
+                attributes->read(reader, false, L"Drozzle_Shader");
+                reader->drop();
+            }
+            return attributes;
+        }
+    };
+
+    std::vector<std::string> names(irr::io::IAttributes* attributes)
+    {
+        std::vector<std::string> result;
+        for (irr::u32 i = 0; i < attributes->getAttributeCount(); ++i)
+            result.push_back(attributes->getAttributeName(static_cast<irr::s32>(i)));
+        return result;
+    }
+}
+
+TEST(CDataHubWindowSize, ChoosesAndClampsTheSize)
+{
+    const std::vector<dimension2du> three = {{800, 600}, {1024, 768}, {1920, 1080}};
+    const dimension2du desktop(1920, 1080);
+    const dimension2du defaultThree(1024, 768);
+    struct Case
+    {
+        const char* name;
+        std::vector<dimension2du> modes;
+        dimension2du desktop;
+        dimension2du defaultSize;
+        bool stored;
+        dimension2du storedSize;
+        bool fullscreen;
+        dimension2du expected;
+    };
+    const std::vector<Case> cases = {
+        {"no settings", three, desktop, defaultThree, false, {0, 0}, false, {1024, 768}},
+        {"stored size kept", three, desktop, defaultThree, true, {1280, 720}, false, {1280, 720}},
+        {"too large, windowed", three, desktop, defaultThree, true, {2560, 1440}, false, {1024, 768}},
+        {"too large, full screen", three, desktop, defaultThree, true, {2560, 1440}, true, {1920, 1080}},
+        {"too tall only", three, desktop, defaultThree, true, {800, 1200}, false, {1024, 768}},
+        {"zero stored size", three, desktop, defaultThree, true, {0, 0}, false, {1024, 768}},
+        {"zero width", three, desktop, defaultThree, true, {0, 600}, false, {1024, 768}},
+        {"no modes", {}, {800, 600}, {640, 480}, true, {1024, 768}, false, {800, 600}},
+        {"no modes, zero stored", {}, {800, 600}, {640, 480}, true, {0, 0}, false, {640, 480}},
+        {"one mode", {{1280, 1024}}, {1280, 1024}, {1280, 1024}, true, {1600, 1200}, false, {1280, 1024}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CDataHub::chooseWindowSize(c.modes, c.desktop, c.defaultSize, c.stored, c.storedSize, c.fullscreen),
+                  c.expected);
+    }
+}
+
+TEST_F(UserFolderFixture, FirstRunWritesTheSettingsAndASecondStartReadsThemBack)
+{
+    {
+        CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+        EXPECT_EQ(hub->getSettings(), nullptr);
+        EXPECT_EQ(hub->getLogger(), nullptr);
+        ASSERT_TRUE(hub->createDevice());
+        irr::io::IAttributes* settings = hub->getSettings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(names(settings), (std::vector<std::string>{"resolution", "fullscreen"}));
+        EXPECT_EQ(settings->getAttributeAsDimension2d("resolution"), dimension2du(640, 480));
+        settings->setAttribute("NamePlayerOne", L"Anna \x00e4");
+        ASSERT_NE(hub->getRuntimeAttributes(), nullptr);
+        hub->getRuntimeAttributes()->setAttribute("transient", 1);
+        EXPECT_EQ(vostrel::getLogger(), hub->getLogger());
+        hub->drop();
+        EXPECT_EQ(vostrel::getLogger(), nullptr);
+    }
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    irr::io::IAttributes* written = readBack(device);
+    EXPECT_EQ(names(written), (std::vector<std::string>{"resolution", "fullscreen", "NamePlayerOne"}));
+    EXPECT_EQ(written->getAttributeType("resolution"), irr::io::EAT_DIMENSION2D);
+    EXPECT_EQ(written->getAttributeAsDimension2d("resolution"), dimension2du(640, 480));
+    EXPECT_EQ(written->getAttributeAsStringW("NamePlayerOne"), irr::core::stringw(L"Anna \x00e4"));
+    written->drop();
+    device->drop();
+
+    CDataHub* second = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_NE(second->getDevice(), nullptr);
+    EXPECT_EQ(second->getSettings()->getAttributeAsStringW("NamePlayerOne"), irr::core::stringw(L"Anna \x00e4"));
+    EXPECT_FALSE(second->getRuntimeAttributes()->existsAttribute("transient"));
+    second->drop();
+}
+
+TEST_F(UserFolderFixture, StoredSizeIsUsedAndForeignKeysSurvive)
+{
+    writeSettings("<dimension2d name=\"resolution\" value=\"720, 400\" />\n"
+                  "<float name=\"shader_cascade0\" value=\"75.5\" />\n");
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_NE(hub->getVideoDriver(), nullptr);
+    EXPECT_EQ(hub->getVideoDriver()->getScreenSize(), dimension2du(720, 400));
+    hub->drop();
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    irr::io::IAttributes* written = readBack(device);
+    EXPECT_EQ(names(written), (std::vector<std::string>{"resolution", "shader_cascade0", "fullscreen"}));
+    EXPECT_FLOAT_EQ(written->getAttributeAsFloat("shader_cascade0"), 75.5f);
+    written->drop();
+    device->drop();
+}
+
+// A damaged "resolution" must neither give a zero-sized window nor survive the run.
+TEST_F(UserFolderFixture, BrokenResolutionStartsAtTheDefaultSizeAndIsRewritten)
+{
+    const std::vector<std::string> broken = {
+        "<dimension2d name=\"resolution\" value=\"0, 0\" />\n",
+        "<dimension2d name=\"resolution\" value=\"garbage\" />\n",
+        "<dimension2d name=\"resolution\" value=\"800\" />\n",
+        "<int name=\"resolution\" value=\"1024\" />\n",
+        "<string name=\"resolution\" value=\"1024x768\" />\n<string name=\"fullscreen\" value=\"true\" />\n",
+    };
+    for (const std::string& body : broken)
+    {
+        SCOPED_TRACE(body);
+        writeSettings(body + "<string name=\"language\" value=\"German\" />\n");
+        CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+        ASSERT_NE(hub->getVideoDriver(), nullptr);
+        EXPECT_EQ(hub->getVideoDriver()->getScreenSize(), dimension2du(640, 480));
+        EXPECT_FALSE(hub->getSettings()->getAttributeAsBool("fullscreen"));
+        hub->drop();
+
+        irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+        irr::io::IAttributes* written = readBack(device);
+        EXPECT_EQ(written->getAttributeType("resolution"), irr::io::EAT_DIMENSION2D);
+        EXPECT_EQ(written->getAttributeAsDimension2d("resolution"), dimension2du(640, 480));
+        EXPECT_EQ(written->getAttributeType("fullscreen"), irr::io::EAT_BOOL);
+        EXPECT_EQ(written->getAttributeAsStringW("language"), irr::core::stringw(L"German"));
+        written->drop();
+        device->drop();
+    }
+}
+
+TEST_F(UserFolderFixture, WithoutAPerUserFolderNoSettingsFileIsTouched)
+{
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "", 1);
+    EXPECT_EQ(CDataHub::getSettingsPath(), "");
+    const bool rootFileBefore = access("/setup.xml", F_OK) == 0;
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_TRUE(hub->createDevice());
+    ASSERT_NE(hub->getSettings(), nullptr);
+    hub->getSettings()->setAttribute("language", L"German");
+    hub->drop();
+    EXPECT_EQ(access("/setup.xml", F_OK) == 0, rootFileBefore);
+}
+
+TEST_F(UserFolderFixture, SettersGrabBeforeTheyDropAndDefaultsAreCreatedOnce)
+{
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_NE(hub->getSceneManager(), nullptr);
+
+    // The hub holds the last reference; setting the same object again must not destroy it.
+    vostrel::audio::IAudioInterface* audio = new vostrel::audio::CAudioInterface_None(hub->getSceneManager());
+    hub->setAudioInterface(audio);
+    audio->drop();
+    hub->setAudioInterface(audio);
+    EXPECT_EQ(audio->getReferenceCount(), 1);
+    EXPECT_EQ(hub->getAudioInterface(), audio);
+    hub->setAudioInterface(nullptr);
+    vostrel::audio::IAudioInterface* silent = hub->getAudioInterface();
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(hub->getAudioInterface(), silent);
+
+    vostrel::render::ISceneRenderer* renderer = hub->getSceneRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(hub->getSceneRenderer(), renderer);
+    hub->setSceneRenderer(renderer);
+    EXPECT_EQ(hub->getSceneRenderer(), renderer);
+    EXPECT_EQ(renderer->getReferenceCount(), 1);
+
+    irr::io::IAttributes* object = hub->getFileSystem()->createEmptyAttributes();
+    hub->setObject("shared", object);
+    object->drop();
+    hub->setObject("shared", object);
+    EXPECT_EQ(object->getReferenceCount(), 1);
+    EXPECT_EQ(hub->getObject("shared"), object);
+    hub->setObject("shared", nullptr);
+    EXPECT_EQ(hub->getObject("shared"), nullptr);
+    EXPECT_EQ(hub->getObject("never set"), nullptr);
+    hub->drop();
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <irrlicht.h>
+#include "command/ICommand.h"
+#include "command/ICommandStack.h"
+#include "data/CDataHub.h"
+#include "helpers/Log.h"
+#include "main/AppStrings.h"
+#include "main/CMainClass.h"
+
+using vostrel::CMainClass;
+
+namespace
+{
+    struct Hook : vostrel::command::ICommand
+    {
+        bool wantsEvents() override { return true; }
+        bool OnEvent(const irr::SEvent& event) override
+        {
+            ++seen;
+            return event.EventType == irr::EET_USER_EVENT && consumeUser;
+        }
+        ~Hook() override
+        {
+            if (onDestroy)
+                onDestroy();
+        }
+        int seen = 0;
+        bool consumeUser = false;
+        std::function<void()> onDestroy;
+    };
+
+    // A main object whose hub opens a null device in a temporary per-user folder.
+    struct MainFixture : ::testing::Test
+    {
+        std::string root;
+        void SetUp() override
+        {
+            vostrel::setAppName("Drozzle_Shader");
+            vostrel::setAppFolder("Drozzle");
+            vostrel::setAppSubFolder("Drozzle");
+            char pattern[] = "/tmp/drozzle-main-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("XDG_DATA_HOME", root.c_str(), 1);
+        }
+        void TearDown() override
+        {
+            unsetenv("XDG_DATA_HOME");
+            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+        }
+        static void attachNullHub(CMainClass& main)
+        {
+            vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
+            main.setDataHub(hub);
+            hub->drop();
+        }
+    };
+
+    irr::SEvent logEvent(const char* text, irr::ELOG_LEVEL level)
+    {
+        irr::SEvent event;
+        event.EventType = irr::EET_LOG_TEXT_EVENT;
+        event.LogEvent.Text = text;
+        event.LogEvent.Level = level;
+        return event;
+    }
+}
+
+TEST_F(MainFixture, KeepsLogLinesAndPassesEveryEventToTheStack)
+{
+    CMainClass main;
+    Hook* hook = new Hook();
+    main.getCommandStack()->push(hook, true);
+    hook->drop();
+
+    EXPECT_FALSE(main.OnEvent(logEvent("first \xe4", irr::ELL_WARNING)));
+    irr::SEvent user;
+    user.EventType = irr::EET_USER_EVENT;
+    user.UserEvent.UserData1 = 1;
+    user.UserEvent.UserData2 = 2;
+    hook->consumeUser = true;
+    EXPECT_TRUE(main.OnEvent(user));
+    EXPECT_EQ(hook->seen, 2);
+
+    const vostrel::LogList& lines = *main.getLogMessages();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(std::get<0>(lines[0]), irr::ELL_WARNING);
+    EXPECT_EQ(std::get<1>(lines[0]), std::wstring(L"first \xffe4"));
+}
+
+TEST_F(MainFixture, LinesFromTheEngineLoggerReachTheListOnlyOnceTheDeviceExists)
+{
+    CMainClass main;
+    vostrel::logMessage(L"CMainClassTest: before the device", irr::ELL_INFORMATION);
+    EXPECT_TRUE(main.getLogMessages()->empty());
+    attachNullHub(main);
+    const std::size_t before = main.getLogMessages()->size();
+    vostrel::logMessage(L"CMainClassTest: after the device", irr::ELL_ERROR);
+    ASSERT_EQ(main.getLogMessages()->size(), before + 1);
+    EXPECT_EQ(std::get<0>(main.getLogMessages()->back()), irr::ELL_ERROR);
+    EXPECT_EQ(std::get<1>(main.getLogMessages()->back()), std::wstring(L"CMainClassTest: after the device"));
+}
+
+TEST_F(MainFixture, RunEndsWithoutAHubOnAnEmptyStackAndOnAClosedDevice)
+{
+    CMainClass noHub;
+    EXPECT_FALSE(noHub.run());
+
+    CMainClass main;
+    attachNullHub(main);
+    EXPECT_FALSE(main.run());  // empty stack
+    Hook* hook = new Hook();
+    main.getCommandStack()->push(hook, true);
+    hook->drop();
+    EXPECT_TRUE(main.run());
+    main.getCommandStack()->clear();
+    EXPECT_FALSE(main.run());
+
+    CMainClass closed;
+    attachNullHub(closed);
+    Hook* other = new Hook();
+    closed.getCommandStack()->push(other, true);
+    other->drop();
+    EXPECT_TRUE(closed.run());
+    closed.getDataHub()->getDevice()->closeDevice();
+    EXPECT_FALSE(closed.run());
+}
+
+TEST_F(MainFixture, CommandDestructorsSeeTheSettingsButTheirLinesNoLongerReachTheList)
+{
+    bool sawSettings = false;
+    std::size_t linesBefore = 0;
+    std::size_t linesAfter = 0;
+    {
+        CMainClass main;
+        attachNullHub(main);
+        Hook* hook = new Hook();
+        hook->onDestroy = [&] {
+            irr::io::IAttributes* settings = main.getDataHub()->getSettings();
+            sawSettings = settings != nullptr && settings->existsAttribute("resolution");
+            linesBefore = main.getLogMessages()->size();
+            vostrel::logMessage(L"CMainClassTest: from a destructor", irr::ELL_INFORMATION);
+            linesAfter = main.getLogMessages()->size();
+        };
+        main.getCommandStack()->push(hook, true);
+        hook->drop();
+    }
+    EXPECT_TRUE(sawSettings);
+    EXPECT_EQ(linesAfter, linesBefore);
+    EXPECT_EQ(vostrel::getLogger(), nullptr);
+}
+
+TEST_F(MainFixture, SettingTheHeldHubAgainKeepsIt)
+{
+    CMainClass main;
+    attachNullHub(main);
+    vostrel::data::IDataHub* hub = main.getDataHub();
+    EXPECT_EQ(hub->getReferenceCount(), 1);
+    EXPECT_EQ(main.setDataHub(hub), hub);
+    EXPECT_EQ(hub->getReferenceCount(), 1);
+    EXPECT_NE(hub->getDevice(), nullptr);
+}
