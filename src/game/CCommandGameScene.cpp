@@ -1,0 +1,399 @@
+#include "game/CCommandGameScene.h"
+#include <IGUIEnvironment.h>
+#include <IGUIElement.h>
+#include <ISceneManager.h>
+#include <ISceneNode.h>
+#include <IMeshSceneNode.h>
+#include <ITimer.h>
+#include <IVideoDriver.h>
+#include "audio/IAudioInterface.h"
+#include "audio/ISound2d.h"
+#include "command/ICommandStack.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/findElement.h"
+#include "helpers/Log.h"
+#include "helpers/SceneHelpers.h"
+#include "helpers/StringHelpers.h"
+#include "l10n/IL10n.h"
+#include "render/ISceneRenderer.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        namespace
+        {
+            const char* const TextureGray = "data/textures/gray.png";
+            const char* const TextureYellow = "data/textures/yellow.png";
+            const char* const TextureRed = "data/textures/red.png";
+            const char* const TextureGreen = "data/textures/green.png";
+            const irr::f32 LandingHeights[6] = {-3.37f, -2.02f, -0.67f, 0.68f, 2.03f, 3.38f};
+
+            void logInfo(const std::wstring& text) { logMessage(text.c_str(), irr::ELL_INFORMATION); }
+
+            irr::scene::ISceneNode* findMeshNode(irr::scene::ISceneManager* sceneManager, const std::string& name)
+            {
+                if (sceneManager == nullptr || sceneManager->getRootSceneNode() == nullptr)
+                    return nullptr;
+                return findSceneNode(irr::scene::ESNT_MESH, name, sceneManager->getRootSceneNode());
+            }
+
+            irr::gui::IGUIElement* findGuiElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 type)
+            {
+                return gui::findElement(start, name, -1, type);
+            }
+
+            void setVisible(irr::gui::IGUIElement* element, bool visible)
+            {
+                if (element != nullptr)
+                    element->setVisible(visible);
+            }
+        }
+
+        CCommandGameScene::CCommandGameScene(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui,
+                                             irr::video::IVideoDriver* driver, render::ISceneRenderer* renderer,
+                                             irr::ITimer* timer, ICommandStack* stack, audio::IAudioInterface* audio,
+                                             l10n::IL10n* localizer)
+            : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
+              resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
+              activePlayer(0), hoveredColumn(255), clickedColumn(255), gameOver(false), turnIndicators{},
+              winStreak{}, winStreakKnown(false), result(0), stack(stack), localizer(localizer), falling(false),
+              fallingCoin(nullptr), currentY(0.0f), targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr),
+              soundPress(nullptr), soundFalling(nullptr), soundHit(nullptr), soundGameOver(nullptr),
+              soundStart(nullptr)
+        {
+            // Coin templates, hidden at once.
+            coinTemplates[0] = findMeshNode(sceneManager, "ChipPlayer1");
+            coinTemplates[1] = findMeshNode(sceneManager, "ChipPlayer2");
+            for (irr::scene::ISceneNode* coin : coinTemplates)
+                if (coin != nullptr)
+                    coin->setVisible(false);
+
+            // Column nodes, with the triangle selectors the players' mouse rays hit.
+            for (irr::u32 c = 0; c < 7; ++c)
+            {
+                irr::scene::ISceneNode* node = findMeshNode(sceneManager, "Column" + std::to_string(c));
+                columnNodes[c] = node;
+                if (node == nullptr || node->getTriangleSelector() != nullptr)
+                    continue;
+                irr::scene::IMesh* mesh = static_cast<irr::scene::IMeshSceneNode*>(node)->getMesh();
+                if (mesh == nullptr)
+                    continue;
+                irr::scene::ITriangleSelector* selector = sceneManager->createOctreeTriangleSelector(mesh, node, 0);
+                if (selector != nullptr)
+                {
+                    node->setTriangleSelector(selector);
+                    selector->drop();
+                }
+            }
+
+            irr::gui::IGUIElement* root = gui != nullptr ? gui->getRootGUIElement() : nullptr;
+            resultPanel = findGuiElement(root, "TabResult", gui::kAnyGuiElementType);
+            resultLabel = findGuiElement(root, "LabelResult", gui::kAnyGuiElementType);
+            setVisible(resultPanel, false);
+
+            turnIndicators[0] = findGuiElement(root, "DropPlayer1", irr::gui::EGUIET_TAB);
+            turnIndicators[1] = findGuiElement(root, "DropPlayer2", irr::gui::EGUIET_TAB);
+            setVisible(turnIndicators[0], true);
+            setVisible(turnIndicators[1], false);
+
+            if (audio != nullptr)
+            {
+                soundHover = audio->createSound2d(0, "data/sounds/button_hover.ogg", 1.0f, 0.0f, false, false);
+                soundPress = audio->createSound2d(1, "data/sounds/button_press.ogg", 1.0f, 0.0f, false, false);
+                soundFalling = audio->createSound2d(2, "data/sounds/falling.ogg", 1.0f, 0.0f, false, true);
+                soundHit = audio->createSound2d(3, "data/sounds/hit.ogg", 0.1f, 0.0f, false, false);
+                soundGameOver = audio->createSound2d(4, "data/sounds/gameover.ogg", 0.7f, 0.0f, false, false);
+                soundStart = audio->createSound2d(4, "data/sounds/start.ogg", 0.3f, 0.0f, true, false);
+            }
+        }
+
+        CCommandGameScene::~CCommandGameScene()
+        {
+            for (audio::ISound2d* sound : {soundHover, soundPress, soundFalling, soundHit, soundGameOver, soundStart})
+                if (sound != nullptr)
+                    sound->drop();
+        }
+
+        irr::f32 CCommandGameScene::getLandingHeight(irr::u8 row)
+        {
+            return LandingHeights[row < 5 ? row : 5];
+        }
+
+        void CCommandGameScene::restart(audio::ISound2d* sound)
+        {
+            if (sound == nullptr)
+                return;
+            if (sound->isPlaying())
+                sound->stop();
+            sound->play();
+        }
+
+        void CCommandGameScene::setColumnTexture(irr::u8 column, const char* texture)
+        {
+            irr::scene::ISceneNode* node = column < 7 ? columnNodes[column] : nullptr;
+            if (node == nullptr || driver == nullptr || node->getMaterialCount() == 0)
+                return;
+            node->getMaterial(0).setTexture(0, driver->getTexture(texture));
+        }
+
+        void CCommandGameScene::updateColumns()
+        {
+            for (irr::u32 c = 0; c < 7; ++c)
+                if (columnNodes[c] != nullptr)
+                    columnNodes[c]->setVisible(!gameOver && !falling && columnHeights[c] < 6);
+        }
+
+        void CCommandGameScene::onActivePlayer(irr::s8 player)
+        {
+            logInfo(L"CCommandGameScene: active player " + std::to_wstring(player));
+            activePlayer = player;
+        }
+
+        void CCommandGameScene::onPlayerRegistered(const std::string&, const std::string& name, irr::u8 playerId)
+        {
+            const std::wstring wideName = toWideString(name);
+            playerNames[playerId] = wideName;
+            if (playerId != 1 && playerId != 2)
+                return;
+            irr::gui::IGUIElement* label =
+                findGuiElement(turnIndicators[playerId - 1], "DropName", gui::toEngineType(gui::ECGET_STATIC_TEXT));
+            if (label != nullptr)
+                label->setText(wideName.c_str());
+        }
+
+        void CCommandGameScene::onWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
+                                            const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)
+        {
+            winStreak[0] = coin1;
+            winStreak[1] = coin2;
+            winStreak[2] = coin3;
+            winStreak[3] = coin4;
+            winStreakKnown = true;
+        }
+
+        void CCommandGameScene::onCoinDropped(irr::s8 player, irr::u8 column)
+        {
+            logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" dropped a coin in column " +
+                    std::to_wstring(column));
+            if (column >= 7 || columnNodes[column] == nullptr)
+                return;
+            if (columnHeights[column] >= 6)
+            {
+                // Only a damaged replay can say so: the referee never accepts such a drop.
+                logMessage((L"CCommandGameScene: column " + std::to_wstring(column) + L" is full, coin ignored").c_str(),
+                           irr::ELL_WARNING);
+                return;
+            }
+            irr::scene::ISceneNode* coinTemplate = coinTemplates[player == 1 ? 0 : 1];
+            if (coinTemplate == nullptr)
+                return;
+
+            irr::scene::ISceneNode* columnNode = columnNodes[column];
+            irr::scene::ISceneNode* coin = coinTemplate->clone();
+            if (coin == nullptr)
+                return;
+            coin->setPosition(columnNode->getPosition());
+            coin->setVisible(true);
+            if (renderer != nullptr)
+                renderer->addNode(coin);
+
+            if (falling && fallingCoin != nullptr)
+            {
+                irr::core::vector3df position = fallingCoin->getPosition();
+                position.Y = targetY;
+                fallingCoin->setPosition(position);
+            }
+
+            falling = true;
+            currentY = columnNode->getPosition().Y;
+            speed = 0.0f;
+            lastTime = timer != nullptr ? timer->getTime() : 0;
+            fallingCoin = coin;
+            targetY = getLandingHeight(columnHeights[column]);
+
+            coins.push_back(std::make_pair(irr::core::vector2di(column, columnHeights[column]), coin));
+            ++columnHeights[column];
+
+            setColumnTexture(column, TextureGray);
+            clickedColumn = 255;
+            updateColumns();
+            setVisible(turnIndicators[0], false);
+            setVisible(turnIndicators[1], false);
+        }
+
+        void CCommandGameScene::landCoin()
+        {
+            currentY = targetY;
+            falling = false;
+            updateColumns();
+            if (gameOver)
+            {
+                setVisible(resultPanel, true);
+                // At a win every coin outside the winning line fades; at a draw none does.
+                if (result != 0 && winStreakKnown)
+                {
+                    for (auto& entry : coins)
+                    {
+                        bool inStreak = false;
+                        for (const irr::core::vector2di& cell : winStreak)
+                            inStreak = inStreak || cell == entry.first;
+                        if (inStreak || entry.second == nullptr || entry.second->getMaterialCount() == 0)
+                            continue;
+                        entry.second->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+                        if (renderer != nullptr)
+                            renderer->updateNodeMaterials(entry.second);
+                    }
+                }
+                if (soundGameOver != nullptr)
+                    soundGameOver->play();
+            }
+            for (int n = 1; n <= 2; ++n)
+                setVisible(turnIndicators[n - 1], n == activePlayer && !gameOver);
+            if (soundFalling != nullptr)
+                soundFalling->stop();
+            if (soundHit != nullptr)
+                soundHit->play();
+        }
+
+        void CCommandGameScene::step()
+        {
+            if (falling && timer != nullptr)
+            {
+                const irr::u32 now = timer->getTime();
+                const irr::s32 dt = static_cast<irr::s32>(now - lastTime);
+                if (dt > 0)
+                {
+                    speed += 0.00005f * dt;
+                    currentY -= speed * dt;
+                    if (targetY > currentY)
+                        landCoin();
+                    else if (soundFalling != nullptr)
+                        soundFalling->setVolume(15.0f * speed);
+                    if (fallingCoin != nullptr)
+                    {
+                        irr::core::vector3df position = fallingCoin->getPosition();
+                        position.Y = currentY;
+                        fallingCoin->setPosition(position);
+                    }
+                }
+                lastTime = now;
+            }
+
+            if (driver == nullptr)
+                return;
+            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+            if (renderer != nullptr)
+            {
+                renderer->renderShadowMaps();
+                renderer->renderScene();
+            }
+            if (gui != nullptr)
+                gui->drawAll();
+            driver->endScene();
+        }
+
+        void CCommandGameScene::onColumnHovered(irr::u8 player, irr::u8 column)
+        {
+            logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" hovered column " +
+                    std::to_wstring(column));
+            if (column == 255)
+            {
+                for (irr::u8 c = 0; c < 7; ++c)
+                    setColumnTexture(c, TextureGray);
+                restart(soundPress);
+                return;
+            }
+            if (column >= 7)
+                return;
+            hoveredColumn = column;
+            for (irr::u8 c = 0; c < 7; ++c)
+            {
+                if (c != hoveredColumn)
+                    setColumnTexture(c, TextureGray);
+                else if (c == clickedColumn)
+                    setColumnTexture(c, TextureGreen);
+                else
+                    setColumnTexture(c, player == 1 ? TextureYellow : TextureRed);
+            }
+            restart(soundHover);
+            if (soundFalling != nullptr)
+            {
+                soundFalling->setVolume(0.0f);
+                soundFalling->play();
+            }
+        }
+
+        void CCommandGameScene::onColumnClicked(irr::u8 player, irr::u8 column)
+        {
+            logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" clicked column " +
+                    std::to_wstring(column));
+            if (column >= 7 || column != hoveredColumn || columnNodes[column] == nullptr)
+                return;
+            setColumnTexture(column, TextureGreen);
+            clickedColumn = column;
+        }
+
+        void CCommandGameScene::onGameFinished(irr::s8 finalResult)
+        {
+            logInfo(L"CCommandGameScene: Game has finished with result " + std::to_wstring(finalResult));
+            gameOver = true;
+            result = finalResult;
+            updateColumns();
+            if (resultPanel != nullptr && resultLabel != nullptr)
+            {
+                std::wstring text = L"The game ends in a draw";
+                if (localizer != nullptr)
+                    text = localizer->translate(text, true);
+                if (finalResult != 0)
+                {
+                    std::wstring pattern = L"%s wins the game";
+                    if (localizer != nullptr)
+                        pattern = localizer->translate(pattern, true);
+                    auto name = playerNames.find(static_cast<irr::u8>(finalResult));
+                    // A winner whose name never arrived is named by the player number.
+                    const std::wstring winner = name != playerNames.end()
+                                                    ? name->second
+                                                    : L"Player " + std::to_wstring(finalResult);
+                    text = replaceFirst(pattern, L"%s", winner);
+                }
+                resultLabel->setText(text.c_str());
+            }
+            if (finalResult == 0 && soundGameOver != nullptr)
+            {
+                soundGameOver->drop();
+                soundGameOver = nullptr;
+            }
+        }
+
+        bool CCommandGameScene::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT || event.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED)
+                return false;
+            for (auto& entry : coins)
+            {
+                irr::scene::ISceneNode* coin = entry.second;
+                if (renderer != nullptr)
+                    renderer->removeNode(coin);
+                coin->setVisible(false);
+                if (sceneManager != nullptr)
+                    sceneManager->addToDeletionQueue(coin);
+            }
+            coins.clear();
+            fallingCoin = nullptr;
+            falling = false;
+            for (irr::scene::ISceneNode*& node : columnNodes)
+            {
+                if (node != nullptr)
+                    node->setVisible(true);
+                node = nullptr;
+            }
+            if (stack != nullptr)
+            {
+                stack->clear();
+                stack->requestRestore(nullptr, nullptr);
+            }
+            return true;
+        }
+    }
+}
