@@ -1,0 +1,49 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <irrTypes.h>
+#include "command/ICommand.h"
+
+namespace vostrel
+{
+    namespace serializer { class ISerializerFactory; }
+
+    namespace network
+    {
+        class CDiscoveryClientThread;
+
+        // Looks for servers on the local network; each server found is handed to onServerFound
+        // on the main thread, once.
+        class CCommandDiscoveryClient : public command::ICommand
+        {
+        public:
+            // Takes over the serialiser factory.
+            CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort, const std::string& gameId);
+            CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId, serializer::ISerializerFactory* serializerFactory);
+            // Stops and joins the thread (within about 50 ms), then deletes the factory.
+            ~CCommandDiscoveryClient() override;
+
+            // Reports the servers found since the last step, in the order they were found, and
+            // logs (at most once a second) how many malformed answers were dropped.
+            void step() override;
+            bool isFinished() override;
+
+            virtual void onServerFound(const std::string& name, const std::string& address, irr::u16 port) = 0;
+
+            void setFinished();
+
+        protected:
+            serializer::ISerializerFactory* serializerFactory;
+            irr::u16 discoveryPort;
+            std::string gameId;
+            CDiscoveryClientThread* thread;
+            bool finished;
+
+        private:
+            std::size_t droppedUnreported;
+            std::chrono::steady_clock::time_point lastDropReport;
+            bool dropReported;
+        };
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <irrTypes.h>
+#include "command/ICommand.h"
+
+namespace vostrel
+{
+    namespace serializer { class ISerializerFactory; }
+
+    namespace network
+    {
+        class CDiscoveryServerThread;
+
+        // Answers the discovery requests for its game id with its game port and name.
+        class CCommandDiscoveryServer : public command::ICommand
+        {
+        public:
+            // Takes over the serialiser factory.
+            CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName, irr::u16 gamePort,
+                                    irr::u16 discoveryPort, const std::string& gameId);
+            CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort, serializer::ISerializerFactory* serializerFactory,
+                                    irr::u16 discoveryPort, const std::string& gameId);
+            ~CCommandDiscoveryServer() override;
+
+            // Logs (at most once a second) how many malformed requests were dropped. A subclass
+            // calls it first in its own step.
+            void step() override;
+            bool isFinished() override;
+
+            void setFinished();
+            // Whether the discovery port could be bound.
+            bool isListening() const;
+
+        protected:
+            serializer::ISerializerFactory* serializerFactory;
+            std::string serverName;
+            irr::u16 gamePort;
+            irr::u16 discoveryPort;
+            std::string gameId;
+            CDiscoveryServerThread* thread;
+            bool finished;
+
+        private:
+            std::size_t droppedUnreported;
+            std::chrono::steady_clock::time_point lastDropReport;
+            bool dropReported;
+        };
+    }
+}

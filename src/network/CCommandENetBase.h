@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <vector>
+#include <irrTypes.h>
+#include "command/ICommand.h"
+#include "threads/CInputQueue.h"
+
+namespace vostrel
+{
+    namespace messages { class IMessage; class IMessageFactory; }
+    namespace serializer { class ISerializerFactory; }
+    namespace threads { class IThread; }
+
+    namespace network
+    {
+        // Base of the ENet commands: serialises outgoing messages into packet messages for its
+        // network thread and decodes the packets the thread receives.
+        class CCommandENetBase : public command::ICommand
+        {
+        public:
+            // Takes over the serialiser factory; the message factory (if any) stays the caller's.
+            CCommandENetBase(serializer::ISerializerFactory* serializerFactory, messages::IMessageFactory* messageFactory);
+            CCommandENetBase(serializer::ISerializerFactory* serializerFactory, const std::vector<messages::IMessageFactory*>& messageFactories);
+            // Stops the thread, deletes what is still queued, the owned message factories and
+            // the serialiser factory (last).
+            ~CCommandENetBase() override;
+
+            // Serialises the message and queues the bytes for the thread; the caller keeps the
+            // message. A peer tag of 0 means every connection; a server thread sends a packet
+            // with another tag only to the client with that tag.
+            void sendMessage(messages::IMessage* message, irr::u32 peerTag = 0);
+            // Tries every message factory in turn, each on a freshly reset reader; null when
+            // none gives a message. The caller owns the result.
+            messages::IMessage* decodeMessage(const irr::u8* data, std::size_t size);
+            // A null factory is ignored; an owned one is deleted with the command.
+            void addMessageFactory(messages::IMessageFactory* factory, bool owned);
+
+            // Received packets that did not decode, since the command was made.
+            std::size_t getDroppedPacketCount() const { return droppedPackets; }
+
+        protected:
+            void startThread(threads::IThread* thread);
+            void stopThread();
+
+            // Takes every message the thread posted, decodes the packets and hands each
+            // decoded message to onMessageFromNetwork. Undecodable packets are dropped and
+            // logged (at most one line a second, with the count, so a flood cannot fill the log).
+            void processReceived(const wchar_t* className);
+            // Called on the main thread for each decoded message; takes it over. The peer tag
+            // tells a server which client sent it (0 for a client's server). Deletes it here.
+            virtual void onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag);
+
+            serializer::ISerializerFactory* serializerFactory;
+            std::vector<messages::IMessageFactory*> messageFactories;
+            std::vector<bool> ownedFactories;
+            threads::IThread* thread;
+            threads::CInputQueue inputQueue;
+
+        private:
+            std::size_t droppedPackets;
+            std::size_t droppedUnreported;
+            std::chrono::steady_clock::time_point lastDropReport;
+            bool dropReported;
+        };
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+#include <irrTypes.h>
+#include "network/CCommandENetBase.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        class CENetServerThread;
+
+        // Sits in the host's stack above the referee: every message travelling up through it
+        // goes to the clients, and every message from a client is sent down.
+        class CCommandENetServer : public CCommandENetBase
+        {
+        public:
+            // 0 maximum clients means 32.
+            CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
+                               messages::IMessageFactory* messageFactory, std::size_t maxClients);
+            CCommandENetServer(irr::u16 port, serializer::ISerializerFactory* serializerFactory,
+                               messages::IMessageFactory* messageFactory, std::size_t maxClients);
+            CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
+                               const std::vector<messages::IMessageFactory*>& messageFactories, std::size_t maxClients);
+            ~CCommandENetServer() override;
+
+            void onMessageFromBelow(messages::IMessage* message) override;
+            void step() override;
+
+            std::size_t getPeerCount() const;
+            // Whether the ENet host could be created (the port was free).
+            bool hasHost() const;
+
+        protected:
+            // Sends the message down the stack. A subclass that serves only some clients
+            // overrides this and checks the peer tag (see CENetServerThread).
+            void onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag) override;
+
+            irr::u16 port;
+
+        private:
+            void createThread(std::size_t maxClients);
+
+            CENetServerThread* serverThread;
+        };
+    }
+}

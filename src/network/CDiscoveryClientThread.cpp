@@ -1,0 +1,144 @@
+#include "network/CDiscoveryClientThread.h"
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include "network/CDiscoveryProtocol.h"
+#include "network/deinitENet.h"
+#include "network/initENet.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        namespace
+        {
+            // Datagrams taken in one poll round before the body looks at its stop flag and
+            // sends the next request again.
+            constexpr int MaxDatagramsPerCycle = 256;
+        }
+
+        CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
+                                                       const std::string& gameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId),
+              enetInitialised(false), dropped(0)
+        {
+            enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
+            if (enetInitialised)
+                createSocket();
+        }
+
+        CDiscoveryClientThread::~CDiscoveryClientThread()
+        {
+            stop();
+            join();
+            if (socket != ENET_SOCKET_NULL)
+            {
+                enet_socket_shutdown(socket, ENET_SOCKET_SHUTDOWN_READ_WRITE);
+                enet_socket_destroy(socket);
+                socket = ENET_SOCKET_NULL;
+            }
+            if (enetInitialised)
+                deinitENet(EEU_DISCOVERY_CLIENT);
+        }
+
+        void CDiscoveryClientThread::createSocket()
+        {
+            socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+            if (socket == ENET_SOCKET_NULL)
+                return;
+            enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
+            enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        }
+
+        void CDiscoveryClientThread::takeNewServers(std::vector<SDiscoveredServer>& servers)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (newServers.empty())
+                return;
+            servers.insert(servers.end(), newServers.begin(), newServers.end());
+            newServers.clear();
+        }
+
+        void CDiscoveryClientThread::execute()
+        {
+            if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
+                return;
+            const std::vector<irr::u8> request = CDiscoveryProtocol::makeRequest(serializerFactory, gameId);
+            if (request.empty())
+                return;
+
+            while (!stopRequested.load())
+            {
+                ENetAddress broadcast;
+                broadcast.host = ENET_HOST_BROADCAST;
+                broadcast.port = discoveryPort;
+                ENetBuffer buffer;
+                buffer.data = const_cast<irr::u8*>(request.data());
+                buffer.dataLength = request.size();
+                enet_socket_send(socket, &broadcast, &buffer, 1);
+
+                receiveResponses();
+                pause();
+            }
+        }
+
+        void CDiscoveryClientThread::receiveResponses()
+        {
+            for (int taken = 0; taken < MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
+            {
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)
+                    return;
+
+                irr::u8 data[CDiscoveryProtocol::MaxDatagramSize] = {};
+                ENetBuffer buffer;
+                buffer.data = data;
+                buffer.dataLength = sizeof(data);
+                ENetAddress sender;
+                sender.host = ENET_HOST_ANY;
+                sender.port = 0;
+                const int received = enet_socket_receive(socket, &sender, &buffer, 1);
+                if (received < 0)
+                {
+                    // An error, or a datagram longer than the buffer (ENet refuses it whole).
+                    dropped.fetch_add(1);
+                    continue;
+                }
+                if (received == 0)
+                    return;  // nothing after all: the socket is non-blocking
+                handleResponse(data, static_cast<std::size_t>(received), sender);
+            }
+        }
+
+        void CDiscoveryClientThread::handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender)
+        {
+            irr::u16 gamePort = 0;
+            std::string name;
+            if (!CDiscoveryProtocol::parseResponse(serializerFactory, data, size, gamePort, name))
+            {
+                dropped.fetch_add(1);
+                return;
+            }
+            const std::pair<irr::u32, irr::u16> key(sender.host, gamePort);
+            if (std::find(knownServers.begin(), knownServers.end(), key) != knownServers.end())
+                return;
+            if (knownServers.size() >= CDiscoveryProtocol::MaxKnownServers)
+                return;
+            knownServers.push_back(key);
+
+            const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
+            SDiscoveredServer server;
+            server.name = CDiscoveryProtocol::displayName(name, addressText);
+            server.address = addressText;
+            server.port = gamePort;
+            std::lock_guard<std::mutex> guard(lock);
+            newServers.push_back(server);
+        }
+
+        void CDiscoveryClientThread::pause()
+        {
+            for (int i = 0; i < 10 && !stopRequested.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+#include <irrTypes.h>
+
+namespace vostrel
+{
+    namespace serializer { class ISerializerFactory; }
+
+    namespace network
+    {
+        // The datagrams of the LAN discovery, as records of a serialiser:
+        //   request:  string "DiscoverServerRequest", string game id
+        //   response: string "DiscoverServerResponse", u16 game port, string server name
+        // Pure functions, so the parsing can be checked without sockets.
+        class CDiscoveryProtocol
+        {
+        public:
+            // Largest datagram read; a longer one is not taken at all.
+            static constexpr std::size_t MaxDatagramSize = 1024;
+            // The most servers one discovery client remembers and reports.
+            static constexpr std::size_t MaxKnownServers = 64;
+            static const char* const RequestText;
+            static const char* const ResponseText;
+
+            enum ERequestKind
+            {
+                ERK_MATCH,       // a request for our game id
+                ERK_OTHER_GAME,  // a well-formed request for another game
+                ERK_MALFORMED    // anything else
+            };
+
+            // Empty when the factory is missing or writes no bytes.
+            static std::vector<irr::u8> makeRequest(serializer::ISerializerFactory* factory, const std::string& gameId);
+            static std::vector<irr::u8> makeResponse(serializer::ISerializerFactory* factory, irr::u16 gamePort, const std::string& name);
+
+            // The game id comparison is exact (byte for byte, case-sensitive). Values after the
+            // game id are ignored.
+            static ERequestKind classifyRequest(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size,
+                                                const std::string& gameId);
+            // True for a complete response (text, port and name); fills port and name.
+            static bool parseResponse(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size,
+                                      irr::u16& gamePort, std::string& name);
+
+            // An IPv4 address as ENet keeps it (network byte order in memory) to "a.b.c.d".
+            static std::string formatAddress(irr::u32 hostInNetworkOrder);
+            // The name a server is listed under: its own, or its address text when it sent an
+            // empty name or "0.0.0.0".
+            static std::string displayName(const std::string& name, const std::string& addressText);
+        };
+    }
+}

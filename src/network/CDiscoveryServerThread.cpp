@@ -1,0 +1,116 @@
+#include "network/CDiscoveryServerThread.h"
+#include <chrono>
+#include <thread>
+#include <vector>
+#include "helpers/Log.h"
+#include "network/CDiscoveryProtocol.h"
+#include "network/deinitENet.h"
+#include "network/initENet.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        namespace
+        {
+            constexpr int MaxDatagramsPerCycle = 256;
+        }
+
+        CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
+                                                       irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort),
+              discoveryPort(discoveryPort), gameId(gameId), enetInitialised(false), bound(false), dropped(0)
+        {
+            address.host = ENET_HOST_ANY;
+            address.port = discoveryPort;
+            enetInitialised = initENet(EEU_DISCOVERY_SERVER);
+            if (enetInitialised)
+                createSocket();
+        }
+
+        CDiscoveryServerThread::~CDiscoveryServerThread()
+        {
+            stop();
+            join();
+            if (socket != ENET_SOCKET_NULL)
+            {
+                enet_socket_shutdown(socket, ENET_SOCKET_SHUTDOWN_READ_WRITE);
+                enet_socket_destroy(socket);
+                socket = ENET_SOCKET_NULL;
+            }
+            if (enetInitialised)
+                deinitENet(EEU_DISCOVERY_SERVER);
+        }
+
+        void CDiscoveryServerThread::createSocket()
+        {
+            socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+            if (socket == ENET_SOCKET_NULL)
+                return;
+            enet_socket_set_option(socket, ENET_SOCKOPT_REUSEADDR, 1);
+            enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+            bound = enet_socket_bind(socket, &address) == 0;
+            if (!bound)
+                logMessage(L"CCommandDiscoveryServer: Failed to bind discovery server socket.", irr::ELL_ERROR);
+        }
+
+        void CDiscoveryServerThread::execute()
+        {
+            if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
+                return;
+            std::vector<irr::u8> response = CDiscoveryProtocol::makeResponse(serializerFactory, gamePort, serverName);
+            if (response.empty())
+                return;
+
+            while (!stopRequested.load())
+            {
+                for (int taken = 0; taken < MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
+                {
+                    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                    if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)
+                        break;
+
+                    irr::u8 data[CDiscoveryProtocol::MaxDatagramSize] = {};
+                    ENetBuffer buffer;
+                    buffer.data = data;
+                    buffer.dataLength = sizeof(data);
+                    ENetAddress sender;
+                    sender.host = ENET_HOST_ANY;
+                    sender.port = 0;
+                    const int received = enet_socket_receive(socket, &sender, &buffer, 1);
+                    if (received < 0)
+                    {
+                        dropped.fetch_add(1);
+                        continue;
+                    }
+                    if (received == 0)
+                        break;
+
+                    switch (CDiscoveryProtocol::classifyRequest(serializerFactory, data, static_cast<std::size_t>(received), gameId))
+                    {
+                    case CDiscoveryProtocol::ERK_MATCH:
+                    {
+                        ENetBuffer answer;
+                        answer.data = response.data();
+                        answer.dataLength = response.size();
+                        enet_socket_send(socket, &sender, &answer, 1);
+                        break;
+                    }
+                    case CDiscoveryProtocol::ERK_MALFORMED:
+                        dropped.fetch_add(1);
+                        break;
+                    default:
+                        break;  // another game's request
+                    }
+                }
+                pause();
+            }
+        }
+
+        void CDiscoveryServerThread::pause()
+        {
+            for (int i = 0; i < 10 && !stopRequested.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}

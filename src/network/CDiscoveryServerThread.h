@@ -1,0 +1,48 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <string>
+#include <enet/enet.h>
+#include <irrTypes.h>
+#include "threads/IThread.h"
+
+namespace vostrel
+{
+    namespace serializer { class ISerializerFactory; }
+
+    namespace network
+    {
+        // Listens for discovery requests on the discovery port and answers each one for its
+        // game id, by unicast to the sender, with the game port and the server name.
+        class CDiscoveryServerThread : public threads::IThread
+        {
+        public:
+            // Runs on the main thread; a bind failure is logged here (the thread still runs).
+            // The serialiser factory is borrowed and must outlive the thread.
+            CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName, irr::u16 gamePort,
+                                   irr::u16 discoveryPort, const std::string& gameId);
+            ~CDiscoveryServerThread() override;
+
+            std::size_t takeDroppedCount() { return dropped.exchange(0); }
+            bool isBound() const { return bound; }
+
+        protected:
+            void execute() override;
+
+        private:
+            void createSocket();
+            void pause();
+
+            ENetSocket socket;
+            ENetAddress address;
+            serializer::ISerializerFactory* serializerFactory;
+            std::string serverName;
+            irr::u16 gamePort;
+            irr::u16 discoveryPort;
+            std::string gameId;
+            bool enetInitialised;
+            bool bound;
+            std::atomic<std::size_t> dropped;
+        };
+    }
+}

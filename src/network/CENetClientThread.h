@@ -1,0 +1,44 @@
+#pragma once
+#include <atomic>
+#include <string>
+#include <enet/enet.h>
+#include <irrTypes.h>
+#include "threads/IThread.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        // Owns the ENet client host and its one connection to the server. Packet messages posted
+        // to its input queue go to the server (once connected, in posting order); packets from
+        // the server come out of its output queue as packet messages. Never reconnects.
+        class CENetClientThread : public threads::IThread
+        {
+        public:
+            // Runs on the main thread: creates the host, resolves the address and starts the
+            // connection; failures are logged here and leave the thread without a host.
+            CENetClientThread(const std::string& serverHost, irr::u16 port);
+            // Stops and joins the body, disconnects (the disconnect is flushed at once, so the
+            // server sees it without waiting for a time-out) and destroys the host.
+            ~CENetClientThread() override;
+
+            bool isConnected() const { return connected.load(); }
+            bool hasHost() const { return host != nullptr; }
+
+        protected:
+            void execute() override;
+
+        private:
+            void sendQueued();
+            void handleEvent(const ENetEvent& event);
+
+            ENetHost* host;
+            ENetPeer* peer;
+            ENetAddress address;
+            std::string serverHost;
+            irr::u16 port;
+            bool enetInitialised;
+            std::atomic<bool> connected;
+        };
+    }
+}

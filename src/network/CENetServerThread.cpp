@@ -1,0 +1,170 @@
+#include "network/CENetServerThread.h"
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include "helpers/Log.h"
+#include "messages/IMessage.h"
+#include "network/CNetworkPacketMessage.h"
+#include "network/SENetLimits.h"
+#include "network/deinitENet.h"
+#include "network/initENet.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        namespace
+        {
+            irr::u32 tagOf(const ENetPeer* peer)
+            {
+                return static_cast<irr::u32>(reinterpret_cast<std::uintptr_t>(peer->data));
+            }
+        }
+
+        CENetServerThread::CENetServerThread(irr::u16 port, std::size_t maxClients)
+            : host(nullptr), port(port), maxClients(maxClients == 0 ? SENetLimits::DefaultMaxClients : maxClients),
+              enetInitialised(false), nextPeerTag(1), peerCount(0)
+        {
+            address.host = ENET_HOST_ANY;
+            address.port = port;
+
+            enetInitialised = initENet(EEU_ENET_THREADS);
+            if (!enetInitialised)
+                return;
+
+            host = enet_host_create(&address, this->maxClients, SENetLimits::ChannelCount, 0, 0);
+            if (host == nullptr)
+            {
+                logMessage(L"CCommandENetServer: Failed to create ENet server host.", irr::ELL_ERROR);
+                return;
+            }
+            host->maximumPacketSize = SENetLimits::MaxPacketSize;
+            host->maximumWaitingData = SENetLimits::MaxWaitingData;
+        }
+
+        CENetServerThread::~CENetServerThread()
+        {
+            stop();
+            join();
+            if (host != nullptr)
+            {
+                for (ENetPeer* peer : peers)
+                    enet_peer_disconnect(peer, 0);
+                // Sends the queued disconnects now, so the clients see them at once.
+                enet_host_flush(host);
+                peers.clear();
+                peerCount.store(0);
+                enet_host_destroy(host);
+                host = nullptr;
+            }
+            if (enetInitialised)
+                deinitENet(EEU_ENET_THREADS);
+        }
+
+        void CENetServerThread::execute()
+        {
+            if (host == nullptr)
+                return;
+            while (!stopRequested.load())
+            {
+                sendQueued();
+
+                ENetEvent event;
+                int result = enet_host_service(host, &event, SENetLimits::ServiceWaitMs);
+                while (result > 0)
+                {
+                    handleEvent(event);
+                    result = enet_host_check_events(host, &event);
+                }
+            }
+        }
+
+        ENetPeer* CENetServerThread::findPeer(irr::u32 tag) const
+        {
+            for (ENetPeer* peer : peers)
+                if (tagOf(peer) == tag)
+                    return peer;
+            return nullptr;
+        }
+
+        void CENetServerThread::sendQueued()
+        {
+            while (true)
+            {
+                std::unique_ptr<messages::IMessage> message(inputQueue.popMessage());
+                if (message == nullptr)
+                    return;
+                auto* packetMessage = dynamic_cast<CNetworkPacketMessage*>(message.get());
+                // Without a client the message is lost.
+                if (packetMessage == nullptr || packetMessage->getSize() == 0 || peers.empty())
+                    continue;
+
+                ENetPeer* target = nullptr;
+                if (packetMessage->getPeerTag() != 0)
+                {
+                    target = findPeer(packetMessage->getPeerTag());
+                    if (target == nullptr)
+                        continue;
+                }
+                ENetPacket* packet = enet_packet_create(packetMessage->getData(), packetMessage->getSize(), ENET_PACKET_FLAG_RELIABLE);
+                if (packet == nullptr)
+                    continue;
+                if (target != nullptr)
+                {
+                    if (enet_peer_send(target, SENetLimits::Channel, packet) < 0)
+                        enet_packet_destroy(packet);
+                }
+                else
+                {
+                    // Destroys the packet itself when no peer took it.
+                    enet_host_broadcast(host, SENetLimits::Channel, packet);
+                }
+                enet_host_flush(host);
+            }
+        }
+
+        void CENetServerThread::handleEvent(const ENetEvent& event)
+        {
+            switch (event.type)
+            {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (std::find(peers.begin(), peers.end(), event.peer) == peers.end())
+                {
+                    event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(nextPeerTag));
+                    ++nextPeerTag;
+                    if (nextPeerTag == 0)
+                        nextPeerTag = 1;
+                    peers.push_back(event.peer);
+                    peerCount.store(peers.size());
+                }
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+            {
+                auto found = std::find(peers.begin(), peers.end(), event.peer);
+                if (found != peers.end())
+                {
+                    peers.erase(found);
+                    peerCount.store(peers.size());
+                }
+                event.peer->data = nullptr;
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (event.packet != nullptr)
+                {
+                    // Only connected clients are heard; ENet has already refused oversized packets.
+                    if (event.packet->dataLength > 0 && event.packet->dataLength <= SENetLimits::MaxPacketSize &&
+                        std::find(peers.begin(), peers.end(), event.peer) != peers.end())
+                    {
+                        CNetworkPacketMessage received(event.packet->data, event.packet->dataLength, tagOf(event.peer));
+                        outputQueue.postMessage(&received);
+                    }
+                    enet_packet_destroy(event.packet);
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <vector>
+#include <enet/enet.h>
+#include <irrTypes.h>
+#include "threads/IThread.h"
+
+namespace vostrel
+{
+    namespace network
+    {
+        // Owns the ENet server host. Packet messages posted to its input queue go to every
+        // connected client (peer tag 0) or to the one client with that tag; packets received
+        // come out of its output queue as packet messages tagged with their client.
+        //
+        // Peer tags count the connections from 1 in the order they connected, so tag 1 is the
+        // first client that ever connected; a client that reconnects gets a new tag.
+        class CENetServerThread : public threads::IThread
+        {
+        public:
+            // Runs on the main thread; a failure to create the host is logged here.
+            CENetServerThread(irr::u16 port, std::size_t maxClients);
+            // Stops and joins the body, disconnects every client (flushed at once) and
+            // destroys the host.
+            ~CENetServerThread() override;
+
+            std::size_t getPeerCount() const { return peerCount.load(); }
+            bool hasHost() const { return host != nullptr; }
+            std::size_t getMaxClients() const { return maxClients; }
+
+        protected:
+            void execute() override;
+
+        private:
+            void sendQueued();
+            void handleEvent(const ENetEvent& event);
+            ENetPeer* findPeer(irr::u32 tag) const;
+
+            ENetHost* host;
+            ENetAddress address;
+            irr::u16 port;
+            std::size_t maxClients;
+            bool enetInitialised;
+            std::vector<ENetPeer*> peers;
+            irr::u32 nextPeerTag;
+            std::atomic<std::size_t> peerCount;
+        };
+    }
+}

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <enet/enet.h>
+#include "NetworkTestSupport.h"
+#include "command/ICommand.h"
+#include "messages/CCoinDrop.h"
+#include "messages/CMsgFactory.h"
+#include "messages/CRegisterPlayer.h"
+#include "messages/CStartGame.h"
+#include "messages/EMessageId.h"
+#include "messages/IMessageFactory.h"
+#include "network/CCommandENetBase.h"
+#include "network/CCommandENetClient.h"
+#include "network/CCommandENetServer.h"
+#include "serializer/CSerializerBin.h"
+#include "serializer/CSerializerFactoryBin.h"
+#include "serializer/IDeSerializer.h"
+
+using namespace std::chrono_literals;
+using drozzle_test::CaptureLogger;
+using drozzle_test::PrivateNetwork;
+using drozzle_test::pollUntil;
+using vostrel::command::ICommand;
+using vostrel::messages::CCoinDrop;
+using vostrel::messages::CMsgFactory;
+using vostrel::messages::CRegisterPlayer;
+using vostrel::messages::CStartGame;
+using vostrel::messages::IMessage;
+using vostrel::network::CCommandENetBase;
+using vostrel::network::CCommandENetClient;
+using vostrel::network::CCommandENetServer;
+using vostrel::serializer::CSerializerBin;
+using vostrel::serializer::CSerializerFactoryBin;
+
+namespace
+{
+    // Each test has its own port, so the tests may run side by side even without a private
+    // network namespace.
+    constexpr irr::u16 PortBase = 47310;
+
+    std::string describe(const IMessage* m)
+    {
+        switch (m->getMessageId())
+        {
+        case vostrel::messages::CoinDrop:
+        {
+            auto* drop = static_cast<const CCoinDrop*>(m);
+            return "CoinDrop(" + std::to_string(drop->getPlayerId()) + "," + std::to_string(drop->getColumn()) + ")";
+        }
+        case vostrel::messages::RegisterPlayer:
+        {
+            auto* reg = static_cast<const CRegisterPlayer*>(m);
+            return "RegisterPlayer(" + reg->getUuid() + "," + (reg->getName().size() > 20 ? "<long>" : reg->getName()) + ")";
+        }
+        case vostrel::messages::StartGame:
+            return "StartGame";
+        default:
+            return "id " + std::to_string(m->getMessageId());
+        }
+    }
+
+    // Notes every message passing it in either direction.
+    struct Recorder : ICommand
+    {
+        void onMessageFromAbove(IMessage* m) override { down.push_back(describe(m)); }
+        void onMessageFromBelow(IMessage* m) override { up.push_back(describe(m)); }
+        std::vector<std::string> down, up;
+    };
+
+    void link(ICommand* lower, ICommand* upper)
+    {
+        lower->setUpperCommand(upper);
+        upper->setLowerCommand(lower);
+    }
+
+    // A server command that notes the peer tag of every message it receives.
+    struct TaggingServer : CCommandENetServer
+    {
+        TaggingServer(irr::u16 port, vostrel::messages::IMessageFactory* factory)
+            : CCommandENetServer(new CSerializerFactoryBin, port, factory, 32) {}
+        void onMessageFromNetwork(IMessage* m, irr::u32 tag) override
+        {
+            received.emplace_back(describe(m), tag);
+            CCommandENetServer::onMessageFromNetwork(m, tag);
+        }
+        std::vector<std::pair<std::string, irr::u32>> received;
+    };
+
+    std::vector<irr::u8> record(const IMessage& m)
+    {
+        CSerializerBin writer;
+        m.serialize(&writer);
+        return std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize());
+    }
+
+    // A bare ENet peer, driven by the test thread, that sends whatever bytes it is given.
+    class RawPeer
+    {
+    public:
+        explicit RawPeer(irr::u16 port)
+        {
+            host = enet_host_create(nullptr, 1, 2, 0, 0);
+            if (host == nullptr)
+                return;
+            ENetAddress address;
+            enet_address_set_host_ip(&address, "127.0.0.1");
+            address.port = port;
+            peer = enet_host_connect(host, &address, 2, 0);
+        }
+        ~RawPeer()
+        {
+            if (host == nullptr)
+                return;
+            if (peer != nullptr && connected)
+            {
+                enet_peer_disconnect(peer, 0);
+                enet_host_flush(host);
+            }
+            enet_host_destroy(host);
+        }
+        void service()
+        {
+            if (host == nullptr)
+                return;
+            ENetEvent event;
+            int result = enet_host_service(host, &event, 1);
+            while (result > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    connected = true;
+                else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                    connected = false;
+                else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+                result = enet_host_check_events(host, &event);
+            }
+        }
+        void send(const std::vector<irr::u8>& bytes)
+        {
+            ENetPacket* packet = enet_packet_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            if (enet_peer_send(peer, 0, packet) < 0)
+                enet_packet_destroy(packet);
+            enet_host_flush(host);
+        }
+        bool connected = false;
+
+    private:
+        ENetHost* host = nullptr;
+        ENetPeer* peer = nullptr;
+    };
+}
+
+TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)
+{
+    CMsgFactory factory;
+    Recorder below, above;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 0, &factory, 32));
+    link(&below, server.get());
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 0, &factory));
+    link(client.get(), &above);
+
+    above.sendDown(new CRegisterPlayer("uuid-1", "Al"));
+    above.sendDown(new CCoinDrop(2, -1));
+    above.sendDown(new CStartGame());
+
+    const std::vector<std::string> expected{"RegisterPlayer(uuid-1,Al)", "CoinDrop(2,-1)", "StartGame"};
+    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= expected.size(); }, [&] { server->step(); client->step(); }));
+    EXPECT_EQ(below.down, expected);
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(server->getPeerCount(), 1u);
+    // Received messages go down from the server, not up.
+    EXPECT_TRUE(below.up.empty());
+    EXPECT_TRUE(above.up.empty());
+}
+
+TEST(ENet, ServerMessagesWithoutAClientAreLostAndLaterOnesArrive)
+{
+    CMsgFactory factory;
+    Recorder below, above;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(PortBase + 1, new CSerializerFactoryBin, &factory, 0));
+    link(&below, server.get());
+
+    below.sendUp(new CCoinDrop(1, 1));
+    std::this_thread::sleep_for(100ms);
+
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient("127.0.0.1", PortBase + 1, new CSerializerFactoryBin, &factory));
+    link(client.get(), &above);
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [&] { server->step(); client->step(); }));
+
+    below.sendUp(new CCoinDrop(2, 5));
+    EXPECT_TRUE(pollUntil([&] { return !above.up.empty(); }, [&] { server->step(); client->step(); }));
+    pollUntil([] { return false; }, [&] { server->step(); client->step(); }, 100ms);
+    EXPECT_EQ(above.up, std::vector<std::string>{"CoinDrop(2,5)"});
+}
+
+// The disconnect is sent when a side goes away, so the other side notices at once and not
+// after ENet's time-out of several seconds.
+TEST(ENet, EachSideSeesTheOtherLeaveAtOnce)
+{
+    CMsgFactory factory;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 2, &factory, 32));
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
+
+    client.reset();
+    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, 1000ms));
+
+    client.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
+    server.reset();
+    EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, 1000ms));
+}
+
+TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
+{
+    CMsgFactory factory;
+    Recorder below, aboveA, aboveB;
+    std::unique_ptr<TaggingServer> server(new TaggingServer(PortBase + 3, &factory));
+    link(&below, server.get());
+    std::unique_ptr<CCommandENetClient> a(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    link(a.get(), &aboveA);
+    ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 1; }, [] {}));
+    std::unique_ptr<CCommandENetClient> b(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    link(b.get(), &aboveB);
+    ASSERT_TRUE(pollUntil([&] { return b->isConnected() && server->getPeerCount() == 2; }, [] {}));
+    auto stepAll = [&] { server->step(); a->step(); b->step(); };
+
+    aboveB.sendDown(new CCoinDrop(2, 3));
+    ASSERT_TRUE(pollUntil([&] { return server->received.size() == 1; }, stepAll));
+    aboveA.sendDown(new CCoinDrop(1, 4));
+    ASSERT_TRUE(pollUntil([&] { return server->received.size() == 2; }, stepAll));
+    EXPECT_EQ(server->received[0], std::make_pair(std::string("CoinDrop(2,3)"), 2u));
+    EXPECT_EQ(server->received[1], std::make_pair(std::string("CoinDrop(1,4)"), 1u));
+    EXPECT_EQ(below.down, (std::vector<std::string>{"CoinDrop(2,3)", "CoinDrop(1,4)"}));
+
+    // Tag 2 only, an unknown tag nobody, tag 0 everyone.
+    CCoinDrop toB(2, 0), toNobody(1, 1), toAll(1, 2);
+    server->sendMessage(&toB, 2);
+    server->sendMessage(&toNobody, 99);
+    server->sendMessage(&toAll, 0);
+    ASSERT_TRUE(pollUntil([&] { return aboveA.up.size() == 1 && aboveB.up.size() == 2; }, stepAll));
+    pollUntil([] { return false; }, stepAll, 100ms);
+    EXPECT_EQ(aboveA.up, std::vector<std::string>{"CoinDrop(1,2)"});
+    EXPECT_EQ(aboveB.up, (std::vector<std::string>{"CoinDrop(2,0)", "CoinDrop(1,2)"}));
+
+    // A client that comes back is a new connection with a new tag.
+    a.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 2; }, [] {}, 2000ms));
+    CCoinDrop again(1, 6);
+    a->sendMessage(&again);
+    ASSERT_TRUE(pollUntil([&] { return server->received.size() == 3; }, stepAll));
+    EXPECT_EQ(server->received[2].second, 3u);
+}
+
+// A peer that speaks ENet but sends garbage, empty packets, cut records or records beyond the
+// packet limit changes nothing: only its well-formed record goes down, the rest is dropped
+// with a log line, and the server goes on serving.
+TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
+{
+    CaptureLogger logger;
+    CMsgFactory factory;
+    Recorder below;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 4, &factory, 32));
+    link(&below, server.get());
+
+    RawPeer rogue(PortBase + 4);
+    ASSERT_TRUE(pollUntil([&] { return rogue.connected && server->getPeerCount() == 1; }, [&] { rogue.service(); }));
+
+    std::vector<irr::u8> cut = record(CCoinDrop(1, 3));
+    cut.pop_back();
+    const std::vector<std::vector<irr::u8>> garbage{
+        {'h', 'e', 'l', 'l', 'o'},
+        {},
+        {0x6D, 0x73, 0x67, 0x00},
+        {0x6D, 0x73, 0x67, 0x00, 0x04, 0x00, 0x63},  // id 99: no such message
+        cut,
+    };
+    for (const auto& bytes : garbage)
+        rogue.send(bytes);
+    rogue.send(record(CCoinDrop(2, 6)));
+    ASSERT_TRUE(pollUntil([&] { return !below.down.empty(); }, [&] { rogue.service(); server->step(); }));
+    EXPECT_EQ(below.down, std::vector<std::string>{"CoinDrop(2,6)"});
+    EXPECT_EQ(server->getDroppedPacketCount(), 4u);  // the empty packet is not even looked at
+    EXPECT_TRUE(logger.contains(L"CCommandENetServer: Dropped 4 network packet(s) that hold no valid message."));
+
+    // A valid record beyond the packet limit never gets through.
+    rogue.send(record(CRegisterPlayer("big", std::string(5000, 'x'))));
+    pollUntil([] { return false; }, [&] { rogue.service(); server->step(); }, 300ms);
+
+    // The server still works for a proper client.
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 4, &factory));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [&] { rogue.service(); server->step(); }));
+    CStartGame start;
+    client->sendMessage(&start);
+    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= 2; }, [&] { rogue.service(); server->step(); }));
+    EXPECT_EQ(below.down, (std::vector<std::string>{"CoinDrop(2,6)", "StartGame"}));
+}
+
+// A record beyond the packet limit is refused by ENet on the sending side; the refused packet
+// is freed (the sanitizer build checks for the leak) and later messages still go out.
+TEST(ENet, OversizedOutgoingMessageIsRefusedAndTheNextOneSent)
+{
+    CMsgFactory factory;
+    Recorder below;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 5, &factory, 32));
+    link(&below, server.get());
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 5, &factory));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [] {}));
+
+    CRegisterPlayer big("big", std::string(5000, 'x'));
+    CRegisterPlayer small("small", "Bo");
+    client->sendMessage(&big);
+    client->sendMessage(&small);
+    EXPECT_TRUE(pollUntil([&] { return !below.down.empty(); }, [&] { server->step(); }));
+    pollUntil([] { return false; }, [&] { server->step(); }, 100ms);
+    EXPECT_EQ(below.down, std::vector<std::string>{"RegisterPlayer(small,Bo)"});
+}
+
+TEST(ENet, StartUpFailuresAreLoggedAndLeaveTheCommandHarmless)
+{
+    CaptureLogger logger;
+    CMsgFactory factory;
+    std::unique_ptr<CCommandENetServer> first(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+    ASSERT_TRUE(first->hasHost());
+    std::unique_ptr<CCommandENetServer> second(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+    EXPECT_FALSE(second->hasHost());
+    EXPECT_TRUE(logger.contains(L"CCommandENetServer: Failed to create ENet server host."));
+    CCoinDrop drop(1, 1);
+    second->sendMessage(&drop);
+    second->step();
+    EXPECT_EQ(second->getPeerCount(), 0u);
+
+    // The first server still takes clients.
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 6, &factory));
+    EXPECT_TRUE(pollUntil([&] { return first->getPeerCount() == 1; }, [] {}));
+}
+
+TEST(ENet, UnresolvableServerIsLoggedAndNeverConnects)
+{
+    // A name with spaces is refused by the resolver itself, but should any look-up reach for a
+    // name server, it must not leave the machine.
+    if (!PrivateNetwork::isolated())
+        GTEST_SKIP() << "needs a private network namespace: " << PrivateNetwork::reason();
+    CaptureLogger logger;
+    CMsgFactory factory;
+    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "no such host", PortBase + 7, &factory));
+    EXPECT_TRUE(logger.contains(L"CCommandENetClient: Failed to resolve server address."));
+    CCoinDrop drop(1, 1);
+    client->sendMessage(&drop);
+    pollUntil([] { return false; }, [&] { client->step(); }, 100ms);
+    EXPECT_FALSE(client->isConnected());
+}
+
+namespace
+{
+    // Reads the first value (a u16) and gives up, so the reader is left past the start.
+    struct GreedyFactory : vostrel::messages::IMessageFactory
+    {
+        explicit GreedyFactory(int* destroyed = nullptr) : destroyed(destroyed) {}
+        ~GreedyFactory() override { if (destroyed != nullptr) ++*destroyed; }
+        IMessage* createMessage(vostrel::serializer::IDeSerializer* d) override
+        {
+            ++calls;
+            d->readU16();
+            return nullptr;
+        }
+        irr::u32 getMessageCount() const override { return 0; }
+        std::string getMessageName(irr::u32) const override { return ""; }
+        int calls = 0;
+        int* destroyed;
+    };
+}
+
+TEST(ENet, DecodeOffersEachFactoryAFreshReader)
+{
+    int destroyed = 0;
+    GreedyFactory greedy;
+    CMsgFactory factory;
+    {
+        CCommandENetBase base(new CSerializerFactoryBin, std::vector<vostrel::messages::IMessageFactory*>{&greedy, nullptr, &factory});
+        base.addMessageFactory(new GreedyFactory(&destroyed), true);
+        base.addMessageFactory(nullptr, true);
+
+        const std::vector<irr::u8> bytes = record(CCoinDrop(2, 4));
+        std::unique_ptr<IMessage> decoded(base.decodeMessage(bytes.data(), bytes.size()));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(describe(decoded.get()), "CoinDrop(2,4)");
+        EXPECT_EQ(greedy.calls, 1);
+
+        const irr::u8 junk[] = {1, 2, 3, 4, 5};
+        EXPECT_EQ(base.decodeMessage(junk, sizeof(junk)), nullptr);
+        EXPECT_EQ(base.decodeMessage(nullptr, 4), nullptr);
+        EXPECT_EQ(base.decodeMessage(bytes.data(), 0), nullptr);
+        // A bad header is refused before any factory is asked.
+        EXPECT_EQ(greedy.calls, 1);
+
+        // Without a thread, sending does nothing.
+        CCoinDrop drop(1, 1);
+        base.sendMessage(&drop);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
