@@ -1,0 +1,264 @@
+// What really comes out of the speakers: the audio library writes its output to a WAV file
+// (wave back end), and these tests measure it.
+#include "AudioTestFiles.h"
+#include "audio/CAudioInterface_SFML.h"
+#include "audio/ISound2d.h"
+#include "audio/ISound3d.h"
+#include "helpers/Log.h"
+#include <IFileSystem.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+using namespace audiotest;
+using vostrel::audio::CAudioInterface_SFML;
+using vostrel::audio::ISound2d;
+using vostrel::audio::ISound3d;
+
+namespace
+{
+    constexpr double kAudible = 100.0; // int16 RMS; the test tones reach about 8000
+    constexpr double kSilent = 5.0;
+
+    void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+    // Runs the scene (which must destroy every sound it made before it returns, so the output
+    // device closes and the WAV file is complete) and reads what was played.
+    SRecording record(const std::function<void()>& scene)
+    {
+        std::remove(useWaveOutput().c_str());
+        scene();
+        return readWav(useWaveOutput());
+    }
+
+    class AudioPlayback : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_NE(hub.getFileSystem(), nullptr);
+            ASSERT_TRUE(mountTestArchive(hub.getFileSystem()));
+            vostrel::setLogger(&logger);
+        }
+        void TearDown() override { vostrel::setLogger(nullptr); }
+
+        CCaptureLogger logger;
+        CTestHub hub;
+    };
+}
+
+// The game's hit sound from the built data archive really plays.
+TEST_F(AudioPlayback, HitSoundFromTheDataArchiveIsAudible)
+{
+    const char* hit = "data/sounds/hit.ogg";
+    irr::io::IFileSystem* fs = hub.getFileSystem();
+    ASSERT_TRUE(fs->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false)) << DROZZLE_ARCHIVE_PATH;
+    if (!fs->existFile(hit))
+        GTEST_SKIP() << "the data archive holds no " << hit << " yet";
+
+    SRecording rec = record([&] {
+        CAudioInterface_SFML audio(hub.getSceneManager(), fs);
+        ISound2d* sound = audio.createSound2d(1, hit, 1.0f, 0.0f, true, false);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_TRUE(sound->isPlaying());
+        for (int i = 0; i < 50 && sound->isPlaying(); ++i)
+            sleepSeconds(0.1);
+        sleepSeconds(0.2);
+        sound->drop();
+    });
+    ASSERT_TRUE(rec.valid);
+    EXPECT_GT(rec.peakWindowRms(), kAudible);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+// Master volume scales every sound and is limited to 0..1; the sound's own volume scales it too.
+TEST_F(AudioPlayback, VolumesScaleTheOutput)
+{
+    struct SRow
+    {
+        const char* name;
+        float master;
+        float soundVolume;
+        bool audible;
+    };
+    const SRow rows[] = {
+        {"full volume", 1.0f, 1.0f, true},
+        {"master 1.5 is limited to 1", 1.5f, 1.0f, true},
+        {"master 0 is silent", 0.0f, 1.0f, false},
+        {"master below 0 is silent", -0.2f, 1.0f, false},
+        {"sound volume 0 is silent", 1.0f, 0.0f, false},
+    };
+    double fullRms = 0.0;
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SRecording rec = record([&] {
+            CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
+            audio.setMasterVolume(row.master);
+            ISound2d* sound = audio.createSound2d(1, kTone, row.soundVolume, 0.0f, true, false);
+            ASSERT_NE(sound, nullptr);
+            sleepSeconds(kToneSeconds + 0.25);
+            sound->drop();
+        });
+        ASSERT_TRUE(rec.valid);
+        const double peak = rec.peakWindowRms();
+        if (row.audible)
+        {
+            EXPECT_GT(peak, kAudible);
+            if (fullRms == 0.0)
+                fullRms = peak;
+            else
+                EXPECT_NEAR(peak, fullRms, fullRms * 0.1) << "a limited volume plays as full volume";
+        }
+        else
+        {
+            EXPECT_LT(peak, kSilent);
+        }
+    }
+}
+
+// A looped sound is still heard after its own length; a plain one is not; stopping the loop
+// silences it.
+TEST_F(AudioPlayback, LoopedSoundGoesOnUntilStopped)
+{
+    for (bool loop : {true, false})
+    {
+        SCOPED_TRACE(loop ? "looped" : "not looped");
+        bool playingAfterLength = false;
+        SRecording rec = record([&] {
+            CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
+            ISound2d* sound = audio.createSound2d(1, kShort, 1.0f, 0.0f, true, loop);
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->isLooping(), loop);
+            sleepSeconds(3.0 * kShortSeconds);
+            playingAfterLength = sound->isPlaying();
+            sound->stop();
+            EXPECT_FALSE(sound->isPlaying());
+            sleepSeconds(0.5);
+            sound->drop();
+        });
+        ASSERT_TRUE(rec.valid);
+        EXPECT_EQ(playingAfterLength, loop);
+        const double start = rec.firstLoud(kAudible);
+        ASSERT_GE(start, 0.0) << "nothing was heard";
+        // Well past the end of the first pass and before the stop.
+        const double later = rec.rms(start + 1.6 * kShortSeconds, start + 2.4 * kShortSeconds);
+        if (loop)
+            EXPECT_GT(later, kAudible);
+        else
+            EXPECT_LT(later, kSilent);
+        // The last 0.3 s were recorded after the stop.
+        EXPECT_LT(rec.rms(rec.seconds() - 0.3, rec.seconds()), kSilent);
+    }
+}
+
+// A broken or missing sound file is logged and gives no sound; every other sound still plays.
+TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
+{
+    struct SRow
+    {
+        const char* file;
+        bool handle;              // a (silent) handle is still returned
+        const wchar_t* log;
+    };
+    const SRow rows[] = {
+        {kMissing, false, L"CAudioBuffer: File \"data/sounds/missing.ogg\" not found."},
+        {kEmpty, true, L"CSound2d: Failed to load sound data from input stream."},
+        {kText, true, L"CSound2d: Failed to load sound data from input stream."},
+        {kCut, true, L"CSound2d: Failed to load sound data from input stream."},
+    };
+    SRecording rec = record([&] {
+        CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
+        for (const SRow& row : rows)
+        {
+            SCOPED_TRACE(row.file);
+            logger.lines.clear();
+            ISound2d* sound = audio.createSound2d(7, row.file, 1.0f, 0.0f, true, true);
+            EXPECT_EQ(sound != nullptr, row.handle);
+            ASSERT_EQ(logger.lines.size(), 1u);
+            EXPECT_EQ(logger.lines[0].first, irr::ELL_ERROR);
+            EXPECT_EQ(logger.lines[0].second, row.log);
+            if (sound != nullptr)
+            {
+                EXPECT_FALSE(sound->isPlaying());
+                sound->play();
+                EXPECT_FALSE(sound->isPlaying());
+                EXPECT_FALSE(sound->isLooping());
+                EXPECT_EQ(sound->getName(), row.file);
+                sound->drop();
+            }
+        }
+        // A missing file is looked for once; later calls stay quiet and give nothing.
+        logger.lines.clear();
+        EXPECT_EQ(audio.createSound2d(7, kMissing, 1.0f, 0.0f, true, false), nullptr);
+        EXPECT_TRUE(logger.lines.empty());
+
+        ISound2d* good = audio.createSound2d(8, kTone, 1.0f, 0.0f, true, false);
+        ASSERT_NE(good, nullptr);
+        EXPECT_TRUE(good->isPlaying());
+        sleepSeconds(kToneSeconds + 0.2);
+        good->drop();
+    });
+    ASSERT_TRUE(rec.valid);
+    EXPECT_GT(rec.peakWindowRms(), kAudible);
+}
+
+// A 2D sound stays at the listener wherever the listener goes; a 3D sound is placed in the world.
+TEST_F(AudioPlayback, TwoDimensionalSoundsFollowTheListener)
+{
+    struct SRow
+    {
+        const char* name;
+        bool threeD;
+        float listenerX;
+    };
+    const SRow rows[] = {
+        {"2D, listener at the origin", false, 0.0f},
+        {"2D, listener far away", false, 50.0f},
+        {"3D at the origin, listener far away", true, 50.0f},
+    };
+    double reference = 0.0;
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SRecording rec = record([&] {
+            CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
+            audio.setListener({row.listenerX, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});
+            if (row.threeD)
+            {
+                ISound3d* sound = audio.createSound3d(1, kTone, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, true, false);
+                ASSERT_NE(sound, nullptr);
+                sleepSeconds(kToneSeconds + 0.2);
+                sound->drop();
+            }
+            else
+            {
+                ISound2d* sound = audio.createSound2d(1, kTone, 1.0f, 0.0f, true, false);
+                ASSERT_NE(sound, nullptr);
+                sleepSeconds(kToneSeconds + 0.2);
+                sound->drop();
+            }
+            audio.setListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});
+        });
+        ASSERT_TRUE(rec.valid);
+        ASSERT_EQ(rec.channels, 2u);
+        const double start = rec.firstLoud(kSilent);
+        ASSERT_GE(start, 0.0);
+        const double left = rec.channelRms(0, start, start + kToneSeconds);
+        const double right = rec.channelRms(1, start, start + kToneSeconds);
+        const double level = rec.rms(start, start + kToneSeconds);
+        if (!row.threeD)
+        {
+            EXPECT_NEAR(left, right, 0.05 * level) << "a 2D sound is centred";
+            if (reference == 0.0)
+                reference = level;
+            else
+                EXPECT_NEAR(level, reference, 0.1 * reference);
+        }
+        else
+        {
+            EXPECT_LT(level, 0.2 * reference) << "a far 3D sound is quieter";
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#include "AudioTestFiles.h"
+#include <IFileSystem.h>
+#include <sys/stat.h>
+
+namespace audiotest
+{
+    namespace
+    {
+        bool made = false;
+        testing::Environment* const waveEnvironment = testing::AddGlobalTestEnvironment(new CWaveEnvironment);
+    }
+
+    const std::string& testArchive()
+    {
+        static const std::string path = scratchDir() + "/sounds.zip";
+        return path;
+    }
+
+    const std::string& diskTone()
+    {
+        static const std::string path = scratchDir() + "/disk tone.ogg";
+        return path;
+    }
+
+    void CWaveEnvironment::SetUp()
+    {
+        useWaveOutput();
+        if (made)
+            return;
+        const std::string dir = scratchDir();
+        mkdir((dir + "/data").c_str(), 0755);
+        mkdir((dir + "/data/sounds").c_str(), 0755);
+        ASSERT_TRUE(writeTone(dir + "/" + kTone, kToneSeconds, 440.0, 12000));
+        ASSERT_TRUE(writeTone(dir + "/" + kShort, kShortSeconds, 660.0, 12000));
+        ASSERT_TRUE(writeTone(diskTone(), kToneSeconds, 440.0, 12000));
+        writeBytes(dir + "/" + kEmpty, "");
+        writeBytes(dir + "/" + kText, "This is a text file, not a sound.\n");
+        const std::string tone = readBytes(dir + "/" + kTone);
+        ASSERT_GT(tone.size(), 200u);
+        writeBytes(dir + "/" + kCut, tone.substr(0, tone.size() / 3));
+        ASSERT_TRUE(packArchive(dir, "sounds.zip"));
+        made = true;
+    }
+
+    bool mountTestArchive(irr::io::IFileSystem* fileSystem)
+    {
+        return fileSystem != nullptr && fileSystem->addFileArchive(testArchive().c_str(), true, false);
+    }
+}
