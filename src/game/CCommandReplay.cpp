@@ -1,0 +1,132 @@
+#include "game/CCommandReplay.h"
+#include <IFileSystem.h>
+#include <IReadFile.h>
+#include <ITimer.h>
+#include "game/getReplayFilePath.h"
+#include "helpers/Log.h"
+#include "messages/CDelay.h"
+#include "messages/CMsgFactory.h"
+#include "messages/EMessageId.h"
+#include "serializer/CDeSerializerXML.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        namespace
+        {
+            // No recorded pause is longer than this; a longer one is damage and is not waited out.
+            const irr::u32 MaxDelayMs = 10u * 60u * 1000u;
+            // Damaged records logged one by one; the rest only in the count at the end.
+            const irr::u32 MaxSkipLogLines = 10;
+        }
+
+        CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer)
+            : CCommandReplay(fileSystem, timer, getReplayFilePath())
+        {
+        }
+
+        CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path)
+            : fileSystem(fileSystem), timer(timer), reader(nullptr), file(nullptr), nextTime(0),
+              factory(new messages::CMsgFactory()), deserializer(nullptr), ended(false), skipped(0)
+        {
+            open(path);
+        }
+
+        CCommandReplay::~CCommandReplay()
+        {
+            if (skipped > MaxSkipLogLines)
+                logMessage((L"CCommandReplay: skipped " + std::to_wstring(skipped) + L" damaged records in all").c_str(),
+                           irr::ELL_WARNING);
+            delete deserializer;
+            if (reader != nullptr)
+                reader->drop();
+            if (file != nullptr)
+                file->drop();
+            delete factory;
+        }
+
+        void CCommandReplay::open(const std::string& path)
+        {
+            if (fileSystem == nullptr || path.empty())
+                return;
+            irr::io::path filePath(path.c_str());
+            if (!fileSystem->existFile(filePath))
+                return;
+            file = fileSystem->createAndOpenFile(filePath);
+            if (file == nullptr)
+            {
+                logMessage(L"CCommandReplay: the replay file cannot be opened", irr::ELL_WARNING);
+                return;
+            }
+            reader = fileSystem->createXMLReader(file);
+            if (reader == nullptr)
+            {
+                logMessage(L"CCommandReplay: the replay file cannot be read as XML", irr::ELL_WARNING);
+                return;
+            }
+            // The deserialiser's constructor moves to the first record.
+            deserializer = new serializer::CDeSerializerXML(reader);
+            ended = !settle();
+        }
+
+        bool CCommandReplay::nextRecord()
+        {
+            deserializer->reset();
+            return settle();
+        }
+
+        bool CCommandReplay::settle()
+        {
+            // A record without values leaves the reader on its closing tag, the end of the input
+            // does not: skip such records instead of ending the replay there.
+            for (;;)
+            {
+                if (deserializer->hasMoreData())
+                    return true;
+                const wchar_t* name = reader->getNodeName();
+                if (reader->getNodeType() != irr::io::EXN_ELEMENT_END || name == nullptr ||
+                    std::wstring(name) != L"message")
+                    return false;
+                skip(L"an empty record");
+                deserializer->reset();
+            }
+        }
+
+        void CCommandReplay::skip(const wchar_t* what)
+        {
+            ++skipped;
+            if (skipped <= MaxSkipLogLines)
+                logMessage((std::wstring(L"CCommandReplay: skipping ") + what + L" in the replay file").c_str(),
+                           irr::ELL_WARNING);
+        }
+
+        void CCommandReplay::step()
+        {
+            if (deserializer == nullptr || timer == nullptr)
+                return;
+            while (!ended)
+            {
+                if (timer->getTime() < nextTime)
+                    return;
+                messages::IMessage* message = factory->createMessage(deserializer);
+                if (message == nullptr)
+                    skip(L"a record that is no message");
+                else if (message->getMessageId() == messages::Delay)
+                {
+                    irr::u32 delay = static_cast<messages::CDelay*>(message)->getDelay();
+                    if (delay > MaxDelayMs)
+                    {
+                        skip(L"an absurd delay");
+                        delay = 0;
+                    }
+                    nextTime = timer->getTime() + delay;
+                    delete message;
+                }
+                else
+                    sendUp(message);
+                ended = !nextRecord();
+            }
+        }
+    }
+}

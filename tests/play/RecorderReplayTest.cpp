@@ -1,0 +1,305 @@
+// Recording a game into "replay.xml" and playing it back: the file's form, the pauses, the
+// per-user path, and damaged files that must play what is sound and never crash.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include "PlayFixture.h"
+#include "game/CCommandGameLogic.h"
+#include "command/CCommandStack.h"
+#include "game/CCommandRecorder.h"
+#include "game/CCommandReplay.h"
+#include "game/CCommandStartGame.h"
+#include "game/CCommandUserInput.h"
+#include "game/getReplayFilePath.h"
+#include "messages/CActivePlayer.h"
+#include "messages/CDelay.h"
+#include "messages/CCoinDropped.h"
+#include "messages/CColumnHovered.h"
+#include "messages/CGameFinished.h"
+#include "messages/CPlayerRegistered.h"
+#include "messages/CWinStreak.h"
+#include "messages/EMessageId.h"
+
+using namespace playtest;
+namespace msg = vostrel::messages;
+using vostrel::command::CCommandRecorder;
+using vostrel::command::CCommandReplay;
+
+namespace
+{
+    std::string tempPath(const std::string& name)
+    {
+        return std::string(DROZZLE_BINARY_DIR) + "/play_" + name;
+    }
+
+    bool fileExists(const std::string& path)
+    {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    void writeText(const std::string& path, const std::string& text)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+
+    // One record in the XML form.
+    std::string record(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        std::string r = "<message>\n";
+        for (const auto& v : values)
+            r += "<" + v.first + " value=\"" + v.second + "\"/>\n";
+        return r + "</message>\n";
+    }
+    std::string delay(int ms) { return record({{"u16", "13"}, {"u32", std::to_string(ms)}}); }
+    std::string dropped(int player, int column)
+    {
+        return record({{"u16", "5"}, {"s8", std::to_string(player)}, {"u8", std::to_string(column)}});
+    }
+    std::string wrap(const std::string& body) { return "<?xml version=\"1.0\"?>\n<Drozzle>\n" + body + "</Drozzle>\n"; }
+
+    class RecorderReplayTest : public ::testing::Test
+    {
+    protected:
+        RecorderReplayTest()
+        {
+            device = irr::createDevice(irr::video::EDT_NULL);
+            fs = device->getFileSystem();
+            path = tempPath(::testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".xml"));
+            std::remove(path.c_str());
+        }
+        ~RecorderReplayTest() override
+        {
+            std::remove(path.c_str());
+            device->drop();
+        }
+
+        // Plays the file into a recording command, stepping every 10 ms until `until`.
+        // Returns (time of arrival, message id) pairs.
+        std::vector<std::pair<irr::u32, irr::s16>> play(irr::u32 until, RecordingCommand* top = nullptr)
+        {
+            RecordingCommand own;
+            RecordingCommand* above = top ? top : &own;
+            auto* replay = new CCommandReplay(fs, &timer, path);
+            replay->setUpperCommand(above);
+            above->setLowerCommand(replay);
+            std::vector<std::pair<irr::u32, irr::s16>> arrivals;
+            for (; timer.now <= until; timer.now += 10)
+            {
+                const size_t before = above->seen.size();
+                replay->step();
+                for (size_t i = before; i < above->seen.size(); ++i)
+                    arrivals.push_back({timer.now, above->seen[i]->getMessageId()});
+            }
+            replay->drop();
+            return arrivals;
+        }
+
+        irr::IrrlichtDevice* device;
+        irr::io::IFileSystem* fs;
+        FakeTimer timer;
+        std::string path;
+    };
+}
+
+TEST(ReplayPath, JoinedWithOneSeparatorAndEmptyWithoutFolder)
+{
+    EXPECT_EQ(vostrel::command::joinReplayFilePath(""), "");
+    EXPECT_EQ(vostrel::command::joinReplayFilePath("/home/a/x/"), "/home/a/x/replay.xml");
+    EXPECT_EQ(vostrel::command::joinReplayFilePath("/home/a/x"), "/home/a/x/replay.xml");
+
+    // No home and no data folder: no path at all, never "/replay.xml".
+    const char* home = std::getenv("HOME");
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = home ? home : "", savedData = data ? data : "";
+    ::setenv("HOME", "", 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(vostrel::command::getReplayFilePath(), "");
+    const std::string dataHome = tempPath("xdg");
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    const std::string withFolder = vostrel::command::getReplayFilePath();
+    EXPECT_EQ(withFolder.rfind(dataHome + "/", 0), 0u) << withFolder;
+    EXPECT_EQ(withFolder.find("//"), std::string::npos) << withFolder;
+    EXPECT_EQ(withFolder.substr(withFolder.size() - 11), "/replay.xml");
+    if (home) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+    if (data) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(RecorderReplayTest, WithoutFolderNothingIsWritten)
+{
+    const bool rootFileBefore = fileExists("/replay.xml");
+    auto* recorder = new CCommandRecorder(fs, &timer, "");
+    RecordingCommand below;
+    below.setUpperCommand(recorder);
+    recorder->setLowerCommand(&below);
+    below.sendUp(new msg::CActivePlayer(1));
+    EXPECT_EQ(recorder->getMessages().size(), 2u);
+    recorder->drop();
+    EXPECT_EQ(fileExists("/replay.xml"), rootFileBefore);
+    // A replay without a path plays nothing.
+    auto* replay = new CCommandReplay(fs, &timer, "");
+    replay->step();
+    EXPECT_TRUE(replay->isAtEnd());
+    replay->drop();
+}
+
+TEST_F(RecorderReplayTest, LocalStartIsRecordedInOrderWithDelaysFromCreation)
+{
+    using vostrel::command::ICommand; using vostrel::command::CCommandStack; using vostrel::command::CCommandGameLogic; using vostrel::command::CCommandUserInput; using vostrel::command::CCommandStartGame;
+    CCommandStack stack;
+    timer.now = 5000;
+    auto push = [&](ICommand* c) { stack.push(c, true); c->drop(); };
+    push(new CCommandGameLogic());
+    push(new CCommandUserInput("Bob", "uuid-b", nullptr));
+    push(new CCommandUserInput("Ann", "uuid-a", nullptr));
+    auto* recorder = new CCommandRecorder(fs, &timer, path);
+    push(recorder);
+    push(new CCommandStartGame());
+    timer.now = 5250;
+    stack.run();
+    std::vector<irr::s16> ids;
+    std::vector<irr::u32> delays;
+    for (auto* m : recorder->getMessages())
+    {
+        ids.push_back(m->getMessageId());
+        if (m->getMessageId() == msg::Delay)
+            delays.push_back(static_cast<msg::CDelay*>(m)->getDelay());
+    }
+    EXPECT_EQ(ids, (std::vector<irr::s16>{msg::Delay, msg::PlayerRegistered, msg::Delay, msg::PlayerRegistered,
+                                          msg::Delay, msg::ActivePlayer}));
+    EXPECT_EQ(delays, (std::vector<irr::u32>{250, 0, 0}));
+    ASSERT_EQ(recorder->getMessages().size(), 6u);
+    auto* first = static_cast<msg::CPlayerRegistered*>(recorder->getMessages()[1]);
+    EXPECT_EQ(first->getName(), "Ann");
+    EXPECT_EQ(first->getPlayerId(), 1);
+    stack.clear();
+    stack.run();
+    ASSERT_TRUE(fileExists(path));
+}
+
+TEST_F(RecorderReplayTest, FileFormAndRoundTripWithPauses)
+{
+    auto* recorder = new CCommandRecorder(fs, &timer, path);
+    RecordingCommand below;
+    below.setUpperCommand(recorder);
+    recorder->setLowerCommand(&below);
+    timer.now = 1100;
+    below.sendUp(new msg::CPlayerRegistered("u1", "Ann \"the <best>\" & co", 1));
+    below.sendUp(new msg::CPlayerRegistered("u2", "Bob", 2));
+    below.sendUp(new msg::CActivePlayer(1));
+    timer.now = 1600;
+    below.sendUp(new msg::CColumnHovered(1, 3));
+    timer.now = 2000;
+    below.sendUp(new msg::CCoinDropped(1, 3));
+    below.sendUp(new msg::CWinStreak({3, 0}, {3, 1}, {3, 2}, {3, 3}));
+    below.sendUp(new msg::CGameFinished(1));
+    recorder->drop();
+    ASSERT_TRUE(fileExists(path));
+
+    // The engine's wide writer: the root "Drozzle" and one "message" element per record.
+    irr::io::IXMLReader* reader = fs->createXMLReader(path.c_str());
+    ASSERT_NE(reader, nullptr);
+    int roots = 0, records = 0;
+    while (reader->read())
+    {
+        if (reader->getNodeType() != irr::io::EXN_ELEMENT)
+            continue;
+        const std::wstring name = reader->getNodeName();
+        roots += name == L"Drozzle";
+        records += name == L"message";
+    }
+    reader->drop();
+    EXPECT_EQ(roots, 1);
+    EXPECT_EQ(records, 14);
+
+    // Played back: the three start messages in the first frame, the hover 500 ms later, the
+    // three end messages 400 ms after that, in one frame.
+    timer.now = 10000;
+    RecordingCommand above;
+    const auto arrivals = play(11000, &above);
+    const std::vector<std::pair<irr::u32, irr::s16>> expected = {
+        {10000, msg::PlayerRegistered}, {10000, msg::PlayerRegistered}, {10000, msg::ActivePlayer},
+        {10500, msg::ColumnHovered}, {10900, msg::CoinDropped}, {10900, msg::WinStreak}, {10900, msg::GameFinished}};
+    // The first delay (100 ms from the recorder's creation) shifts everything by 100 ms.
+    std::vector<std::pair<irr::u32, irr::s16>> shifted;
+    for (auto e : expected)
+        shifted.push_back({e.first + 100, e.second});
+    EXPECT_EQ(arrivals, shifted);
+    ASSERT_EQ(above.seen.size(), 7u);
+    EXPECT_EQ(static_cast<msg::CPlayerRegistered*>(above.seen[0])->getName(), "Ann \"the <best>\" & co");
+    EXPECT_EQ(static_cast<msg::CWinStreak*>(above.seen[5])->getCoin4(), irr::core::vector2di(3, 3));
+}
+
+TEST_F(RecorderReplayTest, EmptyRecordingWritesEmptyRoot)
+{
+    auto* recorder = new CCommandRecorder(fs, &timer, path);
+    recorder->drop();
+    ASSERT_TRUE(fileExists(path));
+    timer.now = 0;
+    EXPECT_TRUE(play(100).empty());
+}
+
+TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
+{
+    const std::string good = delay(0) + dropped(1, 3);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<irr::s16> expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", "", {}},
+        {"empty file", "\x01", {}},
+        {"not XML", "this is { not xml at all ]]>", {}},
+        {"binary noise", std::string("\xff\xfe\x00<\x00m\x00e\x00", 10) + "\x01\x02", {}},
+        {"truncated in a record", wrap(good + good).substr(0, wrap(good + good).size() - 30), {msg::CoinDropped}},
+        {"unknown id", wrap(good + record({{"u16", "99"}, {"u8", "1"}}) + good), {msg::CoinDropped, msg::CoinDropped}},
+        {"wrong value type", wrap(record({{"u16", "5"}, {"u8", "1"}, {"u8", "3"}}) + good), {msg::CoinDropped}},
+        {"closing tag missing", wrap("<message>\n<u16 value=\"5\"/>\n<s8 value=\"1\"/>\n<u8 value=\"2\"/>\n" + good),
+         {msg::CoinDropped, msg::CoinDropped}},
+        {"empty record in the middle", wrap(good + "<message></message>\n" + "<message/>\n" + good),
+         {msg::CoinDropped, msg::CoinDropped}},
+        {"empty record first", wrap("<message>\n</message>\n" + good), {msg::CoinDropped}},
+        {"absurd delay", wrap(delay(-1) + dropped(2, 4) + good), {msg::CoinDropped, msg::CoinDropped}},
+        {"other elements", wrap("<junk a=\"1\"/>\n" + good + "<!-- c -->\n"), {msg::CoinDropped}},
+    };
+    for (const Case& c : cases)
+    {
+        std::remove(path.c_str());
+        if (c.text.size() > 0 || std::string(c.name) != "missing file")
+            writeText(path, c.text);
+        timer.now = 0;
+        RecordingCommand above;
+        const auto arrivals = play(200, &above);
+        std::vector<irr::s16> ids;
+        for (auto& a : arrivals)
+            ids.push_back(a.second);
+        EXPECT_EQ(ids, c.expected) << c.name;
+    }
+}
+
+TEST_F(RecorderReplayTest, LongPauseIsWaitedOut)
+{
+    writeText(path, wrap(delay(5000) + dropped(1, 0)));
+    timer.now = 0;
+    auto* replay = new CCommandReplay(fs, &timer, path);
+    RecordingCommand above;
+    replay->setUpperCommand(&above);
+    above.setLowerCommand(replay);
+    replay->step();
+    timer.now = 4990;
+    replay->step();
+    EXPECT_TRUE(above.seen.empty());
+    timer.now = 5000;
+    replay->step();
+    EXPECT_EQ(above.seen.size(), 1u);
+    // It idles at the end and never finishes.
+    replay->step();
+    EXPECT_TRUE(replay->isAtEnd());
+    EXPECT_FALSE(replay->isFinished());
+    replay->drop();
+}
