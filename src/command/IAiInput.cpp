@@ -1,0 +1,66 @@
+#include "command/IAiInput.h"
+#include "messages/CActivePlayer.h"
+#include "messages/CClickColumn.h"
+#include "messages/CCoinDrop.h"
+#include "messages/CCoinDropped.h"
+#include "messages/CHoverColumn.h"
+#include "messages/CPlayerReady.h"
+#include "messages/CPlayerRegistered.h"
+#include "messages/CRegisterPlayer.h"
+#include "messages/EMessageId.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        using namespace messages;
+
+        void IAiInput::onMessageFromAbove(IMessage* message)
+        {
+            if (message != nullptr && message->getMessageId() == StartGame)
+                onStartGame();
+        }
+
+        void IAiInput::onMessageFromBelow(IMessage* message)
+        {
+            if (message == nullptr)
+                return;
+            switch (message->getMessageId())
+            {
+            case PlayerRegistered: {
+                CPlayerRegistered* m = static_cast<CPlayerRegistered*>(message);
+                onPlayerRegistered(m->getUuid(), m->getName(), m->getPlayerId());
+                break;
+            }
+            case ActivePlayer:
+                onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId());
+                break;
+            case CoinDropped: {
+                CCoinDropped* m = static_cast<CCoinDropped*>(message);
+                onCoinDropped(m->getPlayerId(), m->getColumn());
+                break;
+            }
+            default:
+                break;
+            }
+        }
+
+        bool IAiInput::wantsEvents() { return false; }
+
+        void IAiInput::sendRegisterPlayer(const std::string& uuid, const std::string& name)
+        {
+            sendDown(new CRegisterPlayer(uuid, name));
+        }
+
+        void IAiInput::sendPlayerReady(irr::u8 player) { sendDown(new CPlayerReady(player)); }
+
+        void IAiInput::sendCoinDrop(irr::u8 player, irr::u8 column)
+        {
+            sendDown(new CCoinDrop(player, static_cast<irr::s8>(column)));
+        }
+
+        void IAiInput::sendHoverColumn(irr::u8 player, irr::u8 column) { sendDown(new CHoverColumn(player, column)); }
+
+        void IAiInput::sendClickColumn(irr::u8 player, irr::u8 column) { sendDown(new CClickColumn(player, column)); }
+    }
+}

@@ -1,0 +1,63 @@
+#include "command/IGameScene.h"
+#include "messages/CActivePlayer.h"
+#include "messages/CCoinDropped.h"
+#include "messages/CColumnClicked.h"
+#include "messages/CColumnHovered.h"
+#include "messages/CGameFinished.h"
+#include "messages/CPlayerRegistered.h"
+#include "messages/CWinStreak.h"
+#include "messages/EMessageId.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        using namespace messages;
+
+        void IGameScene::onMessageFromAbove(IMessage*) {}
+
+        void IGameScene::onMessageFromBelow(IMessage* message)
+        {
+            if (message == nullptr)
+                return;
+            switch (message->getMessageId())
+            {
+            case PlayerRegistered: {
+                CPlayerRegistered* m = static_cast<CPlayerRegistered*>(message);
+                onPlayerRegistered(m->getUuid(), m->getName(), m->getPlayerId());
+                break;
+            }
+            case ActivePlayer:
+                onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId());
+                break;
+            case CoinDropped: {
+                CCoinDropped* m = static_cast<CCoinDropped*>(message);
+                onCoinDropped(m->getPlayerId(), m->getColumn());
+                break;
+            }
+            case GameFinished:
+                onGameFinished(static_cast<CGameFinished*>(message)->getResult());
+                break;
+            case ColumnHovered: {
+                CColumnHovered* m = static_cast<CColumnHovered*>(message);
+                onColumnHovered(m->getPlayerId(), m->getColumn());
+                break;
+            }
+            case ColumnClicked: {
+                CColumnClicked* m = static_cast<CColumnClicked*>(message);
+                onColumnClicked(m->getPlayerId(), m->getColumn());
+                break;
+            }
+            case WinStreak: {
+                CWinStreak* m = static_cast<CWinStreak*>(message);
+                onWinStreak(m->getCoin1(), m->getCoin2(), m->getCoin3(), m->getCoin4());
+                break;
+            }
+            default:
+                break;
+            }
+        }
+
+        bool IGameScene::wantsEvents() { return false; }
+    }
+}

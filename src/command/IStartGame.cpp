@@ -1,0 +1,16 @@
+#include "command/IStartGame.h"
+#include "messages/CStartGame.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        void IStartGame::onMessageFromAbove(messages::IMessage*) {}
+
+        void IStartGame::onMessageFromBelow(messages::IMessage*) {}
+
+        bool IStartGame::wantsEvents() { return false; }
+
+        void IStartGame::sendStartGame() { sendDown(new messages::CStartGame()); }
+    }
+}

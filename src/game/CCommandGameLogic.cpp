@@ -1,0 +1,155 @@
+#include "game/CCommandGameLogic.h"
+#include <sstream>
+#include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        namespace
+        {
+            void logLine(const std::wstringstream& text, irr::ELOG_LEVEL level) { logMessage(text.str().c_str(), level); }
+        }
+
+        CCommandGameLogic::CCommandGameLogic() {}
+
+        void CCommandGameLogic::onRegisterPlayer(const std::string& uuid, const std::string& name)
+        {
+            std::wstringstream text;
+            if (players.find(uuid) == players.end() && players.size() < 2)
+            {
+                text << L"CCommandGameLogic: Register player \"" << toWideString(name) << L"\" with UUID \""
+                     << toWideString(uuid) << L"\".";
+                logLine(text, irr::ELL_INFORMATION);
+                const irr::u8 id = static_cast<irr::u8>(players.size() + 1);
+                // Stored before the answer goes up, so nothing that reacts to the answer can get the id twice.
+                players[uuid] = id;
+                sendPlayerRegistered(uuid, name, id);
+                return;
+            }
+            text << L"CCommandGameLogic: Player \"" << toWideString(name) << L"\" with UUID \"" << toWideString(uuid)
+                 << L"\" cannot be registered.";
+            logLine(text, irr::ELL_ERROR);
+        }
+
+        void CCommandGameLogic::onPlayerReady(irr::u8 player)
+        {
+            std::wstringstream text;
+            text << L"CCommandGameLogic: Player Ready: " << static_cast<int>(player);
+            logLine(text, irr::ELL_INFORMATION);
+        }
+
+        void CCommandGameLogic::onStartGame()
+        {
+            logMessage(L"CCommandGameLogic: Let the game begin", irr::ELL_INFORMATION);
+            board.activePlayer = 1;
+            sendActivePlayer(1);
+        }
+
+        void CCommandGameLogic::onCoinDrop(irr::u8 player, irr::s8 column)
+        {
+            if (player != board.activePlayer)
+                return;
+            if (column < 0 || column >= BOARD_COLUMNS)
+            {
+                std::wstringstream text;
+                text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" ("
+                     << static_cast<int>(board.activePlayer) << L") tries invalid column " << static_cast<int>(column);
+                logLine(text, irr::ELL_ERROR);
+                return;
+            }
+            int row = 0;
+            while (row < BOARD_ROWS && board.cells[boardCellIndex(column, row)] != 0)
+                ++row;
+            if (row >= BOARD_ROWS)
+                return;
+            board.cells[boardCellIndex(column, row)] = player;
+
+            std::wstringstream text;
+            text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" (" << static_cast<int>(board.activePlayer)
+                 << L") dropped coin in column " << static_cast<int>(column) << L" Row " << row;
+            logLine(text, irr::ELL_INFORMATION);
+            sendCoinDropped(static_cast<irr::s8>(player), static_cast<irr::u8>(column));
+
+            const int result = checkBoard();
+            if (result != 0)
+            {
+                board.activePlayer = NO_PLAYER;
+                finishGame(result);
+                return;
+            }
+            board.activePlayer = board.activePlayer == 1 ? 2 : 1;
+            sendActivePlayer(static_cast<irr::s8>(board.activePlayer));
+        }
+
+        void CCommandGameLogic::onHoverColumn(irr::u8 player, irr::u8 column)
+        {
+            if (player != board.activePlayer)
+                return;
+            std::wstringstream text;
+            text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has hovered column "
+                 << static_cast<int>(column);
+            logLine(text, irr::ELL_INFORMATION);
+            sendColumnHovered(player, column);
+        }
+
+        void CCommandGameLogic::onClickColumn(irr::u8 player, irr::u8 column)
+        {
+            if (player != board.activePlayer)
+                return;
+            std::wstringstream text;
+            text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has clicked column "
+                 << static_cast<int>(column);
+            logLine(text, irr::ELL_INFORMATION);
+            sendColumnClicked(player, column);
+        }
+
+        void CCommandGameLogic::finishGame(int checkResult)
+        {
+            if (checkResult == 1 || checkResult == 2)
+                sendGameFinished(static_cast<irr::s8>(checkResult));
+            else if (checkResult == 3)
+                sendGameFinished(RESULT_DRAW);
+        }
+
+        int CCommandGameLogic::checkBoard()
+        {
+            // Directions as (row step, column step): up, right, up and right, up and left.
+            static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+            int result = 3;
+            for (int r = 0; r < BOARD_ROWS; ++r)
+            {
+                for (int c = 0; c < BOARD_COLUMNS; ++c)
+                {
+                    const irr::u8 v = board.cells[boardCellIndex(c, r)];
+                    if (v == 0)
+                    {
+                        result = 0;
+                        continue;
+                    }
+                    for (const auto& step : steps)
+                    {
+                        irr::core::vector2di line[4] = {irr::core::vector2di(c, r)};
+                        int count = 1;
+                        int row = r + step[0];
+                        int column = c + step[1];
+                        while (count < 4 && row < BOARD_ROWS && column >= 0 && column < BOARD_COLUMNS &&
+                               board.cells[boardCellIndex(column, row)] == v)
+                        {
+                            line[count++] = irr::core::vector2di(column, row);
+                            row += step[0];
+                            column += step[1];
+                        }
+                        if (count == 4)
+                        {
+                            sendWinStreak(line[0], line[1], line[2], line[3]);
+                            return v == 1 ? 1 : 2;
+                        }
+                    }
+                }
+            }
+            return result;
+        }
+    }
+}
