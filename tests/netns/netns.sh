@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A private two-machine LAN for tests that broadcast: two network namespaces joined by a veth
+# pair, each with loopback, one address and a default route through its end of the pair.
+# Nothing here touches the machine's own interfaces: the pair is created inside the first
+# namespace with its peer end placed straight into the second.
+#
+#   netns.sh check                  exit 0 when namespaces can be made here; otherwise print
+#                                   why and exit 77 (the ctest skip code)
+#   netns.sh up TAG                 create the namespaces drz-TAG-a and drz-TAG-b
+#   netns.sh down TAG               stop what still runs inside them and remove them
+#   netns.sh exec TAG a|b CMD...    run CMD inside side a or b, after checking from inside that
+#                                   it really is there (exports DROZZLE_TEST_NETNS and
+#                                   DROZZLE_TEST_VETH for the program's own check)
+#   netns.sh guard TAG a|b          exit 0 only when the calling process is inside that side
+#   netns.sh addr a|b               the address of that side
+#
+# TAG: 1 to 10 lower-case letters or digits, unique per run (for example a letter and $$).
+set -u
+
+SELF=$(readlink -f "$0")
+SUBNET=10.213.7
+SKIP=77
+
+die() { echo "netns.sh: $*" >&2; exit 1; }
+
+valid_tag() { [[ "$1" =~ ^[a-z0-9]{1,10}$ ]] || die "bad tag '$1' (1 to 10 of a-z, 0-9)"; }
+valid_side() { [[ "$1" == a || "$1" == b ]] || die "bad side '$1' (a or b)"; }
+ns_name() { echo "drz-$1-$2"; }
+veth_name() { echo "dz$1$2"; }
+side_addr() { if [[ "$1" == a ]]; then echo "$SUBNET.1"; else echo "$SUBNET.2"; fi; }
+
+cmd_check() {
+  if ! command -v ip >/dev/null 2>&1; then echo "netns.sh: skipped: the ip tool is missing" >&2; exit $SKIP; fi
+  if [[ $(id -u) -ne 0 ]]; then echo "netns.sh: skipped: network namespaces need root" >&2; exit $SKIP; fi
+  local probe="drz-check-$$"
+  if ! ip netns add "$probe" 2>/dev/null; then
+    echo "netns.sh: skipped: cannot create network namespaces here (ip netns add failed)" >&2
+    exit $SKIP
+  fi
+  local ok=0
+  ip -n "$probe" link add dzchk0 type veth peer name dzchk1 >/dev/null 2>&1 || ok=1
+  ip netns del "$probe" 2>/dev/null
+  if [[ $ok -ne 0 ]]; then echo "netns.sh: skipped: cannot create veth pairs here" >&2; exit $SKIP; fi
+  exit 0
+}
+
+cmd_up() {
+  local tag=$1; valid_tag "$tag"
+  local a b va vb
+  a=$(ns_name "$tag" a); b=$(ns_name "$tag" b)
+  va=$(veth_name "$tag" a); vb=$(veth_name "$tag" b)
+  ip netns add "$a" || die "cannot create $a"
+  if ! ip netns add "$b"; then ip netns del "$a"; die "cannot create $b"; fi
+  if ! {
+    ip -n "$a" link add "$va" type veth peer name "$vb" netns "$b" &&
+    ip -n "$a" link set lo up && ip -n "$b" link set lo up &&
+    ip -n "$a" addr add "$SUBNET.1/24" dev "$va" && ip -n "$b" addr add "$SUBNET.2/24" dev "$vb" &&
+    ip -n "$a" link set "$va" up && ip -n "$b" link set "$vb" up &&
+    ip -n "$a" route add default dev "$va" && ip -n "$b" route add default dev "$vb"
+  }; then
+    cmd_down "$tag"
+    die "cannot set up the link between $a and $b"
+  fi
+  # Wait (bounded) until both ends carry traffic.
+  local i
+  for i in $(seq 1 50); do
+    if ip -n "$a" -o link show "$va" | grep -q 'state UP' && ip -n "$b" -o link show "$vb" | grep -q 'state UP'; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  cmd_down "$tag"
+  die "the link between $a and $b did not come up"
+}
+
+cmd_down() {
+  local tag=$1; valid_tag "$tag"
+  local side ns pid
+  for side in a b; do
+    ns=$(ns_name "$tag" "$side")
+    ip netns list 2>/dev/null | grep -qw "^$ns" || continue
+    # Only this run's test programs can be inside its namespaces.
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    sleep 0.2
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    ip netns del "$ns" 2>/dev/null
+  done
+  return 0
+}
+
+# Exit 0 only when this process is inside the side's namespace and that namespace holds
+# nothing but loopback and its end of the pair.
+cmd_guard() {
+  local tag=$1 side=$2; valid_tag "$tag"; valid_side "$side"
+  local ns veth here links
+  ns=$(ns_name "$tag" "$side"); veth=$(veth_name "$tag" "$side")
+  here=$(ip netns identify $$ 2>/dev/null)
+  if [[ "$here" != "$ns" ]]; then
+    echo "netns.sh: refusing: not inside the test namespace $ns (inside: ${here:-no test namespace})" >&2
+    return 1
+  fi
+  links=$(ip -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | sort | tr '\n' ' ')
+  local want
+  want=$(printf '%s\n' lo "$veth" | sort | tr '\n' ' ')
+  if [[ "$links" != "$want" ]]; then
+    echo "netns.sh: refusing: $ns has unexpected interfaces: $links" >&2
+    return 1
+  fi
+  return 0
+}
+
+cmd_exec() {
+  local tag=$1 side=$2; shift 2; valid_tag "$tag"; valid_side "$side"
+  [[ $# -gt 0 ]] || die "exec: no command"
+  exec ip netns exec "$(ns_name "$tag" "$side")" "$SELF" _inside "$tag" "$side" "$@"
+}
+
+cmd_inside() {
+  local tag=$1 side=$2; shift 2
+  cmd_guard "$tag" "$side" || exit 1
+  export DROZZLE_TEST_NETNS; DROZZLE_TEST_NETNS=$(ns_name "$tag" "$side")
+  export DROZZLE_TEST_VETH; DROZZLE_TEST_VETH=$(veth_name "$tag" "$side")
+  exec "$@"
+}
+
+case "${1:-}" in
+  check) cmd_check ;;
+  up) [[ $# -eq 2 ]] || die "usage: up TAG"; cmd_up "$2" ;;
+  down) [[ $# -eq 2 ]] || die "usage: down TAG"; cmd_down "$2" ;;
+  exec) [[ $# -ge 4 ]] || die "usage: exec TAG a|b CMD..."; shift; cmd_exec "$@" ;;
+  _inside) shift; cmd_inside "$@" ;;
+  guard) [[ $# -eq 3 ]] || die "usage: guard TAG a|b"; cmd_guard "$2" "$3" ;;
+  addr) [[ $# -eq 2 ]] || die "usage: addr a|b"; valid_side "$2"; side_addr "$2" ;;
+  *) die "usage: netns.sh check | up TAG | down TAG | exec TAG a|b CMD... | guard TAG a|b | addr a|b" ;;
+esac
