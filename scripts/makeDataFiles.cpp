@@ -1,0 +1,239 @@
+// Maintenance tool (not part of the build): writes data/scenes/drozzle.xml and
+// data/dialogs/drozzle.xml through the engine's own writers, so that every attribute the 1.8.5
+// readers expect is present. Run through
+// scripts/makeDataFiles.sh, which also converts them to UTF-8 and makes the paths archive paths.
+#include <cstdio>
+#include <string>
+#include <irrlicht.h>
+#include <CGUIStaticText.h>
+
+using namespace irr;
+
+namespace
+{
+    const wchar_t* const customFont = L"DejaVu Sans|Book;Liberation Sans|Regular";
+
+    // Stand-ins that write the element types of the program's own widgets with the attributes
+    // those widgets read; the engine cannot create them.
+    struct LogDisplayStandIn : gui::IGUIElement
+    {
+        LogDisplayStandIn(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
+            : gui::IGUIElement(static_cast<gui::EGUI_ELEMENT_TYPE>(28), env, parent, -1, r) {}
+        const c8* getTypeName() const override { return "LogDisplay"; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            gui::IGUIElement::serializeAttributes(out, options);
+            out->addBool("OverrideBackground", true);
+            out->addColor("BackgroundColor", video::SColor(160, 255, 255, 255));
+            out->addColor("TextColor_Debug", video::SColor(255, 96, 96, 96));
+            out->addColor("TextColor_Warning", video::SColor(255, 160, 96, 0));
+            out->addColor("TextColor_Error", video::SColor(255, 200, 0, 0));
+        }
+    };
+
+    struct StaticTextStandIn : gui::CGUIStaticText
+    {
+        StaticTextStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
+            : gui::CGUIStaticText(text, false, env, parent, -1, r, false) {}
+        const c8* getTypeName() const override { return "VostrelStaticText"; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            gui::CGUIStaticText::serializeAttributes(out, options);
+            out->addString("CustomFont", core::stringc(customFont).c_str());
+            out->addInt("FontSize", 120);
+        }
+    };
+
+    void scaleWithParent(gui::IGUIElement* e)
+    {
+        e->setAlignment(gui::EGUIA_SCALE, gui::EGUIA_SCALE, gui::EGUIA_SCALE, gui::EGUIA_SCALE);
+        for (gui::IGUIElement* child : e->getChildren())
+            scaleWithParent(child);
+    }
+
+    void setMaterial(scene::ISceneNode* node, video::ITexture* texture)
+    {
+        for (u32 i = 0; i < node->getMaterialCount(); ++i)
+        {
+            video::SMaterial& m = node->getMaterial(i);
+            m.Lighting = true;
+            m.GouraudShading = true;
+            m.BackfaceCulling = false;
+            m.ZBuffer = video::ECFN_LESSEQUAL;
+            m.ZWriteEnable = true;
+            m.NormalizeNormals = true;
+            m.setTexture(0, texture);
+        }
+    }
+
+    scene::IMeshSceneNode* addMeshNode(scene::ISceneManager* smgr, const char* mesh, const char* name, const core::vector3df& at)
+    {
+        scene::IMeshSceneNode* node = smgr->addMeshSceneNode(smgr->getMesh(mesh), nullptr, -1, at);
+        node->setName(name);
+        node->setAutomaticCulling(scene::EAC_BOX);
+        node->setReadOnlyMaterials(false);
+        return node;
+    }
+
+    gui::IGUIElement* named(gui::IGUIElement* e, const char* name)
+    {
+        e->setName(name);
+        return e;
+    }
+
+    void addPlayerPanel(gui::IGUIEnvironment* env, const char* tabName, const wchar_t* title, const wchar_t* player,
+                        const core::recti& r)
+    {
+        gui::IGUITab* tab = env->addTab(r);
+        tab->setName(tabName);
+        tab->setDrawBackground(true);
+        tab->setBackgroundColor(video::SColor(170, 230, 232, 240));
+        env->addStaticText(title, core::recti(8, 6, 182, 24), false, false, tab);
+        gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(8, 28, 182, 50), true, tab);
+        edit->setName("EditPlayerName");
+        edit->setMax(24);
+        gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(8, 56, 182, 76), tab, -1, L"Computer player");
+        check->setName("CheckAiPlayer");
+        gui::IGUIComboBox* combo = env->addComboBox(core::recti(8, 80, 182, 102), tab);
+        combo->setName("ComboAiLevel");
+        combo->addItem(L"Easy");
+        combo->addItem(L"Medium");
+        combo->addItem(L"Hard");
+        combo->setSelected(0);
+        combo->setEnabled(false);
+    }
+}
+
+int main()
+{
+    IrrlichtDevice* device = createDevice(video::EDT_NULL, core::dimension2du(640, 480));
+    if (device == nullptr)
+        return 1;
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    gui::IGUIEnvironment* env = device->getGUIEnvironment();
+
+    auto texture = [driver](const char* name) {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
+        video::ITexture* t = driver->addTexture(name, image);
+        image->drop();
+        return t;
+    };
+    video::ITexture* gray = texture("data/textures/gray.png");
+    video::ITexture* logo = texture("data/textures/logo.png");
+
+    // The scene: board, column strips, coin templates and a light.
+    smgr->setAmbientLight(video::SColorf(0.35f, 0.35f, 0.38f, 1.f));
+    scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(-8.f, 12.f, -18.f),
+                                                           video::SColorf(1.f, 0.97f, 0.92f, 1.f), 80.f);
+    light->setName("Light");
+    light->getLightData().AmbientColor = video::SColorf(0.2f, 0.2f, 0.2f, 1.f);
+    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", "Board", core::vector3df(0.f, 0.f, 0.f)), nullptr);
+    for (int c = 0; c < 7; ++c)
+    {
+        const std::string name = "Column" + std::to_string(c);
+        setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);
+    }
+    setMaterial(addMeshNode(smgr, "data/meshes/coin1.obj", "ChipPlayer1", core::vector3df(-7.f, 5.f, 0.f)), nullptr);
+    setMaterial(addMeshNode(smgr, "data/meshes/coin2.obj", "ChipPlayer2", core::vector3df(7.f, 5.f, 0.f)), nullptr);
+    if (!smgr->saveScene("data/scenes/drozzle.xml"))
+        std::fprintf(stderr, "could not write the scene\n");
+
+    // The GUI, laid out on a 640x480 window and scaled with it.
+    gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));
+    background->setName("TabBackground");
+    background->setDrawBackground(true);
+    background->setBackgroundColor(video::SColor(96, 10, 20, 60));
+
+    gui::IGUIImage* image = env->addImage(core::recti(220, 10, 420, 70));
+    image->setName("LogoImage");
+    image->setImage(logo);
+    image->setScaleImage(true);
+    image->setUseAlphaChannel(true);
+    image->setColor(video::SColor(255, 255, 255, 255));
+
+    gui::IGUITab* menu = env->addTab(core::recti(20, 90, 210, 400));
+    menu->setName("TabMenuButtons");
+    menu->setDrawBackground(true);
+    menu->setBackgroundColor(video::SColor(170, 230, 232, 240));
+    const struct { const char* name; const wchar_t* caption; } buttons[] = {
+        {"ButtonStartGame", L"Start Game"},
+        {"ButtonStartNetwork", L"Host Network Game"},
+        {"ButtonJoinNetwork", L"Join Network Game"},
+        {"ButtonReplay", L"Replay Last Game"},
+        {"ButtonQuit", L"Quit"},
+    };
+    int y = 10;
+    for (const auto& b : buttons)
+    {
+        named(env->addButton(core::recti(10, y, 180, y + 34), menu, -1, b.caption), b.name);
+        y += 44;
+    }
+    env->addStaticText(L"Language", core::recti(10, 232, 180, 250), false, false, menu);
+    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), "CbLanguage");
+
+    addPlayerPanel(env, "TabPlayer1", L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
+    addPlayerPanel(env, "TabPlayer2", L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
+
+    gui::IGUITab* result = env->addTab(core::recti(170, 160, 470, 280));
+    result->setName("TabResult");
+    result->setDrawBackground(true);
+    result->setBackgroundColor(video::SColor(200, 240, 240, 250));
+    gui::IGUIStaticText* resultLabel = env->addStaticText(L"", core::recti(10, 12, 290, 60), false, true, result);
+    resultLabel->setName("LabelResult");
+    resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    named(env->addButton(core::recti(90, 72, 210, 104), result, -1, L"Back to Menu"), "ButtonResultMenu");
+    result->setVisible(false);
+
+    gui::IGUITab* find = env->addTab(core::recti(120, 90, 520, 400));
+    find->setName("FindServerTab");
+    find->setDrawBackground(true);
+    find->setBackgroundColor(video::SColor(200, 230, 232, 240));
+    env->addStaticText(L"Servers found", core::recti(10, 8, 390, 26), false, false, find);
+    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), "ServerList");
+    gui::IGUIButton* connect = env->addButton(core::recti(10, 262, 190, 296), find, -1, L"Connect");
+    connect->setName("ButtonConnect");
+    connect->setEnabled(false);
+    named(env->addButton(core::recti(210, 262, 390, 296), find, -1, L"Cancel"), "ButtonCancel");
+    find->setVisible(false);
+
+    gui::IGUIStaticText* waiting =
+        env->addStaticText(L"Waiting for a player to join (Esc cancels)", core::recti(120, 200, 520, 240), true, true, nullptr, -1, true);
+    waiting->setName("ServerWaiting");
+    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
+    waiting->setVisible(false);
+
+    const struct { const char* name; int x; video::SColor colour; } drops[] = {
+        {"DropPlayer1", 10, video::SColor(200, 240, 200, 24)},
+        {"DropPlayer2", 450, video::SColor(200, 214, 36, 28)},
+    };
+    for (const auto& d : drops)
+    {
+        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 50));
+        tab->setName(d.name);
+        tab->setDrawBackground(true);
+        tab->setBackgroundColor(d.colour);
+        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36));
+        text->setName("DropName");
+        text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+        text->drop();
+        tab->setVisible(false);
+    }
+
+    LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 330, 630, 430));
+    log->setName("LogDisplay");
+    log->setVisible(false);
+    log->drop();
+
+    // Stays visible in a game and a replay: any button there leaves it.
+    named(env->addButton(core::recti(520, 440, 630, 470), nullptr, -1, L"Leave", L"Back to the menu"), "ButtonLeave");
+
+    scaleWithParent(env->getRootGUIElement());
+    for (gui::IGUIElement* e : env->getRootGUIElement()->getChildren())
+        scaleWithParent(e);
+    if (!env->saveGUI("data/dialogs/drozzle.xml"))
+        std::fprintf(stderr, "could not write the GUI\n");
+    device->drop();
+    return 0;
+}

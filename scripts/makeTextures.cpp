@@ -1,0 +1,100 @@
+// Build-time tool: writes the column textures and the logo of the data archive.
+// Usage: drozzle_make_textures <output folder>
+#include <cstdio>
+#include <string>
+#include <irrlicht.h>
+
+namespace
+{
+    struct Colour
+    {
+        const char* file;
+        irr::u32 r, g, b;
+    };
+
+    const Colour colours[] = {
+        {"gray.png", 128, 128, 132},
+        {"yellow.png", 240, 200, 24},
+        {"red.png", 214, 36, 28},
+        {"green.png", 48, 186, 72},
+    };
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    if (device == nullptr)
+        return 1;
+    device->getLogger()->setLogLevel(irr::ELL_ERROR);
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    int status = 0;
+    const irr::u32 size = 64;
+    for (const Colour& c : colours)
+    {
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(size, size));
+        for (irr::u32 y = 0; y < size; ++y)
+            for (irr::u32 x = 0; x < size; ++x)
+            {
+                // A soft light stripe down the middle and a thin darker rim.
+                const int dx = static_cast<int>(x) - static_cast<int>(size / 2);
+                int light = 40 - (dx * dx) / 16;
+                if (light < 0)
+                    light = 0;
+                if (x < 2 || x >= size - 2)
+                    light = -40;
+                auto channel = [light](irr::u32 v) {
+                    const int value = static_cast<int>(v) + light;
+                    return static_cast<irr::u32>(value < 0 ? 0 : (value > 255 ? 255 : value));
+                };
+                image->setPixel(x, y, irr::video::SColor(255, channel(c.r), channel(c.g), channel(c.b)));
+            }
+        const std::string path = folder + "/" + c.file;
+        if (!driver->writeImageToFile(image, path.c_str()))
+        {
+            std::fprintf(stderr, "drozzle_make_textures: could not write %s\n", path.c_str());
+            status = 1;
+        }
+        image->drop();
+    }
+    // The logo: a row of seven coins, alternately of player one and player two, on a clear ground.
+    const irr::u32 width = 448, height = 64;
+    irr::video::IImage* logo = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(width, height));
+    logo->fill(irr::video::SColor(0, 0, 0, 0));
+    for (irr::u32 coin = 0; coin < 7; ++coin)
+    {
+        const Colour& c = colours[coin % 2 == 0 ? 1 : 2];
+        const int cx = static_cast<int>(coin * 64 + 32), cy = 32;
+        for (int y = 0; y < static_cast<int>(height); ++y)
+            for (int x = cx - 32; x < cx + 32; ++x)
+            {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 > 28 * 28)
+                    continue;
+                // A darker ring near the edge, a highlight towards the upper left.
+                int shade = d2 > 22 * 22 ? -50 : 0;
+                const int hx = x - (cx - 9), hy = y - (cy - 9);
+                if (hx * hx + hy * hy < 64)
+                    shade += 60;
+                auto channel = [shade](irr::u32 v) {
+                    const int value = static_cast<int>(v) + shade;
+                    return static_cast<irr::u32>(value < 0 ? 0 : (value > 255 ? 255 : value));
+                };
+                logo->setPixel(static_cast<irr::u32>(x), static_cast<irr::u32>(y),
+                               irr::video::SColor(255, channel(c.r), channel(c.g), channel(c.b)));
+            }
+    }
+    if (!driver->writeImageToFile(logo, (folder + "/logo.png").c_str()))
+    {
+        std::fprintf(stderr, "drozzle_make_textures: could not write %s/logo.png\n", folder.c_str());
+        status = 1;
+    }
+    logo->drop();
+    device->drop();
+    return status;
+}
