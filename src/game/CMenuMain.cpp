@@ -1,0 +1,304 @@
+#include "game/CMenuMain.h"
+#include <IAttributes.h>
+#include <IFileSystem.h>
+#include <IGUIButton.h>
+#include <IGUICheckBox.h>
+#include <IGUIComboBox.h>
+#include <IGUIEditBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIElement.h>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+#include "command/ICommandStack.h"
+#include "data/IDataHub.h"
+#include "game/CCommandAIInput.h"
+#include "game/CCommandGameLogic.h"
+#include "game/CCommandGameScene.h"
+#include "game/CCommandRecorder.h"
+#include "game/CCommandReplay.h"
+#include "game/CCommandStartGame.h"
+#include "game/CCommandUserInput.h"
+#include "game/gameSettings.h"
+#include "game/getReplayFilePath.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/findElement.h"
+#include "helpers/StringHelpers.h"
+#include "helpers/UuidHelpers.h"
+#include "l10n/IL10n.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        namespace
+        {
+            void setVisible(irr::gui::IGUIElement* element, bool visible)
+            {
+                if (element != nullptr)
+                    element->setVisible(visible);
+            }
+
+            irr::ITimer* deviceTimer(data::IDataHub* hub)
+            {
+                irr::IrrlichtDevice* device = hub != nullptr ? hub->getDevice() : nullptr;
+                return device != nullptr ? device->getTimer() : nullptr;
+            }
+
+            irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
+            {
+                return gui != nullptr ? gui->getRootGUIElement() : nullptr;
+            }
+
+            // The leave button stays visible during a game and a replay: every other button is
+            // hidden with the menu, and a click on any button ends the game.
+            const char* const LeaveButton = "ButtonLeave";
+            // Ways of playing that this build does not offer yet.
+            const char* const UnavailableButtons[] = {"ButtonStartNetwork", "ButtonJoinNetwork"};
+        }
+
+        CMenuMain::CMenuMain(data::IDataHub* hub, ICommandStack* stack)
+            : driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
+              sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr),
+              gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr), tabMenuButtons(nullptr), tabPlayer1(nullptr),
+              tabPlayer2(nullptr), tabBackground(nullptr), tabResult(nullptr), findServerTab(nullptr),
+              logoImage(nullptr), serverWaiting(nullptr), hub(hub),
+              localizer(hub != nullptr ? hub->getLocalizer() : nullptr), stack(stack)
+        {
+            if (localizer != nullptr)
+                localizer->grab();
+
+            tabMenuButtons = find("TabMenuButtons", irr::gui::EGUIET_TAB);
+            tabPlayer1 = find("TabPlayer1", irr::gui::EGUIET_TAB);
+            tabPlayer2 = find("TabPlayer2", irr::gui::EGUIET_TAB);
+            tabBackground = find("TabBackground", irr::gui::EGUIET_TAB);
+            tabResult = find("TabResult", irr::gui::EGUIET_TAB);
+            findServerTab = find("FindServerTab", irr::gui::EGUIET_TAB);
+            logoImage = find("LogoImage", irr::gui::EGUIET_IMAGE);
+            serverWaiting = find("ServerWaiting", gui::kAnyGuiElementType);
+
+            readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", L"Player One");
+            readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", L"Player Two");
+
+            for (const char* name : UnavailableButtons)
+                if (irr::gui::IGUIElement* button = find(name, gui::kAnyGuiElementType))
+                    button->setEnabled(false);
+
+            hideTurnIndicators();
+            updateReplayButton();
+            showMenu(true);
+        }
+
+        CMenuMain::~CMenuMain()
+        {
+            irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
+            if (settings != nullptr)
+            {
+                dropWrongTypedSettings(settings, hub->getFileSystem(),
+                                       {{"NamePlayerOne", irr::io::EAT_STRING}, {"AiPlayerOne", irr::io::EAT_BOOL},
+                                        {"AiLevelOne", irr::io::EAT_INT}, {"NamePlayerTwo", irr::io::EAT_STRING},
+                                        {"AiPlayerTwo", irr::io::EAT_BOOL}, {"AiLevelTwo", irr::io::EAT_INT},
+                                        {"language", irr::io::EAT_STRING}});
+                writePanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne");
+                writePanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo");
+                auto* combo = static_cast<irr::gui::IGUIComboBox*>(find("CbLanguage", irr::gui::EGUIET_COMBO_BOX));
+                if (combo != nullptr && combo->getSelected() >= 0)
+                {
+                    const wchar_t* text = combo->getItem(static_cast<irr::u32>(combo->getSelected()));
+                    if (text != nullptr && text[0] != 0)
+                    {
+                        const std::wstring language = localizer != nullptr ? localizer->getDefaultText(text) : text;
+                        settings->setAttribute("language", language.c_str());
+                    }
+                }
+            }
+            if (localizer != nullptr)
+                localizer->drop();
+        }
+
+        irr::gui::IGUIElement* CMenuMain::find(const std::string& name, irr::s32 type)
+        {
+            return gui::findElement(guiRoot(gui), name, -1, type);
+        }
+
+        void CMenuMain::readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey,
+                                  const char* levelKey, const wchar_t* defaultName)
+        {
+            if (panel == nullptr)
+                return;
+            irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
+            irr::gui::IGUIElement* nameField = gui::findElement(panel, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+            auto* check = static_cast<irr::gui::IGUICheckBox*>(
+                gui::findElement(panel, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(
+                gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
+
+            if (nameField != nullptr)
+                nameField->setText(readTextSetting(settings, nameKey, defaultName).c_str());
+            const bool ai = hasSetting(settings, aiKey, irr::io::EAT_BOOL) && settings->getAttributeAsBool(aiKey);
+            if (check != nullptr && hasSetting(settings, aiKey, irr::io::EAT_BOOL))
+                check->setChecked(ai);
+            if (combo != nullptr && hasSetting(settings, levelKey, irr::io::EAT_INT))
+            {
+                combo->setSelected(settings->getAttributeAsInt(levelKey));
+                combo->setEnabled(ai);
+            }
+        }
+
+        void CMenuMain::writePanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey,
+                                   const char* levelKey)
+        {
+            irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
+            if (panel == nullptr || settings == nullptr)
+                return;
+            irr::gui::IGUIElement* nameField = gui::findElement(panel, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+            auto* check = static_cast<irr::gui::IGUICheckBox*>(
+                gui::findElement(panel, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(
+                gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
+            if (nameField != nullptr)
+                settings->setAttribute(nameKey, nameField->getText());
+            if (check != nullptr)
+                settings->setAttribute(aiKey, check->isChecked());
+            if (combo != nullptr)
+                settings->setAttribute(levelKey, combo->getSelected());
+        }
+
+        void CMenuMain::updateReplayButton()
+        {
+            irr::gui::IGUIElement* button = find("ButtonReplay", irr::gui::EGUIET_BUTTON);
+            if (button == nullptr)
+                return;
+            const std::string path = getReplayFilePath();
+            irr::io::IFileSystem* fileSystem = hub != nullptr ? hub->getFileSystem() : nullptr;
+            button->setEnabled(!path.empty() && fileSystem != nullptr && fileSystem->existFile(path.c_str()));
+        }
+
+        void CMenuMain::hideTurnIndicators()
+        {
+            setVisible(find("DropPlayer1", irr::gui::EGUIET_TAB), false);
+            setVisible(find("DropPlayer2", irr::gui::EGUIET_TAB), false);
+        }
+
+        void CMenuMain::showMenu(bool show)
+        {
+            for (irr::gui::IGUIElement* element : {tabMenuButtons, tabPlayer1, tabPlayer2, tabBackground, logoImage})
+                setVisible(element, show);
+            for (irr::gui::IGUIElement* element : {tabResult, findServerTab, serverWaiting})
+                setVisible(element, false);
+            setVisible(find(LeaveButton, gui::kAnyGuiElementType), !show);
+        }
+
+        bool CMenuMain::OnEvent(const irr::SEvent& event)
+        {
+            return dispatchGuiEvent(event);
+        }
+
+        void CMenuMain::step()
+        {
+            if (driver == nullptr)
+                return;
+            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+            if (sceneManager != nullptr)
+                sceneManager->drawAll();
+            if (gui != nullptr)
+                gui->drawAll();
+            driver->endScene();
+        }
+
+        void CMenuMain::onRestored()
+        {
+            showMenu(true);
+            hideTurnIndicators();
+            updateReplayButton();
+        }
+
+        ICommand* CMenuMain::createPlayerInput(irr::gui::IGUIElement* playerTab, data::IDataHub* hub)
+        {
+            std::string name = "Player";
+            irr::gui::IGUIElement* nameField =
+                gui::findElement(playerTab, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+            if (nameField != nullptr && nameField->getText() != nullptr)
+                name = toNarrowString(nameField->getText());
+            auto* check = static_cast<irr::gui::IGUICheckBox*>(
+                gui::findElement(playerTab, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(
+                gui::findElement(playerTab, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
+            if (check != nullptr && check->isChecked() && combo != nullptr)
+                return new CCommandAIInput(name, createUuid(), combo->getSelected(), deviceTimer(hub));
+            return new CCommandUserInput(name, createUuid(), hub != nullptr ? hub->getSceneManager() : nullptr);
+        }
+
+        bool CMenuMain::onButtonClicked(const irr::SEvent::SGUIEvent& event)
+        {
+            if (event.Caller == nullptr || stack == nullptr)
+                return false;
+            const std::string name = event.Caller->getName();
+
+            auto pushCommand = [this](ICommand* command) {
+                stack->push(command, true);
+                command->drop();
+            };
+            auto newScene = [this]() {
+                return new CCommandGameScene(sceneManager, gui, driver, hub->getSceneRenderer(), deviceTimer(hub), stack,
+                                             hub->getAudioInterface(), localizer);
+            };
+
+            if (name == "ButtonStartGame")
+            {
+                stack->stash(nullptr, nullptr);
+                pushCommand(new CCommandGameLogic());
+                pushCommand(newScene());
+                pushCommand(createPlayerInput(tabPlayer2, hub));
+                pushCommand(createPlayerInput(tabPlayer1, hub));
+                pushCommand(new CCommandRecorder(gui != nullptr ? gui->getFileSystem() : nullptr, deviceTimer(hub)));
+                pushCommand(new CCommandStartGame());
+                showMenu(false);
+                return true;
+            }
+            if (name == "ButtonReplay")
+            {
+                stack->stash(nullptr, nullptr);
+                pushCommand(new CCommandReplay(hub->getFileSystem(), deviceTimer(hub)));
+                pushCommand(newScene());
+                showMenu(false);
+                return true;
+            }
+            if (name == "ButtonQuit")
+            {
+                stack->clear();
+                return true;
+            }
+            return false;
+        }
+
+        bool CMenuMain::onCheckboxChanged(const irr::SEvent::SGUIEvent& event)
+        {
+            if (event.Caller == nullptr || event.Caller->getType() != irr::gui::EGUIET_CHECK_BOX)
+                return false;
+            auto* check = static_cast<irr::gui::IGUICheckBox*>(event.Caller);
+            irr::gui::IGUIElement* combo =
+                gui::findElement(check->getParent(), "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX);
+            if (combo == nullptr)
+                return false;
+            combo->setEnabled(check->isChecked());
+            return true;
+        }
+
+        bool CMenuMain::onComboBoxChanged(const irr::SEvent::SGUIEvent& event)
+        {
+            if (localizer == nullptr || event.Caller == nullptr || std::string(event.Caller->getName()) != "CbLanguage" ||
+                event.Caller->getType() != irr::gui::EGUIET_COMBO_BOX)
+                return false;
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(event.Caller);
+            if (combo->getSelected() < 0)
+                return true;
+            const wchar_t* shown = combo->getItem(static_cast<irr::u32>(combo->getSelected()));
+            // The items are shown translated: the language is named by the item's default-language text.
+            const std::wstring language = localizer->getDefaultText(shown != nullptr ? shown : L"");
+            localizer->setLanguage(language);
+            localizer->localizeElement(guiRoot(gui), true);
+            return true;
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include "command/ICommand.h"
+#include "event/IGuiEventHandler.h"
+
+namespace irr
+{
+    namespace video { class IVideoDriver; }
+    namespace scene { class ISceneManager; }
+    namespace gui { class IGUIEnvironment; class IGUIElement; }
+}
+
+namespace vostrel
+{
+    namespace data { class IDataHub; }
+    namespace l10n { class IL10n; }
+
+    namespace command
+    {
+        class ICommandStack;
+
+        // The main menu: fills the two player panels from the settings (and writes them back when
+        // destroyed), and starts a game of two people, a person against the computer, two computers
+        // (the panels' computer check boxes decide) or the replay of the last game. Each way of
+        // playing parks the menu in the stash and pushes its commands; the game's scene brings the
+        // menu back when it ends.
+        class CMenuMain : public ICommand, public event::IGuiEventHandler
+        {
+        public:
+            CMenuMain(data::IDataHub* hub, ICommandStack* stack);
+            ~CMenuMain() override;
+
+            bool OnEvent(const irr::SEvent& event) override;
+            void step() override;
+            bool wantsEvents() override { return true; }
+            void onRestored() override;
+
+            bool onButtonClicked(const irr::SEvent::SGUIEvent& event) override;
+            bool onCheckboxChanged(const irr::SEvent::SGUIEvent& event) override;
+            bool onComboBoxChanged(const irr::SEvent::SGUIEvent& event) override;
+
+            void showMenu(bool show);
+
+            // A new player input for a panel (one reference for the caller): the computer at the
+            // panel's level when its check box is ticked and it has a level box, otherwise a person.
+            static ICommand* createPlayerInput(irr::gui::IGUIElement* playerTab, data::IDataHub* hub);
+
+        private:
+            void readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey,
+                           const wchar_t* defaultName);
+            void writePanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey);
+            void updateReplayButton();
+            void hideTurnIndicators();
+            irr::gui::IGUIElement* find(const std::string& name, irr::s32 type);
+
+            irr::video::IVideoDriver* driver;
+            irr::scene::ISceneManager* sceneManager;
+            irr::gui::IGUIEnvironment* gui;
+            irr::gui::IGUIElement* tabMenuButtons;
+            irr::gui::IGUIElement* tabPlayer1;
+            irr::gui::IGUIElement* tabPlayer2;
+            irr::gui::IGUIElement* tabBackground;
+            irr::gui::IGUIElement* tabResult;
+            irr::gui::IGUIElement* findServerTab;
+            irr::gui::IGUIElement* logoImage;
+            irr::gui::IGUIElement* serverWaiting;
+            data::IDataHub* hub;
+            l10n::IL10n* localizer;
+            ICommandStack* stack;
+        };
+    }
+}
