@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include "gui/ECustomGuiElementType.h"
+
+using namespace vostrel::gui;
+
+TEST(ECustomGuiElementType, IdsAndTypeNames)
+{
+    const std::vector<std::string> expectedOrder = {
+        "VostrelAnchorTab", "VostrelButton", "VostrelCircleBar", "VostrelColorDialog", "VostrelEditBox",
+        "VostrelFileDialog", "VostrelFontDialog", "VostrelGridTab", "VostrelLayoutContainer", "VostrelListBox",
+        "VostrelProgressBar", "VostrelSeleectDialog", "VostrelStaticText", "VostrelWindow", "EventEditor",
+        "LogDisplay", "RibbonMenu"};
+    EXPECT_EQ(getCustomGuiTypeNames(), expectedOrder);
+    EXPECT_EQ(static_cast<int>(ECGTN_COUNT), 17);
+
+    const struct { irr::s32 Id; const char* Name; } table[] = {
+        {ECGET_LOG_DISPLAY, "LogDisplay"}, {ECGET_RIBBON_MENU, "RibbonMenu"}, {ECGET_STATIC_TEXT, "VostrelStaticText"},
+        {ECGET_BUTTON, "VostrelButton"}, {ECGET_EDIT_BOX, "VostrelEditBox"}, {ECGET_LIST_BOX, "VostrelListBox"},
+        {ECGET_WINDOW, "VostrelWindow"}, {ECGET_FILE_DIALOG, "VostrelFileDialog"},
+        {ECGET_COLOR_DIALOG, "VostrelColorDialog"}, {ECGET_LAYOUT_CONTAINER, "VostrelLayoutContainer"},
+        {ECGET_FONT_DIALOG, "VostrelFontDialog"}, {ECGET_SELECT_DIALOG, "VostrelSeleectDialog"},
+        {ECGET_GRID_TAB, "VostrelGridTab"}, {ECGET_PROGRESS_BAR, "VostrelProgressBar"},
+        {ECGET_CIRCLE_BAR, "VostrelCircleBar"}, {ECGET_ANCHOR_TAB, "VostrelAnchorTab"}};
+    const irr::s32 ids[] = {28, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
+    ASSERT_EQ(sizeof(table) / sizeof(table[0]), sizeof(ids) / sizeof(ids[0]));
+    for (std::size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
+    {
+        SCOPED_TRACE(table[i].Name);
+        EXPECT_EQ(table[i].Id, ids[i]);
+        ASSERT_NE(getCustomGuiElementTypeName(table[i].Id), nullptr);
+        EXPECT_STREQ(getCustomGuiElementTypeName(table[i].Id), table[i].Name);
+        EXPECT_EQ(getCustomGuiElementTypeFromName(table[i].Name), table[i].Id);
+        // The same program-wide entry, not a copy.
+        EXPECT_EQ(getCustomGuiElementTypeName(table[i].Id),
+                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].Name) - expectedOrder.begin()].c_str());
+    }
+    for (irr::s32 unassigned : {0, 25, 26, 27, 29, 31, 46})
+        EXPECT_EQ(getCustomGuiElementTypeName(unassigned), nullptr) << unassigned;
+    EXPECT_EQ(getCustomGuiElementTypeFromName("VostrelSelectDialog"), kAnyGuiElementType);
+    EXPECT_EQ(getCustomGuiElementTypeFromName("EventEditor"), kAnyGuiElementType);
+    EXPECT_EQ(getCustomGuiElementTypeFromName(""), kAnyGuiElementType);
+    // "Any type" is the engine's own count and lies below every own id.
+    EXPECT_EQ(kAnyGuiElementType, irr::gui::EGUIET_COUNT);
+    EXPECT_LT(static_cast<irr::s32>(kAnyGuiElementType), static_cast<irr::s32>(ECGET_LOG_DISPLAY));
+}

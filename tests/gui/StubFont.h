@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include <irrlicht.h>
+
+// A font of fixed metrics that records what it is asked to draw: every character is 8 pixels
+// wide and Height pixels high ("Hello World" is 88 x Height).
+class CStubFont : public irr::gui::IGUIFont
+{
+public:
+    struct SDrawCall
+    {
+        std::wstring Text;
+        irr::core::rect<irr::s32> Position;
+        irr::video::SColor Color;
+        irr::core::rect<irr::s32> Clip;
+        bool HasClip;
+    };
+
+    explicit CStubFont(irr::u32 height) : Height(height) {}
+
+    void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
+              bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = 0) override
+    {
+        Calls.push_back({text.c_str(), position, color, clip ? *clip : irr::core::rect<irr::s32>(), clip != nullptr});
+        if (OnDraw)
+            OnDraw();
+    }
+    irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
+    {
+        return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * 8, Height);
+    }
+    irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
+    void setKerningWidth(irr::s32) override {}
+    void setKerningHeight(irr::s32) override {}
+    irr::s32 getKerningWidth(const wchar_t* = 0, const wchar_t* = 0) const override { return 0; }
+    irr::s32 getKerningHeight() const override { return 0; }
+    void setInvisibleCharacters(const wchar_t*) override {}
+
+    irr::u32 Height;
+    std::vector<SDrawCall> Calls;
+    // Called after every recorded draw (to log from inside a draw).
+    std::function<void()> OnDraw;
+};

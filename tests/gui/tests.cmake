@@ -1,0 +1,11 @@
+# GUI unit tests, plus one screenshot of the log display drawn on the X display (end to end).
+file(GLOB _gui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+drozzle_add_gtest(test_gui ${_gui_test_sources})
+
+if(NOT DROZZLE_UNIT_ONLY)
+  add_executable(gui_log_display_shot ${CMAKE_CURRENT_LIST_DIR}/e2e/LogDisplayShot.cpp)
+  target_link_libraries(gui_log_display_shot PRIVATE drozzle_lib)
+  add_test(NAME gui_log_display_screenshot
+           COMMAND gui_log_display_shot ${CMAKE_CURRENT_BINARY_DIR}/log_display_shot.ppm)
+  set_tests_properties(gui_log_display_screenshot PROPERTIES LABELS e2e TIMEOUT 60)
+endif()
