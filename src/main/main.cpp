@@ -1,6 +1,7 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
+#include "game/initGame.h"
 
 int main(int, char**)
 {
@@ -12,6 +13,7 @@ int main(int, char**)
 
     vostrel::CMainClass mainObject;
     vostrel::initApplication(&mainObject);
+    vostrel::initGame(&mainObject);
 
     while (mainObject.run())
     {
