@@ -124,10 +124,15 @@ int main()
 
     // The scene: board, column strips, coin templates and a light.
     smgr->setAmbientLight(video::SColorf(0.35f, 0.35f, 0.38f, 1.f));
+    // A directional light from the upper left, in front of the board (a point light's attenuation
+    // would wash the near board out).
     scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(-8.f, 12.f, -18.f),
-                                                           video::SColorf(1.f, 0.97f, 0.92f, 1.f), 80.f);
+                                                           video::SColorf(0.85f, 0.83f, 0.8f, 1.f), 100.f);
     light->setName("Light");
-    light->getLightData().AmbientColor = video::SColorf(0.2f, 0.2f, 0.2f, 1.f);
+    light->setLightType(video::ELT_DIRECTIONAL);
+    light->setRotation(core::vector3df(0.35f, -0.55f, 1.f).getHorizontalAngle());
+    light->getLightData().AmbientColor = video::SColorf(0.15f, 0.15f, 0.15f, 1.f);
+    light->getLightData().SpecularColor = video::SColorf(0.4f, 0.4f, 0.4f, 1.f);
     setMaterial(addMeshNode(smgr, "data/meshes/board.obj", "Board", core::vector3df(0.f, 0.f, 0.f)), nullptr);
     for (int c = 0; c < 7; ++c)
     {
@@ -145,7 +150,7 @@ int main()
     background->setDrawBackground(true);
     background->setBackgroundColor(video::SColor(96, 10, 20, 60));
 
-    gui::IGUIImage* image = env->addImage(core::recti(220, 10, 420, 70));
+    gui::IGUIImage* image = env->addImage(core::recti(180, 18, 460, 58));
     image->setName("LogoImage");
     image->setImage(logo);
     image->setScaleImage(true);

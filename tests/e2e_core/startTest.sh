@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Starts the real drozzle under the X server in $DISPLAY with a temporary per-user folder:
+#   1. a first start finds the window "Drozzle_Shader (Version 0.1)", closes it as a window manager
+#      would (or sees the program end by itself), checks exit code 0 and the written setup.xml;
+#   2. a second start opens at the stored size (read back) and keeps a key it does not know;
+#   3. damaged resolutions start at the default size and are written back sound.
+set -uo pipefail
+exe=$1
+driver=$2
+if [ -z "${DISPLAY:-}" ]; then
+  echo "startTest: no X display; skipped"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/xdg"
+folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
+settings="$folder/setup.xml"
+title="Drozzle_Shader (Version 0.1)"
+cd "$(dirname "$exe")"   # the folder that holds Drozzle.dat
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Runs the program once; sets $size to the window size the driver saw.
+start() {
+  local label=$1
+  size=""
+  "$driver" "$title" 60 1000 -- "$exe" >"$work/$label.out" 2>&1
+  local status=$?
+  size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
+  local how="ended by itself"
+  grep -q '^closing$' "$work/$label.out" && how="closed by WM_DELETE_WINDOW"
+  echo "startTest: $label: window ${size:-none}, $how, status $status"
+  if [ "$status" -ne 0 ] || [ -z "$size" ]; then
+    fail "$label: status $status, window '${size}'"
+    sed -e 's/^/    /' "$work/$label.out" | tail -n 40
+  fi
+}
+
+# The settings as UTF-8 text (the engine writes wide characters, UTF-32 here).
+settingsText() { iconv -f UTF-32LE -t UTF-8 "$settings" 2>/dev/null | tr -d '\r\357\273\277'; }
+
+storedSize() {
+  settingsText | sed -n 's/.*<dimension2d name="resolution" value="\([0-9]*\), \([0-9]*\)".*/\1x\2/p' | head -n1
+}
+
+writeSettings() {
+  mkdir -p "$folder"
+  { echo '<?xml version="1.0"?>'; echo '<Drozzle_Shader>'; cat; echo '</Drozzle_Shader>'; } >"$settings"
+}
+
+# 1. First start: no settings yet.
+start first
+[ -f "$settings" ] || fail "first: no setup.xml in $folder"
+first_size=$size
+[ "$(storedSize)" = "$first_size" ] || fail "first: stored resolution '$(storedSize)' is not the window size '$first_size'"
+settingsText | grep -q '<bool name="fullscreen" value="false"' || fail "first: no fullscreen key"
+
+# 2. Second start reads the stored size back; a key of another part survives.
+writeSettings <<'XML'
+<dimension2d name="resolution" value="720, 400" />
+<bool name="fullscreen" value="false" />
+<float name="shader_cascade0" value="75.000000" />
+XML
+start second
+[ "$size" = "720x400" ] || fail "second: window '$size', expected the stored 720x400"
+[ "$(storedSize)" = "720x400" ] || fail "second: stored resolution '$(storedSize)'"
+settingsText | grep -q '<float name="shader_cascade0" value="75' || fail "second: shader_cascade0 was lost"
+
+# 3. Damaged resolutions: the default size, and the file is sound again afterwards.
+i=0
+for damaged in '<dimension2d name="resolution" value="0, 0" />' \
+               '<dimension2d name="resolution" value="broken" />' \
+               '<string name="resolution" value="1024x768" />'; do
+  i=$((i + 1))
+  echo "$damaged" | writeSettings
+  start "damaged$i"
+  [ "$size" = "$first_size" ] || fail "damaged$i ($damaged): window '$size', expected the default $first_size"
+  [ "$(storedSize)" = "$first_size" ] || fail "damaged$i: stored resolution '$(storedSize)'"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "startTest: $failures failure(s)"
+  exit 1
+fi
+echo "startTest: all starts passed"

@@ -1,0 +1,177 @@
+// Test driver for the real program under an X server: starts the command, watches the screen for
+// the top-level window with the given title and, once it is mapped, closes it the way a window
+// manager does (a WM_DELETE_WINDOW client message). If the program ends by itself first, that is
+// reported too. Prints "window <width>x<height>" for the window found and returns the program's
+// exit status; 3 when no such window appeared, 4 on a time-out (the program is then killed).
+//
+// Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+    int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+    // The window's title, or "" when it has none (yet) or is gone.
+    std::string titleOf(Display* display, Window window)
+    {
+        XTextProperty property;
+        std::string title;
+        if (XGetWMName(display, window, &property) != 0 && property.value != nullptr)
+        {
+            title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+            XFree(property.value);
+        }
+        return title;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 6 || std::strcmp(argv[4], "--") != 0)
+    {
+        std::fprintf(stderr, "usage: %s <title> <timeout s> <close after ms> -- <command> [args...]\n", argv[0]);
+        return 2;
+    }
+    const std::string wanted = argv[1];
+    const double timeout = std::atof(argv[2]);
+    const long closeAfterMs = std::atol(argv[3]);
+
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf(stderr, "xWindowDriver: no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreErrors);
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        execvp(argv[5], argv + 5);
+        std::perror("xWindowDriver: exec");
+        _exit(127);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    Window found = 0;
+    bool mapped = false;
+    bool closeSent = false;
+    std::chrono::steady_clock::time_point mappedAt;
+    int status = 0;
+    bool ended = false;
+
+    auto consider = [&](Window window) {
+        if (found != 0)
+            return;
+        // Under the grab the window cannot change or vanish between the select and the query.
+        XGrabServer(display);
+        XSelectInput(display, window, PropertyChangeMask | StructureNotifyMask);
+        const std::string title = titleOf(display, window);
+        XWindowAttributes attributes;
+        const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
+        XUngrabServer(display);
+        XSync(display, False);
+        if (exists && title == wanted)
+        {
+            found = window;
+            mapped = attributes.map_state == IsViewable;
+            mappedAt = std::chrono::steady_clock::now();
+            std::printf("window %dx%d\n", attributes.width, attributes.height);
+            std::fflush(stdout);
+        }
+    };
+
+    while (!ended)
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            switch (event.type)
+            {
+            case CreateNotify:
+                if (event.xcreatewindow.parent == root)
+                    consider(event.xcreatewindow.window);
+                break;
+            case PropertyNotify:
+                if (event.xproperty.atom == XA_WM_NAME)
+                    consider(event.xproperty.window);
+                break;
+            case MapNotify:
+                if (event.xmap.window == found && !mapped)
+                {
+                    mapped = true;
+                    mappedAt = std::chrono::steady_clock::now();
+                }
+                break;
+            default:
+                break;
+            }
+        }
+
+        if (found != 0 && mapped && !closeSent && closeAfterMs >= 0 &&
+            std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(closeAfterMs))
+        {
+            XEvent message;
+            std::memset(&message, 0, sizeof(message));
+            message.xclient.type = ClientMessage;
+            message.xclient.window = found;
+            message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            message.xclient.format = 32;
+            message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            message.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, found, False, NoEventMask, &message);
+            XFlush(display);
+            closeSent = true;
+            std::printf("closing\n");
+            std::fflush(stdout);
+        }
+
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+        {
+            ended = true;
+            break;
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() > timeout)
+        {
+            std::fprintf(stderr, "xWindowDriver: time-out, killing the program\n");
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            XCloseDisplay(display);
+            return 4;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(display);
+
+    if (!closeSent)
+        std::printf("ended by itself\n");
+    if (found == 0)
+    {
+        std::fprintf(stderr, "xWindowDriver: no window titled \"%s\" appeared\n", wanted.c_str());
+        return 3;
+    }
+    if (WIFEXITED(status))
+    {
+        std::printf("exit %d\n", WEXITSTATUS(status));
+        return WEXITSTATUS(status);
+    }
+    std::printf("killed by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+    return 5;
+}
