@@ -165,9 +165,11 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     fake.sendTo(response(46093, nullptr), from);
     fake.sendTo({'j', 'u', 'n', 'k'}, from);
     fake.sendTo(Bytes(1500, 0x6D), from);  // beyond the receive buffer
-    pollUntil([] { return false; }, [&] { client.step(); }, 700ms);
+    const std::wstring dropped = L"CCommandDiscoveryClient: Dropped ";
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 3; }, [&] { client.step(); }, 2500ms));
+    EXPECT_EQ(logger.sumAfter(dropped), 3u);
+    EXPECT_TRUE(logger.contains(L" malformed discovery answer(s)."));
     EXPECT_TRUE(client.found.empty());
-    EXPECT_TRUE(logger.contains(L"CCommandDiscoveryClient: Dropped 3 malformed discovery answer(s)."));
 
     // The same server, now complete: it was not remembered before, so it is reported now,
     // listed under its address because its name is empty.
@@ -207,8 +209,10 @@ TEST_F(Discovery, ServerAnswersOnlyRequestsForItsGame)
     Bytes answer;
     sockaddr_in from{};
     EXPECT_FALSE(asker.receive(answer, from, 1200ms)) << "answered a request it should ignore";
-    server->step();
-    EXPECT_TRUE(logger.contains(L"CCommandDiscoveryServer: Dropped 2 malformed discovery request(s)."));
+    const std::wstring dropped = L"CCommandDiscoveryServer: Dropped ";
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 2; }, [&] { server->step(); }, 2000ms));
+    EXPECT_EQ(logger.sumAfter(dropped), 2u);
+    EXPECT_TRUE(logger.contains(L" malformed discovery request(s)."));
 
     asker.broadcast(CDiscoveryProtocol::makeRequest(&factory, "Drozzle"), DiscoveryPort);
     ASSERT_TRUE(asker.receive(answer, from, 2000ms));
@@ -220,7 +224,7 @@ TEST_F(Discovery, BothSidesStopPromptly)
 {
     std::unique_ptr<CCommandDiscoveryServer> server(makeServer("Host", 46093));
     std::unique_ptr<ListingClient> client(new ListingClient);
-    std::this_thread::sleep_for(200ms);  // both are in their pause now
+    std::this_thread::sleep_for(100ms);  // both are early in their 500 ms pause now
 
     for (int i = 0; i < 2; ++i)
     {
@@ -229,6 +233,7 @@ TEST_F(Discovery, BothSidesStopPromptly)
             client.reset();
         else
             server.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 150ms);
+        // A pause that ignored the stop request would hold the join for about 400 ms.
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms);
     }
 }

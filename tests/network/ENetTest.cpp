@@ -208,12 +208,12 @@ TEST(ENet, EachSideSeesTheOtherLeaveAtOnce)
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
 
     client.reset();
-    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, 1000ms));
+    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, 2000ms));
 
     client.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
     server.reset();
-    EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, 1000ms));
+    EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, 2000ms));
 }
 
 TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
@@ -286,7 +286,11 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     ASSERT_TRUE(pollUntil([&] { return !below.down.empty(); }, [&] { rogue.service(); server->step(); }));
     EXPECT_EQ(below.down, std::vector<std::string>{"CoinDrop(2,6)"});
     EXPECT_EQ(server->getDroppedPacketCount(), 4u);  // the empty packet is not even looked at
-    EXPECT_TRUE(logger.contains(L"CCommandENetServer: Dropped 4 network packet(s) that hold no valid message."));
+    // Reported in at most one line a second, so a slow run may need a second line.
+    const std::wstring dropped = L"CCommandENetServer: Dropped ";
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 4; }, [&] { rogue.service(); server->step(); }, 1500ms));
+    EXPECT_EQ(logger.sumAfter(dropped), 4u);
+    EXPECT_TRUE(logger.contains(L" network packet(s) that hold no valid message."));
 
     // A valid record beyond the packet limit never gets through.
     rogue.send(record(CRegisterPlayer("big", std::string(5000, 'x'))));

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,17 @@ namespace drozzle_test
                 if (line.find(part) != std::wstring::npos)
                     return true;
             return false;
+        }
+
+        // Adds up the numbers that follow the prefix in every line that starts with it, as in
+        // the rate-limited "Dropped N ..." lines.
+        std::size_t sumAfter(const std::wstring& prefix) const
+        {
+            std::size_t sum = 0;
+            for (const std::wstring& line : lines)
+                if (line.compare(0, prefix.size(), prefix) == 0)
+                    sum += std::wcstoul(line.c_str() + prefix.size(), nullptr, 10);
+            return sum;
         }
 
         std::vector<std::wstring> lines;
