@@ -1,5 +1,6 @@
 #include "AudioTestFiles.h"
 #include <IFileSystem.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace audiotest
@@ -40,6 +41,12 @@ namespace audiotest
         writeBytes(dir + "/" + kCut, tone.substr(0, tone.size() / 3));
         ASSERT_TRUE(packArchive(dir, "sounds.zip"));
         made = true;
+    }
+
+    void CWaveEnvironment::TearDown()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchDir(), ignored);
     }
 
     bool mountTestArchive(irr::io::IFileSystem* fileSystem)

@@ -27,5 +27,7 @@ namespace audiotest
     {
     public:
         void SetUp() override;
+        // Removes the scratch folder.
+        void TearDown() override;
     };
 }
