@@ -358,6 +358,7 @@ namespace vostrel
                     text = replaceFirst(pattern, L"%s", winner);
                 }
                 resultLabel->setText(text.c_str());
+                logInfo(L"CCommandGameScene: result shown: " + text);
             }
             if (finalResult == 0 && soundGameOver != nullptr)
             {

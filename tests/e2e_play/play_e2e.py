@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real program under the X server of $DISPLAY, driven with xdotool.
+
+Every case starts "drozzle" in the build folder (which holds Drozzle.dat) with a fresh
+$XDG_DATA_HOME, plays through the menu with the mouse and the keyboard, reads the program's log
+(its standard output) and the files it writes (setup.xml, replay.xml), and keeps screenshots
+of the X server in the output folder.
+
+usage: play_e2e.py <case> --exe <drozzle> --oracle <searchOracle> --out <folder>
+"""
+import argparse
+import math
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# Window layout of data/dialogs/drozzle.xml (window coordinates).
+START_GAME = (115, 117)
+REPLAY = (115, 249)
+QUIT = (115, 293)
+LANGUAGE_COMBO = (115, 356)
+NAME_FIELD = {1: (325, 129), 2: (325, 249)}
+AI_CHECK = {1: (247, 156), 2: (247, 276)}
+RESULT_MENU = (320, 248)
+LEAVE = (575, 455)
+# A point inside the menu's button panel that is black during a game.
+MENU_PROBE = (60, 380)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
+
+
+class Program:
+    """One run of the program with its log."""
+
+    def __init__(self, exe, home, out, tag):
+        self.exe = exe
+        self.home = home
+        self.out = out
+        self.tag = tag
+        self.log_path = os.path.join(out, tag + ".log")
+        self.log_file = open(self.log_path, "w")
+        env = dict(os.environ)
+        env["XDG_DATA_HOME"] = home
+        cmd = [exe]
+        if shutil.which("stdbuf"):
+            cmd = ["stdbuf", "-oL", "-eL"] + cmd
+        self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.window = None
+        self.shots = 0
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                fail("the program ended at start, see " + self.log_path)
+            r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
+            ids = r.stdout.split()
+            if r.returncode == 0 and ids:
+                self.window = ids[0]
+                break
+            time.sleep(0.2)
+        if self.window is None:
+            fail("no window appeared")
+        self.wait_log(r"CCommandGameLogic|Adding file archive", timeout=5, optional=True)
+        time.sleep(1.0)
+
+    def log(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def lines(self):
+        return self.log().splitlines()
+
+    def wait_log(self, pattern, timeout=10.0, count=1, optional=False, since=0):
+        """Waits until the log holds `count` lines matching pattern (after line `since`)."""
+        deadline = time.time() + timeout
+        regex = re.compile(pattern)
+        while True:
+            found = [l for l in self.lines()[since:] if regex.search(l)]
+            if len(found) >= count:
+                return found
+            if time.time() > deadline or self.proc.poll() is not None:
+                if optional:
+                    return found
+                fail("timed out waiting for %d x /%s/ (found %d), see %s" % (count, pattern, len(found), self.log_path))
+            time.sleep(0.05)
+
+    def move(self, point):
+        run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1])])
+
+    def click(self, point, settle=0.25):
+        # Pointer moves first: the game picks with the position of the last move.
+        self.move((point[0] - 2, point[1] - 2))
+        time.sleep(0.08)
+        self.move(point)
+        time.sleep(0.08)
+        run(["xdotool", "click", "1"])
+        time.sleep(settle)
+
+    def key(self, *keys):
+        for k in keys:
+            run(["xdotool", "key", "--window", self.window, k])
+            time.sleep(0.1)
+
+    def type_text(self, text):
+        run(["xdotool", "type", "--delay", "40", text])
+        time.sleep(0.2)
+
+    def set_name(self, player, name):
+        self.click(NAME_FIELD[player])
+        self.key("ctrl+a", "BackSpace")
+        self.type_text(name)
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
+        run(["import", "-window", "root", path])
+        return path
+
+    def pixel(self, point):
+        """The colour at a window point, from the X server."""
+        r = run(["import", "-window", "root", "-crop", "1x1+%d+%d" % point, "txt:-"])
+        m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+        if not m:
+            fail("cannot read a pixel: " + r.stdout)
+        return tuple(int(v) for v in m.groups())
+
+    def menu_shown(self):
+        return sum(self.pixel(MENU_PROBE)) > 150
+
+    def quit(self):
+        self.click(QUIT, settle=0)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            fail("the program did not end after Quit")
+        self.log_file.close()
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+
+
+def column_point(prog, column):
+    """The window point of a column: the camera at (0,-1,-15) looks at (0,-1,0) with the
+    engine's default field of view; the column strips lie at z 0.55."""
+    r = run(["xdotool", "getwindowgeometry", prog.window])
+    m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+    w, h = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
+    x = (column - 3) * 1.35
+    depth = 15.55
+    t = math.tan(math.pi / 2.5 / 2)
+    ndc_x = x / (depth * t * (w / h))
+    # Half a unit below the view's centre line, inside the board.
+    ndc_y = -0.5 / (depth * t)
+    return (int(round(w / 2 + ndc_x * w / 2)), int(round(h / 2 - ndc_y * h / 2)))
+
+
+def drop_line(player, column):
+    return r"CCommandGameScene: player %d dropped a coin in column %d$" % (player, column)
+
+
+def play_move(prog, player, column):
+    before = len(prog.lines())
+    prog.click(column_point(prog, column), settle=0)
+    prog.wait_log(drop_line(player, column), timeout=5, since=before)
+    # The coin falls for about 0.6 s; the columns come back when it has landed.
+    time.sleep(0.9)
+
+
+def read_replay(home):
+    """The replay file's records as lists of (type, value)."""
+    path = os.path.join(home, "VostrelGames", "Drozzle", "Drozzle", "replay.xml")
+    if not os.path.exists(path):
+        fail("no replay.xml at " + path)
+    raw = open(path, "rb").read()
+    for enc in ("utf-32-le", "utf-16-le", "utf-8"):
+        try:
+            text = raw.decode(enc)
+            if "Drozzle" in text:
+                break
+        except UnicodeDecodeError:
+            continue
+    else:
+        fail("replay.xml cannot be decoded")
+    if "<Drozzle>" not in text or "</Drozzle>" not in text:
+        fail("replay.xml lacks its root element")
+    records = []
+    for body in re.findall(r"<message>(.*?)</message>", text, re.S):
+        records.append(re.findall(r'<(\w+) value="([^"]*)"', body))
+    return records
+
+
+def replay_drops(records):
+    return [(int(r[1][1]), int(r[2][1])) for r in records if r and r[0] == ("u16", "5")]
+
+
+def setup_path(home):
+    return os.path.join(home, "VostrelGames", "Drozzle", "Drozzle", "setup.xml")
+
+
+def read_setup(home):
+    raw = open(setup_path(home), "rb").read()
+    for enc in ("utf-32-le", "utf-16-le", "utf-8"):
+        try:
+            text = raw.decode(enc)
+            if "Drozzle_Shader" in text:
+                return text
+        except UnicodeDecodeError:
+            continue
+    fail("setup.xml cannot be decoded")
+
+
+def setting(text, key):
+    m = re.search(r'<(\w+) name="%s" value="([^"]*)"' % key, text)
+    return (m.group(1), m.group(2)) if m else None
+
+
+def write_setup(home, entries):
+    folder = os.path.dirname(setup_path(home))
+    os.makedirs(folder, exist_ok=True)
+    body = "".join('\t<%s name="%s" value="%s" />\n' % e for e in entries)
+    with open(setup_path(home), "w") as f:
+        f.write('<?xml version="1.0"?>\n<Drozzle_Shader>\n' + body + "</Drozzle_Shader>\n")
+
+
+# --- the cases ------------------------------------------------------------------------------
+
+def case_two_people(args, home):
+    """Two people play to a vertical win of player 1; the result names player 1; the replay
+    holds the moves in order; the replay from the menu shows them again; Leave brings the menu."""
+    prog = Program(args.exe, home, args.out, "two_people")
+    try:
+        prog.set_name(1, "Ann")
+        prog.set_name(2, "Bob")
+        prog.screenshot("menu")
+        prog.click(START_GAME)
+        prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        if prog.menu_shown():
+            fail("the menu is still shown during the game")
+        moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
+        for player, column in moves:
+            play_move(prog, player, column)
+        prog.wait_log(r"CCommandGameScene: Game has finished with result 1")
+        shown = prog.wait_log(r"CCommandGameScene: result shown: ")[-1]
+        if not shown.endswith("Ann wins the game"):
+            fail("result text: " + shown)
+        time.sleep(0.5)
+        prog.screenshot("result")
+
+        # Back to the menu: the recorder wrote the replay.
+        prog.click(RESULT_MENU, settle=0.8)
+        if not prog.menu_shown():
+            fail("the menu did not come back")
+        records = read_replay(home)
+        if replay_drops(records) != moves:
+            fail("replay.xml drops %s, expected %s" % (replay_drops(records), moves))
+        ids = [int(r[0][1]) for r in records if r]
+        if 12 not in ids or ids[-1] != 6:
+            fail("replay.xml does not end with the win streak and the result: %s" % ids[-6:])
+        # Every second record is a delay.
+        if any(i != 13 for i in ids[0::2]):
+            fail("replay.xml records do not alternate with delays")
+
+        # The replay shows the same drops again, then Leave brings the menu back.
+        before = len(prog.lines())
+        prog.click(REPLAY)
+        seen = prog.wait_log(r"CCommandGameScene: player \d dropped a coin", timeout=40, count=len(moves), since=before)
+        shown_drops = [tuple(int(v) for v in re.search(r"player (\d) dropped a coin in column (\d)", l).groups())
+                       for l in seen]
+        if shown_drops != moves:
+            fail("the replay showed %s" % shown_drops)
+        prog.wait_log(r"result shown: Ann wins the game", since=before)
+        time.sleep(0.8)
+        prog.screenshot("replay_end")
+        prog.click(LEAVE, settle=0.8)
+        if not prog.menu_shown():
+            fail("Leave did not bring the menu back")
+        prog.quit()
+    finally:
+        prog.kill()
+
+
+def case_person_vs_computer(args, home):
+    """A person against the computer at level 2: the computer answers within 1 to 3 s with a
+    legal move (the depth-7 search's)."""
+    write_setup(home, [("int", "AiLevelTwo", "2"), ("bool", "AiPlayerTwo", "false")])
+    prog = Program(args.exe, home, args.out, "person_vs_computer")
+    try:
+        prog.click(AI_CHECK[2])
+        prog.click(START_GAME)
+        prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        human = [3, 2]
+        played = []
+        for column in human:
+            before = len(prog.lines())
+            prog.click(column_point(prog, column), settle=0)
+            prog.wait_log(drop_line(1, column), timeout=5, since=before)
+            t0 = time.time()
+            answer = prog.wait_log(r"CCommandGameScene: player 2 dropped a coin in column \d$", timeout=6, since=before)[0]
+            elapsed = time.time() - t0
+            if not (0.9 <= elapsed <= 3.5):
+                fail("the computer answered after %.2f s" % elapsed)
+            reply = int(answer.rsplit(" ", 1)[1])
+            played += [column, reply]
+            time.sleep(0.9)
+        r = run([args.oracle, "check"] + [str(c) for c in played])
+        print(r.stdout)
+        # Only the computer's moves must be the search's.
+        for line in r.stdout.splitlines():
+            m = re.match(r"move (\d+): .*expected", line)
+            if m and int(m.group(1)) % 2 == 0:
+                fail("the computer's move is not the depth-7 search's: " + line)
+        prog.screenshot("board")
+        prog.click(LEAVE, settle=0.8)
+        prog.quit()
+        if setting(read_setup(home), "AiPlayerTwo") != ("bool", "true"):
+            fail("the computer flag was not stored")
+    finally:
+        prog.kill()
+
+
+def case_two_computers(args, home):
+    """Two computer players at level 2, set through setup.xml, play a whole game alone; every
+    move in replay.xml is the depth-7 search's."""
+    write_setup(home, [("bool", "AiPlayerOne", "true"), ("int", "AiLevelOne", "2"),
+                       ("bool", "AiPlayerTwo", "true"), ("int", "AiLevelTwo", "2")])
+    prog = Program(args.exe, home, args.out, "two_computers")
+    try:
+        prog.click(START_GAME)
+        prog.move((5, 5))
+        prog.wait_log(r"CCommandGameScene: Game has finished with result", timeout=200)
+        time.sleep(1.0)
+        prog.screenshot("end")
+        prog.click(LEAVE, settle=0.8)
+        prog.quit()
+        drops = replay_drops(read_replay(home))
+        if len(drops) < 7:
+            fail("too few moves: %s" % drops)
+        for i, (player, _) in enumerate(drops):
+            if player != 1 + i % 2:
+                fail("the players did not take turns: %s" % drops)
+        r = run([args.oracle, "check"] + [str(c) for _, c in drops])
+        print(r.stdout)
+        if r.returncode != 0:
+            fail("the moves are not those of the depth-7 search")
+    finally:
+        prog.kill()
+
+
+def case_language(args, home):
+    """German through the language combo; the choice is stored and restored at the next start."""
+    prog = Program(args.exe, home, args.out, "language")
+    try:
+        prog.click(LANGUAGE_COMBO)
+        prog.key("Down", "Escape")
+        time.sleep(0.5)
+        prog.screenshot("german")
+        prog.quit()
+    finally:
+        prog.kill()
+    if setting(read_setup(home), "language") != ("string", "German") and \
+            setting(read_setup(home), "language") != ("stringw", "German"):
+        fail("language stored as %s" % (setting(read_setup(home), "language"),))
+    # The next start comes up in German and keeps the choice.
+    prog = Program(args.exe, home, args.out, "language_restart")
+    try:
+        time.sleep(0.5)
+        prog.screenshot("menu")
+        prog.quit()
+    finally:
+        prog.kill()
+    if setting(read_setup(home), "language")[1] != "German":
+        fail("the language was not kept")
+
+
+def case_settings(args, home):
+    """Player names, computer flags and levels typed in the menu survive a restart."""
+    prog = Program(args.exe, home, args.out, "settings")
+    try:
+        prog.set_name(1, "Zoe")
+        prog.set_name(2, "Max")
+        prog.click(AI_CHECK[1])
+        prog.quit()
+    finally:
+        prog.kill()
+    text = read_setup(home)
+    expected = {"NamePlayerOne": "Zoe", "NamePlayerTwo": "Max", "AiPlayerOne": "true", "AiPlayerTwo": "false",
+                "AiLevelOne": "0"}
+    for key, value in expected.items():
+        if (setting(text, key) or ("", ""))[1] != value:
+            fail("%s stored as %s" % (key, setting(text, key)))
+    # A second run that changes nothing writes back what it read into the menu.
+    prog = Program(args.exe, home, args.out, "settings_restart")
+    try:
+        prog.quit()
+    finally:
+        prog.kill()
+    text = read_setup(home)
+    for key, value in expected.items():
+        if (setting(text, key) or ("", ""))[1] != value:
+            fail("after a restart %s is %s" % (key, setting(text, key)))
+
+
+CASES = {
+    "two_people": case_two_people,
+    "person_vs_computer": case_person_vs_computer,
+    "two_computers": case_two_computers,
+    "language": case_language,
+    "settings": case_settings,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--oracle", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no X display")
+        return SKIP
+    for tool in ("xdotool", "import"):
+        if not shutil.which(tool):
+            print("SKIP: %s is missing" % tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="drozzle_e2e_")
+    try:
+        CASES[args.case](args, home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    print("PASS: " + args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
