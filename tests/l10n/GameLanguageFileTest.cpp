@@ -1,0 +1,29 @@
+#include "L10nFixture.h"
+#include "l10n/CL10n.h"
+
+using vostrel::l10n::CL10n;
+
+// The game's German texts, read from the data archive through the engine file system.
+TEST_F(L10nFixture, GermanFromTheDataArchive)
+{
+    irr::io::IFileSystem* fs = Env->getFileSystem();
+    ASSERT_TRUE(fs->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false));
+    CL10n* l10n = new CL10n(Env, L"English");
+    l10n->addLanguage(L"German", "data/l10n/german.txt");
+    EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
+    const auto& dictionary = l10n->getDictionary();
+    EXPECT_GT(dictionary.size(), 20u);
+    l10n->setLanguage(L"German");
+    EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
+    EXPECT_EQ(l10n->translate(L"Back to Menu", true), L"Zur\x00FC" L"ck zum Men\x00FC");
+
+    // Every German text leads back to its key, and the byte-order mark is in no key.
+    for (const auto& entry : dictionary)
+    {
+        SCOPED_TRACE(std::string(entry.first.begin(), entry.first.end()));
+        EXPECT_EQ(entry.first.find(L'\xFEFF'), std::wstring::npos);
+        const std::wstring german = l10n->translate(entry.first, true);
+        EXPECT_EQ(l10n->getDefaultText(german), entry.first);
+    }
+    l10n->drop();
+}
