@@ -112,7 +112,7 @@ class Program:
 
     def key(self, *keys):
         for k in keys:
-            run(["xdotool", "key", "--window", self.window, k])
+            run(["xdotool", "key", k])
             time.sleep(0.1)
 
     def type_text(self, text):
@@ -367,7 +367,7 @@ def case_language(args, home):
     prog = Program(args.exe, home, args.out, "language")
     try:
         prog.click(LANGUAGE_COMBO)
-        prog.key("Down", "Escape")
+        prog.key("Down", "Return")
         time.sleep(0.5)
         prog.screenshot("german")
         prog.quit()
