@@ -409,3 +409,23 @@ TEST(ENet, DecodeOffersEachFactoryAFreshReader)
     }
     EXPECT_EQ(destroyed, 1);
 }
+
+TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
+{
+    CMsgFactory factory;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 8, &factory, 0));
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 33; ++i)
+        peers.emplace_back(new RawPeer(PortBase + 8));
+    auto serviceAll = [&] {
+        for (auto& peer : peers)
+            peer->service();
+    };
+    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 32; }, serviceAll, 5000ms));
+    pollUntil([] { return false; }, serviceAll, 300ms);
+    EXPECT_EQ(server->getPeerCount(), 32u);
+    int connected = 0;
+    for (auto& peer : peers)
+        connected += peer->connected ? 1 : 0;
+    EXPECT_EQ(connected, 32);
+}
