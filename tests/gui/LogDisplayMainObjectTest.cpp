@@ -1,0 +1,58 @@
+#include <cstdlib>
+#include <string>
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+#include "StubFont.h"
+#include "data/CDataHub.h"
+#include "gui/CGuiLogDisplay.h"
+#include "helpers/Log.h"
+#include "main/AppStrings.h"
+#include "main/CMainClass.h"
+
+// The display attached to the main object's own log list shows what logMessage writes.
+TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
+{
+    vostrel::setAppName("Drozzle_Shader");
+    vostrel::setAppFolder("Drozzle");
+    vostrel::setAppSubFolder("Drozzle");
+    char pattern[] = "/tmp/drozzle-logdisplay-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    {
+        vostrel::CMainClass main;
+        vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
+        main.setDataHub(hub);
+        hub->drop();
+        irr::gui::IGUIEnvironment* env = main.getDataHub()->getGUIEnvironment();
+        ASSERT_NE(env, nullptr);
+        ASSERT_NE(vostrel::getLogger(), nullptr);
+        main.getDataHub()->getLogger()->setLogLevel(irr::ELL_DEBUG);
+        CStubFont* font = new CStubFont(20);
+        env->getSkin()->setFont(font);
+        vostrel::gui::CGuiLogDisplay* display = new vostrel::gui::CGuiLogDisplay(env, env->getRootGUIElement(), irr::core::rect<irr::s32>(0, 0, 200, 100));
+        display->setLogMessages(main.getLogMessages());
+
+        vostrel::logMessage(L"CTest: one", irr::ELL_WARNING);
+        font->Calls.clear();
+        env->drawAll();
+        ASSERT_FALSE(font->Calls.empty());
+        EXPECT_EQ(font->Calls.back().Text, L"CTest: one");
+        EXPECT_EQ(font->Calls.back().Color, irr::video::SColor(255, 128, 128, 0));
+
+        for (int i = 0; i < 20; ++i)
+            vostrel::logMessage((L"CTest: more " + std::to_wstring(i)).c_str(), irr::ELL_DEBUG);
+        font->Calls.clear();
+        env->drawAll();
+        ASSERT_EQ(font->Calls.size(), 4u);
+        EXPECT_EQ(font->Calls.back().Text, L"CTest: more 19");
+        EXPECT_EQ(font->Calls.back().Position.UpperLeftCorner.Y, 75);
+        EXPECT_TRUE(display->isFollowingTail());
+
+        display->remove();
+        display->drop();
+        font->drop();
+    }
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
