@@ -16,11 +16,9 @@ namespace vostrel
             const int SEARCH_ORDER[BOARD_COLUMNS] = {3, 2, 4, 1, 5, 0, 6};
 
             const int WINDOW_COUNT = 69;
-            // Windows through one cell, padded with a window that never changes and scores nothing.
+            // At most 13 windows pass through one cell.
             const int WINDOWS_PER_CELL = 13;
-            const u8 PADDING_WINDOW = WINDOW_COUNT;
-            // Window state = own coins + 5 * opponent coins; the padding window stays in this state.
-            const u8 PADDING_STATE = 25;
+            // Window state = own coins + 5 * opponent coins.
             const int STATE_COUNT = 32;
 
             // Bit of column c and row r: c * 7 + r (the 7th bit of each column stays clear).
@@ -63,9 +61,6 @@ namespace vostrel
                     for (int r = 3; r < 6; ++r)
                         for (int c = 0; c < 4; ++c)
                             addWindow(r, c, -1, 1);
-                    for (int cell = 0; cell < BOARD_CELLS; ++cell)
-                        for (int i = windowCount[cell]; i < WINDOWS_PER_CELL; ++i)
-                            windowsOfCell[cell][i] = PADDING_WINDOW;
 
                     for (int mine = 0; mine <= 4; ++mine)
                         for (int theirs = 0; mine + theirs <= 4; ++theirs)
@@ -155,7 +150,7 @@ namespace vostrel
                 const STables& t;
                 u64 coins[2]; // [0] own, [1] opponent
                 u8 heights[BOARD_COLUMNS];
-                u8 windowState[WINDOW_COUNT + 1];
+                u8 windowState[WINDOW_COUNT];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
@@ -169,7 +164,7 @@ namespace vostrel
                     const u8* w = t.windowsOfCell[cell];
                     const s32* d = WHO == 0 ? t.ownDelta : t.opponentDelta;
                     int sum = WHO == 0 ? t.centre[cell] : -t.centre[cell];
-                    for (int i = 0; i < WINDOWS_PER_CELL; ++i)
+                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
                         sum += d[windowState[w[i]]];
                     return sum;
                 }
@@ -236,7 +231,7 @@ namespace vostrel
 
                     if (depth == 1)
                     {
-                        // Only leaves below: the exact value is the best evaluation after one coin.
+                        // Only leaves below: each is the evaluation after one coin.
                         int best = MAXIMISING ? -INFINITE_SCORE : INFINITE_SCORE;
                         for (int column : SEARCH_ORDER)
                         {
@@ -247,16 +242,20 @@ namespace vostrel
                             const int cell = boardCellIndex(column, row);
                             if (MAXIMISING)
                             {
-                                const int d = delta<0>(cell);
-                                best = d > best ? d : best;
+                                const int value = evaluation + delta<0>(cell);
+                                best = value > best ? value : best;
+                                if (best >= beta)
+                                    break;
                             }
                             else
                             {
-                                const int d = delta<1>(cell);
-                                best = d < best ? d : best;
+                                const int value = evaluation + delta<1>(cell);
+                                best = value < best ? value : best;
+                                if (best <= alpha)
+                                    break;
                             }
                         }
-                        return evaluation + best;
+                        return best;
                     }
 
                     const u64 threats = completingCells(coins[1 - me], occupied) & playable;
@@ -350,7 +349,6 @@ namespace vostrel
                 s.windowState[w] = static_cast<u8>(state);
                 evaluation += t.score[state];
             }
-            s.windowState[PADDING_WINDOW] = PADDING_STATE;
             s.evaluation = evaluation;
 
             const u64 occupied = s.coins[0] | s.coins[1];

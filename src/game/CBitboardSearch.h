@@ -14,8 +14,9 @@ namespace vostrel
         //   changes the evaluation by table look-ups over the at most 13 windows through its cell;
         // - a node whose mover can win at once, or must block the only immediate threat, or
         //   faces two threats, gets its exact value without searching the other columns, and the
-        //   last ply takes the best leaf directly. These give the same value as the full search or
-        //   a bound on the same side of the window, so the choice at the top never changes.
+        //   leaves of the last ply are scored by those look-ups alone. A node's result is thus
+        //   its exact value or, outside the (alpha, beta) window, a bound on the same side, as in
+        //   the plain search, so the column chosen at the top is always the same.
         // Works in place on fixed-size arrays; allocates nothing.
         class CBitboardSearch
         {

@@ -49,7 +49,9 @@ namespace vostrel
 
         void CCommandGameLogic::onCoinDrop(irr::u8 player, irr::s8 column)
         {
-            if (player != board.activePlayer)
+            // Before the start and after the end there is no active player: a request naming
+            // player 0 must not pass for one (it would fill no cell and hand the turn to player 1).
+            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
                 return;
             if (column < 0 || column >= BOARD_COLUMNS)
             {
@@ -85,7 +87,7 @@ namespace vostrel
 
         void CCommandGameLogic::onHoverColumn(irr::u8 player, irr::u8 column)
         {
-            if (player != board.activePlayer)
+            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
                 return;
             std::wstringstream text;
             text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has hovered column "
@@ -96,7 +98,7 @@ namespace vostrel
 
         void CCommandGameLogic::onClickColumn(irr::u8 player, irr::u8 column)
         {
-            if (player != board.activePlayer)
+            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
                 return;
             std::wstringstream text;
             text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has clicked column "

@@ -33,7 +33,7 @@ namespace vostrel
             const SGameBoard& getBoard() const { return board; }
             const std::map<std::string, irr::u8>& getPlayers() const { return players; }
 
-        private:
+        protected:
             SGameBoard board;
             std::map<std::string, irr::u8> players;
         };

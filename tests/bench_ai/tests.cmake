@@ -1,0 +1,10 @@
+# Google Benchmark of the computer player's column choice (built only with DROZZLE_BENCH).
+# ctest runs it only as a short smoke run (label "bench"): it checks that the fast search picks
+# the plain search's column on a few positions, never how long it takes.
+if(DROZZLE_BENCH)
+  find_package(benchmark REQUIRED)
+  add_executable(bench_ai ${CMAKE_CURRENT_LIST_DIR}/bench_ai.cpp)
+  target_link_libraries(bench_ai PRIVATE drozzle_lib benchmark::benchmark)
+  add_test(NAME bench_ai_smoke COMMAND bench_ai --smoke --benchmark_min_time=0.01)
+  set_tests_properties(bench_ai_smoke PROPERTIES LABELS bench TIMEOUT 300)
+endif()

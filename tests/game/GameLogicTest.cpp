@@ -1,0 +1,274 @@
+// The referee, driven by messages only: registration, turns, rejected requests, the winning
+// line of every direction, the draw, and a game that stays finished.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "GameTestSupport.h"
+#include "game/CCommandGameLogic.h"
+
+using namespace gametest;
+using vostrel::command::CCommandGameLogic;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+    // The referee with a probe above it, as on the stack: requests go down, answers come up.
+    class RefereeTest : public ::testing::Test
+    {
+    protected:
+        RefereeTest() { link(&referee, &probe); }
+
+        void drop(int player, int column) { probe.request(new CCoinDrop(irr::u8(player), irr::s8(column))); }
+        void start() { probe.request(new CStartGame()); }
+        // Plays the columns alternately, starting with the active player; returns the answers.
+        Lines play(const std::string& columns)
+        {
+            probe.up.clear();
+            for (char c : columns)
+            {
+                const int active = referee.getBoard().activePlayer;
+                drop(active, c - '0');
+            }
+            return take();
+        }
+        Lines take()
+        {
+            Lines answers = probe.up;
+            probe.up.clear();
+            return answers;
+        }
+
+        CaptureLogger logger;
+        CCommandGameLogic referee;
+        Probe probe;
+    };
+
+    // Lets a test lay out a board directly.
+    class BoardReferee : public CCommandGameLogic
+    {
+    public:
+        void set(int column, int row, irr::u8 player) { board.cells[row * 7 + column] = player; }
+    };
+}
+
+TEST_F(RefereeTest, RegistersTwoPlayersInArrivalOrderAndRefusesOthers)
+{
+    probe.request(new CRegisterPlayer("uuid-b", "Zoe"));
+    probe.request(new CRegisterPlayer("uuid-b", "Zoe again"));
+    probe.request(new CRegisterPlayer("uuid-a", "Adam"));
+    probe.request(new CRegisterPlayer("uuid-c", "Carl"));
+    EXPECT_EQ(take(), (Lines{"PlayerRegistered(uuid-b,Zoe,1)", "PlayerRegistered(uuid-a,Adam,2)"}));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Register player \"Zoe\" with UUID \"uuid-b\".", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player \"Zoe again\" with UUID \"uuid-b\" cannot be registered.", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player \"Carl\" with UUID \"uuid-c\" cannot be registered.", irr::ELL_ERROR));
+    EXPECT_EQ(referee.getPlayers().size(), 2u);
+    EXPECT_EQ(referee.getPlayers().at("uuid-b"), 1);
+
+    probe.request(new CPlayerReady(2));
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player Ready: 2", irr::ELL_INFORMATION));
+}
+
+TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
+{
+    // Nothing is accepted before the start, not even from "player 0", the active player of then.
+    drop(1, 3);
+    drop(0, 3);
+    probe.request(new CHoverColumn(0, 2));
+    probe.request(new CClickColumn(1, 2));
+    EXPECT_TRUE(take().empty());
+
+    start();
+    EXPECT_EQ(take(), (Lines{"ActivePlayer(1)"}));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Let the game begin", irr::ELL_INFORMATION));
+
+    const size_t linesBefore = logger.lines.size();
+    drop(2, 3); // not the active player: silently ignored
+    probe.request(new CHoverColumn(2, 3));
+    probe.request(new CClickColumn(2, 3));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(logger.lines.size(), linesBefore);
+
+    probe.request(new CHoverColumn(1, 255));
+    probe.request(new CClickColumn(1, 4));
+    EXPECT_EQ(take(), (Lines{"ColumnHovered(1,255)", "ColumnClicked(1,4)"}));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 has hovered column 255", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 has clicked column 4", irr::ELL_INFORMATION));
+
+    drop(1, -1);
+    drop(1, 7);
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) tries invalid column -1", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) tries invalid column 7", irr::ELL_ERROR));
+
+    // Six coins fill column 2; the seventh changes nothing and the same player stays active.
+    EXPECT_EQ(play("222222"), (Lines{"CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
+                                     "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
+                                     "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)"}));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) dropped coin in column 2 Row 0", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 2 (2) dropped coin in column 2 Row 5", irr::ELL_INFORMATION));
+    const size_t linesAfterFill = logger.lines.size();
+    drop(1, 2);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(logger.lines.size(), linesAfterFill);
+    EXPECT_EQ(referee.getBoard().activePlayer, 1);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(referee.getBoard().cells[row * 7 + 2], row % 2 == 0 ? 1 : 2);
+}
+
+TEST_F(RefereeTest, ReportsTheLineAndTheWinnerForEveryDirection)
+{
+    struct Case { const char* moves; const char* streak; int winner; };
+    const Case cases[] = {
+        {"0101010", "WinStreak(0,0)(0,1)(0,2)(0,3)", 1},                // straight up
+        {"03344556", "WinStreak(3,0)(4,0)(5,0)(6,0)", 2},               // to the right, second player
+        {"01123223633", "WinStreak(0,0)(1,1)(2,2)(3,3)", 1},            // up and right
+        {"65543443033", "WinStreak(6,0)(5,1)(4,2)(3,3)", 1},            // up and left, from its lowest cell
+        {"632216110000", "WinStreak(3,0)(2,1)(1,2)(0,3)", 2},            // up and left, second player
+    };
+    for (const Case& k : cases)
+    {
+        CaptureLogger caseLogger;
+        CCommandGameLogic game;
+        Probe above;
+        link(&game, &above);
+        above.request(new CStartGame());
+        std::string moves = k.moves;
+        for (size_t i = 0; i < moves.size(); ++i)
+            above.request(new CCoinDrop(game.getBoard().activePlayer, irr::s8(moves[i] - '0')));
+        ASSERT_GE(above.up.size(), 3u) << k.moves;
+        const Lines last(above.up.end() - 3, above.up.end());
+        EXPECT_EQ(last, (Lines{"CoinDropped(" + std::to_string(k.winner) + "," + std::string(1, moves.back()) + ")", k.streak,
+                               "GameFinished(" + std::to_string(k.winner) + ")"}))
+            << k.moves;
+        EXPECT_EQ(std::count(above.up.begin(), above.up.end(), "ActivePlayer(" + std::to_string(3 - k.winner) + ")") +
+                      std::count(above.up.begin(), above.up.end(), "ActivePlayer(" + std::to_string(k.winner) + ")"),
+                  long(moves.size())) // the start and one per move that did not end the game
+            << k.moves;
+        EXPECT_EQ(game.getBoard().activePlayer, 0);
+    }
+}
+
+TEST_F(RefereeTest, FullBoardWithoutLineIsADrawAndNothingIsAcceptedAfterwards)
+{
+    start();
+    // Rows alternate 1122112 and 2211221: no line of four anywhere.
+    const std::string pair = "02134650213465";
+    const Lines answers = play(pair + pair + pair);
+    ASSERT_EQ(answers.size(), 42u * 2);
+    EXPECT_EQ(answers[answers.size() - 2], "CoinDropped(2,5)");
+    EXPECT_EQ(answers.back(), "GameFinished(0)");
+    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const std::string& a) { return a.rfind("WinStreak", 0) == 0; }), 0);
+    EXPECT_EQ(referee.getBoard().activePlayer, 0);
+
+    // After the end: the last mover, the other player and "player 0" are all ignored.
+    drop(2, 0);
+    drop(1, 0);
+    drop(0, 0);
+    probe.request(new CHoverColumn(0, 1));
+    probe.request(new CClickColumn(0, 1));
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(RefereeTest, NothingIsAcceptedAfterAWin)
+{
+    start();
+    play("0101010");
+    EXPECT_EQ(referee.getBoard().activePlayer, 0);
+    take();
+    for (int player : {0, 1, 2})
+    {
+        drop(player, 4);
+        probe.request(new CHoverColumn(irr::u8(player), 4));
+        probe.request(new CClickColumn(irr::u8(player), 4));
+    }
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(referee.getBoard().cells[4], 0);
+}
+
+TEST_F(RefereeTest, EveryLineOfFourIsReportedFromItsFirstCellOutwards)
+{
+    // Each of the 69 lines alone on the board; the expected order, found here by sorting the
+    // cells in scan order (bottom row first, left to right), is the start cell and then outwards.
+    const int dirs[4][2] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}}; // (column step, row step)
+    int lines = 0;
+    for (const auto& d : dirs)
+        for (int c = 0; c < 7; ++c)
+            for (int r = 0; r < 6; ++r)
+            {
+                const int ec = c + 3 * d[0], er = r + 3 * d[1];
+                if (ec < 0 || ec > 6 || er > 5)
+                    continue;
+                for (irr::u8 player : {1, 2})
+                {
+                    BoardReferee board;
+                    Probe above;
+                    link(&board, &above);
+                    std::vector<std::pair<int, int>> cells; // (row, column)
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        board.set(c + k * d[0], r + k * d[1], player);
+                        cells.push_back({r + k * d[1], c + k * d[0]});
+                    }
+                    std::sort(cells.begin(), cells.end());
+                    std::string expected = "WinStreak";
+                    for (const auto& cell : cells)
+                        expected += "(" + std::to_string(cell.second) + "," + std::to_string(cell.first) + ")";
+                    EXPECT_EQ(board.checkBoard(), player);
+                    EXPECT_EQ(above.up, (Lines{expected}));
+                }
+                ++lines;
+            }
+    EXPECT_EQ(lines, 69);
+}
+
+TEST_F(RefereeTest, OfSeveralLinesTheFirstInScanOrderWins)
+{
+    struct Case { std::vector<std::pair<int, int>> coins; std::string streak; };
+    const Case cases[] = {
+        // A line of five reports the four cells nearest its start.
+        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, "WinStreak(0,0)(1,0)(2,0)(3,0)"},
+        // A vertical line from (2,0) and a horizontal one from (2,3): the bottom start comes first.
+        {{{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}, "WinStreak(2,0)(2,1)(2,2)(2,3)"},
+        // From one start cell, up comes before right before the diagonals.
+        {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 2}, {3, 3}}, "WinStreak(0,0)(0,1)(0,2)(0,3)"},
+        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 2}, {3, 3}}, "WinStreak(0,0)(1,0)(2,0)(3,0)"},
+        {{{3, 0}, {4, 1}, {5, 2}, {6, 3}, {2, 1}, {1, 2}, {0, 3}}, "WinStreak(3,0)(4,1)(5,2)(6,3)"},
+    };
+    for (const Case& k : cases)
+    {
+        BoardReferee board;
+        Probe above;
+        link(&board, &above);
+        for (const auto& coin : k.coins)
+            board.set(coin.first, coin.second, 1);
+        EXPECT_EQ(board.checkBoard(), 1);
+        EXPECT_EQ(above.up, (Lines{k.streak}));
+    }
+    // No line: 0 while a cell is empty, 3 when full (and nothing is sent).
+    BoardReferee board;
+    Probe above;
+    link(&board, &above);
+    EXPECT_EQ(board.checkBoard(), 0);
+    const char* rows[2] = {"1122112", "2211221"};
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 6; ++r)
+            board.set(c, r, irr::u8(rows[r % 2][c] - '0'));
+    EXPECT_EQ(board.checkBoard(), 3);
+    EXPECT_TRUE(above.up.empty());
+    board.finishGame(3);
+    board.finishGame(7);
+    EXPECT_EQ(above.up, (Lines{"GameFinished(0)"}));
+}
+
+TEST_F(RefereeTest, ASecondStartGivesTheTurnToPlayerOneOnTheSameBoard)
+{
+    start();
+    play("34");
+    take();
+    start();
+    EXPECT_EQ(take(), (Lines{"ActivePlayer(1)"}));
+    EXPECT_EQ(referee.getBoard().cells[3], 1);
+    EXPECT_EQ(referee.getBoard().cells[4], 2);
+}
