@@ -45,7 +45,8 @@ namespace
         }
         void TearDown() override
         {
-            L10n->drop();
+            if (L10n)
+                L10n->drop();
             L10nFixture::TearDown();
         }
 
@@ -204,4 +205,75 @@ TEST_F(LocalizeTreeTest, ACustomLocalizerMayChangeTheTreeDuringTheWalk)
     EXPECT_EQ(custom->Calls, 2) << "the branch and, below it, the leaf";
     EXPECT_EQ(root->getChildren().size(), before - 1);
     EXPECT_STREQ(Button->getText(), L"Start");
+}
+
+namespace
+{
+    // Records which elements it was called for, in one log shared by several localizers.
+    class CRecordingLocalizer : public vostrel::l10n::ICustomLocalizer
+    {
+    public:
+        CRecordingLocalizer(char tag, std::vector<std::pair<char, irr::gui::IGUIElement*>>& calls)
+            : ICustomLocalizer(nullptr, nullptr), Tag(tag), Calls(calls) {}
+        bool localizeElement(irr::gui::IGUIElement* element) override
+        {
+            Calls.emplace_back(static_cast<char>(Tag - 32), element);
+            return true;
+        }
+        bool restoreElement(irr::gui::IGUIElement* element) override
+        {
+            Calls.emplace_back(Tag, element);
+            return true;
+        }
+        char Tag;
+        std::vector<std::pair<char, irr::gui::IGUIElement*>>& Calls;
+    };
+}
+
+TEST_F(LocalizeTreeTest, CustomLocalizersAreCalledByTypeAndAllOnRestore)
+{
+    std::vector<std::pair<char, irr::gui::IGUIElement*>> calls;
+    CRecordingLocalizer* ribbon = new CRecordingLocalizer('r', calls);
+    CRecordingLocalizer* menu = new CRecordingLocalizer('m', calls);
+    L10n->setCustomLocalizer(30, ribbon);
+    L10n->setCustomLocalizer(irr::gui::EGUIET_BUTTON, menu);
+    L10n->setCustomLocalizer(irr::gui::EGUIET_EDIT_BOX, menu);
+    EXPECT_EQ(menu->getReferenceCount(), 3);
+    // Replacing a registration drops the old localizer's reference.
+    L10n->setCustomLocalizer(irr::gui::EGUIET_EDIT_BOX, ribbon);
+    EXPECT_EQ(menu->getReferenceCount(), 2);
+    EXPECT_EQ(ribbon->getReferenceCount(), 3);
+
+    // Localising calls a localizer only for elements of its type; the edit box is skipped.
+    L10n->localizeElement(Env->getRootGUIElement(), true);
+    // (the combo box and the scroll bars bring buttons of their own).
+    bool sawButton = false;
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(call.first, 'M');
+        EXPECT_EQ(call.second->getType(), irr::gui::EGUIET_BUTTON);
+        sawButton = sawButton || call.second == Button;
+    }
+    EXPECT_TRUE(sawButton);
+
+    // Restoring calls each registration for every element, in ascending type order (the button
+    // type 0, the edit box 5, then 30), the edit box included.
+    calls.clear();
+    L10n->restoreElement(Edit);
+    EXPECT_EQ(calls, (std::vector<std::pair<char, irr::gui::IGUIElement*>>{{'m', Edit}, {'r', Edit}, {'r', Edit}}));
+    calls.clear();
+    L10n->restoreElement(Branch);
+    EXPECT_EQ(calls.size(), 6u) << "three registrations for the branch and for the leaf";
+
+    // The localizer's destruction drops one reference per registration.
+    ribbon->grab();
+    menu->grab();
+    ribbon->drop();
+    menu->drop();
+    L10n->drop();
+    L10n = nullptr;
+    EXPECT_EQ(menu->getReferenceCount(), 1);
+    EXPECT_EQ(ribbon->getReferenceCount(), 1);
+    menu->drop();
+    ribbon->drop();
 }
