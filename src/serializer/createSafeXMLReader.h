@@ -1,0 +1,25 @@
+#pragma once
+#include <IXMLReader.h>
+
+namespace irr { namespace io { class IFileSystem; class IReadFile; } }
+
+namespace vostrel
+{
+    namespace serializer
+    {
+        // Largest file createSafeXMLReader accepts (bytes).
+        const long SafeXMLReaderMaxSize = 16 * 1024 * 1024;
+
+        // The engine's XML reader over a file, made safe for damaged files. The engine reader
+        // of this release reads past its buffer (and crashes) on a tag that is not closed
+        // before the end of the text, such as the last line of a file cut short, on a comment
+        // too short for its own brackets, and on a UTF-32 or UTF-16 file that is not a whole
+        // number of characters long. Here the file is read into memory and decoded by its byte
+        // order mark the way the engine decodes it, a trailing partial character is dropped, the
+        // text is cut before the first markup the engine cannot read to its end, and the
+        // engine reader is made over that text. Everything before the damage reads exactly as
+        // the engine reads it. Null for a null file system or file, a file larger than
+        // SafeXMLReaderMaxSize, or a read error. The file is not dropped; drop the reader.
+        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file);
+    }
+}
