@@ -142,3 +142,38 @@ TEST(DiscoveryProtocol, AddressTextAndListedName)
     EXPECT_EQ(CDiscoveryProtocol::displayName("Host", "10.0.0.2"), "Host");
     EXPECT_EQ(CDiscoveryProtocol::displayName("0.0.0.0 ", "10.0.0.2"), "0.0.0.0 ");
 }
+
+// Every cut-short datagram is refused, and random damage to a valid one never reads out of
+// bounds (the sanitizer build checks) nor yields a response with a wrong name length.
+TEST(DiscoveryProtocol, DamagedDatagramsAreRefusedSafely)
+{
+    CSerializerFactoryBin factory;
+    const Bytes request = CDiscoveryProtocol::makeRequest(&factory, "Drozzle");
+    const Bytes response = CDiscoveryProtocol::makeResponse(&factory, 46093, "Host");
+    for (std::size_t n = 0; n < request.size(); ++n)
+        EXPECT_EQ(CDiscoveryProtocol::classifyRequest(&factory, request.data(), n, "Drozzle"), CDiscoveryProtocol::ERK_MALFORMED) << n;
+    for (std::size_t n = 0; n < response.size(); ++n)
+    {
+        irr::u16 port = 0;
+        std::string name;
+        EXPECT_FALSE(CDiscoveryProtocol::parseResponse(&factory, response.data(), n, port, name)) << n;
+    }
+
+    unsigned seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 20000; ++round)
+    {
+        Bytes damaged = (round & 1) ? request : response;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int f = 0; f < flips; ++f)
+            damaged[next() % damaged.size()] = static_cast<irr::u8>(next());
+        damaged.resize(damaged.size() - next() % 3);
+        CDiscoveryProtocol::classifyRequest(&factory, damaged.data(), damaged.size(), "Drozzle");
+        irr::u16 port = 0;
+        std::string name;
+        if (CDiscoveryProtocol::parseResponse(&factory, damaged.data(), damaged.size(), port, name))
+        {
+            EXPECT_LE(name.size(), damaged.size());
+        }
+    }
+}
