@@ -53,6 +53,8 @@ namespace vostrel
             combo->addItem(localizer->getDefaultLanguage().c_str());
             for (const std::wstring& name : localizer->getLanguages())
                 combo->addItem(name.c_str());
+            // The engine selects the first item added; only the stored language is selected.
+            combo->setSelected(-1);
             for (irr::u32 i = 0; i < combo->getItemCount(); ++i)
             {
                 if (language == combo->getItem(i))

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <typeinfo>
 #include "PlayFixture.h"
+#include "main/AppStrings.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
 #include "game/CCommandAIInput.h"
@@ -84,6 +85,8 @@ namespace
             hadDataHome = old != nullptr;
             if (old) savedDataHome = old;
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            // The settings file's root element is the application name.
+            vostrel::setAppName("Drozzle_Shader");
         }
         void TearDown() override
         {
