@@ -9,5 +9,9 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "run.sh: no X display (DISPLAY is not set); the game needs one to open its window." >&2
   exit 1
 fi
+if ! xdpyinfo >/dev/null 2>&1; then
+  echo "run.sh: the X display $DISPLAY cannot be reached; the game needs one to open its window." >&2
+  exit 1
+fi
 cd build-release
 exec ./drozzle
