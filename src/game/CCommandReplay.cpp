@@ -8,6 +8,7 @@
 #include "messages/CMsgFactory.h"
 #include "messages/EMessageId.h"
 #include "serializer/CDeSerializerXML.h"
+#include "serializer/createSafeXMLReader.h"
 
 namespace vostrel
 {
@@ -59,7 +60,8 @@ namespace vostrel
                 logMessage(L"CCommandReplay: the replay file cannot be opened", irr::ELL_WARNING);
                 return;
             }
-            reader = fileSystem->createXMLReader(file);
+            // The engine reader itself reads past its buffer on damaged files.
+            reader = serializer::createSafeXMLReader(fileSystem, file);
             if (reader == nullptr)
             {
                 logMessage(L"CCommandReplay: the replay file cannot be read as XML", irr::ELL_WARNING);

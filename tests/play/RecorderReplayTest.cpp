@@ -255,7 +255,7 @@ TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
         {"missing file", "", {}},
         {"empty file", "\x01", {}},
         {"not XML", "this is { not xml at all ]]>", {}},
-        {"binary noise", std::string("\xff\xfe\x00<\x00m\x00e\x00", 10) + "\x01\x02", {}},
+        {"binary noise", std::string({'\xff', '\xfe', '\0', '<', '\0', 'm', '\0', 'e', '\0', '\x01', '\x02'}), {}},
         {"truncated in a record", wrap(good + good).substr(0, wrap(good + good).size() - 30), {msg::CoinDropped}},
         {"unknown id", wrap(good + record({{"u16", "99"}, {"u8", "1"}}) + good), {msg::CoinDropped, msg::CoinDropped}},
         {"wrong value type", wrap(record({{"u16", "5"}, {"u8", "1"}, {"u8", "3"}}) + good), {msg::CoinDropped}},
