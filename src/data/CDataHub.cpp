@@ -17,9 +17,9 @@
 #include "l10n/IL10n.h"
 #include "main/AppStrings.h"
 #include "render/CSceneRenderer_default.h"
-#if __has_include("font/IFontManager.h")
+// Set by CMake once the font manager interface exists (the hub then owns a reference to it).
+#ifdef DROZZLE_HAS_FONT_MANAGER
 #include "font/IFontManager.h"
-#define DROZZLE_HAS_FONT_MANAGER 1
 #endif
 
 namespace vostrel
