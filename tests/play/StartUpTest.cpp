@@ -39,13 +39,13 @@ namespace
             std::system(("rm -rf '" + dataHome + "'").c_str());
             if (hadDataHome) ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
         }
-        void start(const std::wstring& language)
+        void start(const std::wstring& language, const char* type = "string")
         {
             if (!language.empty())
             {
                 const std::string replay = vostrel::command::getReplayFilePath();
                 std::ofstream(replay.substr(0, replay.size() - 10) + "setup.xml")
-                    << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\""
+                    << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<" << type << " name=\"language\" value=\""
                     << std::string(language.begin(), language.end()) << "\" />\n</Drozzle_Shader>\n";
             }
             main.reset(new vostrel::CMainClass());
@@ -116,17 +116,20 @@ TEST_F(StartUpTest, StoredLanguageTable)
         irr::s32 selected;
         std::wstring current;
         std::wstring startCaption;
+        const char* type;
     };
     const std::vector<Case> cases = {
-        {L"", 0, L"English", L"Start Game"},
-        {L"German", 1, L"German", L"Spiel starten"},
-        {L"Klingon", -1, L"English", L"Start Game"},
+        {L"", 0, L"English", L"Start Game", "string"},
+        {L"German", 1, L"German", L"Spiel starten", "string"},
+        {L"Klingon", -1, L"English", L"Start Game", "string"},
+        // A key of the wrong type counts as absent.
+        {L"1", 0, L"English", L"Start Game", "int"},
     };
     for (const Case& c : cases)
     {
         TearDown();
         SetUp();
-        start(c.stored);
+        start(c.stored, c.type);
         ASSERT_NE(combo, nullptr);
         ASSERT_EQ(combo->getItemCount(), 2u);
         EXPECT_EQ(combo->getSelected(), c.selected) << std::string(c.stored.begin(), c.stored.end());
