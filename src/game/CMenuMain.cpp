@@ -231,7 +231,7 @@ namespace vostrel
 
         bool CMenuMain::onButtonClicked(const irr::SEvent::SGUIEvent& event)
         {
-            if (event.Caller == nullptr || stack == nullptr)
+            if (event.Caller == nullptr || stack == nullptr || hub == nullptr)
                 return false;
             const std::string name = event.Caller->getName();
 
