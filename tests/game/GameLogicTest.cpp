@@ -2,6 +2,7 @@
 // line of every direction, the draw, and a game that stays finished.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 #include "GameTestSupport.h"
@@ -271,4 +272,86 @@ TEST_F(RefereeTest, ASecondStartGivesTheTurnToPlayerOneOnTheSameBoard)
     EXPECT_EQ(take(), (Lines{"ActivePlayer(1)"}));
     EXPECT_EQ(referee.getBoard().cells[3], 1);
     EXPECT_EQ(referee.getBoard().cells[4], 2);
+}
+
+TEST_F(RefereeTest, RandomRequestsKeepTheRulesOfTheGame)
+{
+    // Random drops, hovers and clicks from players 0 to 3 into columns -2 to 8, checked against
+    // a model of the rules kept here: turns alternate, only playable columns of the active player
+    // are accepted, the result matches the board, and nothing is accepted after the end.
+    std::mt19937 rng(424242);
+    for (int game = 0; game < 300; ++game)
+    {
+        CaptureLogger quiet;
+        CCommandGameLogic ref;
+        Probe above;
+        link(&ref, &above);
+        above.request(new CStartGame());
+        irr::u8 model[7][6] = {};
+        int heights[7] = {};
+        int active = 1, coins = 0;
+        bool over = false;
+        for (int request = 0; request < 400; ++request)
+        {
+            above.up.clear();
+            const int player = int(rng() % 4);
+            const int column = int(rng() % 11) - 2;
+            const int kind = int(rng() % 5);
+            if (kind == 0)
+            {
+                above.request(new CHoverColumn(irr::u8(player), irr::u8(column)));
+                const bool passes = !over && player == active;
+                EXPECT_EQ(above.up, passes ? Lines{"ColumnHovered(" + std::to_string(player) + "," + std::to_string(irr::u8(column)) + ")"} : Lines{});
+                continue;
+            }
+            above.request(new CCoinDrop(irr::u8(player), irr::s8(column)));
+            if (over || player != active || column < 0 || column > 6 || heights[column] >= 6)
+            {
+                EXPECT_TRUE(above.up.empty()) << "game " << game << " request " << request;
+                continue;
+            }
+            model[column][heights[column]++] = irr::u8(player);
+            ++coins;
+            ASSERT_FALSE(above.up.empty());
+            EXPECT_EQ(above.up[0], "CoinDropped(" + std::to_string(player) + "," + std::to_string(column) + ")");
+            // Does the new coin complete a line? (Before it there was none.)
+            bool line = false;
+            const int r = heights[column] - 1;
+            const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+            for (const auto& d : dirs)
+            {
+                int n = 1;
+                for (int s = -1; s <= 1; s += 2)
+                    for (int k = 1; k < 4; ++k)
+                    {
+                        const int c = column + s * k * d[0], rr = r + s * k * d[1];
+                        if (c < 0 || c > 6 || rr < 0 || rr > 5 || model[c][rr] != player)
+                            break;
+                        ++n;
+                    }
+                line = line || n >= 4;
+            }
+            if (line)
+            {
+                ASSERT_EQ(above.up.size(), 3u);
+                EXPECT_EQ(above.up[1].rfind("WinStreak", 0), 0u);
+                EXPECT_EQ(above.up[2], "GameFinished(" + std::to_string(player) + ")");
+                over = true;
+            }
+            else if (coins == 42)
+            {
+                EXPECT_EQ(above.up, (Lines{above.up[0], "GameFinished(0)"}));
+                over = true;
+            }
+            else
+            {
+                active = 3 - active;
+                EXPECT_EQ(above.up, (Lines{above.up[0], "ActivePlayer(" + std::to_string(active) + ")"}));
+            }
+        }
+        for (int c = 0; c < 7; ++c)
+            for (int r = 0; r < 6; ++r)
+                ASSERT_EQ(ref.getBoard().cells[r * 7 + c], model[c][r]) << "game " << game;
+        EXPECT_EQ(ref.getBoard().activePlayer, over ? 0 : active);
+    }
 }
