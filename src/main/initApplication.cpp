@@ -1,5 +1,7 @@
 #include "main/initApplication.h"
+#include "audio/initAudio.h"
 #include "helpers/initFileSystem.h"
+#include "l10n/initLocalization.h"
 #include "main/IMainClass.h"
 
 namespace vostrel
@@ -11,7 +13,9 @@ namespace vostrel
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
         const SetupStep setupSteps[] = {
+            l10n::initLocalization,
             initFileSystem,
+            initAudio,
         };
     }
 
