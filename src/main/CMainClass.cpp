@@ -2,6 +2,7 @@
 #include <IrrlichtDevice.h>
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
+#include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
 namespace vostrel
@@ -68,7 +69,10 @@ namespace vostrel
         irr::IrrlichtDevice* device = dataHub->getDevice();
         if (device == nullptr)
             return false;
-        if (!device->run())
+        const bool open = device->run();
+        // X errors of the last frame, kept by the platform layer's handler.
+        logPendingXErrors();
+        if (!open)
             return false;
         return commandStack->run();
     }

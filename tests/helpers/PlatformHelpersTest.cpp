@@ -15,6 +15,9 @@
 #include "helpers/initFileSystem.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "helpers/Log.h"
+#include <X11/Xlib.h>
+#include <cwchar>
 
 using namespace vostrel;
 
@@ -198,4 +201,48 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
     setDataArchiveName("");
     EXPECT_EQ(chdir(previous), 0);
     EXPECT_EQ(std::system(("rm -rf '" + temp + "'").c_str()), 0);
+}
+
+namespace
+{
+    struct LineLogger : irr::ILogger
+    {
+        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
+        void setLogLevel(irr::ELOG_LEVEL) override {}
+        void log(const irr::c8* text, irr::ELOG_LEVEL) override { lines.push_back(text); }
+        void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
+        void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
+        void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
+        void log(const wchar_t* text, irr::ELOG_LEVEL level) override
+        {
+            levels.push_back(level);
+            lines.push_back(std::string(text, text + std::wcslen(text)));
+        }
+        std::vector<std::string> lines;
+        std::vector<irr::ELOG_LEVEL> levels;
+    };
+}
+
+// Without the handler Xlib's default one would end this test process.
+TEST(XErrorHandler, KeepsTheProcessAliveAndLogsTheErrorLater)
+{
+    Display* display = getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+    installXErrorHandler();
+    logPendingXErrors();
+    const unsigned before = getXErrorCount();
+    XDestroyWindow(display, static_cast<Window>(0x1));  // no such window: BadWindow
+    XSync(display, False);
+    EXPECT_EQ(getXErrorCount(), before + 1);
+
+    LineLogger logger;
+    setLogger(&logger);
+    logPendingXErrors();
+    logPendingXErrors();
+    setLogger(nullptr);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.levels[0], irr::ELL_WARNING);
+    EXPECT_EQ(logger.lines[0].rfind("XErrorHandler: X error 3 (BadWindow", 0), 0u) << logger.lines[0];
+    XCloseDisplay(display);
 }
