@@ -416,7 +416,47 @@ def case_settings(args, home):
             fail("after a restart %s is %s" % (key, setting(text, key)))
 
 
+def case_bad_replay(args, home):
+    """A damaged replay.xml: the replay plays the sound records, skips the rest with a log line,
+    and Leave brings the menu back."""
+    folder = os.path.dirname(setup_path(home))
+    os.makedirs(folder, exist_ok=True)
+
+    def rec(*values):
+        return "<message>\n" + "".join('<%s value="%s"/>\n' % v for v in values) + "</message>\n"
+
+    body = (rec(("u16", "13"), ("u32", "0")) + rec(("u16", "5"), ("s8", "1"), ("u8", "3")) +
+            rec(("u16", "99"), ("u8", "1")) +
+            rec(("u16", "13"), ("u32", "4294967295")) + rec(("u16", "5"), ("s8", "2"), ("u8", "9")) +
+            "<message></message>\n" +
+            rec(("u16", "13"), ("u32", "100")) + rec(("u16", "5"), ("s8", "2"), ("u8", "4")))
+    # Six more coins into column 0 than it holds, then a record cut short.
+    for i in range(8):
+        body += rec(("u16", "13"), ("u32", "50")) + rec(("u16", "5"), ("s8", str(1 + i % 2)), ("u8", "0"))
+    text = '<?xml version="1.0"?>\n<Drozzle>\n' + body + '<message>\n<u16 value="5"/>\n<s8 va'
+    with open(os.path.join(folder, "replay.xml"), "w") as f:
+        f.write(text)
+    prog = Program(args.exe, home, args.out, "bad_replay")
+    try:
+        before = len(prog.lines())
+        prog.click(REPLAY)
+        drops = prog.wait_log(r"CCommandGameScene: player \d dropped a coin", timeout=15, count=10, since=before)
+        time.sleep(1.0)
+        prog.wait_log(r"CCommandReplay: skipping", since=before)
+        prog.wait_log(r"CCommandGameScene: column 0 is full", since=before)
+        prog.screenshot("board")
+        if prog.proc.poll() is not None:
+            fail("the program ended during the replay")
+        prog.click(LEAVE, settle=0.8)
+        if not prog.menu_shown():
+            fail("Leave did not bring the menu back")
+        prog.quit()
+    finally:
+        prog.kill()
+
+
 CASES = {
+    "bad_replay": case_bad_replay,
     "two_people": case_two_people,
     "person_vs_computer": case_person_vs_computer,
     "two_computers": case_two_computers,

@@ -337,3 +337,24 @@ TEST_F(MenuTest, LanguageComboSwitchesByTheDefaultNameOfTheItem)
     EXPECT_NE(readSetup().find("name=\"language\" value=\"German\""), std::string::npos) << readSetup();
     std::remove(file.c_str());
 }
+
+TEST_F(MenuTest, WithoutUserFolderNoReplayIsWrittenAndTheButtonStaysDisabled)
+{
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "", 1);
+    ASSERT_EQ(vostrel::command::getReplayFilePath(), "");
+    const bool rootFileBefore = std::ifstream("/replay.xml").good();
+    start();
+    EXPECT_FALSE(ui->replay->isEnabled());
+    EXPECT_TRUE(click(ui->start));
+    stack->run();
+    click(ui->leave);
+    stack->run();
+    EXPECT_EQ(stackTypes(), std::vector<std::string>{"menu"});
+    EXPECT_FALSE(ui->replay->isEnabled());
+    EXPECT_EQ(std::ifstream("/replay.xml").good(), rootFileBefore);
+    stop();
+    if (home) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+}
