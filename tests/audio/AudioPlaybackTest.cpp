@@ -48,27 +48,34 @@ namespace
     };
 }
 
-// The game's hit sound from the built data archive really plays.
-TEST_F(AudioPlayback, HitSoundFromTheDataArchiveIsAudible)
+// The game's six sounds, from the built data archive, really play at the volumes the game uses.
+TEST_F(AudioPlayback, GameSoundsFromTheDataArchiveAreAudible)
 {
-    const char* hit = "data/sounds/hit.ogg";
+    const std::pair<const char*, float> sounds[] = {
+        {"data/sounds/hit.ogg", 0.1f},          {"data/sounds/button_hover.ogg", 1.0f},
+        {"data/sounds/button_press.ogg", 1.0f}, {"data/sounds/falling.ogg", 1.0f},
+        {"data/sounds/gameover.ogg", 0.7f},     {"data/sounds/start.ogg", 0.3f},
+    };
     irr::io::IFileSystem* fs = hub.getFileSystem();
     ASSERT_TRUE(fs->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false)) << DROZZLE_ARCHIVE_PATH;
-    if (!fs->existFile(hit))
-        GTEST_SKIP() << "the data archive holds no " << hit << " yet";
-
-    SRecording rec = record([&] {
-        CAudioInterface_SFML audio(hub.getSceneManager(), fs);
-        ISound2d* sound = audio.createSound2d(1, hit, 1.0f, 0.0f, true, false);
-        ASSERT_NE(sound, nullptr);
-        EXPECT_TRUE(sound->isPlaying());
-        for (int i = 0; i < 50 && sound->isPlaying(); ++i)
-            sleepSeconds(0.1);
-        sleepSeconds(0.2);
-        sound->drop();
-    });
-    ASSERT_TRUE(rec.valid);
-    EXPECT_GT(rec.peakWindowRms(), kAudible);
+    for (const auto& row : sounds)
+    {
+        SCOPED_TRACE(row.first);
+        ASSERT_TRUE(fs->existFile(row.first));
+        SRecording rec = record([&] {
+            CAudioInterface_SFML audio(hub.getSceneManager(), fs);
+            ISound2d* sound = audio.createSound2d(1, row.first, row.second, 0.0f, true, false);
+            ASSERT_NE(sound, nullptr);
+            EXPECT_TRUE(sound->isPlaying());
+            // Long sounds are cut after half a second: that is enough to hear them.
+            for (int i = 0; i < 10 && sound->isPlaying(); ++i)
+                sleepSeconds(0.05);
+            sleepSeconds(0.15);
+            sound->drop();
+        });
+        ASSERT_TRUE(rec.valid);
+        EXPECT_GT(rec.peakWindowRms(), kAudible);
+    }
     EXPECT_TRUE(logger.lines.empty());
 }
 
