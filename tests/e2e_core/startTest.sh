@@ -50,8 +50,11 @@ writeSettings() {
   { echo '<?xml version="1.0"?>'; echo '<Drozzle_Shader>'; cat; echo '</Drozzle_Shader>'; } >"$settings"
 }
 
-# 1. First start: no settings yet.
+# 1. First start: no settings yet. While the window is open, xdotool finds it by its title too.
+export XWINDOW_DRIVER_CHECK='xdotool search --name "^Drozzle_Shader \(Version 0\.1\)$" | grep -qx "$WINDOW_ID"'
 start first
+unset XWINDOW_DRIVER_CHECK
+grep -q '^check status 0$' "$work/first.out" || fail "first: xdotool did not find the window by its title"
 [ -f "$settings" ] || fail "first: no setup.xml in $folder"
 first_size=$size
 [ "$(storedSize)" = "$first_size" ] || fail "first: stored resolution '$(storedSize)' is not the window size '$first_size'"

@@ -3,6 +3,8 @@
 // manager does (a WM_DELETE_WINDOW client message). If the program ends by itself first, that is
 // reported too. Prints "window <width>x<height>" for the window found and returns the program's
 // exit status; 3 when no such window appeared, 4 on a time-out (the program is then killed).
+// With XWINDOW_DRIVER_CHECK set, that shell command runs once the window is mapped, before it is
+// closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
 //
 // Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
 #include <chrono>
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
     std::chrono::steady_clock::time_point mappedAt;
     int status = 0;
     bool ended = false;
+    bool checkFailed = false;
 
     auto consider = [&](Window window) {
         if (found != 0)
@@ -126,6 +129,16 @@ int main(int argc, char** argv)
         if (found != 0 && mapped && !closeSent && closeAfterMs >= 0 &&
             std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(closeAfterMs))
         {
+            const char* check = std::getenv("XWINDOW_DRIVER_CHECK");
+            if (check != nullptr && check[0] != 0)
+            {
+                setenv("WINDOW_ID", std::to_string(static_cast<unsigned long>(found)).c_str(), 1);
+                const int result = std::system(check);
+                std::printf("check status %d\n", result);
+                std::fflush(stdout);
+                if (result != 0)
+                    checkFailed = true;
+            }
             XEvent message;
             std::memset(&message, 0, sizeof(message));
             message.xclient.type = ClientMessage;
@@ -170,6 +183,8 @@ int main(int argc, char** argv)
     if (WIFEXITED(status))
     {
         std::printf("exit %d\n", WEXITSTATUS(status));
+        if (checkFailed)
+            return 6;
         return WEXITSTATUS(status);
     }
     std::printf("killed by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
