@@ -1,0 +1,158 @@
+#include "game/CCommandDiscoverClient.h"
+#include <sstream>
+#include <IGUIButton.h>
+#include <IGUIElement.h>
+#include <IGUIEnvironment.h>
+#include <IGUIListBox.h>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
+#include "command/ICommandStack.h"
+#include "data/IDataHub.h"
+#include "game/CCommandGameClient.h"
+#include "game/CCommandGameScene.h"
+#include "game/CMenuMain.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/findElement.h"
+#include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "serializer/CSerializerFactoryBin.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        namespace
+        {
+            constexpr irr::u16 DiscoveryPort = 46094;
+            const char* const GameId = "Drozzle";
+            const char* const SearchElements[] = {"TabBackground", "FindServerTab", "LogoImage"};
+
+            irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
+            {
+                return gui != nullptr ? gui->getRootGUIElement() : nullptr;
+            }
+        }
+
+        CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* hub, ICommandStack* stack,
+                                                       irr::gui::IGUIElement* playerPanel, l10n::IL10n* localizer)
+            : CCommandDiscoveryClient(DiscoveryPort, GameId, new serializer::CSerializerFactoryBin()), serverList(nullptr),
+              gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr),
+              driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
+              sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr), stack(stack), hub(hub),
+              playerPanel(playerPanel), localizer(localizer)
+        {
+            serverList = static_cast<irr::gui::IGUIListBox*>(
+                gui::findElement(guiRoot(gui), "ServerList", -1, irr::gui::EGUIET_LIST_BOX));
+            showSearch(true);
+            setConnectEnabled(false);
+            if (serverList != nullptr)
+                serverList->clear();
+        }
+
+        CCommandDiscoverClient::~CCommandDiscoverClient()
+        {
+            logMessage(L"CCommandDiscoverClient: destructor", irr::ELL_INFORMATION);
+        }
+
+        void CCommandDiscoverClient::showSearch(bool show)
+        {
+            for (const char* name : SearchElements)
+                if (irr::gui::IGUIElement* element = gui::findElement(guiRoot(gui), name, -1, gui::kAnyGuiElementType))
+                    element->setVisible(show);
+        }
+
+        void CCommandDiscoverClient::setConnectEnabled(bool enabled)
+        {
+            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), "ButtonConnect", -1, irr::gui::EGUIET_BUTTON))
+                button->setEnabled(enabled);
+        }
+
+        void CCommandDiscoverClient::step()
+        {
+            CCommandDiscoveryClient::step();
+            if (driver == nullptr)
+                return;
+            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+            if (sceneManager != nullptr)
+                sceneManager->drawAll();
+            if (gui != nullptr)
+                gui->drawAll();
+            driver->endScene();
+        }
+
+        void CCommandDiscoverClient::onServerFound(const std::string& name, const std::string& address, irr::u16 port)
+        {
+            if (serverList == nullptr || servers.count(name) != 0 || servers.size() >= MaxListedServers)
+                return;
+            std::wostringstream text;
+            text << L"CCommandDiscoverClient: Server found: \"" << toWideString(name) << L"\", address "
+                 << toWideString(address) << L", port " << port;
+            logMessage(text.str().c_str(), irr::ELL_INFORMATION);
+            servers[name] = std::make_pair(address, port);
+            serverList->addItem(toWideString(name).c_str());
+        }
+
+        bool CCommandDiscoverClient::connect()
+        {
+            if (serverList == nullptr || serverList->getSelected() < 0 || stack == nullptr)
+                return false;
+            const wchar_t* text = serverList->getListItem(static_cast<irr::u32>(serverList->getSelected()));
+            const auto found = servers.find(toNarrowString(text != nullptr ? text : L""));
+            if (found == servers.end())
+                return false;
+
+            showSearch(false);
+            setFinished();
+            irr::IrrlichtDevice* device = hub != nullptr ? hub->getDevice() : nullptr;
+            ICommand* commands[] = {
+                new CCommandGameClient(found->second.first, found->second.second, stack),
+                new CCommandGameScene(sceneManager, gui, driver, hub != nullptr ? hub->getSceneRenderer() : nullptr,
+                                      device != nullptr ? device->getTimer() : nullptr, stack,
+                                      hub != nullptr ? hub->getAudioInterface() : nullptr, localizer),
+                CMenuMain::createPlayerInput(playerPanel, hub)};
+            for (ICommand* command : commands)
+            {
+                stack->push(command, true);
+                command->drop();
+            }
+            return true;
+        }
+
+        bool CCommandDiscoverClient::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT || event.GUIEvent.Caller == nullptr || isFinished())
+                return false;
+            irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+            switch (event.GUIEvent.EventType)
+            {
+            case irr::gui::EGET_LISTBOX_CHANGED:
+            case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
+                if (caller->getType() != irr::gui::EGUIET_LIST_BOX)
+                    return false;
+                setConnectEnabled(static_cast<irr::gui::IGUIListBox*>(caller)->getSelected() >= 0);
+                return true;
+            case irr::gui::EGET_BUTTON_CLICKED:
+            {
+                const std::string name = caller->getName();
+                // The leave button shows whenever the menu is hidden; here it cancels as well.
+                if (name == "ButtonCancel" || name == "ButtonLeave")
+                {
+                    showSearch(false);
+                    if (stack != nullptr)
+                    {
+                        stack->clear();
+                        stack->requestRestore(nullptr, nullptr);
+                    }
+                    return true;
+                }
+                if (name == "ButtonConnect")
+                    return connect();
+                return false;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+}
