@@ -13,11 +13,14 @@
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
 #include "game/CCommandAIInput.h"
+#include "game/CCommandDiscoverClient.h"
+#include "game/CCommandGameServer.h"
 #include "game/CCommandGameLogic.h"
 #include "game/CCommandGameScene.h"
 #include "game/CCommandRecorder.h"
 #include "game/CCommandReplay.h"
 #include "game/CCommandStartGame.h"
+#include "game/CCommandStartNet.h"
 #include "game/CCommandUserInput.h"
 #include "game/gameSettings.h"
 #include "game/getReplayFilePath.h"
@@ -53,8 +56,10 @@ namespace vostrel
             // The leave button stays visible during a game and a replay: every other button is
             // hidden with the menu, and a click on any button ends the game.
             const char* const LeaveButton = "ButtonLeave";
-            // Ways of playing that this build does not offer yet.
-            const char* const UnavailableButtons[] = {"ButtonStartNetwork", "ButtonJoinNetwork"};
+
+            // The network game: the game port, and the host's name when its panel has no name field.
+            constexpr irr::u16 GamePort = 46093;
+            const char* const DefaultServerName = "Morvalent Server";
         }
 
         CMenuMain::CMenuMain(data::IDataHub* hub, ICommandStack* stack)
@@ -79,10 +84,6 @@ namespace vostrel
 
             readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", L"Player One");
             readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", L"Player Two");
-
-            for (const char* name : UnavailableButtons)
-                if (irr::gui::IGUIElement* button = find(name, gui::kAnyGuiElementType))
-                    button->setEnabled(false);
 
             hideTurnIndicators();
             updateReplayButton();
@@ -254,6 +255,34 @@ namespace vostrel
                 pushCommand(new CCommandRecorder(gui != nullptr ? gui->getFileSystem() : nullptr, deviceTimer(hub)));
                 pushCommand(new CCommandStartGame());
                 showMenu(false);
+                return true;
+            }
+            if (name == "ButtonStartNetwork")
+            {
+                // The host plays "TabPlayer1" (id 1); the joining player gets id 2.
+                std::string serverName = DefaultServerName;
+                irr::gui::IGUIElement* nameField =
+                    gui::findElement(tabPlayer1, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+                if (nameField != nullptr && nameField->getText() != nullptr)
+                    serverName = toNarrowString(nameField->getText());
+                stack->stash(nullptr, nullptr);
+                pushCommand(new CCommandGameLogic());
+                pushCommand(newScene());
+                pushCommand(createPlayerInput(tabPlayer1, hub));
+                pushCommand(new CCommandRecorder(gui != nullptr ? gui->getFileSystem() : nullptr, deviceTimer(hub)));
+                auto* server = new CCommandGameServer(GamePort);
+                stack->push(server, true);
+                pushCommand(new CCommandStartNet(serverName, GamePort, server, stack, serverWaiting));
+                server->drop();
+                showMenu(false);
+                setVisible(serverWaiting, true);
+                return true;
+            }
+            if (name == "ButtonJoinNetwork")
+            {
+                showMenu(false);
+                stack->stash(nullptr, nullptr);
+                pushCommand(new CCommandDiscoverClient(hub, stack, tabPlayer1, localizer));
                 return true;
             }
             if (name == "ButtonReplay")

@@ -197,9 +197,9 @@ TEST_F(MenuTest, FirstStartShowsDefaultsAndHidesGamePanels)
     for (auto* e : {ui->result, ui->servers, ui->waiting, ui->drops[0], ui->drops[1],
                     static_cast<irr::gui::IGUIElement*>(ui->leave)})
         EXPECT_FALSE(e->isVisible()) << e->getName();
-    // No replay yet; the network game is not offered.
+    // No replay yet; the network game is offered.
     EXPECT_FALSE(ui->replay->isEnabled());
-    EXPECT_FALSE(ui->host->isEnabled());
+    EXPECT_TRUE(ui->host->isEnabled());
 }
 
 TEST_F(MenuTest, WaysOfPlayingPushTheirCommands)
@@ -255,7 +255,7 @@ TEST_F(MenuTest, ReplayAndQuit)
     stack->run();
     EXPECT_EQ(stackTypes(), std::vector<std::string>{"menu"});
     // Unknown buttons are not the menu's.
-    EXPECT_FALSE(click(ui->host));
+    EXPECT_FALSE(click(ui->leave));
     EXPECT_TRUE(click(ui->quit));
     EXPECT_FALSE(stack->run());
 }
