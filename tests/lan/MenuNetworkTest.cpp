@@ -1,0 +1,264 @@
+// The menu's host and join buttons on a null device inside the private network namespace: the
+// commands each pushes, the waiting notice and the server search's list, and the ways back.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include <irrlicht.h>
+#include "command/CCommandStack.h"
+#include "data/CDataHub.h"
+#include "game/CCommandDiscoverClient.h"
+#include "game/CCommandGameClient.h"
+#include "game/CCommandGameLogic.h"
+#include "game/CCommandGameScene.h"
+#include "game/CCommandGameServer.h"
+#include "game/CCommandRecorder.h"
+#include "game/CCommandStartNet.h"
+#include "game/CCommandUserInput.h"
+#include "game/CMenuMain.h"
+#include "l10n/CL10n.h"
+#include "main/AppStrings.h"
+#include "network/CCommandDiscoveryClient.h"
+#include "network/NetworkTestSupport.h"
+#include "serializer/CSerializerFactoryBin.h"
+
+using namespace std::chrono_literals;
+using drozzle_test::PrivateNetwork;
+using namespace vostrel::command;
+
+namespace
+{
+    struct NullReceiver : irr::IEventReceiver
+    {
+        bool OnEvent(const irr::SEvent&) override { return false; }
+    };
+
+    irr::gui::IGUIElement* named(irr::gui::IGUIElement* e, const char* name)
+    {
+        e->setName(name);
+        return e;
+    }
+
+    // The parts of the game's GUI that the network game uses, built in code.
+    struct NetGui
+    {
+        NetGui(irr::gui::IGUIEnvironment* gui, bool withNameField)
+        {
+            irr::gui::IGUIElement* root = gui->getRootGUIElement();
+            background = named(gui->addTab({0, 0, 800, 600}, root), "TabBackground");
+            buttons = named(gui->addTab({10, 10, 200, 300}, root), "TabMenuButtons");
+            host = named(gui->addButton({0, 30, 100, 50}, buttons, -1, L"Host"), "ButtonStartNetwork");
+            join = named(gui->addButton({0, 60, 100, 80}, buttons, -1, L"Join"), "ButtonJoinNetwork");
+            for (int p = 0; p < 2; ++p)
+            {
+                panels[p] = named(gui->addTab({300, 10 + p * 100, 600, 100 + p * 100}, root), p == 0 ? "TabPlayer1" : "TabPlayer2");
+                if (withNameField)
+                    names[p] = static_cast<irr::gui::IGUIEditBox*>(
+                        named(gui->addEditBox(p == 0 ? L"Hostess" : L"Other", {0, 0, 100, 20}, true, panels[p]), "EditPlayerName"));
+            }
+            servers = named(gui->addTab({0, 0, 400, 300}, root), "FindServerTab");
+            list = static_cast<irr::gui::IGUIListBox*>(named(gui->addListBox({0, 0, 300, 200}, servers), "ServerList"));
+            connect = named(gui->addButton({0, 210, 100, 230}, servers, -1, L"Connect"), "ButtonConnect");
+            cancel = named(gui->addButton({110, 210, 200, 230}, servers, -1, L"Cancel"), "ButtonCancel");
+            logo = named(gui->addImage({0, 0, 100, 100}, root), "LogoImage");
+            waiting = named(gui->addStaticText(L"Waiting", {0, 0, 100, 20}, false, true, root), "ServerWaiting");
+            leave = named(gui->addButton({700, 0, 800, 20}, root, -1, L"Menu"), "ButtonLeave");
+        }
+        irr::gui::IGUIElement *background, *buttons, *host, *join, *servers, *connect, *cancel, *logo, *waiting, *leave;
+        irr::gui::IGUIListBox* list;
+        irr::gui::IGUIElement* panels[2];
+        irr::gui::IGUIEditBox* names[2] = {nullptr, nullptr};
+    };
+
+    // Lists what the discovery hears.
+    class Listener : public vostrel::network::CCommandDiscoveryClient
+    {
+    public:
+        Listener() : CCommandDiscoveryClient(new vostrel::serializer::CSerializerFactoryBin, 46094, "Drozzle") {}
+        void onServerFound(const std::string& name, const std::string&, irr::u16 port) override
+        {
+            found.push_back(name + ":" + std::to_string(port));
+        }
+        std::vector<std::string> found;
+    };
+
+    irr::SEvent guiEvent(irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type)
+    {
+        irr::SEvent e{};
+        e.EventType = irr::EET_GUI_EVENT;
+        e.GUIEvent.Caller = caller;
+        e.GUIEvent.Element = nullptr;
+        e.GUIEvent.EventType = type;
+        return e;
+    }
+
+    class MenuNetworkTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!PrivateNetwork::isolated())
+                GTEST_SKIP() << "no private network namespace: " << PrivateNetwork::reason();
+            dataHome = std::string(DROZZLE_BINARY_DIR) + "/lan_menu_home_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::system(("rm -rf '" + dataHome + "'").c_str());
+            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            vostrel::setAppName("Drozzle_Shader");
+        }
+        void TearDown() override
+        {
+            delete stack;
+            stack = nullptr;
+            ui.reset();
+            if (hub)
+                hub->drop();
+            hub = nullptr;
+            if (!dataHome.empty())
+                std::system(("rm -rf '" + dataHome + "'").c_str());
+        }
+        void start(bool withNameField = true)
+        {
+            hub = new vostrel::data::CDataHub(&receiver, irr::video::EDT_NULL);
+            ASSERT_TRUE(hub->createDevice());
+            auto* localizer = new vostrel::l10n::CL10n(hub->getGUIEnvironment(), L"English");
+            hub->setLocalizer(localizer);
+            localizer->drop();
+            ui.reset(new NetGui(hub->getGUIEnvironment(), withNameField));
+            stack = new CCommandStack();
+            auto* menu = new CMenuMain(hub, stack);
+            stack->push(menu, true);
+            menu->drop();
+        }
+        std::vector<std::string> types()
+        {
+            std::vector<std::string> result;
+            for (ICommand* c : stack->getCommands())
+            {
+                if (dynamic_cast<CCommandGameLogic*>(c)) result.push_back("logic");
+                else if (dynamic_cast<CCommandGameScene*>(c)) result.push_back("scene");
+                else if (dynamic_cast<CCommandUserInput*>(c)) result.push_back("human");
+                else if (dynamic_cast<CCommandRecorder*>(c)) result.push_back("recorder");
+                else if (dynamic_cast<CCommandGameServer*>(c)) result.push_back("server");
+                else if (dynamic_cast<CCommandStartNet*>(c)) result.push_back("waiting");
+                else if (dynamic_cast<CCommandDiscoverClient*>(c)) result.push_back("search");
+                else if (dynamic_cast<CCommandGameClient*>(c)) result.push_back("client");
+                else if (dynamic_cast<CMenuMain*>(c)) result.push_back("menu");
+                else result.push_back("?");
+            }
+            return result;
+        }
+        bool click(irr::gui::IGUIElement* e) { return stack->OnEvent(guiEvent(e, irr::gui::EGET_BUTTON_CLICKED)); }
+        // Runs frames until the discovery listener has heard a server; bounded.
+        std::vector<std::string> listen()
+        {
+            Listener listener;
+            const auto deadline = std::chrono::steady_clock::now() + 4s;
+            while (listener.found.empty() && std::chrono::steady_clock::now() < deadline)
+            {
+                stack->run();
+                listener.step();
+                std::this_thread::sleep_for(10ms);
+            }
+            return listener.found;
+        }
+
+        std::string dataHome;
+        NullReceiver receiver;
+        vostrel::data::CDataHub* hub = nullptr;
+        std::unique_ptr<NetGui> ui;
+        CCommandStack* stack = nullptr;
+    };
+}
+
+// Host: the referee, scene, the first panel's input, recorder, game server and the waiting
+// state; the notice shows; the host is announced under the first panel's name (or "Morvalent
+// Server" without a name field); releasing Escape brings the menu back.
+TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
+{
+    for (bool withName : {true, false})
+    {
+        start(withName);
+        if (withName)
+            ui->names[0]->setText(L"Hostess");
+        EXPECT_TRUE(ui->host->isEnabled());
+        EXPECT_TRUE(click(ui->host));
+        EXPECT_EQ(types(), (std::vector<std::string>{"logic", "scene", "human", "recorder", "server", "waiting"}));
+        EXPECT_TRUE(ui->waiting->isVisible());
+        EXPECT_FALSE(ui->buttons->isVisible());
+        EXPECT_FALSE(stack->isStashEmpty());
+        if (PrivateNetwork::broadcastReady())
+            EXPECT_EQ(listen(), std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
+
+        irr::SEvent key{};
+        key.EventType = irr::EET_KEY_INPUT_EVENT;
+        key.KeyInput.Key = irr::KEY_ESCAPE;
+        key.KeyInput.PressedDown = true;
+        stack->OnEvent(key);
+        stack->run();
+        EXPECT_EQ(types().back(), "waiting");
+        key.KeyInput.PressedDown = false;
+        EXPECT_TRUE(stack->OnEvent(key));
+        stack->run();
+        EXPECT_EQ(types(), std::vector<std::string>{"menu"});
+        EXPECT_FALSE(ui->waiting->isVisible());
+        EXPECT_TRUE(ui->buttons->isVisible());
+        TearDown();
+        SetUp();
+    }
+}
+
+// Join: the search lists each name once (the first address heard), Connect is enabled only
+// with a selection and without one does nothing; Connect pushes client, scene and input;
+// Cancel brings the menu back.
+TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
+{
+    start();
+    EXPECT_TRUE(click(ui->join));
+    EXPECT_EQ(types(), std::vector<std::string>{"search"});
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(ui->servers->isVisible());
+    EXPECT_TRUE(ui->background->isVisible());
+    EXPECT_TRUE(ui->logo->isVisible());
+    EXPECT_FALSE(ui->connect->isEnabled());
+    EXPECT_EQ(ui->list->getItemCount(), 0u);
+
+    search->onServerFound("Alpha", "127.0.0.1", 47450);
+    search->onServerFound("Beta", "10.0.0.9", 46093);
+    search->onServerFound("Alpha", "10.0.0.8", 46093);
+    ASSERT_EQ(ui->list->getItemCount(), 2u);
+    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Alpha");
+    EXPECT_EQ(search->getServers().at("Alpha"), std::make_pair(std::string("127.0.0.1"), irr::u16(47450)));
+
+    // No selection: Connect does nothing.
+    EXPECT_FALSE(click(ui->connect));
+    EXPECT_EQ(types(), std::vector<std::string>{"search"});
+    ui->list->setSelected(0);
+    EXPECT_TRUE(stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED)));
+    EXPECT_TRUE(ui->connect->isEnabled());
+    ui->list->setSelected(-1);
+    EXPECT_TRUE(stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED)));
+    EXPECT_FALSE(ui->connect->isEnabled());
+
+    // Cancel: back to the menu.
+    EXPECT_TRUE(click(ui->cancel));
+    stack->run();
+    EXPECT_EQ(types(), std::vector<std::string>{"menu"});
+    EXPECT_FALSE(ui->servers->isVisible());
+    EXPECT_TRUE(ui->buttons->isVisible());
+
+    // Again, and connect to the first entry.
+    EXPECT_TRUE(click(ui->join));
+    search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(ui->list->getItemCount(), 0u);
+    search->onServerFound("Alpha", "127.0.0.1", 47450);
+    ui->list->setSelected(0);
+    stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
+    EXPECT_TRUE(click(ui->connect));
+    stack->run();
+    EXPECT_EQ(types(), (std::vector<std::string>{"client", "scene", "human"}));
+    EXPECT_FALSE(ui->servers->isVisible());
+}
