@@ -470,3 +470,38 @@ TEST_F(AudioInterface, UpdatePlacesAndSteersAttachedSounds)
     onceSound->drop();
     audio.setListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});
 }
+
+// A sound file cut anywhere never crashes the decoder: a cut inside the headers is logged and
+// gives a silent sound; a cut after them keeps the complete pages, never more than the whole.
+TEST_F(AudioInterface, CutFilesAreRefusedOrShortened)
+{
+    const std::string whole = readBytes(scratchDir() + "/" + kTone);
+    ASSERT_GT(whole.size(), 1000u);
+    int refused = 0;
+    for (int eighth = 0; eighth <= 8; ++eighth)
+    {
+        const size_t length = whole.size() * eighth / 8;
+        SCOPED_TRACE(testing::Message() << length << " of " << whole.size() << " bytes");
+        std::string bytes = whole.substr(0, length);
+        logger.lines.clear();
+        irr::io::IReadFile* file = fs()->createMemoryReadFile(&bytes[0], irr::s32(bytes.size()), "cut.ogg", false);
+        ASSERT_NE(file, nullptr);
+        CAudioStream* stream = new CAudioStream(file);
+        file->drop();
+        CSound2d* sound = new CSound2d(1, stream, "cut.ogg");
+        stream->drop();
+        if (sound->getSfmlSound() == nullptr)
+        {
+            ++refused;
+            EXPECT_EQ(logger.count(L"CSound2d: Failed to load sound data from input stream."), 1);
+            EXPECT_LT(eighth, 8) << "the whole file must decode";
+        }
+        else
+        {
+            EXPECT_TRUE(logger.lines.empty());
+            EXPECT_LE(sound->getSfmlSound()->getBuffer()->getDuration().asSeconds(), kToneSeconds + 0.001);
+        }
+        sound->drop();
+    }
+    EXPECT_GE(refused, 2) << "at least the empty and the header-only cuts are refused";
+}
