@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real drozzle under the X server in $DISPLAY with a temporary per-user folder:
+#   0. without a display it ends at once, status 0, and writes nothing;
 #   1. a first start finds the window "Drozzle_Shader (Version 0.1)", closes it as a window manager
 #      would (or sees the program end by itself), checks exit code 0 and the written setup.xml;
 #   2. a second start opens at the stored size (read back) and keeps a key it does not know;
@@ -49,6 +50,14 @@ writeSettings() {
   mkdir -p "$folder"
   { echo '<?xml version="1.0"?>'; echo '<Drozzle_Shader>'; cat; echo '</Drozzle_Shader>'; } >"$settings"
 }
+
+# 0. Without any X display the window cannot open: every set-up step runs without its services,
+#    the program ends at once with status 0 and writes no settings.
+env -u DISPLAY timeout 60 "$exe" >"$work/nodisplay.out" 2>&1
+status=$?
+echo "startTest: nodisplay: status $status"
+[ "$status" -eq 0 ] || { fail "nodisplay: status $status"; tail -n 20 "$work/nodisplay.out"; }
+[ ! -e "$settings" ] || fail "nodisplay: setup.xml written without a window"
 
 # 1. First start: no settings yet. While the window is open, xdotool finds it by its title too.
 export XWINDOW_DRIVER_CHECK='xdotool search --name "^Drozzle_Shader \(Version 0\.1\)$" | grep -qx "$WINDOW_ID"'
