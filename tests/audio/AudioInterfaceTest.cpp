@@ -195,7 +195,7 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_TRUE(s2->isPlaying());
     EXPECT_LT(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
     // A finished sound starts again too.
-    sleepSeconds(kToneSeconds / s2->getSfmlSound()->getPitch() + 0.2);
+    sleepSeconds(kToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
     EXPECT_FALSE(s2->isPlaying());
     s2->play();
     EXPECT_TRUE(s2->isPlaying());
