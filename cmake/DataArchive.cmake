@@ -5,6 +5,9 @@ set(DROZZLE_ARCHIVE_PATH "${CMAKE_BINARY_DIR}/Drozzle.dat")
 set(_stage "${CMAKE_BINARY_DIR}/archive-staging")
 set(_generated "${_stage}/generated/data")
 file(GLOB_RECURSE DROZZLE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+# The list itself is a dependency too: a file removed from data/ must leave the archive.
+string(REPLACE ";" "\n" _data_file_list "${DROZZLE_DATA_FILES}")
+file(CONFIGURE OUTPUT ${_stage}/data-files.txt CONTENT "${_data_file_list}\n")
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 find_program(SOX_EXECUTABLE sox REQUIRED)
 
@@ -40,7 +43,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${_generated} ${_stage}/pack/data
   COMMAND ${CMAKE_COMMAND} -E rm -f ${DROZZLE_ARCHIVE_PATH}
   COMMAND ${CMAKE_COMMAND} -E chdir ${_stage}/pack ${ZIP_EXECUTABLE} -q -r -X -9 ${DROZZLE_ARCHIVE_PATH} data
-  DEPENDS ${DROZZLE_DATA_FILES} ${_textures} ${_sounds}
+  DEPENDS ${DROZZLE_DATA_FILES} ${_stage}/data-files.txt ${_textures} ${_sounds}
   COMMENT "Packing Drozzle.dat")
 add_custom_target(drozzle_data_archive ALL DEPENDS ${DROZZLE_ARCHIVE_PATH})
 add_dependencies(drozzle drozzle_data_archive)
