@@ -257,11 +257,15 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     std::map<std::string, int> count;
     collectNames(root, count);
     for (const auto& entry : count)
+    {
         if (entry.first != "EditPlayerName" && entry.first != "CheckAiPlayer" && entry.first != "ComboAiLevel" &&
             entry.first != "DropName")
+        {
             EXPECT_EQ(entry.second, 1) << entry.first;
+        }
+    }
 
-    // The way out of a game or replay: a button that no menu step hides.
+    // The way out of a game or replay: a button at the root, outside every panel that a game hides.
     irr::gui::IGUIElement* leave = findByName(root, "ButtonLeave");
     EXPECT_EQ(leave->getParent(), root);
     EXPECT_TRUE(leave->isVisible());
@@ -281,7 +285,9 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     {
         irr::gui::IGUIElement* name = findByName(findByName(root, drop), "DropName");
         if (name != nullptr)
+        {
             EXPECT_EQ(static_cast<int>(name->getType()), 32);
+        }
     }
 }
 
