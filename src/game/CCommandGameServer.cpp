@@ -24,7 +24,7 @@ namespace vostrel
             : CCommandENetServer(new serializer::CSerializerFactoryBin(), port,
                                  static_cast<messages::IMessageFactory*>(nullptr), MaxClients),
               hostRegistered(false), opponentRegistering(false), opponentId(0), refused(0), refusedUnreported(0),
-              refusedReported(false)
+              refusedReported(false), lastRefusedId(0)
         {
             addMessageFactory(new messages::CMsgFactory(), true);
         }
@@ -126,17 +126,32 @@ namespace vostrel
             reportRefused(reason, id);
         }
 
+        void CCommandGameServer::step()
+        {
+            CCommandENetServer::step();
+            flushRefusedReport();
+        }
+
         void CCommandGameServer::reportRefused(const char* reason, irr::s16 messageId)
         {
             ++refused;
             ++refusedUnreported;
+            lastReason = reason;
+            lastRefusedId = messageId;
+            flushRefusedReport();
+        }
+
+        void CCommandGameServer::flushRefusedReport()
+        {
+            if (refusedUnreported == 0)
+                return;
             // At most one line a second, so a flooding client cannot fill the log.
             const auto now = std::chrono::steady_clock::now();
             if (refusedReported && now - lastRefusedReport < std::chrono::seconds(1))
                 return;
             std::wostringstream text;
             text << L"CCommandGameServer: Ignored " << refusedUnreported << L" message(s) from the network; last: id "
-                 << messageId << L", " << reason;
+                 << lastRefusedId << L", " << lastReason.c_str();
             logMessage(text.str().c_str(), irr::ELL_WARNING);
             refusedUnreported = 0;
             lastRefusedReport = now;

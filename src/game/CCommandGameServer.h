@@ -30,6 +30,8 @@ namespace vostrel
 
             void onMessageFromAbove(messages::IMessage* message) override;
             void onMessageFromBelow(messages::IMessage* message) override;
+            // The base's step, then the report of refused messages still pending.
+            void step() override;
 
             // The id the referee gave the opponent (0 while it has none).
             irr::u8 getOpponentId() const { return opponentId; }
@@ -43,6 +45,7 @@ namespace vostrel
             // Whether a message of the opponent may go down the host's stack.
             bool accepts(const messages::IMessage* message, irr::u32 peerTag, const char*& reason);
             void reportRefused(const char* reason, irr::s16 messageId);
+            void flushRefusedReport();
 
             bool hostRegistered;
             bool opponentRegistering;
@@ -53,6 +56,8 @@ namespace vostrel
             std::size_t refusedUnreported;
             std::chrono::steady_clock::time_point lastRefusedReport;
             bool refusedReported;
+            std::string lastReason;
+            irr::s16 lastRefusedId;
         };
     }
 }

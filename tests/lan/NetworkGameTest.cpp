@@ -292,7 +292,20 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return logic->getBoard().cells[6] == 2; }));
     EXPECT_EQ(logic->getBoard().cells[0], 1);
     EXPECT_EQ(logic->getBoard().activePlayer, 1);
-    EXPECT_TRUE(log.lines.size() > 0);
+
+    // Every refused message is counted in the (rate-limited) log lines, the last ones too.
+    std::this_thread::sleep_for(1100ms);
+    host.run();
+    const std::wstring prefix = L"CCommandGameServer: Ignored ";
+    std::size_t logged = 0;
+    for (const auto& line : log.lines)
+        if (std::get<0>(line).compare(0, prefix.size(), prefix) == 0)
+        {
+            logged += std::wcstoul(std::get<0>(line).c_str() + prefix.size(), nullptr, 10);
+            EXPECT_EQ(std::get<1>(line), irr::ELL_WARNING);
+        }
+    EXPECT_EQ(logged, server->getRefusedCount());
+    EXPECT_GE(server->getRefusedCount(), attempts.size() + 3);
 }
 
 // The waiting host: nothing happens without a client; Escape pressed down does nothing, its

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""End-to-end runs of two real programs on a private two-machine LAN, driven with xdotool.
+
+Each program runs in its own network namespace (tests/netns/netns.sh: drz-TAG-a hosts at
+10.213.7.1, drz-TAG-b joins from 10.213.7.2) with its own $XDG_DATA_HOME; both windows live on
+the X server of $DISPLAY, reached through its socket, side by side. Nothing here runs on the
+machine's own interfaces.
+
+usage: lan_e2e.py game|leave|rogue --exe <drozzle> --netns <netns.sh> --rogue <rogue client> --out <folder>
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
+import play_e2e  # noqa: E402
+from play_e2e import fail, run, column_point, drop_line, read_replay, replay_drops, NAME_FIELD, LEAVE, RESULT_MENU  # noqa: E402
+
+SKIP = 77
+HOST = (115, 161)
+JOIN = (115, 205)
+FIRST_SERVER = (250, 128)
+CONNECT = (220, 369)
+HOST_ADDRESS = "10.213.7.1"
+GAME_PORT = 46093
+
+
+def windows():
+    r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
+    return set(r.stdout.split()) if r.returncode == 0 else set()
+
+
+class NetProgram(play_e2e.Program):
+    """The program started inside one side of the test LAN, its window moved to `origin`."""
+
+    def __init__(self, args, home, tag, side, origin):
+        self.exe = args.exe
+        self.home = home
+        self.out = args.out
+        self.tag = tag
+        self.origin = origin
+        self.log_path = os.path.join(args.out, tag + ".log")
+        self.log_file = open(self.log_path, "w")
+        env = dict(os.environ)
+        env["XDG_DATA_HOME"] = home
+        cmd = [args.netns, "exec", args.nstag, side]
+        if shutil.which("stdbuf"):
+            cmd += ["stdbuf", "-oL", "-eL"]
+        cmd += [args.exe]
+        existing = windows()
+        self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(args.exe), env=env, stdout=self.log_file,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.window = None
+        self.shots = 0
+        deadline = time.time() + 20
+        while time.time() < deadline and self.window is None:
+            if self.proc.poll() is not None:
+                fail("the %s program ended at start, see %s" % (tag, self.log_path))
+            new = windows() - existing
+            if new:
+                self.window = sorted(new)[0]
+            time.sleep(0.2)
+        if self.window is None:
+            fail("no window appeared for " + tag)
+        run(["xdotool", "windowmove", self.window, str(origin[0]), str(origin[1])])
+        time.sleep(1.5)
+
+    def pixel(self, point):
+        return super().pixel((point[0] + self.origin[0], point[1] + self.origin[1]))
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
+        r = run(["xdotool", "getwindowgeometry", self.window])
+        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+        w, h = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
+        run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, self.origin[0], self.origin[1]), path])
+        return path
+
+    def count(self, pattern):
+        regex = re.compile(pattern)
+        return len([l for l in self.lines() if regex.search(l)])
+
+
+def start_pair(args, homes):
+    """The host waits under the name "Hostess"; the joiner finds it, selects it and connects."""
+    host = NetProgram(args, homes[0], "lan_host_" + args.case, "a", (0, 0))
+    joiner = NetProgram(args, homes[1], "lan_join_" + args.case, "b", (640, 0))
+    host.set_name(1, "Hostess")
+    joiner.set_name(1, "Joiner")
+    host.click(HOST, settle=0.8)
+    if host.menu_shown():
+        fail("the host's menu is still shown while it waits")
+    joiner.click(JOIN)
+    joiner.wait_log(r'CCommandDiscoverClient: Server found: "Hostess", address %s, port %d$' % (re.escape(HOST_ADDRESS), GAME_PORT),
+                    timeout=15)
+    time.sleep(0.5)
+    joiner.screenshot("servers")
+    joiner.click(FIRST_SERVER)
+    joiner.click(CONNECT)
+    host.wait_log(r"CCommandStartNet: client connected! Finishing discovery server command\.", timeout=10)
+    host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+    joiner.wait_log(r"CCommandUserInput: I got an internal Id 2 ")
+    return host, joiner
+
+
+def play(host, joiner, moves):
+    for player, column in moves:
+        prog = host if player == 1 else joiner
+        since = [len(host.lines()), len(joiner.lines())]
+        prog.click(column_point(prog, column), settle=0)
+        host.wait_log(drop_line(player, column), timeout=6, since=since[0])
+        joiner.wait_log(drop_line(player, column), timeout=6, since=since[1])
+        time.sleep(0.9)
+
+
+def scene_drops(prog):
+    return [tuple(int(v) for v in re.search(r"player (\d) dropped a coin in column (\d)$", l).groups())
+            for l in prog.lines() if re.search(r"CCommandGameScene: player \d dropped a coin in column \d$", l)]
+
+
+def case_game(args, homes):
+    """A whole game to a win of the host's player: both scenes show the same coins and the same
+    result; the host writes "replay.xml", the joined machine writes none."""
+    host, joiner = start_pair(args, homes)
+    try:
+        moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
+        play(host, joiner, moves)
+        for prog in (host, joiner):
+            prog.wait_log(r"CCommandGameScene: Game has finished with result 1$")
+            shown = prog.wait_log(r"CCommandGameScene: result shown: ")[-1]
+            if not shown.endswith("Hostess wins the game"):
+                fail("%s shows the result: %s" % (prog.tag, shown))
+        if scene_drops(host) != moves or scene_drops(joiner) != moves:
+            fail("the scenes showed %s and %s" % (scene_drops(host), scene_drops(joiner)))
+        time.sleep(0.8)
+        shots = [host.screenshot("result"), joiner.screenshot("result")]
+        # The same board on both screens: the two pictures differ in few pixels at most.
+        r = run(["compare", "-metric", "AE", "-fuzz", "15%", shots[0], shots[1], "null:"])
+        m = re.match(r"\s*([\d.e+]+)", r.stdout)
+        if m and float(m.group(1)) > 0.05 * 640 * 480:
+            fail("the two screens differ in %s pixels" % m.group(1))
+        print("screens differ in %s pixels" % (m.group(1) if m else "?"))
+        if host.count(r"CCommandGameLogic: Let the game begin") != 1:
+            fail("the host's referee started the game more than once")
+        if joiner.count(r"CCommandGameLogic") != 0:
+            fail("the joined machine ran a referee")
+
+        for prog in (host, joiner):
+            prog.click(RESULT_MENU, settle=0.8)
+            if not prog.menu_shown():
+                fail("%s did not return to the menu" % prog.tag)
+        records = read_replay(homes[0])
+        if replay_drops(records) != moves:
+            fail("the host's replay.xml holds %s" % replay_drops(records))
+        if os.path.exists(os.path.join(homes[1], "VostrelGames", "Drozzle", "Drozzle", "replay.xml")):
+            fail("the joined machine wrote a replay")
+        host.quit()
+        joiner.quit()
+    finally:
+        host.kill()
+        joiner.kill()
+
+
+def case_leave(args, homes):
+    """The joining program is closed during the game: the host goes on running, and its leave
+    button brings its menu back."""
+    host, joiner = start_pair(args, homes)
+    try:
+        play(host, joiner, [(1, 3), (2, 2)])
+        os.killpg(joiner.proc.pid, signal.SIGTERM)
+        try:
+            joiner.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            joiner.kill()
+        time.sleep(2.0)
+        if host.proc.poll() is not None:
+            fail("the host ended when the joining program was closed")
+        # The host's player may still move; nothing answers.
+        since = len(host.lines())
+        host.click(column_point(host, 0), settle=0)
+        host.wait_log(drop_line(1, 0), timeout=6, since=since)
+        time.sleep(1.0)
+        host.screenshot("alone")
+        host.click(LEAVE, settle=1.0)
+        if not host.menu_shown():
+            fail("the leave button did not bring the host's menu back")
+        if host.proc.poll() is not None:
+            fail("the host ended")
+        host.quit()
+    finally:
+        host.kill()
+        joiner.kill()
+
+
+def case_rogue(args, homes):
+    """A rogue client joins the waiting host and sends garbage, moves for the host's player, a
+    second registration, a start and the host's own messages, and a second client sends moves:
+    nothing of it changes the host's game; the host's move and then the rogue's one legal move
+    are taken."""
+    host = NetProgram(args, homes[0], "lan_host_rogue", "a", (0, 0))
+    rogue_out = []
+    try:
+        host.set_name(1, "Hostess")
+        host.click(HOST, settle=0.8)
+        rogue = subprocess.Popen([args.netns, "exec", args.nstag, "b", "timeout", "90", args.rogue, HOST_ADDRESS,
+                                  str(GAME_PORT), "5"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                 start_new_session=True)
+        reader = threading.Thread(target=lambda: rogue_out.extend(iter(rogue.stdout.readline, "")), daemon=True)
+        reader.start()
+        deadline = time.time() + 40
+        while not any(l.startswith("ATTACKED") for l in rogue_out):
+            if time.time() > deadline or rogue.poll() is not None:
+                time.sleep(0.3)
+                fail("the rogue client did not get to attack: %s" % "".join(rogue_out))
+            time.sleep(0.1)
+        time.sleep(1.0)
+        host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        if scene_drops(host):
+            fail("the host's scene shows drops: %s" % scene_drops(host))
+        host.wait_log(r"CCommandGameServer: Ignored \d+ message")
+        since = len(host.lines())
+        host.click(column_point(host, 3), settle=0)
+        host.wait_log(drop_line(1, 3), since=since)
+        host.wait_log(drop_line(2, 5), since=since, timeout=15)
+        rogue.wait(timeout=20)
+        if rogue.returncode != 0 or not any(l.startswith("ANSWERED") for l in rogue_out):
+            fail("the rogue client: exit %s, %s" % (rogue.returncode, "".join(rogue_out)))
+        if scene_drops(host) != [(1, 3), (2, 5)]:
+            fail("the host's scene shows %s" % scene_drops(host))
+        if host.count(r"CCommandGameLogic: Let the game begin") != 1:
+            fail("the host's game was started again")
+        if host.count(r"CCommandGameLogic: Register player") != 2:
+            fail("the host's referee saw other registrations than its two players")
+        time.sleep(0.8)
+        host.screenshot("after_rogue")
+        host.click(LEAVE, settle=1.0)
+        if not host.menu_shown():
+            fail("the leave button did not bring the host's menu back")
+        host.quit()
+    finally:
+        print("".join(rogue_out))
+        host.kill()
+
+
+CASES = {"game": case_game, "leave": case_leave, "rogue": case_rogue}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--netns", required=True)
+    parser.add_argument("--rogue", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    args.exe, args.netns, args.rogue = (os.path.abspath(p) for p in (args.exe, args.netns, args.rogue))
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no X display")
+        return SKIP
+    for tool in ("xdotool", "import"):
+        if not shutil.which(tool):
+            print("SKIP: %s is missing" % tool)
+            return SKIP
+    r = run([args.netns, "check"])
+    if r.returncode != 0:
+        print(r.stdout)
+        return SKIP if r.returncode == SKIP else 1
+    os.makedirs(args.out, exist_ok=True)
+    args.nstag = ("l%d" % os.getpid())[:10]
+    if run([args.netns, "up", args.nstag]).returncode != 0:
+        fail("cannot set up the test LAN")
+    homes = [tempfile.mkdtemp(prefix="drozzle_lan_%s_" % side) for side in ("a", "b")]
+    try:
+        CASES[args.case](args, homes)
+    finally:
+        run([args.netns, "down", args.nstag])
+        for home in homes:
+            shutil.rmtree(home, ignore_errors=True)
+    print("PASS: " + args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

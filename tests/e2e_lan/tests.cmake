@@ -1,0 +1,18 @@
+# End-to-end LAN games: two real programs, each in its own network namespace of the two-machine
+# test LAN (tests/netns/netns.sh), on the X server of $DISPLAY; and a rogue ENet client against a
+# hosting program. They skip (exit 77) where namespaces cannot be made or no X server runs.
+add_executable(drozzle_rogue_client ${CMAKE_CURRENT_LIST_DIR}/rogueClient.cpp)
+target_link_libraries(drozzle_rogue_client PRIVATE drozzle_lib)
+
+if(NOT DROZZLE_UNIT_ONLY)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    foreach(case game leave rogue)
+      add_test(NAME e2e_lan_${case}
+               COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_e2e.py ${case}
+                       --exe $<TARGET_FILE:drozzle> --netns ${CMAKE_SOURCE_DIR}/tests/netns/netns.sh
+                       --rogue $<TARGET_FILE:drozzle_rogue_client> --out ${CMAKE_BINARY_DIR}/e2e_lan)
+      set_tests_properties(e2e_lan_${case} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180)
+    endforeach()
+  endif()
+endif()
