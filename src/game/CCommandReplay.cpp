@@ -80,8 +80,9 @@ namespace vostrel
 
         bool CCommandReplay::settle()
         {
-            // A record without values leaves the reader on its closing tag, the end of the input
-            // does not: skip such records instead of ending the replay there.
+            // A record without values leaves the reader on its closing tag: skip such records
+            // instead of ending the replay there. Each turn reads at least one node, so the end
+            // of the input (where the reader keeps standing on its last node) ends the loop.
             for (;;)
             {
                 if (deserializer->hasMoreData())
@@ -89,6 +90,8 @@ namespace vostrel
                 const wchar_t* name = reader->getNodeName();
                 if (reader->getNodeType() != irr::io::EXN_ELEMENT_END || name == nullptr ||
                     std::wstring(name) != L"message")
+                    return false;
+                if (!reader->read())
                     return false;
                 skip(L"an empty record");
                 deserializer->reset();
