@@ -265,6 +265,8 @@ TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
          {msg::CoinDropped, msg::CoinDropped}},
         {"empty record first", wrap("<message>\n</message>\n" + good), {msg::CoinDropped}},
         {"absurd delay", wrap(delay(-1) + dropped(2, 4) + good), {msg::CoinDropped, msg::CoinDropped}},
+        {"cut right after a closing tag", ("<?xml version=\"1.0\"?>\n<Drozzle>\n" + good + good).substr(0, 32 + 2 * good.size() - 1),
+         {msg::CoinDropped, msg::CoinDropped}},
         {"other elements", wrap("<junk a=\"1\"/>\n" + good + "<!-- c -->\n"), {msg::CoinDropped}},
     };
     for (const Case& c : cases)
