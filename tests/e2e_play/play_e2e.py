@@ -74,6 +74,9 @@ class Program:
             time.sleep(0.2)
         if self.window is None:
             fail("no window appeared")
+        r = run(["xdotool", "getwindowgeometry", self.window])
+        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+        self.size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
         self.wait_log(r"CCommandGameLogic|Adding file archive", timeout=5, optional=True)
         time.sleep(1.0)
 
@@ -98,10 +101,16 @@ class Program:
                 fail("timed out waiting for %d x /%s/ (found %d), see %s" % (count, pattern, len(found), self.log_path))
             time.sleep(0.05)
 
+    def scaled(self, point):
+        """A point of the GUI file's 640 x 480 layout in this window (its elements scale)."""
+        return (int(point[0] * self.size[0] / 640), int(point[1] * self.size[1] / 480))
+
     def move(self, point):
         run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1])])
 
-    def click(self, point, settle=0.25):
+    def click(self, point, settle=0.25, layout=True):
+        if layout:
+            point = self.scaled(point)
         # Pointer moves first: the game picks with the position of the last move.
         self.move((point[0] - 2, point[1] - 2))
         time.sleep(0.08)
@@ -131,7 +140,7 @@ class Program:
 
     def pixel(self, point):
         """The colour at a window point, from the X server."""
-        r = run(["import", "-window", "root", "-crop", "1x1+%d+%d" % point, "txt:-"])
+        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "txt:-"])
         m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
         if not m:
             fail("cannot read a pixel: " + r.stdout)
@@ -158,9 +167,7 @@ class Program:
 def column_point(prog, column):
     """The window point of a column: the camera at (0,-1,-15) looks at (0,-1,0) with the
     engine's default field of view; the column strips lie at z 0.55."""
-    r = run(["xdotool", "getwindowgeometry", prog.window])
-    m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
-    w, h = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
+    w, h = prog.size
     x = (column - 3) * 1.35
     depth = 15.55
     t = math.tan(math.pi / 2.5 / 2)
@@ -176,7 +183,7 @@ def drop_line(player, column):
 
 def play_move(prog, player, column):
     before = len(prog.lines())
-    prog.click(column_point(prog, column), settle=0)
+    prog.click(column_point(prog, column), settle=0, layout=False)
     prog.wait_log(drop_line(player, column), timeout=5, since=before)
     # The coin falls for about 0.6 s; the columns come back when it has landed.
     time.sleep(0.9)
@@ -308,7 +315,7 @@ def case_person_vs_computer(args, home):
         played = []
         for column in human:
             before = len(prog.lines())
-            prog.click(column_point(prog, column), settle=0)
+            prog.click(column_point(prog, column), settle=0, layout=False)
             prog.wait_log(drop_line(1, column), timeout=5, since=before)
             t0 = time.time()
             answer = prog.wait_log(r"CCommandGameScene: player 2 dropped a coin in column \d$", timeout=6, since=before)[0]
