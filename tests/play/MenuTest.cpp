@@ -1,6 +1,7 @@
 // The main menu on a null device: the ways of playing and the commands each one pushes, the
 // player panels read from and written to the settings, the computer check boxes, the language
 // combo and the replay button.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -357,4 +358,58 @@ TEST_F(MenuTest, WithoutUserFolderNoReplayIsWrittenAndTheButtonStaysDisabled)
     EXPECT_EQ(std::ifstream("/replay.xml").good(), rootFileBefore);
     stop();
     if (home) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST_F(MenuTest, CreatePlayerInputTable)
+{
+    start();
+    irr::gui::IGUIEnvironment* gui = hub->getGUIEnvironment();
+    irr::gui::IGUIElement* bare = gui->addTab({0, 0, 10, 10});
+    irr::gui::IGUIElement* checkOnly = gui->addTab({0, 0, 10, 10});
+    auto* check = gui->addCheckBox(true, {0, 0, 5, 5}, checkOnly);
+    check->setName("CheckAiPlayer");
+    ui->names[0]->setText(L"Ann");
+    ui->checks[1]->setChecked(true);
+    ui->levels[1]->setSelected(1);
+
+    struct Case
+    {
+        const char* what;
+        irr::gui::IGUIElement* panel;
+        bool computer;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"a person's panel", ui->panels[0], false, "Ann"},
+        {"a computer's panel", ui->panels[1], true, "Player Two"},
+        {"checked without a level box", checkOnly, false, "Player"},
+        {"no name field", bare, false, "Player"},
+    };
+    std::vector<std::string> uuids;
+    for (const Case& c : cases)
+    {
+        vostrel::command::ICommand* input = CMenuMain::createPlayerInput(c.panel, hub);
+        ASSERT_NE(input, nullptr);
+        if (c.computer)
+        {
+            auto* ai = dynamic_cast<vostrel::command::CCommandAIInput*>(input);
+            ASSERT_NE(ai, nullptr) << c.what;
+            EXPECT_EQ(ai->getLevel(), 1);
+        }
+        else
+        {
+            auto* human = dynamic_cast<vostrel::command::CCommandUserInput*>(input);
+            ASSERT_NE(human, nullptr) << c.what;
+            EXPECT_EQ(human->getName(), c.name) << c.what;
+            uuids.push_back(human->getUuid());
+        }
+        input->drop();
+    }
+    // Every call makes a new identity.
+    vostrel::command::ICommand* again = CMenuMain::createPlayerInput(ui->panels[0], hub);
+    uuids.push_back(static_cast<vostrel::command::CCommandUserInput*>(again)->getUuid());
+    again->drop();
+    std::sort(uuids.begin(), uuids.end());
+    EXPECT_EQ(std::unique(uuids.begin(), uuids.end()), uuids.end());
+    EXPECT_EQ(uuids.size(), 4u);
 }
