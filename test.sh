@@ -42,7 +42,7 @@ if [ -d tests/fuzz ]; then
   echo "== fuzz targets"
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DDROZZLE_FUZZ=ON -DDROZZLE_UNIT_ONLY=ON -DDROZZLE_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$JOBS"
+  cmake --build build-fuzz -j"$JOBS" --target drozzle_fuzzers
   (cd build-fuzz && ctest --output-on-failure -L fuzz --timeout 600) || status=1
 fi
 

@@ -52,3 +52,6 @@ set_tests_properties(fuzz_write_seeds PROPERTIES LABELS fuzz FIXTURES_SETUP droz
 
 drozzle_add_fuzzer(FuzzBinaryMessages bin)
 drozzle_add_fuzzer(FuzzXmlMessages xml)
+
+# test.sh builds only this in the fuzz build.
+add_custom_target(drozzle_fuzzers DEPENDS FuzzBinaryMessages FuzzXmlMessages fuzz_write_seeds)
