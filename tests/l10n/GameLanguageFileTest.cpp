@@ -1,5 +1,6 @@
 #include "L10nFixture.h"
 #include "l10n/CL10n.h"
+#include <set>
 
 using vostrel::l10n::CL10n;
 
@@ -17,9 +18,12 @@ TEST_F(L10nFixture, GermanFromTheDataArchive)
     EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
     EXPECT_EQ(l10n->translate(L"Back to Menu", true), L"Zur\x00FC" L"ck zum Men\x00FC");
 
-    // Every German text leads back to its key, and the byte-order mark is in no key.
+    // Every German text leads back to its key, and the byte-order mark is in no key. Two keys
+    // sharing one German text would make restoring a caption ambiguous.
+    std::set<std::wstring> germanTexts;
     for (const auto& entry : dictionary)
     {
+        EXPECT_TRUE(germanTexts.insert(l10n->translate(entry.first, true)).second) << "German text used twice";
         SCOPED_TRACE(std::string(entry.first.begin(), entry.first.end()));
         EXPECT_EQ(entry.first.find(L'\xFEFF'), std::wstring::npos);
         const std::wstring german = l10n->translate(entry.first, true);
