@@ -70,17 +70,14 @@ class NetProgram(play_e2e.Program):
         if self.window is None:
             fail("no window appeared for " + tag)
         run(["xdotool", "windowmove", self.window, str(origin[0]), str(origin[1])])
+        r = run(["xdotool", "getwindowgeometry", self.window])
+        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+        self.size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
         time.sleep(1.5)
-
-    def pixel(self, point):
-        return super().pixel((point[0] + self.origin[0], point[1] + self.origin[1]))
 
     def screenshot(self, name):
         path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
-        r = run(["xdotool", "getwindowgeometry", self.window])
-        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
-        w, h = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
-        run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, self.origin[0], self.origin[1]), path])
+        run(["import", "-window", self.window, path])
         return path
 
     def count(self, pattern):
@@ -114,7 +111,7 @@ def play(host, joiner, moves):
     for player, column in moves:
         prog = host if player == 1 else joiner
         since = [len(host.lines()), len(joiner.lines())]
-        prog.click(column_point(prog, column), settle=0)
+        prog.click(column_point(prog, column), settle=0, layout=False)
         host.wait_log(drop_line(player, column), timeout=6, since=since[0])
         joiner.wait_log(drop_line(player, column), timeout=6, since=since[1])
         time.sleep(0.9)
@@ -144,7 +141,7 @@ def case_game(args, homes):
         # The same board on both screens: the two pictures differ in few pixels at most.
         r = run(["compare", "-metric", "AE", "-fuzz", "15%", shots[0], shots[1], "null:"])
         m = re.match(r"\s*([\d.e+]+)", r.stdout)
-        if m and float(m.group(1)) > 0.05 * 640 * 480:
+        if m and float(m.group(1)) > 0.05 * host.size[0] * host.size[1]:
             fail("the two screens differ in %s pixels" % m.group(1))
         print("screens differ in %s pixels" % (m.group(1) if m else "?"))
         if host.count(r"CCommandGameLogic: Let the game begin") != 1:
@@ -184,7 +181,7 @@ def case_leave(args, homes):
             fail("the host ended when the joining program was closed")
         # The host's player may still move; nothing answers.
         since = len(host.lines())
-        host.click(column_point(host, 0), settle=0)
+        host.click(column_point(host, 0), settle=0, layout=False)
         host.wait_log(drop_line(1, 0), timeout=6, since=since)
         time.sleep(1.0)
         host.screenshot("alone")
@@ -226,7 +223,7 @@ def case_rogue(args, homes):
             fail("the host's scene shows drops: %s" % scene_drops(host))
         host.wait_log(r"CCommandGameServer: Ignored \d+ message")
         since = len(host.lines())
-        host.click(column_point(host, 3), settle=0)
+        host.click(column_point(host, 3), settle=0, layout=False)
         host.wait_log(drop_line(1, 3), since=since)
         host.wait_log(drop_line(2, 5), since=since, timeout=15)
         rogue.wait(timeout=20)
