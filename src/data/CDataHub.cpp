@@ -17,10 +17,7 @@
 #include "l10n/IL10n.h"
 #include "main/AppStrings.h"
 #include "render/CSceneRenderer_default.h"
-// Set by CMake once the font manager interface exists (the hub then owns a reference to it).
-#ifdef DROZZLE_HAS_FONT_MANAGER
 #include "font/IFontManager.h"
-#endif
 
 namespace vostrel
 {
@@ -86,10 +83,8 @@ namespace vostrel
                 entry.second->drop();
             objects.clear();
 
-#ifdef DROZZLE_HAS_FONT_MANAGER
             if (fontManager != nullptr)
                 fontManager->drop();
-#endif
             fontManager = nullptr;
             if (settings != nullptr)
                 settings->drop();
@@ -349,11 +344,7 @@ namespace vostrel
 
         void CDataHub::setFontManager(font::IFontManager* manager)
         {
-#ifdef DROZZLE_HAS_FONT_MANAGER
             replaceHeld(fontManager, manager);
-#else
-            fontManager = manager;
-#endif
         }
 
         irr::IrrlichtDevice* CDataHub::getDevice()

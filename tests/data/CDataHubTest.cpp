@@ -8,6 +8,7 @@
 #include "audio/CAudioInterface_None.h"
 #include "render/ISceneRenderer.h"
 #include "data/CDataHub.h"
+#include "font/IFontManager.h"
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 
@@ -16,6 +17,18 @@ using irr::core::dimension2du;
 
 namespace
 {
+    // A font manager that only counts its own destruction.
+    struct CountingFontManager : vostrel::font::IFontManager
+    {
+        explicit CountingFontManager(int* destroyed) : destroyed(destroyed) {}
+        ~CountingFontManager() override { ++*destroyed; }
+        irr::gui::IGUIFont* getFont(const std::string&, irr::s32) override { return nullptr; }
+        void addFont(const std::string&) override {}
+        void clearFonts() override {}
+        std::map<std::string, std::vector<std::string>> getFontFamilies() override { return {}; }
+        int* destroyed;
+    };
+
     // Points the per-user folder at a fresh temporary folder for one test.
     struct UserFolderFixture : ::testing::Test
     {
@@ -243,6 +256,17 @@ TEST_F(UserFolderFixture, SettersGrabBeforeTheyDropAndDefaultsAreCreatedOnce)
     EXPECT_EQ(hub->getSceneRenderer(), renderer);
     EXPECT_EQ(renderer->getReferenceCount(), 1);
 
+    int fontManagersDestroyed = 0;
+    vostrel::font::IFontManager* fonts = new CountingFontManager(&fontManagersDestroyed);
+    hub->setFontManager(fonts);
+    fonts->drop();
+    hub->setFontManager(fonts);
+    EXPECT_EQ(fonts->getReferenceCount(), 1);
+    EXPECT_EQ(hub->getFontManager(), fonts);
+    hub->setFontManager(new CountingFontManager(&fontManagersDestroyed));
+    EXPECT_EQ(fontManagersDestroyed, 1);
+    hub->getFontManager()->drop(); // the creation reference of the second one
+
     irr::io::IAttributes* object = hub->getFileSystem()->createEmptyAttributes();
     hub->setObject("shared", object);
     object->drop();
@@ -253,4 +277,5 @@ TEST_F(UserFolderFixture, SettersGrabBeforeTheyDropAndDefaultsAreCreatedOnce)
     EXPECT_EQ(hub->getObject("shared"), nullptr);
     EXPECT_EQ(hub->getObject("never set"), nullptr);
     hub->drop();
+    EXPECT_EQ(fontManagersDestroyed, 2);
 }
