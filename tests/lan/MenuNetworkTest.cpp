@@ -189,7 +189,9 @@ TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
         EXPECT_FALSE(ui->buttons->isVisible());
         EXPECT_FALSE(stack->isStashEmpty());
         if (PrivateNetwork::broadcastReady())
+        {
             EXPECT_EQ(listen(), std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
+        }
 
         irr::SEvent key{};
         key.EventType = irr::EET_KEY_INPUT_EVENT;
