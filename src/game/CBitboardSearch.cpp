@@ -1,5 +1,7 @@
 #include "game/CBitboardSearch.h"
+#include <cstring>
 #include "game/SGameBoard.h"
+#include "game/SSearchRules.h"
 
 namespace vostrel
 {
@@ -8,14 +10,15 @@ namespace vostrel
         namespace
         {
             using irr::s32;
+            using irr::u16;
             using irr::u64;
             using irr::u8;
 
-            const int WIN_SCORE = 1000000;
-            const int INFINITE_SCORE = 10000000;
-            const int SEARCH_ORDER[BOARD_COLUMNS] = {3, 2, 4, 1, 5, 0, 6};
+            const int WIN_SCORE = SSearchRules::WIN_SCORE;
+            const int INFINITE_SCORE = SSearchRules::INFINITE_SCORE;
+            const auto& SEARCH_ORDER = SSearchRules::COLUMN_ORDER;
 
-            const int WINDOW_COUNT = 69;
+            const int WINDOW_COUNT = SSearchRules::WINDOW_COUNT;
             // At most 13 windows pass through one cell.
             const int WINDOWS_PER_CELL = 13;
             // Window state = own coins + 5 * opponent coins.
@@ -39,32 +42,17 @@ namespace vostrel
 
                 STables() : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
                 {
-                    int w = 0;
-                    auto addWindow = [&](int row, int column, int rowStep, int columnStep) {
+                    for (int w = 0; w < WINDOW_COUNT; ++w)
                         for (int k = 0; k < 4; ++k)
                         {
-                            const int cell = boardCellIndex(column + k * columnStep, row + k * rowStep);
+                            const int cell = SSearchRules::windows()[w].cells[k];
                             windowCells[w][k] = static_cast<u8>(cell);
                             windowsOfCell[cell][windowCount[cell]++] = static_cast<u8>(w);
                         }
-                        ++w;
-                    };
-                    for (int r = 0; r < 6; ++r)
-                        for (int c = 0; c < 4; ++c)
-                            addWindow(r, c, 0, 1);
-                    for (int r = 0; r < 3; ++r)
-                        for (int c = 0; c < 7; ++c)
-                            addWindow(r, c, 1, 0);
-                    for (int r = 0; r < 3; ++r)
-                        for (int c = 0; c < 4; ++c)
-                            addWindow(r, c, 1, 1);
-                    for (int r = 3; r < 6; ++r)
-                        for (int c = 0; c < 4; ++c)
-                            addWindow(r, c, -1, 1);
 
                     for (int mine = 0; mine <= 4; ++mine)
                         for (int theirs = 0; mine + theirs <= 4; ++theirs)
-                            score[mine + 5 * theirs] = windowScore(mine, theirs);
+                            score[mine + 5 * theirs] = SSearchRules::windowScore(mine, theirs, 4 - mine - theirs);
                     for (int mine = 0; mine <= 4; ++mine)
                         for (int theirs = 0; mine + theirs < 4; ++theirs)
                         {
@@ -72,26 +60,8 @@ namespace vostrel
                             ownDelta[state] = score[state + 1] - score[state];
                             opponentDelta[state] = score[state + 5] - score[state];
                         }
-                    for (int r = 0; r < 6; ++r)
-                    {
-                        centre[boardCellIndex(3, r)] = 6;
-                        centre[boardCellIndex(2, r)] = 2;
-                        centre[boardCellIndex(4, r)] = 2;
-                    }
-                }
-
-                static int windowScore(int mine, int theirs)
-                {
-                    const int empty = 4 - mine - theirs;
-                    if (mine == 4)
-                        return 100000;
-                    if (theirs == 4)
-                        return -100000;
-                    if (theirs == 0)
-                        return mine == 3 && empty == 1 ? 100 : mine == 2 && empty == 2 ? 10 : mine == 1 && empty == 3 ? 1 : 0;
-                    if (mine == 0)
-                        return theirs == 3 && empty == 1 ? -120 : theirs == 2 && empty == 2 ? -10 : theirs == 1 && empty == 3 ? -1 : 0;
-                    return 0;
+                    for (int cell = 0; cell < BOARD_CELLS; ++cell)
+                        centre[cell] = SSearchRules::centreWeight(cell % BOARD_COLUMNS);
                 }
             };
 
@@ -145,19 +115,68 @@ namespace vostrel
 
             inline int columnOfBit(u64 bit) { return __builtin_ctzll(bit) / 7; }
 
+            enum EBound
+            {
+                BOUND_EXACT = 0,
+                BOUND_LOWER = 1,
+                BOUND_UPPER = 2
+            };
+
+            // The columns of one node in the order they are tried: higher priority first, equal
+            // priorities in the order they were added.
+            struct SMoveList
+            {
+                u8 column[BOARD_COLUMNS];
+                int priority[BOARD_COLUMNS];
+                int count = 0;
+
+                void add(int c, int p)
+                {
+                    int i = count++;
+                    for (; i > 0 && priority[i - 1] < p; --i)
+                    {
+                        column[i] = column[i - 1];
+                        priority[i] = priority[i - 1];
+                    }
+                    column[i] = static_cast<u8>(c);
+                    priority[i] = p;
+                }
+            };
+
+            // Move priorities below the top. The column the table remembers goes first. At a
+            // remaining depth of THREAT_DEPTH or more, a column gains PRIORITY_THREAT per
+            // immediate threat it makes (one or two); from EVALUATION_DEPTH up, the change of the
+            // evaluation its coin makes for the mover (always far below PRIORITY_THREAT) orders
+            // the rest. Closer to the leaves, the ply's two killers come next.
+            const int PRIORITY_TABLE = 1 << 24;
+            const int PRIORITY_THREAT = 1 << 16;
+            const int PRIORITY_KILLER = 1 << 8;
+            const int THREAT_DEPTH = 4;
+            const int EVALUATION_DEPTH = 3;
+
             struct SSearch
             {
                 const STables& t;
+                CBitboardSearch::SEntry* table;
+                u16 generation;
                 u64 coins[2]; // [0] own, [1] opponent
                 u8 heights[BOARD_COLUMNS];
                 u8 windowState[WINDOW_COUNT];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
+                // Per coin count (that is, per ply): the last two columns that cut off at a node
+                // whose children are nodes of the last ply.
+                u8 killers[BOARD_CELLS + 1][2];
 
-                explicit SSearch(const STables& tables) : t(tables), coins(), heights(), windowState(), evaluation(0), coinCount(0), nodes(0) {}
+                SSearch(const STables& tables, CBitboardSearch::SEntry* table, u16 generation)
+                    : t(tables), table(table), generation(generation), coins(), heights(), windowState(), evaluation(0), coinCount(0),
+                      nodes(0)
+                {
+                    std::memset(killers, NO_COLUMN, sizeof(killers));
+                }
 
-                // Change of the evaluation if player `who` (0 own, 1 opponent) puts a coin on the cell.
+                // Change of the evaluation if player WHO (0 own, 1 opponent) puts a coin on the cell.
                 template <int WHO>
                 inline int delta(int cell) const
                 {
@@ -196,69 +215,78 @@ namespace vostrel
                     evaluation = savedEvaluation;
                 }
 
-                // Value of the position after the mover (own when MAXIMISING) drops into the
-                // column; the caller knows that this coin does not win.
-                template <bool MAXIMISING>
+                inline void addKiller(int column)
+                {
+                    u8* k = killers[coinCount];
+                    if (k[0] != column)
+                    {
+                        k[1] = k[0];
+                        k[0] = static_cast<u8>(column);
+                    }
+                }
+
+                // Value, from the point of view of the mover ME (0 own, 1 opponent), of the
+                // position after ME drops into the column; the caller knows that this coin does
+                // not win. The values are those of the plain search, whose maximising player is
+                // own: its value v is v for own and -v for the opponent.
+                template <int ME>
                 inline int child(int column, int depth, int alpha, int beta)
                 {
                     const int saved = evaluation;
-                    place<MAXIMISING ? 0 : 1>(column);
+                    place<ME>(column);
                     int value;
                     if (depth - 1 <= 0 || coinCount == BOARD_CELLS)
                     {
                         ++nodes;
-                        value = evaluation;
+                        value = ME == 0 ? evaluation : -evaluation;
                     }
                     else
-                        value = search<!MAXIMISING>(depth - 1, alpha, beta);
-                    takeBack<MAXIMISING ? 0 : 1>(column, saved);
+                        value = -search<1 - ME>(depth - 1, -beta, -alpha);
+                    takeBack<ME>(column, saved);
                     return value;
                 }
 
+                // A node of depth 1 whose mover cannot win at once: each column's value is the
+                // evaluation after its coin.
+                template <int ME>
+                int lastPly(int beta)
+                {
+                    int best = -INFINITE_SCORE;
+                    for (int column : SEARCH_ORDER)
+                    {
+                        if (heights[column] >= BOARD_ROWS)
+                            continue;
+                        ++nodes;
+                        const int evaluated = evaluation + delta<ME>(boardCellIndex(column, heights[column]));
+                        const int value = ME == 0 ? evaluated : -evaluated;
+                        if (value > best)
+                        {
+                            best = value;
+                            if (best >= beta)
+                                break;
+                        }
+                    }
+                    return best;
+                }
+
                 // A node of the plain search with depth >= 1, no line of four on the board and at
-                // least one free cell. Returns its value, or for a value outside (alpha, beta) a
-                // bound on the same side, as the plain alpha-beta does.
-                template <bool MAXIMISING>
+                // least one free cell, as a negamax from the mover's point of view. Returns its
+                // value, or for a value outside (alpha, beta) a bound on the same side.
+                template <int ME>
                 int search(int depth, int alpha, int beta)
                 {
                     ++nodes;
-                    const int me = MAXIMISING ? 0 : 1;
-                    const u64 occupied = coins[0] | coins[1];
+                    const u64 mine = coins[ME];
+                    const u64 theirs = coins[1 - ME];
+                    const u64 occupied = mine | theirs;
                     const u64 playable = playableCells(occupied);
                     // A winning coin of the mover is the best this node can get.
-                    if (completingCells(coins[me], occupied) & playable)
-                        return MAXIMISING ? depth - 1 + WIN_SCORE : -(depth - 1) - WIN_SCORE;
-
+                    if (completingCells(mine, occupied) & playable)
+                        return depth - 1 + WIN_SCORE;
                     if (depth == 1)
-                    {
-                        // Only leaves below: each is the evaluation after one coin.
-                        int best = MAXIMISING ? -INFINITE_SCORE : INFINITE_SCORE;
-                        for (int column : SEARCH_ORDER)
-                        {
-                            const int row = heights[column];
-                            if (row >= BOARD_ROWS)
-                                continue;
-                            ++nodes;
-                            const int cell = boardCellIndex(column, row);
-                            if (MAXIMISING)
-                            {
-                                const int value = evaluation + delta<0>(cell);
-                                best = value > best ? value : best;
-                                if (best >= beta)
-                                    break;
-                            }
-                            else
-                            {
-                                const int value = evaluation + delta<1>(cell);
-                                best = value < best ? value : best;
-                                if (best <= alpha)
-                                    break;
-                            }
-                        }
-                        return best;
-                    }
+                        return lastPly<ME>(beta);
 
-                    const u64 threats = completingCells(coins[1 - me], occupied) & playable;
+                    const u64 threats = completingCells(theirs, occupied) & playable;
                     if (threats != 0)
                     {
                         // Every column but the threatened one loses at once to the other player,
@@ -266,36 +294,105 @@ namespace vostrel
                         if ((threats & (threats - 1)) != 0)
                         {
                             nodes += 1;
-                            return MAXIMISING ? -(depth - 2) - WIN_SCORE : depth - 2 + WIN_SCORE;
+                            return -(depth - 2) - WIN_SCORE;
                         }
-                        return child<MAXIMISING>(columnOfBit(threats), depth, alpha, beta);
+                        return child<ME>(columnOfBit(threats), depth, alpha, beta);
                     }
 
-                    int best = MAXIMISING ? -INFINITE_SCORE : INFINITE_SCORE;
+                    // The position: the own coins with a marker bit on top of each column, and
+                    // the mover. Unique, and never 0. Within one search the remaining depth follows
+                    // from the coin count; the entry's depth is checked all the same.
+                    const u64 key = ((coins[0] | (occupied + BOTTOM_ROW)) << 1) | static_cast<u64>(ME);
+                    CBitboardSearch::SEntry& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - CBitboardSearch::TABLE_BITS)];
+                    const int alphaIn = alpha;
+                    const int betaIn = beta;
+                    int tableColumn = NO_COLUMN;
+                    if (entry.key == key && entry.generation == generation && entry.depth == static_cast<u8>(depth))
+                    {
+                        const int value = entry.value;
+                        switch (entry.boundAndMove & 3)
+                        {
+                        case BOUND_EXACT:
+                            return value;
+                        case BOUND_LOWER:
+                            if (value >= beta)
+                                return value;
+                            alpha = value > alpha ? value : alpha;
+                            break;
+                        default:
+                            if (value <= alpha)
+                                return value;
+                            beta = value < beta ? value : beta;
+                            break;
+                        }
+                        tableColumn = entry.boundAndMove >> 2;
+                    }
+
+                    const u8* killer = killers[coinCount];
+                    SMoveList moves;
                     for (int column : SEARCH_ORDER)
                     {
-                        if (heights[column] >= BOARD_ROWS)
+                        const int row = heights[column];
+                        if (row >= BOARD_ROWS)
                             continue;
-                        const int value = child<MAXIMISING>(column, depth, alpha, beta);
-                        if (MAXIMISING)
+                        int priority = 0;
+                        if (column == tableColumn)
+                            priority = PRIORITY_TABLE;
+                        else if (depth >= EVALUATION_DEPTH)
                         {
-                            best = value > best ? value : best;
-                            alpha = value > alpha ? value : alpha;
-                            if (alpha >= beta)
-                                break;
+                            if (depth >= THREAT_DEPTH)
+                            {
+                                const u64 after = occupied | cellBit(column, row);
+                                const u64 made = completingCells(mine | cellBit(column, row), after) & playableCells(after);
+                                priority = made == 0 ? 0 : (made & (made - 1)) == 0 ? PRIORITY_THREAT : 2 * PRIORITY_THREAT;
+                            }
+                            const int change = delta<ME>(boardCellIndex(column, row));
+                            priority += ME == 0 ? change : -change;
                         }
-                        else
+                        else if (column == killer[0])
+                            priority = 2 * PRIORITY_KILLER;
+                        else if (column == killer[1])
+                            priority = PRIORITY_KILLER;
+                        moves.add(column, priority);
+                    }
+
+                    int best = -INFINITE_SCORE;
+                    int bestColumn = moves.column[0];
+                    for (int i = 0; i < moves.count; ++i)
+                    {
+                        const int column = moves.column[i];
+                        const int value = child<ME>(column, depth, alpha, beta);
+                        if (value > best)
                         {
-                            best = value < best ? value : best;
-                            beta = value < beta ? value : beta;
-                            if (beta <= alpha)
-                                break;
+                            best = value;
+                            bestColumn = column;
+                            if (best > alpha)
+                            {
+                                alpha = best;
+                                if (alpha >= beta)
+                                {
+                                    if (depth < EVALUATION_DEPTH)
+                                        addKiller(column);
+                                    break;
+                                }
+                            }
                         }
                     }
+                    // The kind of result, against the window this node was asked with: where a
+                    // bound from the table narrowed the window, a result at the narrowed edge is
+                    // the exact value, because it meets that bound.
+                    const int bound = best <= alphaIn ? BOUND_UPPER : best >= betaIn ? BOUND_LOWER : BOUND_EXACT;
+                    entry.key = key;
+                    entry.value = best;
+                    entry.generation = generation;
+                    entry.depth = static_cast<u8>(depth);
+                    entry.boundAndMove = static_cast<u8>(bound | bestColumn << 2);
                     return best;
                 }
             };
         }
+
+        CBitboardSearch::CBitboardSearch() : table(), generation(0) {}
 
         bool CBitboardSearch::canSearch(const u8* cells, const u8* heights, u8 own, int depth)
         {
@@ -322,8 +419,15 @@ namespace vostrel
         {
             if (!canSearch(cells, heights, own, depth))
                 return NO_COLUMN;
+            // A new generation makes every entry of earlier searches stale; after 65535 searches
+            // the table is cleared once.
+            if (++generation == 0)
+            {
+                std::memset(table, 0, sizeof(table));
+                generation = 1;
+            }
             const STables& t = tables();
-            SSearch s(t);
+            SSearch s(t, table, generation);
             const u8 opponent = own == 1 ? 2 : 1;
             int evaluation = 0;
             for (int c = 0; c < BOARD_COLUMNS; ++c)
@@ -366,19 +470,24 @@ namespace vostrel
                         chosen = static_cast<u8>(column);
                 if (chosen == NO_COLUMN)
                 {
+                    // The first column gets its exact value. A later one is taken only when its
+                    // value is strictly higher: a null window above the best value tells whether
+                    // it is, and only then is its exact value searched.
                     int best = -INFINITE_SCORE;
-                    int alpha = -INFINITE_SCORE;
                     for (int column : SEARCH_ORDER)
                     {
                         if (s.heights[column] >= BOARD_ROWS)
                             continue;
-                        const int value = s.child<true>(column, depth, alpha, INFINITE_SCORE);
-                        if (value > best || chosen == NO_COLUMN)
+                        if (chosen == NO_COLUMN)
                         {
-                            best = value;
+                            best = s.child<0>(column, depth, -INFINITE_SCORE, INFINITE_SCORE);
                             chosen = static_cast<u8>(column);
                         }
-                        alpha = value > alpha ? value : alpha;
+                        else if (s.child<0>(column, depth, best, best + 1) > best)
+                        {
+                            best = s.child<0>(column, depth, best, INFINITE_SCORE);
+                            chosen = static_cast<u8>(column);
+                        }
                     }
                 }
             }

@@ -1,7 +1,6 @@
 #include "game/CCommandAIInput.h"
 #include <cstring>
 #include <sstream>
-#include "game/CBitboardSearch.h"
 #include "game/drawRandom.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
@@ -12,30 +11,8 @@ namespace vostrel
     {
         namespace
         {
-            const int WIN_SCORE = 1000000;
-            const int INFINITE_SCORE = 10000000;
-            const int SEARCH_ORDER[BOARD_COLUMNS] = {3, 2, 4, 1, 5, 0, 6};
-
             // r(n) of the player: a random number below n.
             int randomBelow(int n) { return drawRandom() % n; }
-
-            // The 69 windows of four as (first row, first column, row step, column step) ranges.
-            template <typename F>
-            void forEachWindow(F f)
-            {
-                for (int r = 0; r < 6; ++r)
-                    for (int c = 0; c < 4; ++c)
-                        f(r, c, 0, 1);
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 7; ++c)
-                        f(r, c, 1, 0);
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 4; ++c)
-                        f(r, c, 1, 1);
-                for (int r = 3; r < 6; ++r)
-                    for (int c = 0; c < 4; ++c)
-                        f(r, c, -1, 1);
-            }
 
             bool allColumnsFull(const irr::u8* heights)
             {
@@ -231,166 +208,9 @@ namespace vostrel
         irr::u8 CCommandAIInput::searchColumn(int depth)
         {
             const irr::u8 column = CBitboardSearch::canSearch(cells, columnHeights, playerId, depth)
-                                       ? CBitboardSearch::searchColumn(cells, columnHeights, playerId, depth)
-                                       : searchColumnPlain(cells, columnHeights, playerId, depth);
+                                       ? bitboardSearch.searchColumn(cells, columnHeights, playerId, depth)
+                                       : CPlainSearch::searchColumn(cells, columnHeights, playerId, depth);
             return column != NO_COLUMN ? column : randomColumn();
-        }
-
-        bool CCommandAIInput::hasFourInLine(const irr::u8* cells, irr::u8 player)
-        {
-            bool found = false;
-            forEachWindow([&](int r, int c, int dr, int dc) {
-                if (found)
-                    return;
-                for (int k = 0; k < 4; ++k)
-                    if (cells[boardCellIndex(c + k * dc, r + k * dr)] != player)
-                        return;
-                found = true;
-            });
-            return found;
-        }
-
-        int CCommandAIInput::scoreWindow(irr::u8 a, irr::u8 b, irr::u8 c, irr::u8 d, irr::u8 own, irr::u8 opponent)
-        {
-            const irr::u8 window[4] = {a, b, c, d};
-            int m = 0, o = 0, e = 0;
-            for (irr::u8 v : window)
-            {
-                if (v == own)
-                    ++m;
-                else if (v == opponent)
-                    ++o;
-                else if (v == 0)
-                    ++e;
-            }
-            if (m == 4)
-                return 100000;
-            if (o == 4)
-                return -100000;
-            if (o == 0)
-            {
-                if (m == 3 && e == 1)
-                    return 100;
-                if (m == 2 && e == 2)
-                    return 10;
-                if (m == 1 && e == 3)
-                    return 1;
-            }
-            if (m == 0)
-            {
-                if (o == 3 && e == 1)
-                    return -120;
-                if (o == 2 && e == 2)
-                    return -10;
-                if (o == 1 && e == 3)
-                    return -1;
-            }
-            return 0;
-        }
-
-        int CCommandAIInput::evaluateBoard(const irr::u8* cells, irr::u8 own, irr::u8 opponent)
-        {
-            int score = 0;
-            for (int r = 0; r < BOARD_ROWS; ++r)
-            {
-                static const int weights[3][2] = {{3, 6}, {2, 2}, {4, 2}};
-                for (const auto& w : weights)
-                {
-                    const irr::u8 v = cells[boardCellIndex(w[0], r)];
-                    if (v == own)
-                        score += w[1];
-                    else if (v == opponent)
-                        score -= w[1];
-                }
-            }
-            forEachWindow([&](int r, int c, int dr, int dc) {
-                score += scoreWindow(cells[boardCellIndex(c, r)], cells[boardCellIndex(c + dc, r + dr)],
-                                     cells[boardCellIndex(c + 2 * dc, r + 2 * dr)], cells[boardCellIndex(c + 3 * dc, r + 3 * dr)],
-                                     own, opponent);
-            });
-            return score;
-        }
-
-        int CCommandAIInput::alphaBeta(irr::u8* cells, irr::u8* heights, int depth, int alpha, int beta, bool maximising,
-                                       irr::u8 own, irr::u8 opponent, irr::u64* nodes)
-        {
-            if (nodes != nullptr)
-                ++*nodes;
-            if (hasFourInLine(cells, own))
-                return depth + WIN_SCORE;
-            if (hasFourInLine(cells, opponent))
-                return -depth - WIN_SCORE;
-            if (allColumnsFull(heights) || depth <= 0)
-                return evaluateBoard(cells, own, opponent);
-            const irr::u8 mover = maximising ? own : opponent;
-            int best = maximising ? -INFINITE_SCORE : INFINITE_SCORE;
-            for (int column : SEARCH_ORDER)
-            {
-                if (heights[column] >= BOARD_ROWS)
-                    continue;
-                const int cell = boardCellIndex(column, heights[column]);
-                cells[cell] = mover;
-                ++heights[column];
-                const int value = alphaBeta(cells, heights, depth - 1, alpha, beta, !maximising, own, opponent, nodes);
-                --heights[column];
-                cells[cell] = 0;
-                if (maximising)
-                {
-                    best = value > best ? value : best;
-                    alpha = value > alpha ? value : alpha;
-                    if (alpha >= beta)
-                        break;
-                }
-                else
-                {
-                    best = value < best ? value : best;
-                    beta = value < beta ? value : beta;
-                    if (beta <= alpha)
-                        break;
-                }
-            }
-            return best;
-        }
-
-        irr::u8 CCommandAIInput::searchColumnPlain(irr::u8* cells, irr::u8* heights, irr::u8 own, int depth, irr::u64* nodes)
-        {
-            const irr::u8 opponent = own == 1 ? 2 : 1;
-            for (const irr::u8 player : {own, opponent})
-            {
-                for (int column : SEARCH_ORDER)
-                {
-                    if (heights[column] >= BOARD_ROWS)
-                        continue;
-                    const int cell = boardCellIndex(column, heights[column]);
-                    cells[cell] = player;
-                    const bool wins = hasFourInLine(cells, player);
-                    cells[cell] = 0;
-                    if (wins)
-                        return static_cast<irr::u8>(column);
-                }
-            }
-            int best = -INFINITE_SCORE;
-            int alpha = -INFINITE_SCORE;
-            const int beta = INFINITE_SCORE;
-            irr::u8 bestColumn = NO_COLUMN;
-            for (int column : SEARCH_ORDER)
-            {
-                if (heights[column] >= BOARD_ROWS)
-                    continue;
-                const int cell = boardCellIndex(column, heights[column]);
-                cells[cell] = own;
-                ++heights[column];
-                const int value = alphaBeta(cells, heights, depth - 1, alpha, beta, false, own, opponent, nodes);
-                --heights[column];
-                cells[cell] = 0;
-                if (value > best || bestColumn == NO_COLUMN)
-                {
-                    best = value;
-                    bestColumn = static_cast<irr::u8>(column);
-                }
-                alpha = value > alpha ? value : alpha;
-            }
-            return bestColumn;
         }
     }
 }

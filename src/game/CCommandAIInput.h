@@ -2,6 +2,8 @@
 #include <string>
 #include <ITimer.h>
 #include "command/IAiInput.h"
+#include "game/CBitboardSearch.h"
+#include "game/CPlainSearch.h"
 #include "game/SGameBoard.h"
 
 namespace vostrel
@@ -34,24 +36,26 @@ namespace vostrel
             bool isGameOver() const;
             // The search of the levels: immediate win, else block, else the best column of an
             // alpha-beta search of the given depth (ties keep the earlier of 3, 2, 4, 1, 5, 0, 6);
-            // a random column (255) when the board is full.
+            // a random column (255) when the board is full. CBitboardSearch does it wherever it
+            // applies, CPlainSearch (which chooses the same columns) otherwise.
             irr::u8 searchColumn(int depth);
 
-            // The board operations, on a board of 42 cells (row * 7 + column) and 7 column heights.
-            // True if one of the 69 windows of four holds the player's id in all four cells.
-            static bool hasFourInLine(const irr::u8* cells, irr::u8 player);
-            static int scoreWindow(irr::u8 a, irr::u8 b, irr::u8 c, irr::u8 d, irr::u8 own, irr::u8 opponent);
-            // Centre coins (column 3: 6, columns 2 and 4: 2) plus the scores of all 69 windows.
-            static int evaluateBoard(const irr::u8* cells, irr::u8 own, irr::u8 opponent);
-            // The plain alpha-beta search; trial coins are taken back before it returns. When nodes
-            // is given, every call adds one to it.
+            // The rules of the plain search, on a board of 42 cells (row * 7 + column) and 7 column
+            // heights; see CPlainSearch, which they forward to.
+            static bool hasFourInLine(const irr::u8* cells, irr::u8 player) { return CPlainSearch::hasFourInLine(cells, player); }
+            static int scoreWindow(irr::u8 a, irr::u8 b, irr::u8 c, irr::u8 d, irr::u8 own, irr::u8 opponent)
+            {
+                return CPlainSearch::scoreWindow(a, b, c, d, own, opponent);
+            }
+            static int evaluateBoard(const irr::u8* cells, irr::u8 own, irr::u8 opponent)
+            {
+                return CPlainSearch::evaluateBoard(cells, own, opponent);
+            }
             static int alphaBeta(irr::u8* cells, irr::u8* heights, int depth, int alpha, int beta, bool maximising,
-                                 irr::u8 own, irr::u8 opponent, irr::u64* nodes = nullptr);
-            // searchColumn done plainly on the given board, without the random fall-back (255 when
-            // every column is full). The player itself uses the equal but faster CBitboardSearch
-            // wherever it applies.
-            static irr::u8 searchColumnPlain(irr::u8* cells, irr::u8* heights, irr::u8 own, int depth,
-                                             irr::u64* nodes = nullptr);
+                                 irr::u8 own, irr::u8 opponent)
+            {
+                return CPlainSearch::alphaBeta(cells, heights, depth, alpha, beta, maximising, own, opponent);
+            }
 
             irr::u8 getPlayerId() const { return playerId; }
             bool isActive() const { return active; }
@@ -85,6 +89,8 @@ namespace vostrel
             bool unhovered;
             irr::u8 columnHeights[BOARD_COLUMNS];
             irr::u8 cells[BOARD_CELLS];
+            // The fast search with its table, kept from turn to turn so that a turn allocates nothing.
+            CBitboardSearch bitboardSearch;
         };
     }
 }

@@ -1,12 +1,14 @@
 // Time of the computer player's whole column choice at the depth-7 level (and the depth-4
-// level), per position, for the bitboard search the player uses and for the plain search written
-// as the rules state it. The position set is fixed: 2000 random positions (random play from the
-// empty board, 0 to 30 coins, no line of four) plus the slowest positions found for each search
-// in larger random sets.
+// level), per position, for the bitboard search the player uses, for the bitboard search as it
+// was before its transposition table and move ordering (CPreviousBitboardSearch, kept here only as
+// the yardstick) and for the plain search written as the rules state it. The position set is
+// fixed: 2000 random positions (random play from the empty board, 0 to 30 coins, no line of four)
+// plus the slowest positions found for each search in larger random sets.
 //
-//   bench_ai                 full run; prints median and worst time per position, node counts and
-//                            the ratio plain / bitboard measured in this run
-//   bench_ai --smoke         20 random positions only (for ctest); fails if the two searches disagree
+//   bench_ai                 full run; prints median and worst time per position, node counts,
+//                            the ratios previous / bitboard and plain / bitboard measured in this
+//                            run, and the times and node counts of the hardest positions
+//   bench_ai --smoke         20 random positions only (for ctest); fails if the searches disagree
 //
 // Per position each search runs `repetitions` times and its fastest run counts, which keeps
 // scheduler noise out of the per-position figures; run it pinned to one core
@@ -19,11 +21,13 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "CPreviousBitboardSearch.h"
 #include "game/CBitboardSearch.h"
-#include "game/CCommandAIInput.h"
+#include "game/CPlainSearch.h"
 
 using vostrel::command::CBitboardSearch;
-using vostrel::command::CCommandAIInput;
+using vostrel::command::CPlainSearch;
+using vostrel::command::CPreviousBitboardSearch;
 using irr::u64;
 using irr::u8;
 
@@ -49,19 +53,17 @@ namespace
                 return false;
             p.cells[p.heights[c] * 7 + c] = p.toMove;
             ++p.heights[c];
-            if (CCommandAIInput::hasFourInLine(p.cells, p.toMove))
+            if (CPlainSearch::hasFourInLine(p.cells, p.toMove))
                 return false;
             p.toMove = p.toMove == 1 ? 2 : 1;
         }
         return true;
     }
 
-    // The slowest positions found for the plain and for the bitboard search among 6000 and
-    // 100000 random positions of the same kind.
+    // The slowest positions found for the plain and for the previous bitboard search among 6000
+    // and 100000 random positions of the same kind (the game tests check the choice on them too).
     const char* const WORST_FOUND[] = {
-        "612645065", "5064412565", "206265", "5003565603352", "24030", "60226221", "23341", "22446165", "256265", "4032",
-        "054215502214446521", "13513533", "13365133", "6502446126422", "13366355311", "131353553", "244241502264", "533336",
-        "13330116304", "05415444104",
+#include "../game/AiHardPositions.inc"
     };
 
     std::vector<Position> positionSet(int randomCount, bool withWorst)
@@ -95,6 +97,8 @@ namespace
         double meanNodes = 0;
         u64 maxNodes = 0;
         std::string worstPosition;
+        std::vector<double> times;   // per position
+        std::vector<u64> nodeCounts; // per position
     };
 
     template <typename Search>
@@ -122,6 +126,7 @@ namespace
             if (columns != nullptr)
                 columns->push_back(column);
             times.push_back(best);
+            f.nodeCounts.push_back(nodes);
             total += best;
             nodesTotal += double(nodes);
             f.maxNodes = std::max(f.maxNodes, nodes);
@@ -136,6 +141,7 @@ namespace
         f.medianUs = sorted[sorted.size() / 2];
         f.meanUs = total / double(set.size());
         f.meanNodes = nodesTotal / double(set.size());
+        f.times = times;
         return f;
     }
 
@@ -146,8 +152,16 @@ namespace
         return set;
     }
 
-    Figures results[2][2]; // [depth 4, depth 7][plain, bitboard]
-    std::vector<u8> chosen[2][2];
+    enum ESearch
+    {
+        PLAIN,
+        PREVIOUS,
+        BITBOARD,
+        SEARCH_COUNT
+    };
+    const char* const SEARCH_NAMES[SEARCH_COUNT] = {"plain", "previous", "bitboard"};
+    Figures results[2][SEARCH_COUNT]; // [depth 4, depth 7][search]
+    std::vector<u8> chosen[2][SEARCH_COUNT];
 
     void report(benchmark::State& state, const Figures& f)
     {
@@ -159,36 +173,72 @@ namespace
         state.counters["positions"] = double(positions().size());
     }
 
-    void run(benchmark::State& state, int depthIndex, bool fast)
+    void run(benchmark::State& state, int depthIndex, ESearch which)
     {
         const int depth = depthIndex == 0 ? 4 : 7;
-        const int repetitions = smoke ? 1 : fast ? 5 : 1;
+        const int repetitions = smoke ? 1 : which != PLAIN ? 5 : 1;
+        // One search object for the whole set, as a player keeps its own from turn to turn.
+        static CBitboardSearch search;
         Figures f;
         for (auto _ : state)
         {
-            chosen[depthIndex][fast].clear();
-            if (fast)
+            std::vector<u8>& columns = chosen[depthIndex][which];
+            columns.clear();
+            if (which == BITBOARD)
                 f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
-                        return CBitboardSearch::searchColumn(p.cells, p.heights, p.toMove, depth, n);
-                    }, &chosen[depthIndex][fast]);
+                        return search.searchColumn(p.cells, p.heights, p.toMove, depth, n);
+                    }, &columns);
+            else if (which == PREVIOUS)
+                f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
+                        return CPreviousBitboardSearch::searchColumn(p.cells, p.heights, p.toMove, depth, n);
+                    }, &columns);
             else
                 f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
-                        return CCommandAIInput::searchColumnPlain(p.cells, p.heights, p.toMove, depth, n);
-                    }, &chosen[depthIndex][fast]);
+                        return CPlainSearch::searchColumn(p.cells, p.heights, p.toMove, depth, n);
+                    }, &columns);
         }
-        results[depthIndex][fast] = f;
+        results[depthIndex][which] = f;
         report(state, f);
     }
 
-    void BM_Depth7_Bitboard(benchmark::State& state) { run(state, 1, true); }
-    void BM_Depth7_Plain(benchmark::State& state) { run(state, 1, false); }
-    void BM_Depth4_Bitboard(benchmark::State& state) { run(state, 0, true); }
-    void BM_Depth4_Plain(benchmark::State& state) { run(state, 0, false); }
+    void BM_Depth7_Bitboard(benchmark::State& state) { run(state, 1, BITBOARD); }
+    void BM_Depth7_Previous(benchmark::State& state) { run(state, 1, PREVIOUS); }
+    void BM_Depth7_Plain(benchmark::State& state) { run(state, 1, PLAIN); }
+    void BM_Depth4_Bitboard(benchmark::State& state) { run(state, 0, BITBOARD); }
+    void BM_Depth4_Previous(benchmark::State& state) { run(state, 0, PREVIOUS); }
+    void BM_Depth4_Plain(benchmark::State& state) { run(state, 0, PLAIN); }
+
+    // The positions that took the current or the previous search longest at depth 7, with the
+    // times and node counts of both.
+    void printHardest(int count)
+    {
+        const Figures& fast = results[1][BITBOARD];
+        const Figures& previous = results[1][PREVIOUS];
+        const std::vector<Position>& set = positions();
+        if (fast.times.size() != set.size() || previous.times.size() != set.size())
+            return;
+        std::vector<size_t> order(set.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return std::max(fast.times[a], previous.times[a]) > std::max(fast.times[b], previous.times[b]);
+        });
+        std::printf("hardest positions at depth 7: bitboard us / nodes, previous us / nodes, ratio\n");
+        for (int i = 0; i < count && i < int(order.size()); ++i)
+        {
+            const size_t k = order[i];
+            std::printf("  %-24s %8.1f %7llu   %8.1f %7llu   %5.1f\n", ("\"" + set[k].moves + "\"").c_str(), fast.times[k],
+                        static_cast<unsigned long long>(fast.nodeCounts[k]), previous.times[k],
+                        static_cast<unsigned long long>(previous.nodeCounts[k]), previous.times[k] / fast.times[k]);
+        }
+    }
 }
 
 BENCHMARK(BM_Depth7_Bitboard)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Depth7_Previous)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Depth7_Plain)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Depth4_Bitboard)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Depth4_Previous)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Depth4_Plain)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -209,22 +259,31 @@ int main(int argc, char** argv)
     int status = 0;
     for (int d = 0; d < 2; ++d)
     {
-        const Figures& plain = results[d][0];
-        const Figures& fast = results[d][1];
-        if (plain.medianUs <= 0 || fast.medianUs <= 0)
+        const Figures& fast = results[d][BITBOARD];
+        if (fast.medianUs <= 0)
             continue;
-        int mismatches = 0;
-        for (size_t i = 0; i < chosen[d][0].size() && i < chosen[d][1].size(); ++i)
-            mismatches += chosen[d][0][i] != chosen[d][1][i];
         std::printf("depth %d over %zu positions: bitboard median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n",
                     d == 0 ? 4 : 7, positions().size(), fast.medianUs, fast.worstUs, fast.worstPosition.c_str(), fast.meanNodes,
                     static_cast<unsigned long long>(fast.maxNodes));
-        std::printf("               plain    median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n", plain.medianUs,
-                    plain.worstUs, plain.worstPosition.c_str(), plain.meanNodes, static_cast<unsigned long long>(plain.maxNodes));
-        std::printf("               ratio plain / bitboard: median %.1f, worst %.1f, mean %.1f; different columns: %d\n",
-                    plain.medianUs / fast.medianUs, plain.worstUs / fast.worstUs, plain.meanUs / fast.meanUs, mismatches);
-        if (mismatches != 0)
-            status = 1;
+        for (int k = PLAIN; k < BITBOARD; ++k)
+        {
+            const Figures& other = results[d][k];
+            if (other.medianUs <= 0)
+                continue;
+            int mismatches = 0;
+            for (size_t i = 0; i < chosen[d][k].size() && i < chosen[d][BITBOARD].size(); ++i)
+                mismatches += chosen[d][k][i] != chosen[d][BITBOARD][i];
+            std::printf("               %-8s median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n", SEARCH_NAMES[k],
+                        other.medianUs, other.worstUs, other.worstPosition.c_str(), other.meanNodes,
+                        static_cast<unsigned long long>(other.maxNodes));
+            std::printf("               ratio %s / bitboard: median %.2f, worst %.2f, mean %.2f; different columns: %d\n",
+                        SEARCH_NAMES[k], other.medianUs / fast.medianUs, other.worstUs / fast.worstUs, other.meanUs / fast.meanUs,
+                        mismatches);
+            if (mismatches != 0)
+                status = 1;
+        }
     }
+    if (!smoke)
+        printHardest(25);
     return status;
 }

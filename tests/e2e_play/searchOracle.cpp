@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "game/CCommandAIInput.h"
+#include "game/CPlainSearch.h"
 
-using vostrel::command::CCommandAIInput;
+using vostrel::command::CPlainSearch;
 
 int main(int argc, char** argv)
 {
@@ -18,13 +18,13 @@ int main(int argc, char** argv)
         irr::u8 player = 1;
         for (int ply = 0; ply < 42; ++ply)
         {
-            const irr::u8 c = CCommandAIInput::searchColumnPlain(cells, heights, player, 7);
+            const irr::u8 c = CPlainSearch::searchColumn(cells, heights, player, 7);
             if (c > 6)
                 break;
             cells[heights[c] * 7 + c] = player;
             ++heights[c];
             std::printf("%d ", c);
-            if (CCommandAIInput::hasFourInLine(cells, player))
+            if (CPlainSearch::hasFourInLine(cells, player))
                 break;
             player = player == 1 ? 2 : 1;
         }
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
     {
         const int column = std::atoi(argv[i]);
-        const irr::u8 expected = CCommandAIInput::searchColumnPlain(cells, heights, player, 7);
+        const irr::u8 expected = CPlainSearch::searchColumn(cells, heights, player, 7);
         if (column < 0 || column > 6 || heights[column] >= 6)
         {
             std::printf("move %d: illegal column %d\n", i - 1, column);

@@ -9,9 +9,11 @@
 #include "GameTestSupport.h"
 #include "game/CBitboardSearch.h"
 #include "game/CCommandAIInput.h"
+#include "game/CPlainSearch.h"
 
 using vostrel::command::CBitboardSearch;
 using vostrel::command::CCommandAIInput;
+using vostrel::command::CPlainSearch;
 using irr::u8;
 
 namespace
@@ -347,6 +349,7 @@ TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
     // The plain search is the yardstick of the benchmark and the player's fall-back.
     std::mt19937 rng(7);
     const int positions = SLOW_BUILD ? 40 : 200;
+    CBitboardSearch search;
     for (int i = 0; i < positions; ++i)
     {
         const Game g = randomGame(rng, 0, 38);
@@ -356,8 +359,8 @@ TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
         std::memcpy(cellsBefore, cells, 42);
         std::memcpy(heightsBefore, heights, 7);
         const int depth = 1 + i % 4;
-        EXPECT_EQ(CCommandAIInput::searchColumnPlain(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
-        EXPECT_EQ(CBitboardSearch::searchColumn(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
+        EXPECT_EQ(CPlainSearch::searchColumn(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
+        EXPECT_EQ(search.searchColumn(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
         EXPECT_EQ(0, std::memcmp(cells, cellsBefore, 42));
         EXPECT_EQ(0, std::memcmp(heights, heightsBefore, 7));
     }
