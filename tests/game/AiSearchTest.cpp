@@ -1,8 +1,11 @@
 // The computer player's choice of column, compared with a plain minimax written here (no pruning,
-// the same scores and the same tie order), plus its tactics and the random mix of level 0.
+// the same scores and the same tie order; for the larger sets the same minimax with alpha-beta
+// cut-offs), on random positions, the hardest positions known and whole games, plus its tactics
+// and the random mix of level 0.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -192,7 +195,9 @@ namespace
         return best;
     }
 
-    int minimaxChoice(PlainBoard b, u8 own, int depth)
+    // The first own winning column in the order, else the first column that blocks an opponent's
+    // win, else -1.
+    int immediateColumn(PlainBoard b, u8 own)
     {
         const u8 opponent = own == 1 ? 2 : 1;
         for (u8 p : {own, opponent})
@@ -205,6 +210,14 @@ namespace
                     if (wins)
                         return c;
                 }
+        return -1;
+    }
+
+    int minimaxChoice(PlainBoard b, u8 own, int depth)
+    {
+        const int immediate = immediateColumn(b, own);
+        if (immediate >= 0)
+            return immediate;
         int best = 0, bestCol = -1;
         for (int c : ORDER)
         {
@@ -212,6 +225,54 @@ namespace
                 continue;
             b.cell[c][b.height[c]++] = own;
             const int v = minimax(b, depth - 1, false, own, c, evaluate(b, own));
+            b.cell[c][--b.height[c]] = 0;
+            if (bestCol < 0 || v > best)
+                best = v, bestCol = c;
+        }
+        return bestCol < 0 ? 255 : bestCol;
+    }
+
+    // The minimax above with alpha-beta cut-offs, for the larger sets: a value outside the window
+    // is only a bound on its side, which never decides a column at the top, where each column is
+    // searched with the best value so far as alpha. Checked against minimaxChoice itself.
+    int prunedMinimax(PlainBoard& b, int depth, int alpha, int beta, bool maximising, u8 own, int lastCol, int evaluation)
+    {
+        if (lastCol >= 0 && lineThrough(b, lastCol, b.height[lastCol] - 1))
+            return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + WIN : -depth - WIN;
+        if (full(b) || depth <= 0)
+            return evaluation;
+        const u8 mover = maximising ? own : u8(own == 1 ? 2 : 1);
+        int best = maximising ? -10000000 : 10000000;
+        for (int c : ORDER)
+        {
+            if (b.height[c] >= 6)
+                continue;
+            const int change = evaluationChange(b, c, b.height[c], mover, own);
+            b.cell[c][b.height[c]++] = mover;
+            const int v = prunedMinimax(b, depth - 1, alpha, beta, !maximising, own, c, evaluation + change);
+            b.cell[c][--b.height[c]] = 0;
+            if (maximising)
+                best = std::max(best, v), alpha = std::max(alpha, v);
+            else
+                best = std::min(best, v), beta = std::min(beta, v);
+            if (alpha >= beta)
+                break;
+        }
+        return best;
+    }
+
+    int prunedChoice(PlainBoard b, u8 own, int depth)
+    {
+        const int immediate = immediateColumn(b, own);
+        if (immediate >= 0)
+            return immediate;
+        int best = 0, bestCol = -1;
+        for (int c : ORDER)
+        {
+            if (b.height[c] >= 6)
+                continue;
+            b.cell[c][b.height[c]++] = own;
+            const int v = prunedMinimax(b, depth - 1, bestCol < 0 ? -10000000 : best, 10000000, false, own, c, evaluate(b, own));
             b.cell[c][--b.height[c]] = 0;
             if (bestCol < 0 || v > best)
                 best = v, bestCol = c;
@@ -342,6 +403,151 @@ TEST_F(AiSearchTest, LevelTwoChoosesTheColumnOfPlainMinimaxInTheMiddleGame)
 {
     expectMinimaxChoices(2, 7, SLOW_BUILD ? 12 : 100, 12, 34, 2026);
     EXPECT_EQ(random.draws, 0);
+}
+
+namespace
+{
+    std::string movesOf(const Game& g)
+    {
+        std::string moves;
+        for (int c : g.moves)
+            moves += char('0' + c);
+        return moves;
+    }
+
+    // The benchmark's hardest positions, and those that take the current search longest.
+    const char* const HARD_POSITIONS[] = {
+#include "AiHardPositions.inc"
+        "4224", "4401", "54", "165", "561", "06515", "43553336", "533336",
+    };
+}
+
+TEST_F(AiSearchTest, PrunedReferenceAgreesWithMinimax)
+{
+    // The larger sets below are checked against prunedChoice; it must agree with the minimax.
+    std::mt19937 rng(4711);
+    const int positions = SLOW_BUILD ? 30 : 150;
+    for (int i = 0; i < positions; ++i)
+    {
+        const Game g = randomGame(rng, 0, 36);
+        const int depth = 3 + i % 3;
+        EXPECT_EQ(prunedChoice(g.board, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth)) << movesOf(g) << " depth " << depth;
+    }
+}
+
+TEST_F(AiSearchTest, DepthSevenChoiceEqualsTheReferenceOnTwoThousandPositions)
+{
+    // One search object for all of them, as a player keeps its own from turn to turn: nothing a
+    // search leaves in its table may change the next one.
+    CBitboardSearch search;
+    std::mt19937 rng(19);
+    const int positions = SLOW_BUILD ? 150 : 2000;
+    int mismatches = 0;
+    for (int i = 0; i < positions; ++i)
+    {
+        const Game g = randomGame(rng, 0, 36);
+        u8 cells[42], heights[7];
+        toCells(g, cells, heights);
+        const int expected = prunedChoice(g.board, g.toMove(), 7);
+        const int chosen = search.searchColumn(cells, heights, g.toMove(), 7);
+        if (chosen != expected && ++mismatches <= 5)
+            ADD_FAILURE() << "position \"" << movesOf(g) << "\": chose " << chosen << ", reference " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(AiSearchTest, LevelTwoChoosesTheColumnOfPlainMinimaxOnTheHardestPositions)
+{
+    for (const char* moves : HARD_POSITIONS)
+    {
+        const Game g = fromString(moves);
+        Player player(g, 2);
+        // The minimax without cut-offs takes a while; the slow build checks most of them against
+        // the pruned reference.
+        const bool full = !SLOW_BUILD || std::strlen(moves) > 12;
+        const int expected = full ? minimaxChoice(g.board, g.toMove(), 7) : prunedChoice(g.board, g.toMove(), 7);
+        EXPECT_EQ(player.ai.chooseColumn(), expected) << moves;
+    }
+    EXPECT_EQ(random.draws, 0);
+}
+
+TEST_F(AiSearchTest, OneSearchObjectServesEitherSideAndAnyDepth)
+{
+    // The table must not carry a value from one search into another, whatever the two have in
+    // common: the same positions for the other player, or a position again at another depth.
+    CBitboardSearch search;
+    std::mt19937 rng(314);
+    const int positions = SLOW_BUILD ? 20 : 150;
+    for (int i = 0; i < positions; ++i)
+    {
+        const Game g = randomGame(rng, 0, 30);
+        u8 cells[42], heights[7];
+        toCells(g, cells, heights);
+        for (const int depth : {7, 6, 5, 7})
+            for (const u8 own : {g.toMove(), u8(3 - g.toMove())})
+                EXPECT_EQ(search.searchColumn(cells, heights, own, depth), prunedChoice(g.board, own, depth))
+                    << movesOf(g) << " own " << int(own) << " depth " << depth;
+    }
+}
+
+TEST_F(AiSearchTest, WholeGamesOfComputerPlayersFollowTheReference)
+{
+    // Two players that keep their boards (and their search tables) from move to move play whole
+    // games from a few random openings; every move must be the reference's.
+    struct Case { int first; int second; unsigned seed; };
+    const Case cases[] = {{2, 2, 1}, {2, 2, 2}, {2, 2, 3}, {2, 2, 4}, {1, 2, 5}, {2, 1, 6}, {1, 1, 7}, {2, 2, 8}};
+    const int games = SLOW_BUILD ? 2 : int(sizeof(cases) / sizeof(cases[0]));
+    for (int k = 0; k < games; ++k)
+    {
+        std::mt19937 rng(cases[k].seed);
+        Game g;
+        for (int i = 0, n = int(rng() % 5); i < n; ++i)
+            if (!play(g, {int(rng() % 7)}))
+                break;
+        CCommandAIInput first("First", "uuid-first", cases[k].first, nullptr);
+        CCommandAIInput second("Second", "uuid-second", cases[k].second, nullptr);
+        for (CCommandAIInput* ai : {&first, &second})
+        {
+            ai->onStartGame();
+            ai->onPlayerRegistered(ai == &first ? "uuid-first" : "uuid-second", "Bot", ai == &first ? 1 : 2);
+        }
+        for (size_t i = 0; i < g.moves.size(); ++i)
+            for (CCommandAIInput* ai : {&first, &second})
+                ai->onCoinDropped(static_cast<irr::s8>(i % 2 + 1), static_cast<u8>(g.moves[i]));
+        while (!first.isGameOver())
+        {
+            CCommandAIInput& mover = g.toMove() == 1 ? first : second;
+            const int expected = prunedChoice(g.board, g.toMove(), mover.getLevel() == 1 ? 4 : 7);
+            const int column = mover.chooseColumn();
+            ASSERT_EQ(column, expected) << "game " << k << " after \"" << movesOf(g) << "\"";
+            const irr::s8 player = static_cast<irr::s8>(g.toMove());
+            const bool goesOn = play(g, {column});
+            for (CCommandAIInput* ai : {&first, &second})
+                ai->onCoinDropped(player, static_cast<u8>(column));
+            if (!goesOn)
+                break;
+        }
+        EXPECT_TRUE(first.isGameOver() && second.isGameOver()) << "game " << k;
+    }
+    EXPECT_EQ(random.draws, 0);
+}
+
+TEST_F(AiSearchTest, LevelTwoTurnsOnTheHardestPositionsTakeLittleTime)
+{
+    // The player searches with the bitboard search: the plain search needs well over a second for
+    // these positions together, the bitboard search a few milliseconds. The bound is generous.
+    if (SLOW_BUILD)
+        GTEST_SKIP() << "timing is meaningless under the sanitizers";
+    std::vector<Player*> players;
+    for (const char* moves : HARD_POSITIONS)
+        players.push_back(new Player(fromString(moves), 2));
+    const auto start = std::chrono::steady_clock::now();
+    for (Player* p : players)
+        p->ai.chooseColumn();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (Player* p : players)
+        delete p;
+    EXPECT_LT(ms, 150.0);
 }
 
 TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
