@@ -1,6 +1,7 @@
 # Google Benchmark of the computer player's column choice (built only with DROZZLE_BENCH).
 # ctest runs it only as a short smoke run (label "bench"): it checks that the fast search picks
-# the plain search's column on a few positions, never how long it takes.
+# the column of the plain search and of the previous bitboard search on a few positions, never
+# how long it takes.
 if(DROZZLE_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(bench_ai ${CMAKE_CURRENT_LIST_DIR}/bench_ai.cpp ${CMAKE_CURRENT_LIST_DIR}/CPreviousBitboardSearch.cpp)
