@@ -711,6 +711,12 @@ namespace vostrel
             m_ready = false;
         }
 
+        std::vector<u32> CVostrelSkyBox::copyReadyImage(u32 face)
+        {
+            std::lock_guard<std::mutex> lock(m_faceMutex);
+            return face < 6 ? m_readyImages[face] : std::vector<u32>();
+        }
+
         void CVostrelSkyBox::OnRegisterSceneNode()
         {
             if (IsVisible && SceneManager != nullptr)

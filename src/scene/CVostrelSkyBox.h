@@ -108,6 +108,8 @@ namespace vostrel
                                   std::vector<irr::u32>& pixels);
             // The fixed star field (3000 stars from the seed 0x5eed1234).
             static void generateStars(std::vector<SSkyStar>& stars);
+            // The face an orthogonal camera looking along the direction shows.
+            static irr::u32 orthogonalFace(const irr::core::vector3df& look);
             // Corners of the six faces, read from the vertex table.
             static const SFaceCorners* faceCorners();
 
@@ -121,7 +123,10 @@ namespace vostrel
             static irr::f32 clampFloat(irr::f32 value, irr::f32 low, irr::f32 high);
             static irr::f32 nextRandom(irr::u32& state);
 
-            // Inspection: the node's star list and the face materials.
+            // Inspection: finished faces waiting for (or kept after) the upload, a copy of one of
+            // them, the node's star list, the face materials and the vertex table.
+            bool hasReadyFaces() const { return m_ready; }
+            std::vector<irr::u32> copyReadyImage(irr::u32 face);
             const std::vector<SSkyStar>& getStars() const { return m_stars; }
             const irr::video::SMaterial& getFaceMaterial(irr::u32 i) const { return m_materials[i % 6]; }
             const irr::video::S3DVertex* getVertices() const { return m_vertices; }
@@ -132,8 +137,6 @@ namespace vostrel
             void generateStars();
             void requestUpdate();
             void updateThread();
-            // The render face of an orthogonal camera looking along the direction.
-            static irr::u32 orthogonalFace(const irr::core::vector3df& look);
 
             irr::f32 m_timeOfDay;
             irr::f32 m_latitude;
