@@ -20,3 +20,15 @@ if(DROZZLE_SKY_TSAN)
   add_test(NAME scene.sky_worker_tsan COMMAND test_sky_worker_tsan)
   set_tests_properties(scene.sky_worker_tsan PROPERTIES LABELS unit ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
 endif()
+
+# End to end on the X display: a scene file with the sky box and an audio node, loaded, drawn at
+# noon and at midnight (PNG frames beside the test) and saved again.
+if(NOT DROZZLE_UNIT_ONLY)
+  add_executable(sky_scene_shot ${CMAKE_CURRENT_LIST_DIR}/e2e/SkySceneShot.cpp)
+  target_include_directories(sky_scene_shot PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(sky_scene_shot PRIVATE drozzle_lib GL)
+  add_dependencies(sky_scene_shot drozzle_data_archive)
+  add_test(NAME scene.sky_scene_screenshot COMMAND sky_scene_shot ${CMAKE_CURRENT_BINARY_DIR}
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(scene.sky_scene_screenshot PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 90)
+endif()
