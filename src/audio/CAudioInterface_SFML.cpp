@@ -1,10 +1,13 @@
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/CAudioBuffer.h"
+#include "audio/CAudioNode.h"
+#include "audio/CAudioNodePhysics.h"
 #include "audio/CAudioStream.h"
 #include "audio/CSound2d.h"
 #include "audio/CSound3d.h"
 #include "audio/INodeAudioDataProvider.h"
 #include "helpers/Log.h"
+#include "scene/sceneNodeTypes.h"
 #include <SFML/Audio/Listener.hpp>
 #include <ICameraSceneNode.h>
 #include <IFileSystem.h>
@@ -205,8 +208,11 @@ namespace vostrel
         {
             if (node == nullptr)
                 return;
-            // Audio scene nodes register their sounds themselves; this program defines none, so
-            // the walk only visits the subtree.
+            // The audio nodes create their sounds themselves and file them under their parents.
+            if (node->getType() == scene::AUDI)
+                static_cast<scene::CAudioNode*>(node)->registerWithAudio(this);
+            else if (node->getType() == scene::PHAU)
+                static_cast<scene::CAudioNodePhysics*>(node)->registerWithAudio(this);
             for (irr::scene::ISceneNode* child : node->getChildren())
                 registerAudioNodes(child);
         }
@@ -215,6 +221,10 @@ namespace vostrel
         {
             if (node == nullptr)
                 return;
+            if (node->getType() == scene::AUDI)
+                static_cast<scene::CAudioNode*>(node)->unregisterFromAudio();
+            else if (node->getType() == scene::PHAU)
+                static_cast<scene::CAudioNodePhysics*>(node)->unregisterFromAudio();
             auto found = m_nodes.find(node);
             if (found != m_nodes.end())
             {

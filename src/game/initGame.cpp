@@ -4,6 +4,7 @@
 #include <IGUIComboBox.h>
 #include <IGUIEnvironment.h>
 #include <ISceneManager.h>
+#include "audio/IAudioInterface.h"
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
 #include "game/CMenuMain.h"
@@ -39,6 +40,8 @@ namespace vostrel
             logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
         if (!sceneManager->loadScene("data/scenes/drozzle.xml", nullptr, nullptr))
             logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
+        // The audio nodes of the scene file file their sounds under their parents.
+        hub->getAudioInterface()->registerAudioNodes(sceneManager->getRootSceneNode());
 
         sceneManager->addCameraSceneNode(nullptr, irr::core::vector3df(0.0f, -1.0f, -15.0f),
                                          irr::core::vector3df(0.0f, -1.0f, 0.0f), -1, true);

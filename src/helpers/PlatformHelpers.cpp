@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -181,4 +182,18 @@ namespace vostrel
     }
 
     unsigned getXErrorCount() { return totalCount; }
+
+    std::string makeRelativeFilename(const std::string& file, const std::string& directory)
+    {
+        if (file.empty())
+            return file;
+        const std::filesystem::path name = std::filesystem::path(file).lexically_normal();
+        if (!name.is_absolute())
+            return name.generic_string();
+        const std::filesystem::path base = std::filesystem::path(directory).lexically_normal();
+        if (!base.is_absolute())
+            return name.generic_string();
+        const std::filesystem::path relative = name.lexically_relative(base);
+        return relative.empty() ? name.generic_string() : relative.generic_string();
+    }
 }

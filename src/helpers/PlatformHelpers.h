@@ -14,6 +14,12 @@ namespace vostrel
     // The text without any of the characters / < > : " \ | ? *
     std::string cleanFileName(const std::string& name);
 
+    // The file name relative to the directory, worked out on the names alone (nothing is looked
+    // up on disk, so names that exist only inside a mounted archive stay as they are): a relative
+    // name is only tidied ("./" and "a/../" steps removed); an absolute one inside the directory
+    // loses the directory's part, one outside it gets "../" steps; empty input stays empty.
+    std::string makeRelativeFilename(const std::string& file, const std::string& directory);
+
     // The system fonts folder ("/usr/share/fonts"; the fonts sit in its sub-folders).
     std::string getFontFolder();
 

@@ -1,5 +1,6 @@
 #include "main/CMainClass.h"
 #include <IrrlichtDevice.h>
+#include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
 #include "helpers/PlatformHelpers.h"
@@ -74,6 +75,11 @@ namespace vostrel
         logPendingXErrors();
         if (!open)
             return false;
-        return commandStack->run();
+        const bool running = commandStack->run();
+        // The positional sounds follow their nodes and the listener follows the camera.
+        audio::IAudioInterface* audio = dataHub->getAudioInterface();
+        if (audio != nullptr)
+            audio->update();
+        return running;
     }
 }

@@ -3,6 +3,8 @@
 #include "helpers/initFileSystem.h"
 #include "l10n/initLocalization.h"
 #include "main/IMainClass.h"
+#include "main/initAudioNodes.h"
+#include "main/initSkybox.h"
 
 namespace vostrel
 {
@@ -16,6 +18,8 @@ namespace vostrel
             l10n::initLocalization,
             initFileSystem,
             initAudio,
+            initAudioNodes,
+            initSkybox,
         };
     }
 

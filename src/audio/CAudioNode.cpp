@@ -1,0 +1,158 @@
+#include "audio/CAudioNode.h"
+#include <IAttributes.h>
+#include <IFileSystem.h>
+#include <ISceneManager.h>
+#include "audio/IAudioInterface.h"
+#include "audio/ISound3d.h"
+#include "helpers/PlatformHelpers.h"
+#include "scene/sceneNodeTypes.h"
+
+namespace vostrel
+{
+    namespace scene
+    {
+        namespace
+        {
+            std::string key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
+        }
+
+        CAudioNode::CAudioNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager)
+            : irr::scene::ISceneNode(parent, manager, -1), m_box(-1, -1, -1, 1, 1, 1)
+        {
+#ifdef _DEBUG
+            setDebugName("CAudioNode");
+#endif
+        }
+
+        CAudioNode::~CAudioNode()
+        {
+            if (m_audio != nullptr)
+            {
+                m_audio->removeNode(m_registeredParent);
+                m_audio->drop();
+                m_audio = nullptr;
+            }
+            clearSounds();
+        }
+
+        irr::scene::ESCENE_NODE_TYPE CAudioNode::getType() const { return AUDI; }
+
+        void CAudioNode::clearSounds()
+        {
+            for (SAudioNodeSound* sound : m_sounds)
+                delete sound;
+            m_sounds.clear();
+        }
+
+        void CAudioNode::registerWithAudio(audio::IAudioInterface* audio)
+        {
+            // Grab before drop: registering again with the same interface must not free it.
+            if (audio != nullptr)
+                audio->grab();
+            if (m_audio != nullptr)
+                m_audio->drop();
+            m_audio = audio;
+            if (m_audio == nullptr)
+                return;
+            m_registeredParent = Parent;
+            const irr::core::vector3df position = getAbsolutePosition();
+            for (const SAudioNodeSound* entry : m_sounds)
+            {
+                audio::ISound3d* sound =
+                    m_audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                           entry->volume, entry->attenuation, entry->playing, entry->loop);
+                if (sound == nullptr)
+                    continue;
+                m_audio->assignSound(entry->id, Parent, sound);
+                sound->drop();
+            }
+        }
+
+        void CAudioNode::unregisterFromAudio()
+        {
+            if (m_audio == nullptr)
+                return;
+            m_audio->removeNode(m_registeredParent);
+            m_audio->drop();
+            m_audio = nullptr;
+            m_registeredParent = nullptr;
+        }
+
+        void CAudioNode::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        {
+            ISceneNode::serializeAttributes(out, options);
+            if (out == nullptr)
+                return;
+            size_t i = 0;
+            for (; i < m_sounds.size(); ++i)
+            {
+                const SAudioNodeSound* sound = m_sounds[i];
+                out->addString(key("SoundFile_", i).c_str(), sound->file.c_str());
+                out->addInt(key("Id_", i).c_str(), sound->id);
+                out->addBool(key("Playing_", i).c_str(), sound->playing);
+                out->addBool(key("Loop_", i).c_str(), sound->loop);
+                out->addFloat(key("Volume_", i).c_str(), sound->volume);
+                out->addFloat(key("MinDistance_", i).c_str(), sound->minDistance);
+                out->addFloat(key("Attenuation_", i).c_str(), sound->attenuation);
+            }
+            out->addString(key("SoundFile_", i).c_str(), "");
+        }
+
+        void CAudioNode::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        {
+            ISceneNode::deserializeAttributes(in, options);
+            clearSounds();
+            if (in == nullptr)
+                return;
+            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
+            const std::string workingDirectory =
+                fileSystem != nullptr ? std::string(fileSystem->getWorkingDirectory().c_str()) : std::string();
+            for (size_t i = 0; in->existsAttribute(key("SoundFile_", i).c_str()); ++i)
+            {
+                const std::string file = in->getAttributeAsString(key("SoundFile_", i).c_str()).c_str();
+                if (file.empty())
+                    continue;
+                auto* sound = new SAudioNodeSound(makeRelativeFilename(file, workingDirectory));
+                auto readInt = [&](const char* prefix, irr::s32 fallback) {
+                    const std::string k = key(prefix, i);
+                    return in->existsAttribute(k.c_str()) ? in->getAttributeAsInt(k.c_str()) : fallback;
+                };
+                auto readBool = [&](const char* prefix) {
+                    const std::string k = key(prefix, i);
+                    return in->existsAttribute(k.c_str()) && in->getAttributeAsBool(k.c_str());
+                };
+                auto readFloat = [&](const char* prefix) {
+                    const std::string k = key(prefix, i);
+                    return in->existsAttribute(k.c_str()) ? in->getAttributeAsFloat(k.c_str()) : 0.0f;
+                };
+                sound->id = readInt("Id_", 0);
+                sound->playing = readBool("Playing_");
+                sound->loop = readBool("Loop_");
+                sound->volume = readFloat("Volume_");
+                sound->minDistance = readFloat("MinDistance_");
+                sound->attenuation = readFloat("Attenuation_");
+                m_sounds.push_back(sound);
+            }
+        }
+
+        irr::scene::ISceneNode* CAudioNode::clone(irr::scene::ISceneNode* newParent, irr::scene::ISceneManager* newManager)
+        {
+            if (newParent == nullptr)
+                newParent = Parent;
+            if (newManager == nullptr)
+                newManager = SceneManager;
+            auto* node = new CAudioNode(newParent, newManager);
+            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
+            if (fileSystem != nullptr)
+            {
+                irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
+                serializeAttributes(attributes);
+                node->deserializeAttributes(attributes);
+                attributes->drop();
+            }
+            for (irr::scene::ISceneNode* child : Children)
+                child->clone(node, newManager);
+            return node;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "audio/CAudioNodeFactory.h"
+#include <ISceneManager.h>
+#include "audio/CAudioNode.h"
+#include "audio/CAudioNodePhysics.h"
+#include "scene/sceneNodeTypes.h"
+
+namespace vostrel
+{
+    namespace scene
+    {
+        irr::scene::ISceneNode* CAudioNodeFactory::addSceneNode(irr::scene::ESCENE_NODE_TYPE type,
+                                                                irr::scene::ISceneNode* parent)
+        {
+            if (type != AUDI && type != PHAU)
+                return nullptr;
+            // The factory gives its creation reference away: without a parent nothing would keep
+            // the node, so it hangs below the scene root.
+            if (parent == nullptr && m_sceneManager != nullptr)
+                parent = m_sceneManager->getRootSceneNode();
+            if (parent == nullptr)
+                return nullptr;
+            irr::scene::ISceneNode* node = nullptr;
+            if (type == AUDI)
+                node = new CAudioNode(parent, m_sceneManager);
+            else
+                node = new CAudioNodePhysics(parent, m_sceneManager);
+            node->drop();
+            return node;
+        }
+
+        irr::scene::ISceneNode* CAudioNodeFactory::addSceneNode(const irr::c8* typeName, irr::scene::ISceneNode* parent)
+        {
+            if (typeName == nullptr)
+                return nullptr;
+            if (audioNodeTypeName == typeName)
+                return addSceneNode(AUDI, parent);
+            if (audioNodePhysicsTypeName == typeName)
+                return addSceneNode(PHAU, parent);
+            return nullptr;
+        }
+
+        irr::scene::ESCENE_NODE_TYPE CAudioNodeFactory::getCreateableSceneNodeType(irr::u32 idx) const
+        {
+            return idx == 0 ? AUDI : idx == 1 ? PHAU : irr::scene::ESNT_UNKNOWN;
+        }
+
+        const irr::c8* CAudioNodeFactory::getCreateableSceneNodeTypeName(irr::u32 idx) const
+        {
+            return idx == 0 ? audioNodeTypeName.c_str() : idx == 1 ? audioNodePhysicsTypeName.c_str() : nullptr;
+        }
+
+        const irr::c8* CAudioNodeFactory::getCreateableSceneNodeTypeName(irr::scene::ESCENE_NODE_TYPE type) const
+        {
+            return type == AUDI ? audioNodeTypeName.c_str() : type == PHAU ? audioNodePhysicsTypeName.c_str() : nullptr;
+        }
+    }
+}

@@ -1,0 +1,306 @@
+#include "audio/CAudioNodePhysics.h"
+#include <algorithm>
+#include <IAttributes.h>
+#include <IFileSystem.h>
+#include <ISceneManager.h>
+#include "audio/IAudioInterface.h"
+#include "audio/IAudioPhysicsBody.h"
+#include "audio/ISound3d.h"
+#include "helpers/PlatformHelpers.h"
+#include "scene/sceneNodeTypes.h"
+
+namespace vostrel
+{
+    namespace scene
+    {
+        namespace
+        {
+            // The attribute literals of EPhysicsSoundType, null-terminated for the engine's enumerations.
+            const char* const soundTypeNames[] = {"None", "Movement", "Impact", "ObjectReset", "Activation", "Deactivation",
+                                                  nullptr};
+
+            std::string key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
+
+            irr::f32 limit01(irr::f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+            // Where the value lies between the limits, 0..1; equal (or crossed) limits are a step at min.
+            irr::f32 ramp(irr::f32 value, irr::f32 min, irr::f32 max)
+            {
+                if (!(max > min))
+                    return value > min ? 1.0f : 0.0f;
+                return (value - min) / (max - min);
+            }
+
+            irr::s32 soundTypeOf(irr::io::IAttributes* in, const std::string& name)
+            {
+                const irr::core::stringc literal = in->getAttributeAsEnumeration(name.c_str());
+                for (irr::s32 i = 0; soundTypeNames[i] != nullptr; ++i)
+                    if (literal == soundTypeNames[i])
+                        return i;
+                return EPST_NONE;
+            }
+        }
+
+        void CAudioNodePhysics::SAudioDataPhysics::serialize(irr::io::IAttributes* out, irr::u32 index) const
+        {
+            if (out == nullptr)
+                return;
+            const irr::s32 named = type >= EPST_NONE && type <= EPST_DEACTIVATION ? type : EPST_NONE;
+            out->addEnum(key("SoundType_", index).c_str(), soundTypeNames[named], soundTypeNames);
+            out->addString(key("SoundFile_", index).c_str(), file.c_str());
+            out->addFloat(key("Volume_", index).c_str(), volume);
+            out->addFloat(key("Attenuation_", index).c_str(), attenuation);
+            out->addBool(key("Playing_", index).c_str(), playing);
+            out->addBool(key("Looped_", index).c_str(), looped);
+            if (type == EPST_MOVEMENT)
+            {
+                out->addBool(key("OnContact_", index).c_str(), onContact);
+                out->addFloat(key("VelocityMin_", index).c_str(), min);
+                out->addFloat(key("VelocityMax_", index).c_str(), max);
+            }
+            else if (type == EPST_IMPACT)
+            {
+                out->addFloat(key("ImpactMin_", index).c_str(), min);
+                out->addFloat(key("ImpactMax_", index).c_str(), max);
+            }
+        }
+
+        void CAudioNodePhysics::SAudioDataPhysics::deserialize(irr::io::IAttributes* in, irr::u32 index,
+                                                               irr::io::IFileSystem* fileSystem)
+        {
+            if (in == nullptr)
+                return;
+            auto readFloat = [&](const char* prefix, irr::f32 fallback) {
+                const std::string k = key(prefix, index);
+                return in->existsAttribute(k.c_str()) ? in->getAttributeAsFloat(k.c_str()) : fallback;
+            };
+            auto readBool = [&](const char* prefix) {
+                const std::string k = key(prefix, index);
+                return in->existsAttribute(k.c_str()) && in->getAttributeAsBool(k.c_str());
+            };
+            const std::string typeKey = key("SoundType_", index);
+            type = in->existsAttribute(typeKey.c_str()) ? soundTypeOf(in, typeKey) : EPST_NONE;
+            const std::string fileKey = key("SoundFile_", index);
+            const std::string name =
+                in->existsAttribute(fileKey.c_str()) ? in->getAttributeAsString(fileKey.c_str()).c_str() : "";
+            const std::string workingDirectory =
+                fileSystem != nullptr ? std::string(fileSystem->getWorkingDirectory().c_str()) : std::string();
+            file = makeRelativeFilename(name, workingDirectory);
+            volume = readFloat("Volume_", 1.0f);
+            attenuation = readFloat("Attenuation_", 0.1f);
+            playing = readBool("Playing_");
+            looped = readBool("Looped_");
+            if (type == EPST_MOVEMENT)
+            {
+                onContact = readBool("OnContact_");
+                min = readFloat("VelocityMin_", 10.0f);
+                max = readFloat("VelocityMax_", 100.0f);
+            }
+            else if (type == EPST_IMPACT)
+            {
+                min = readFloat("ImpactMin_", 10.0f);
+                max = readFloat("ImpactMax_", 100.0f);
+            }
+        }
+
+        CAudioNodePhysics::CAudioNodePhysics(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager)
+            : irr::scene::ISceneNode(parent, manager, -1), m_box(-1, -1, -1, 1, 1, 1)
+        {
+#ifdef _DEBUG
+            irr::scene::ISceneNode::setDebugName("CAudioNodePhysics");
+#endif
+            m_body = hasBodyParent() ? Parent : nullptr;
+        }
+
+        CAudioNodePhysics::~CAudioNodePhysics()
+        {
+            for (auto& type : m_sounds)
+                for (auto& stored : type.second)
+                {
+                    stored.first->stop();
+                    stored.first->drop();
+                }
+            m_sounds.clear();
+            clearSoundData();
+            if (m_audio != nullptr)
+            {
+                // The interface must not call a provider that is gone.
+                m_audio->removeDataProvider(this);
+                if (m_registeredParent != nullptr)
+                    m_audio->removeNode(m_registeredParent);
+                m_audio->drop();
+                m_audio = nullptr;
+            }
+        }
+
+        irr::scene::ESCENE_NODE_TYPE CAudioNodePhysics::getType() const { return PHAU; }
+
+        bool CAudioNodePhysics::hasBodyParent() const { return Parent != nullptr && Parent->getType() == BODY; }
+
+        IAudioPhysicsBody* CAudioNodePhysics::bodyOf(irr::scene::ISceneNode* node) const
+        {
+            return node != nullptr ? dynamic_cast<IAudioPhysicsBody*>(node) : nullptr;
+        }
+
+        size_t CAudioNodePhysics::getStoredSoundCount(irr::s32 type) const
+        {
+            auto found = m_sounds.find(type);
+            return found != m_sounds.end() ? found->second.size() : 0;
+        }
+
+        void CAudioNodePhysics::clearSoundData()
+        {
+            for (SAudioDataPhysics* entry : m_entries)
+                delete entry;
+            m_entries.clear();
+        }
+
+        void CAudioNodePhysics::render()
+        {
+            if (!IsVisible)
+                return;
+            for (irr::scene::ISceneNode* child : Children)
+                child->render();
+        }
+
+        void CAudioNodePhysics::registerWithAudio(audio::IAudioInterface* audio)
+        {
+            if (audio != nullptr)
+                audio->grab();
+            if (m_audio != nullptr)
+                m_audio->drop();
+            m_audio = audio;
+            if (!hasBodyParent())
+            {
+                m_body = nullptr;
+                return;
+            }
+            m_body = Parent;
+            if (m_audio == nullptr)
+                return;
+            m_registeredParent = Parent;
+            const irr::core::vector3df position = getAbsolutePosition();
+            for (SAudioDataPhysics* entry : m_entries)
+            {
+                audio::ISound3d* sound =
+                    m_audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                           entry->volume, entry->attenuation, entry->playing, entry->looped);
+                m_audio->assignSound(entry->type, Parent, sound);
+                m_audio->assignDataProvider(entry->type, Parent, this);
+                if (sound != nullptr)
+                    m_sounds[entry->type].emplace_back(sound, entry);
+            }
+        }
+
+        void CAudioNodePhysics::unregisterFromAudio()
+        {
+            for (auto& type : m_sounds)
+                for (auto& stored : type.second)
+                    stored.first->stop();
+            if (m_audio == nullptr)
+                return;
+            if (m_registeredParent != nullptr)
+                m_audio->removeNode(m_registeredParent);
+            m_audio->drop();
+            m_audio = nullptr;
+            m_registeredParent = nullptr;
+        }
+
+        void CAudioNodePhysics::getAudioData(irr::scene::ISceneNode* node, irr::s32 id, bool* play,
+                                             irr::core::vector3df* position, irr::core::vector3df* velocity,
+                                             irr::f32* volume, irr::f32* pitch)
+        {
+            if (m_body == nullptr)
+                return;
+            auto found = m_sounds.find(id);
+            if (found == m_sounds.end())
+                return;
+            IAudioPhysicsBody* body = bodyOf(m_body);
+            irr::core::vector3df v(0.0f, 0.0f, 0.0f);
+            irr::f32 impact = 0.0f;
+            bool contact = false;
+            bool reset = false;
+            if (body != nullptr)
+                body->getAudioPhysicsState(position, &v, &impact, &contact, &reset);
+            if (reset)
+                m_resetPending = true;
+            for (auto& stored : found->second)
+            {
+                const SAudioDataPhysics* entry = stored.second;
+                switch (id)
+                {
+                case EPST_MOVEMENT:
+                    *velocity = v;
+                    *volume = limit01(entry->volume * ramp(static_cast<irr::f32>(v.getLength()), entry->min, entry->max));
+                    *play = contact || !entry->onContact;
+                    break;
+                case EPST_IMPACT:
+                    if (!*play)
+                    {
+                        *velocity = irr::core::vector3df(0.0f, 0.0f, 0.0f);
+                        *volume = limit01(entry->volume * ramp(impact, entry->min, entry->max));
+                        *play = *volume > 0.0f;
+                    }
+                    break;
+                case EPST_OBJECT_RESET:
+                    if (!*play && m_resetPending)
+                    {
+                        *velocity = irr::core::vector3df(0.0f, 0.0f, 0.0f);
+                        *volume = entry->volume;
+                        *play = true;
+                    }
+                    m_resetPending = false;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+
+        void CAudioNodePhysics::serializeAttributes(irr::io::IAttributes* out,
+                                                    irr::io::SAttributeReadWriteOptions* options) const
+        {
+            if (out == nullptr || !hasBodyParent())
+                return;
+            irr::u32 i = 0;
+            for (; i < m_entries.size(); ++i)
+                m_entries[i]->serialize(out, i);
+            out->addEnum(key("SoundType_", i).c_str(), soundTypeNames[EPST_NONE], soundTypeNames);
+        }
+
+        void CAudioNodePhysics::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        {
+            if (in == nullptr || !hasBodyParent())
+                return;
+            clearSoundData();
+            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
+            for (irr::u32 i = 0; in->existsAttribute(key("SoundType_", i).c_str()); ++i)
+            {
+                if (soundTypeOf(in, key("SoundType_", i)) == EPST_NONE)
+                    continue;
+                auto* entry = new SAudioDataPhysics();
+                entry->deserialize(in, i, fileSystem);
+                m_entries.push_back(entry);
+            }
+        }
+
+        irr::scene::ISceneNode* CAudioNodePhysics::clone(irr::scene::ISceneNode* newParent,
+                                                         irr::scene::ISceneManager* newManager)
+        {
+            if (newParent == nullptr)
+                newParent = Parent;
+            if (newManager == nullptr)
+                newManager = SceneManager;
+            auto* node = new CAudioNodePhysics(newParent, newManager);
+            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
+            if (fileSystem != nullptr)
+            {
+                irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
+                serializeAttributes(attributes);
+                node->deserializeAttributes(attributes);
+                attributes->drop();
+            }
+            return node;
+        }
+    }
+}

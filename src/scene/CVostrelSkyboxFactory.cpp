@@ -1,0 +1,49 @@
+#include "scene/CVostrelSkyboxFactory.h"
+#include <ISceneManager.h>
+#include "scene/CVostrelSkyBox.h"
+#include "scene/sceneNodeTypes.h"
+
+namespace vostrel
+{
+    namespace scene
+    {
+        irr::scene::ISceneNode* CVostrelSkyboxFactory::addSceneNode(irr::scene::ESCENE_NODE_TYPE type,
+                                                                    irr::scene::ISceneNode* parent)
+        {
+            if (type != VGSB)
+                return nullptr;
+            // The factory gives its creation reference away: without a parent nothing would keep
+            // the node, so it hangs below the scene root.
+            if (parent == nullptr && m_sceneManager != nullptr)
+                parent = m_sceneManager->getRootSceneNode();
+            if (parent == nullptr)
+                return nullptr;
+            auto* node = new CVostrelSkyBox(parent, m_sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024);
+            node->drop();
+            return node;
+        }
+
+        irr::scene::ISceneNode* CVostrelSkyboxFactory::addSceneNode(const irr::c8* typeName,
+                                                                    irr::scene::ISceneNode* parent)
+        {
+            if (typeName == nullptr || skyboxTypeName != typeName)
+                return nullptr;
+            return addSceneNode(VGSB, parent);
+        }
+
+        irr::scene::ESCENE_NODE_TYPE CVostrelSkyboxFactory::getCreateableSceneNodeType(irr::u32 idx) const
+        {
+            return idx == 0 ? VGSB : irr::scene::ESNT_UNKNOWN;
+        }
+
+        const irr::c8* CVostrelSkyboxFactory::getCreateableSceneNodeTypeName(irr::u32 idx) const
+        {
+            return idx == 0 ? skyboxTypeName.c_str() : nullptr;
+        }
+
+        const irr::c8* CVostrelSkyboxFactory::getCreateableSceneNodeTypeName(irr::scene::ESCENE_NODE_TYPE type) const
+        {
+            return type == VGSB ? skyboxTypeName.c_str() : nullptr;
+        }
+    }
+}

@@ -1,0 +1,300 @@
+// The sky box node over a null engine device: setters, materials, factory, scene files, the XML
+// form and the worker's hand-over.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <string>
+#include "SceneTestSupport.h"
+#include "scene/CVostrelSkyBox.h"
+#include "scene/CVostrelSkyboxFactory.h"
+#include "scene/sceneNodeTypes.h"
+
+using vostrel::scene::CVostrelSkyBox;
+using vostrel::scene::CVostrelSkyboxFactory;
+using scenetest::SNullDevice;
+using scenetest::STempFile;
+
+namespace
+{
+    class SkyBoxNode : public testing::Test
+    {
+    protected:
+        void SetUp() override { ASSERT_NE(null.device, nullptr); }
+
+        // A small sky box below the scene root, owned by the root.
+        CVostrelSkyBox* addSky(float time = 12, float latitude = 45, float cloudiness = 0, unsigned size = 64)
+        {
+            auto* sky = new CVostrelSkyBox(null.scene()->getRootSceneNode(), null.scene(), 7, time, latitude, cloudiness, size);
+            sky->drop();
+            return sky;
+        }
+
+        // The six faces the worker should deliver for these parameters.
+        static void expectFaces(CVostrelSkyBox* sky, float time, float latitude, float cloudiness, unsigned size)
+        {
+            std::vector<irr::u32> expected;
+            for (unsigned f = 0; f < 6; ++f)
+            {
+                CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[f], sky->getStars(), f, time, latitude, cloudiness,
+                                           size, expected);
+                EXPECT_TRUE(sky->copyReadyImage(f) == expected) << "face " << f;
+            }
+        }
+
+        SNullDevice null;
+    };
+}
+
+TEST_F(SkyBoxNode, SettersStoreAndRequestAsDocumented)
+{
+    auto* small = new CVostrelSkyBox(nullptr, null.scene(), -1, 12, 45, 0, 10);
+    EXPECT_EQ(small->getTextureSize(), 1024u);  // the constructor's fallback is 1024, not 64
+    small->drop();
+
+    CVostrelSkyBox* sky = addSky();
+    EXPECT_EQ(sky->getType(), vostrel::scene::VGSB);
+    EXPECT_EQ(sky->getType(), static_cast<irr::scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('V', 'G', 'S', 'B')));
+    EXPECT_FALSE(sky->isUpdating());
+
+    const struct
+    {
+        float set, stored;
+    } cloudiness[] = {{50, 0.5f}, {1, 1.0f}, {1.5f, 0.015f}, {0.25f, 0.25f}};
+    for (const auto& row : cloudiness)
+    {
+        sky->setCloudiness(row.set);
+        EXPECT_FLOAT_EQ(sky->getCloudiness(), row.stored) << row.set;
+    }
+
+    sky->waitForUpdate();
+    sky->setTimeOfDay(12.00005f);  // within 0.0001: nothing happens
+    EXPECT_FALSE(sky->isUpdating());
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 12.0f);
+    sky->setTimeOfDay(13.0f);
+    EXPECT_TRUE(sky->isUpdating());
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 13.0f);
+    sky->setLatitude(50.0f);
+    EXPECT_FLOAT_EQ(sky->getLatitude(), 50.0f);
+    sky->setSkyParameters(14, 30, 80);
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 14.0f);
+    EXPECT_FLOAT_EQ(sky->getLatitude(), 30.0f);
+    EXPECT_FLOAT_EQ(sky->getCloudiness(), 0.8f);
+    sky->waitForUpdate();
+
+    // A size change makes new textures with a new generation number in their names.
+    const std::string before = sky->getFaceTexture(0)->getName().getPath().c_str();
+    sky->setTextureSize(10);
+    EXPECT_EQ(sky->getTextureSize(), 64u);  // unchanged: 10 becomes 64
+    EXPECT_EQ(sky->getFaceTexture(0)->getName().getPath(), before.c_str());
+    sky->setTextureSize(128);
+    EXPECT_EQ(sky->getTextureSize(), 128u);
+    ASSERT_NE(sky->getFaceTexture(0), nullptr);
+    const std::string after = sky->getFaceTexture(0)->getName().getPath().c_str();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.rfind("CVostrelSkyBox_Tex_", 0), 0u) << after;
+    EXPECT_EQ(sky->getFaceTexture(6), nullptr);
+    // Texture coordinates are inset by 1 / (size x 1.5).
+    const float e = 1.0f / (128 * 1.5f);
+    EXPECT_FLOAT_EQ(sky->getVertices()[0].TCoords.X, 1.0f - e);
+    EXPECT_FLOAT_EQ(sky->getVertices()[2].TCoords.Y, e);
+    sky->waitForUpdate();
+    EXPECT_TRUE(sky->hasReadyFaces());
+    EXPECT_EQ(sky->copyReadyImage(0).size(), 128u * 128u);
+
+    EXPECT_EQ(sky->getLightDirection(), -CVostrelSkyBox::computeSunDirection(14, 30));
+}
+
+TEST_F(SkyBoxNode, MaterialsAreHiddenFromTheEngineButDrawWithoutDepth)
+{
+    CVostrelSkyBox* sky = addSky();
+    EXPECT_EQ(sky->getMaterialCount(), 0u);
+    EXPECT_EQ(sky->getBoundingBox(), irr::core::aabbox3df(0, 0, 0, 0, 0, 0));
+    irr::video::SMaterial& seven = sky->getMaterial(7);
+    EXPECT_EQ(&seven, &sky->getFaceMaterial(1));
+    EXPECT_EQ(seven.getTexture(0), sky->getFaceTexture(1));
+    for (unsigned i = 0; i < 6; ++i)
+    {
+        const irr::video::SMaterial& m = sky->getFaceMaterial(i);
+        EXPECT_FALSE(m.Lighting);
+        EXPECT_EQ(m.ZBuffer, irr::video::ECFN_NEVER);  // "depth test off" on this engine version
+        EXPECT_FALSE(m.ZWriteEnable);
+        EXPECT_FALSE(m.UseMipMaps);
+        EXPECT_EQ(m.TextureLayer[0].TextureWrapU, irr::video::ETC_CLAMP_TO_EDGE);
+        EXPECT_EQ(m.TextureLayer[0].TextureWrapV, irr::video::ETC_CLAMP_TO_EDGE);
+        EXPECT_NE(sky->getFaceTexture(i), nullptr);
+    }
+    // Orthogonal cameras show the face they look at.
+    const struct
+    {
+        irr::core::vector3df look;
+        unsigned face;
+    } ortho[] = {{{1, 0, 0}, 1}, {{-1, 0, 0}, 3}, {{0, 1, 0}, 4}, {{0, -1, 0}, 5}, {{0, 0, 1}, 2}, {{0, 0, -1}, 0}};
+    for (const auto& row : ortho)
+        EXPECT_EQ(CVostrelSkyBox::orthogonalFace(row.look), row.face);
+
+    irr::scene::ISceneNode* copy = sky->clone();
+    ASSERT_NE(copy, nullptr);
+    auto* twin = static_cast<CVostrelSkyBox*>(copy);
+    EXPECT_EQ(twin->getType(), vostrel::scene::VGSB);
+    EXPECT_EQ(twin->getID(), 7);
+    EXPECT_EQ(twin->getParent(), sky->getParent());
+    EXPECT_EQ(twin->getTextureSize(), 64u);
+    EXPECT_NE(twin->getFaceTexture(0), sky->getFaceTexture(0));
+    EXPECT_EQ(twin->getFaceMaterial(0).getTexture(0), twin->getFaceTexture(0));
+    copy->drop();  // the creation reference came with the clone
+}
+
+// The faces finally delivered carry the last values of a burst of changes, and waitForUpdate
+// returns only once they are handed over.
+TEST_F(SkyBoxNode, WorkerDeliversTheLastRequestedSky)
+{
+    CVostrelSkyBox* sky = addSky(12, 45, 0, 64);
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (int step = 0; step < 12; ++step)
+        {
+            sky->setTimeOfDay(static_cast<float>(step * 2 + round) * 0.25f + 1.0f);
+            sky->uploadFaces();
+        }
+        sky->setCloudiness(0.1f * round);
+        // Half the rounds poll isUpdating as fast as possible: any moment it reports "done"
+        // must come after the hand-over.
+        if (round % 2 == 0)
+            sky->waitForUpdate();
+        else
+            while (sky->isUpdating())
+            {
+            }
+        ASSERT_TRUE(sky->hasReadyFaces()) << "the update looked finished before the hand-over";
+        expectFaces(sky, sky->getTimeOfDay(), 45, sky->getCloudiness(), 64);
+        sky->uploadFaces();
+        EXPECT_FALSE(sky->hasReadyFaces());
+    }
+}
+
+TEST_F(SkyBoxNode, ASizeChangeDropsTheComputationOfTheOldSize)
+{
+    CVostrelSkyBox* sky = addSky(12, 45, 0, 64);
+    sky->setTextureSize(256);
+    sky->setTextureSize(96);
+    sky->waitForUpdate();
+    ASSERT_TRUE(sky->hasReadyFaces());
+    for (unsigned f = 0; f < 6; ++f)
+        EXPECT_EQ(sky->copyReadyImage(f).size(), 96u * 96u);
+    expectFaces(sky, 12, 45, 0, 96);
+}
+
+TEST_F(SkyBoxNode, DestructionMidComputationReturnsAfterTheCurrentFace)
+{
+    CVostrelSkyBox* sky = addSky(12, 45, 0, 384);
+    // One face at this size, measured on this thread.
+    std::vector<irr::u32> image;
+    const auto faceStart = std::chrono::steady_clock::now();
+    CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[0], sky->getStars(), 0, 3, 45, 0.5f, 384, image);
+    const auto face = std::chrono::steady_clock::now() - faceStart;
+
+    sky->setSkyParameters(3, 45, 0.5f);
+    while (!sky->isUpdating())
+        ;
+    std::this_thread::sleep_for(face / 3);
+    const auto start = std::chrono::steady_clock::now();
+    null.scene()->getRootSceneNode()->removeAll();  // destroys the sky
+    const auto took = std::chrono::steady_clock::now() - start;
+    // At most the rest of one face, with room for a busy machine.
+    EXPECT_LT(took, face * 3 + std::chrono::milliseconds(200));
+}
+
+// Scene files: the factory makes the node for its type name, the attributes are read (the
+// cloudiness as a percentage) and written back, and no materials are stored.
+TEST_F(SkyBoxNode, SceneFileLoadsThroughTheFactoryAndSavesTheSameAttributes)
+{
+    irr::scene::ISceneManager* smgr = null.scene();
+    auto* factory = new CVostrelSkyboxFactory(smgr);
+
+    // Factory table.
+    EXPECT_EQ(factory->getCreatableSceneNodeTypeCount(), 1u);
+    EXPECT_EQ(factory->getCreateableSceneNodeType(0), vostrel::scene::VGSB);
+    EXPECT_EQ(factory->getCreateableSceneNodeType(1), irr::scene::ESNT_UNKNOWN);
+    EXPECT_STREQ(factory->getCreateableSceneNodeTypeName(0u), "VostrelSkybox");
+    EXPECT_EQ(factory->getCreateableSceneNodeTypeName(1u), nullptr);
+    EXPECT_STREQ(factory->getCreateableSceneNodeTypeName(vostrel::scene::VGSB), "VostrelSkybox");
+    EXPECT_EQ(factory->getCreateableSceneNodeTypeName(irr::scene::ESNT_SKY_BOX), nullptr);
+    EXPECT_EQ(factory->addSceneNode(irr::scene::ESNT_SKY_BOX, smgr->getRootSceneNode()), nullptr);
+    EXPECT_EQ(factory->addSceneNode("vostrelskybox", smgr->getRootSceneNode()), nullptr);
+    EXPECT_EQ(factory->addSceneNode(static_cast<const char*>(nullptr)), nullptr);
+
+    smgr->registerSceneNodeFactory(factory);
+    factory->drop();
+
+    STempFile scene(".irr"), saved(".irr");
+    scene.write("<?xml version=\"1.0\"?>\n<irr_scene>\n"
+                "<node type=\"VostrelSkybox\"><attributes>\n"
+                "<string name=\"Name\" value=\"Sky\" />\n"
+                "<float name=\"TimeOfDay\" value=\"18\" />\n"
+                "<float name=\"Latitude\" value=\"50\" />\n"
+                "<float name=\"Cloudiness\" value=\"30\" />\n"
+                "<int name=\"TextureSize\" value=\"256\" />\n"
+                "</attributes></node>\n</irr_scene>\n");
+    ASSERT_TRUE(smgr->loadScene(scene.path.c_str()));
+    irr::core::array<irr::scene::ISceneNode*> found;
+    smgr->getSceneNodesFromType(vostrel::scene::VGSB, found);
+    ASSERT_EQ(found.size(), 1u);
+    auto* sky = static_cast<CVostrelSkyBox*>(found[0]);
+    EXPECT_EQ(sky->getParent(), smgr->getRootSceneNode());
+    EXPECT_STREQ(sky->getName(), "Sky");
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 18.0f);
+    EXPECT_FLOAT_EQ(sky->getLatitude(), 50.0f);
+    EXPECT_FLOAT_EQ(sky->getCloudiness(), 0.3f);
+    EXPECT_EQ(sky->getTextureSize(), 256u);
+
+    ASSERT_TRUE(smgr->saveScene(saved.path.c_str()));
+    const scenetest::SNodeRecord record = scenetest::readNodeRecord(null.files(), saved.path, L"VostrelSkybox");
+    ASSERT_TRUE(record.found);
+    EXPECT_FALSE(record.materials);
+    ASSERT_EQ(record.attributes.count(L"TimeOfDay"), 1u);
+    EXPECT_FLOAT_EQ(std::stof(record.attributes.at(L"TimeOfDay")), 18.0f);
+    EXPECT_FLOAT_EQ(std::stof(record.attributes.at(L"Latitude")), 50.0f);
+    EXPECT_FLOAT_EQ(std::stof(record.attributes.at(L"Cloudiness")), 0.3f);
+    EXPECT_EQ(record.attributes.at(L"TextureSize"), L"256");
+    EXPECT_EQ(record.attributes.at(L"Name"), L"Sky");
+
+    // The factory without a parent hangs the node below the scene root.
+    irr::scene::ISceneNode* orphan = smgr->addSceneNode("VostrelSkybox", nullptr);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->getParent(), smgr->getRootSceneNode());
+}
+
+TEST_F(SkyBoxNode, XmlFormRoundTrips)
+{
+    CVostrelSkyBox* sky = addSky(18.5f, -33.25f, 0.4f, 64);
+    STempFile file(".xml");
+    irr::io::IXMLWriter* writer = null.files()->createXMLWriter(file.path.c_str());
+    ASSERT_NE(writer, nullptr);
+    writer->writeXMLHeader();
+    writer->writeElement(L"other", true, L"time_of_day", L"3");
+    writer->writeLineBreak();
+    EXPECT_TRUE(sky->writeXml(writer));
+    EXPECT_FALSE(sky->writeXml(nullptr));
+    writer->drop();
+
+    irr::io::IXMLReader* reader = null.files()->createXMLReader(file.path.c_str());
+    ASSERT_NE(reader, nullptr);
+    CVostrelSkyBox* copy = addSky();
+    EXPECT_TRUE(copy->readXml(reader));  // skips the other element
+    EXPECT_STREQ(reader->getAttributeValue(L"time_of_day"), L"18.500000");
+    EXPECT_STREQ(reader->getAttributeValue(L"latitude"), L"-33.250000");
+    EXPECT_STREQ(reader->getAttributeValue(L"texture_size"), L"64");
+    EXPECT_FLOAT_EQ(copy->getTimeOfDay(), 18.5f);
+    EXPECT_FLOAT_EQ(copy->getLatitude(), -33.25f);
+    EXPECT_FLOAT_EQ(copy->getCloudiness(), 0.4f);
+    EXPECT_FALSE(copy->readXml(nullptr));
+    reader->drop();
+
+    STempFile other(".xml");
+    other.write("<?xml version=\"1.0\"?>\n<other time_of_day=\"3\" />\n");
+    reader = null.files()->createXMLReader(other.path.c_str());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(copy->readXml(reader));  // the input ends before such an element
+    EXPECT_FLOAT_EQ(copy->getTimeOfDay(), 18.5f);
+    reader->drop();
+}
