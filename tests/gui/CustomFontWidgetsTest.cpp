@@ -162,7 +162,9 @@ namespace
             EXPECT_STREQ(out->getAttributeName(first), "CustomFont");
             EXPECT_STREQ(out->getAttributeName(first + 1), "FontSize");
             if (isEdit)
+            {
                 EXPECT_STREQ(out->getAttributeName(first + 2), "ValidChars");
+            }
             EXPECT_EQ(out->getAttributeAsInt("FontSize"), 120);
 
             // Read back into a fresh state.
@@ -181,7 +183,19 @@ namespace
             for (irr::u32 i = 0; i < out->getAttributeCount(); ++i)
             {
                 const std::string name = out->getAttributeName(i);
-                if (name != "CustomFont" && name != "FontSize")
+                if (name == "CustomFont" || name == "FontSize")
+                    continue;
+                if (out->getAttributeType(i) == irr::io::EAT_ENUM)
+                {
+                    irr::core::array<irr::core::stringc> literals;
+                    out->getAttributeEnumerationLiteralsOfEnumeration(i, literals);
+                    std::vector<const char*> pointers;
+                    for (irr::u32 l = 0; l < literals.size(); ++l)
+                        pointers.push_back(literals[l].c_str());
+                    pointers.push_back(nullptr);
+                    without->addEnum(name.c_str(), out->getAttributeAsString(i).c_str(), pointers.data());
+                }
+                else
                     without->addString(name.c_str(), out->getAttributeAsStringW(i).c_str());
             }
             widget.element->deserializeAttributes(without);
@@ -246,7 +260,9 @@ namespace
             // The engine box either uses a key or hands it to the parent; a filtered key does neither.
             EXPECT_EQ(consumed || parent->seen > 0, row.passes) << row.code;
             if (!row.passes)
+            {
                 EXPECT_STREQ(edit->getText(), L"12") << row.code;
+            }
         }
         edit->setText(L"");
         key(irr::KEY_KEY_7, L'7');
