@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     // Warm up: every character of every string, and a few full frames (the driver's buffers grow
     // to a frame's worth of glyph quads) with strings other than the measured ones.
-    std::wstring all;
+    std::wstring all;  // the characters of every string
     for (int i = 0; i < 10; ++i)
         all += makeString(i);
     all += L"0123456789";
@@ -96,6 +96,7 @@ int main(int argc, char** argv)
     const irr::u32 pagesBefore = font->getPageCount();
     const long before = residentKiB();
 
+    long atHalf = before;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < strings;)
     {
@@ -104,7 +105,9 @@ int main(int argc, char** argv)
         for (int k = 0; k < perFrame && i < strings; ++k, ++i)
             font->draw(makeString(i).c_str(), irr::core::recti(0, (k % 30) * 20, 800, 600), white);
         driver->endScene();
-        if (!smoke && i % 10000 == 0)
+        if (i == strings / 2)
+            atHalf = residentKiB();
+        if (!smoke && i % (strings / 5 > 0 ? strings / 5 : 1) == 0)
             std::printf("bench_font: after %d strings: %ld KiB resident\n", i, residentKiB());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -117,8 +120,10 @@ int main(int argc, char** argv)
                 before, after, after - before, pagesBefore, pagesAfter);
     manager->drop();
     device->drop();
-    // Flat: no page added, and no more than 2 MiB of noise (allocator, driver buffers).
-    const bool flat = pagesAfter == pagesBefore && after - before < 2048;
+    // Flat: no page added, and the second half of the run adds less than 1 MiB (the OpenGL
+    // driver still grows its own buffers during the first thousands of strings).
+    std::printf("bench_font: second half of the run: %+ld KiB\n", after - atHalf);
+    const bool flat = pagesAfter == pagesBefore && after - atHalf < 1024;
     if (!flat)
         std::printf("bench_font: FAILED: drawing distinct strings grew the pages or the memory\n");
     return flat ? 0 : 1;
