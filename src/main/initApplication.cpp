@@ -5,6 +5,8 @@
 #include "main/IMainClass.h"
 #include "main/initAudioNodes.h"
 #include "main/initSkybox.h"
+#include "main/initFontManager.h"
+#include "main/installStackObserver.h"
 
 namespace vostrel
 {
@@ -15,6 +17,8 @@ namespace vostrel
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
         const SetupStep setupSteps[] = {
+            initFontManager,
+            installStackObserver,
             l10n::initLocalization,
             initFileSystem,
             initAudio,

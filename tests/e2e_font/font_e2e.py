@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""The real program's menu text under the X server of $DISPLAY, at two window sizes.
+
+Starts "drozzle" with a stored window size, takes a screenshot of the window, then makes the
+window twice as large (as a window manager would; the program opens no window larger than the
+desktop it knows, 800 x 600 without a mode extension) and takes a second one. In both it measures
+the caption of the "Start Game" button: its height must grow with the window (the built-in bitmap
+font never grows), and its edges must be antialiased (pixels between the text colour and the
+button's face; the bitmap font has none). At the large size it switches to German and keeps that
+screenshot too. Screenshots stay in the output folder.
+
+usage: font_e2e.py --exe <drozzle> --out <folder>
+"""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+# The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
+START_BUTTON = (30, 100, 200, 134)
+QUIT = (115, 293)
+LANGUAGE_COMBO = (115, 356)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
+
+
+def write_setup(home, size):
+    folder = os.path.join(home, "VostrelGames", "Drozzle", "Drozzle")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "setup.xml"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<Drozzle_Shader>\n'
+                '\t<dimension2d name="resolution" value="%d, %d" />\n'
+                '\t<bool name="fullscreen" value="false" />\n</Drozzle_Shader>\n' % size)
+
+
+class Program:
+    def __init__(self, exe, home, out, tag):
+        self.out = out
+        self.tag = tag
+        self.log_path = os.path.join(out, tag + ".log")
+        self.log_file = open(self.log_path, "w")
+        env = dict(os.environ)
+        env["XDG_DATA_HOME"] = home
+        self.proc = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.window = None
+        self.factor = (1.0, 1.0)
+        deadline = time.time() + 20
+        while time.time() < deadline and self.window is None:
+            if self.proc.poll() is not None:
+                fail("the program ended at start, see " + self.log_path)
+            r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
+            if r.returncode == 0 and r.stdout.split():
+                self.window = r.stdout.split()[0]
+            time.sleep(0.2)
+        if self.window is None:
+            fail("no window appeared")
+        r = run(["xdotool", "getwindowgeometry", self.window])
+        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+        self.size = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
+        self.start_size = self.size
+        time.sleep(2.0)
+
+    def scaled(self, x, y):
+        """A point of the GUI file's 640 x 480 layout in the window, with the layout's factor."""
+        return (int(x * self.factor[0]), int(y * self.factor[1]))
+
+    def resize(self, size):
+        run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
+        time.sleep(1.5)
+        r = run(["xdotool", "getwindowgeometry", self.window])
+        m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+        self.size = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
+
+    def detect_layout(self, shot):
+        """The factor of the GUI layout in the window: the layout fitted to the window, kept as
+        loaded, or scaled by the window's change since the start (elements that scale with their
+        parent). The right one has the grey menu panel just inside its lower right corner
+        (210, 400) and not just outside."""
+        def grey(point):
+            x, y = int(point[0]), int(point[1])
+            if x < 0 or y < 0 or x >= self.size[0] or y >= self.size[1]:
+                return False
+            (r, g, b), = read_rgb(shot, (x, y, x + 1, y + 1))[0]
+            return min(r, g, b) > 110 and max(r, g, b) - min(r, g, b) < 40
+        candidates = [(self.size[0] / 640.0, self.size[1] / 480.0), (1.0, 1.0),
+                      (self.size[0] / float(self.start_size[0]), self.size[1] / float(self.start_size[1]))]
+        for fx, fy in candidates:
+            if grey((205 * fx, 395 * fy)) and not grey((216 * fx, 406 * fy)) and grey((25 * fx, 95 * fy)):
+                self.factor = (fx, fy)
+                return
+        fail("cannot find the menu panel in " + shot)
+
+    def click(self, point):
+        p = self.scaled(*point)
+        run(["xdotool", "mousemove", "--window", self.window, str(p[0] - 2), str(p[1] - 2)])
+        time.sleep(0.08)
+        run(["xdotool", "mousemove", "--window", self.window, str(p[0]), str(p[1])])
+        time.sleep(0.08)
+        run(["xdotool", "click", "1"])
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        for k in keys:
+            run(["xdotool", "key", k])
+            time.sleep(0.1)
+
+    def screenshot(self, name):
+        path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
+        r = run(["import", "-window", self.window, path])
+        if r.returncode != 0:
+            fail("import failed: " + r.stdout)
+        return path
+
+    def quit(self):
+        self.click(QUIT)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            fail("the program did not end after Quit")
+        self.log_file.close()
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+
+
+def read_rgb(path, box):
+    """The pixels of box (x0, y0, x1, y1) of a PNG as rows of (r, g, b)."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    r = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-depth", "8", "rgb:-"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    data = r.stdout
+    if r.returncode != 0 or len(data) != w * h * 3:
+        fail("cannot read %s: %s" % (path, r.stderr.decode(errors="replace")))
+    return [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
+
+
+def measure_caption(path, prog):
+    """Height of the caption's ink, and the share of its ink pixels that are partly covered."""
+    x0, y0 = prog.scaled(START_BUTTON[0], START_BUTTON[1])
+    x1, y1 = prog.scaled(START_BUTTON[2], START_BUTTON[3])
+    # Inside the button's frame.
+    inset_x, inset_y = max(4, (x1 - x0) // 20), max(3, (y1 - y0) // 8)
+    rows = read_rgb(path, (x0 + inset_x, y0 + inset_y, x1 - inset_x, y1 - inset_y))
+    grey = [[sum(p) / 3.0 for p in row] for row in rows]
+    ink_rows = []
+    full = partial = 0
+    for y, row in enumerate(grey):
+        # The button's face is a vertical gradient: its colour in a row is the row's brightest.
+        face = max(row)
+        darkest = min(row)
+        if face - darkest < 60:
+            continue
+        ink_rows.append(y)
+    if not ink_rows:
+        return 0, 0.0, 0
+    text_level = min(min(grey[y]) for y in ink_rows)
+    for y in ink_rows:
+        face = max(grey[y])
+        for v in grey[y]:
+            if face - v < 25:
+                continue
+            if v - text_level < 25:
+                full += 1
+            else:
+                partial += 1
+    height = ink_rows[-1] - ink_rows[0] + 1
+    return height, partial / float(full + partial), full + partial
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    args.exe = os.path.abspath(args.exe)
+    if not os.environ.get("DISPLAY"):
+        print("font_e2e: no X display; skipped")
+        return SKIP
+    for tool in ("xdotool", "import", "convert"):
+        if not shutil.which(tool):
+            print("font_e2e: %s is missing; skipped" % tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    r = run(["xdotool", "getdisplaygeometry"])
+    m = re.match(r"(\d+) (\d+)", r.stdout)
+    if not m:
+        fail("no display geometry: " + r.stdout)
+    screen = (int(m.group(1)), int(m.group(2)))
+    sizes = [(800, 600), (1600, 1200)]
+    if screen[0] < 1600 or screen[1] < 1200:
+        sizes = [(640, 480), (1280, 960)]
+    results = []
+    home = tempfile.mkdtemp(prefix="drozzle-font-e2e-")
+    try:
+        write_setup(home, sizes[0])
+        prog = Program(args.exe, home, args.out, "menu")
+        try:
+            for size in sizes:
+                if size != sizes[0]:
+                    prog.resize(size)
+                if prog.size != size:
+                    fail("window %s, expected %s" % (prog.size, size))
+                shot = prog.screenshot("%dx%d_english" % size)
+                prog.detect_layout(shot)
+                height, partial, ink = measure_caption(shot, prog)
+                print("font_e2e: %dx%d (layout x%.2f): caption %d px high, %d ink pixels, %.0f%% partly covered (%s)"
+                      % (size[0], size[1], prog.factor[0], height, ink, partial * 100, shot))
+                results.append((size, height, partial))
+            prog.click(LANGUAGE_COMBO)
+            prog.key("Down", "Return")
+            time.sleep(0.6)
+            german = prog.screenshot("%dx%d_german" % sizes[-1])
+            g_height, g_partial, g_ink = measure_caption(german, prog)
+            print("font_e2e: German: caption %d px high, %d ink pixels (%s)" % (g_height, g_ink, german))
+            # "Spiel starten" has a descender that "Start Game" lacks.
+            if not (results[-1][1] - 1 <= g_height <= 1.6 * results[-1][1] + 1) or g_partial < 0.2:
+                fail("the German caption is not drawn in the TrueType font")
+            prog.quit()
+        finally:
+            prog.kill()
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+    (small, h_small, p_small), (large, h_large, p_large) = results
+    for size, height, partial in results:
+        if height < 3:
+            fail("%s: no caption found" % (size,))
+        if partial < 0.2:
+            fail("%s: the caption has no antialiased edges (%.0f%% partly covered)" % (size, partial * 100))
+    window_ratio = large[1] / float(small[1])
+    text_ratio = h_large / float(h_small)
+    print("font_e2e: window height ratio %.2f, caption height ratio %.2f" % (window_ratio, text_ratio))
+    if not (0.7 * window_ratio <= text_ratio <= 1.4 * window_ratio):
+        fail("the caption height does not follow the window (%.2f for %.2f)" % (text_ratio, window_ratio))
+    print("font_e2e: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,19 @@
+# TrueType text on the X display of $DISPLAY (label "e2e"; both skip with 77 without a display):
+# the real program's menu at two window sizes, and result texts with umlauts checked glyph by
+# glyph against FreeType.
+if(NOT DROZZLE_UNIT_ONLY)
+  add_executable(drozzle_umlaut_render ${CMAKE_CURRENT_LIST_DIR}/umlautRender.cpp)
+  target_link_libraries(drozzle_umlaut_render PRIVATE drozzle_lib X11)
+  add_test(NAME e2e_font_umlauts
+           COMMAND drozzle_umlaut_render ${CMAKE_BINARY_DIR}/e2e_font/umlaut_render.ppm)
+  set_tests_properties(e2e_font_umlauts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 60)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/e2e_font)
+
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME e2e_font_menu_sizes
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/font_e2e.py
+                     --exe $<TARGET_FILE:drozzle> --out ${CMAKE_BINARY_DIR}/e2e_font)
+    set_tests_properties(e2e_font_menu_sizes PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120)
+  endif()
+endif()

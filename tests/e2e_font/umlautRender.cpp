@@ -1,0 +1,249 @@
+// Draws result texts with umlauts and a sharp s through the custom-font static text on the
+// OpenGL driver, reads the screen back and compares every glyph with FreeType's own rendering of
+// that character, placed the way FreeType lays the line out (advances and kerning). A glyph drawn
+// from the wrong code point (an umlaut as a plain vowel, a byte-wise widened character, a missing
+// glyph) matches its substitute better than the right character, and the test fails.
+//
+// usage: umlautRender <screenshot.ppm>   (exit 77 without an X display)
+#include <X11/Xlib.h>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <irrlicht.h>
+#include "font/CFontManager.h"
+#include "font/CGUITTFont.h"
+#include "gui/CGuiVostrelStaticText.h"
+
+namespace
+{
+    constexpr int kSkip = 77;
+    constexpr int kWidth = 640, kHeight = 200, kSize = 24;
+
+    struct SImage
+    {
+        int Width = 0, Height = 0;
+        std::vector<unsigned char> Rgb;
+        int grey(int x, int y) const
+        {
+            if (x < 0 || y < 0 || x >= Width || y >= Height)
+                return 0;
+            const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
+            return (Rgb[i] + Rgb[i + 1] + Rgb[i + 2]) / 3;
+        }
+    };
+
+    bool readPpm(const std::string& path, SImage& image)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> image.Width >> image.Height >> maxValue;
+        if (!in || magic != "P6" || maxValue != 255)
+            return false;
+        in.get();
+        image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height * 3);
+        in.read(reinterpret_cast<char*>(image.Rgb.data()), static_cast<std::streamsize>(image.Rgb.size()));
+        return static_cast<size_t>(in.gcount()) == image.Rgb.size();
+    }
+
+    int failures = 0;
+    void check(bool ok, const std::string& what)
+    {
+        std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+        if (!ok)
+            ++failures;
+    }
+
+    // FreeType's own image of one character at the pixel size, as the font loads it.
+    struct SReference
+    {
+        int Left = 0, Top = 0, Width = 0, Rows = 0;
+        std::vector<unsigned char> Coverage;
+    };
+
+    SReference render(FT_Face face, wchar_t c)
+    {
+        SReference ref;
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT) != 0)
+            return ref;
+        const FT_Bitmap& b = face->glyph->bitmap;
+        ref.Left = face->glyph->bitmap_left;
+        ref.Top = face->glyph->bitmap_top;
+        ref.Width = static_cast<int>(b.width);
+        ref.Rows = static_cast<int>(b.rows);
+        for (int y = 0; y < ref.Rows; ++y)
+            for (int x = 0; x < ref.Width; ++x)
+                ref.Coverage.push_back(b.buffer[y * b.pitch + x]);
+        return ref;
+    }
+
+    // Mean absolute difference between the screen and the reference image placed at (x, y), over
+    // the screen box (x0, y0)-(x1, y1), relative to the given ink (a glyph's total coverage).
+    double mismatch(const SImage& shot, const SReference& ref, int x, int y, int x0, int y0, int x1, int y1, double ink)
+    {
+        double diff = 0.0;
+        for (int sy = y0; sy < y1; ++sy)
+            for (int sx = x0; sx < x1; ++sx)
+            {
+                const int col = sx - x, row = sy - y;
+                const bool inside = row >= 0 && col >= 0 && row < ref.Rows && col < ref.Width;
+                const int expected = inside ? ref.Coverage[row * ref.Width + col] : 0;
+                diff += std::abs(shot.grey(sx, sy) - expected);
+            }
+        return ink > 0 ? diff / ink : 1.0;
+    }
+
+    double inkOf(const SReference& ref)
+    {
+        double ink = 0.0;
+        for (unsigned char v : ref.Coverage)
+            ink += v;
+        return ink;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    const std::string shotPath = argc > 1 ? argv[1] : "umlaut_render.ppm";
+    if (!std::getenv("DISPLAY"))
+    {
+        std::printf("umlautRender: no X display; skipped\n");
+        return kSkip;
+    }
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_OPENGL;
+    parameters.WindowSize = irr::core::dimension2du(kWidth, kHeight);
+    parameters.Bits = 24;
+    parameters.Vsync = false;  // vsync under Xvfb kills the first frame
+    parameters.LoggingLevel = irr::ELL_WARNING;
+    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    if (!device)
+    {
+        std::printf("umlautRender: no OpenGL device\n");
+        return 1;
+    }
+    irr::video::IVideoDriver* driver = device->getVideoDriver();
+    irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
+
+    vostrel::font::CFontManager* manager = new vostrel::font::CFontManager(env, nullptr);
+    const std::string file = manager->findSystemFontFile("DejaVu Sans|Book");
+    check(!file.empty(), "DejaVu Sans is installed");
+    manager->setDefaultSize(26);  // base 24
+    check(manager->getDefaultSize() == kSize, "the base size is 24");
+
+    const std::wstring texts[] = {L"J\u00fcrgen Gr\u00f6\u00dfe wins the game", L"J\u00fcrgen Gr\u00f6\u00dfe gewinnt das Spiel",
+                                  L"Zur\u00fcck zum Men\u00fc"};
+    std::vector<irr::core::recti> boxes;
+    for (int i = 0; i < 3; ++i)
+    {
+        boxes.emplace_back(10, 10 + 60 * i, kWidth - 10, 60 + 60 * i);
+        auto* text = new vostrel::gui::CGuiVostrelStaticText(texts[i].c_str(), false, false, env, env->getRootGUIElement(),
+                                                              -1, boxes.back(), manager);
+        text->setOverrideColor(irr::video::SColor(255, 255, 255, 255));
+        text->setWordWrap(false);
+        text->setCustomFont("DejaVu Sans|Book", 100);
+        check(text->getOverrideFont() != nullptr, "the static text has its own font");
+        text->drop();
+    }
+
+    Display* x11 = static_cast<Display*>(driver->getExposedVideoData().OpenGLLinux.X11Display);
+    for (int i = 0; i < 4; ++i)
+    {
+        device->run();
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        env->drawAll();
+        driver->endScene();
+        XSync(x11, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const Window window = driver->getExposedVideoData().OpenGLLinux.X11Window;
+    int ox = 0, oy = 0;
+    Window child = 0;
+    XTranslateCoordinates(x11, window, DefaultRootWindow(x11), 0, 0, &ox, &oy, &child);
+    std::remove(shotPath.c_str());
+    const std::string command = "import -window root -crop " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                "+" + std::to_string(ox) + "+" + std::to_string(oy) + " +repage -depth 8 ppm:'" + shotPath + "'";
+    check(std::system(command.c_str()) == 0, "import ran");
+    SImage shot;
+    const bool read = readPpm(shotPath, shot);
+    check(read && shot.Width == kWidth && shot.Height == kHeight, "the screenshot can be read");
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (!read || FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0)
+    {
+        check(false, "FreeType opens the font");
+        manager->drop();
+        device->drop();
+        return 1;
+    }
+    FT_Set_Pixel_Sizes(face, 0, kSize);
+    const int ascender = static_cast<int>(face->size->metrics.ascender / 64);
+    // The plain letters an umlaut or sharp s would turn into when drawn from the wrong code.
+    const std::map<wchar_t, wchar_t> substitute = {{L'\u00fc', L'u'}, {L'\u00f6', L'o'}, {L'\u00df', L's'}};
+
+    for (int line = 0; line < 3 && read; ++line)
+    {
+        const std::wstring& text = texts[line];
+        int pen = boxes[line].UpperLeftCorner.X;
+        FT_UInt previous = 0;
+        double total = 0.0;
+        int glyphs = 0;
+        for (wchar_t c : text)
+        {
+            const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+            if (previous && index && FT_HAS_KERNING(face))
+            {
+                FT_Vector delta;
+                FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta);
+                pen += static_cast<int>(delta.x / 64);
+            }
+            const SReference ref = render(face, c);
+            const int x = pen + ref.Left;
+            const int y = boxes[line].UpperLeftCorner.Y + ascender - ref.Top;
+            if (ref.Width > 0 && ref.Rows > 0)
+            {
+                // The glyph's box grown by a pixel: the dots of an umlaut lie inside it.
+                const int x0 = x - 1, y0 = y - 1, x1 = x + ref.Width + 1, y1 = y + ref.Rows + 1;
+                const double ink = inkOf(ref);
+                const double own = mismatch(shot, ref, x, y, x0, y0, x1, y1, ink);
+                total += own;
+                ++glyphs;
+                auto other = substitute.find(c);
+                if (other != substitute.end())
+                {
+                    // Compare at the substitute's own placement: the pen is the same.
+                    const SReference plain = render(face, other->second);
+                    const double wrong = mismatch(shot, plain, pen + plain.Left, boxes[line].UpperLeftCorner.Y + ascender - plain.Top,
+                                                  x0, y0, x1, y1, ink);
+                    char what[200];
+                    std::snprintf(what, sizeof what, "line %d: U+%04X matches its glyph (%.2f) and not U+%04X (%.2f)", line,
+                                  static_cast<unsigned>(c), own, static_cast<unsigned>(other->second), wrong);
+                    // The dots are about a sixth of an umlaut's ink.
+                    check(own < 0.35 && wrong > own + 0.08, what);
+                }
+            }
+            FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT);
+            pen += static_cast<int>(face->glyph->advance.x / 64);
+            previous = index;
+        }
+        char what[200];
+        std::snprintf(what, sizeof what, "line %d: the whole line matches FreeType's glyphs (mean mismatch %.3f over %d glyphs)",
+                      line, glyphs ? total / glyphs : 1.0, glyphs);
+        check(glyphs > 10 && total / glyphs < 0.25, what);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    manager->drop();
+    device->drop();
+    std::printf("umlautRender: %s (%s)\n", failures ? "FAILED" : "ok", shotPath.c_str());
+    return failures ? 1 : 0;
+}
