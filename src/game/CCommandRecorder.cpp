@@ -28,7 +28,7 @@ namespace vostrel
         CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path,
                                            long maxFileSize)
             : fileSystem(fileSystem), timer(timer), lastTime(timer != nullptr ? timer->getTime() : 0), path(path),
-              maxFileSize(maxFileSize), full(false), counter(nullptr), sizeWriter(nullptr)
+              maxFileSize(maxFileSize), full(false), recordedSize(0), counter(nullptr), sizeWriter(nullptr)
         {
             if (fileSystem == nullptr)
                 return;
@@ -36,6 +36,7 @@ namespace vostrel
             sizeWriter = fileSystem->createXMLWriter(counter);
             if (sizeWriter != nullptr)
                 writeStart(sizeWriter);
+            recordedSize = counter->getSize();
         }
 
         CCommandRecorder::~CCommandRecorder()
@@ -74,13 +75,14 @@ namespace vostrel
                                irr::ELL_WARNING);
                     return;
                 }
+                recordedSize = counter->getSize();
             }
             messages.push_back(delay.release());
             messages.push_back(copy.release());
             lastTime = now;
         }
 
-        long CCommandRecorder::getFileSize() const { return counter != nullptr ? counter->getSize() + EndReserve : 0; }
+        long CCommandRecorder::getFileSize() const { return counter != nullptr ? recordedSize + EndReserve : 0; }
 
         void CCommandRecorder::writeStart(irr::io::IXMLWriter* writer)
         {

@@ -56,6 +56,8 @@ namespace vostrel
             std::string path;
             long maxFileSize;
             bool full;
+            // The bytes of the file's start and of every record kept.
+            long recordedSize;
             // The same writer as the file's, over a counter: the file's size as it would be.
             serializer::CCountingWriteFile* counter;
             irr::io::IXMLWriter* sizeWriter;

@@ -351,3 +351,146 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
     EXPECT_TRUE(rogue.connected);
     EXPECT_EQ(host.server->getPeerCount(), 1u);
 }
+
+namespace
+{
+    // One machine's game scene on a null device, with the game's German texts.
+    struct SceneMachine
+    {
+        explicit SceneMachine(TestTimer* timer) : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
+        {
+            localizer = new vostrel::l10n::CL10n(world.gui, L"English");
+            localizer->addLanguage(L"German", std::string(DROZZLE_SOURCE_DIR) + "/data/l10n/german.txt");
+            localizer->setLanguage(L"German");
+            scene = new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, timer, &stack, audio, localizer);
+        }
+        ~SceneMachine()
+        {
+            stack.clear();
+            stack.run();
+            localizer->drop();
+            renderer->drop();
+            audio->drop();
+        }
+        // Pushes the scene (after the commands below it).
+        void pushScene() { pushed(stack, scene); }
+        std::wstring resultText() const { return world.resultLabel->getText(); }
+        bool resultShown() const { return world.resultTab->isVisible(); }
+
+        playtest::BoardWorld world;
+        playtest::FakeRenderer* renderer;
+        playtest::FakeAudio* audio;
+        vostrel::l10n::CL10n* localizer;
+        CCommandStack stack;
+        CCommandGameScene* scene;
+    };
+
+    const std::wstring PeerLeftGerman = L"Der andere Spieler hat das Spiel verlassen";
+}
+
+// When the other side's connection ends mid-game, each player is told so in the result panel
+// (in German here): first the joining program leaves the host, then a host leaves its joiner.
+TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
+{
+    for (const bool joinerLeaves : {true, false})
+    {
+        SCOPED_TRACE(joinerLeaves ? "the joining program leaves" : "the host leaves");
+        const irr::u16 port = PortBase + (joinerLeaves ? 4 : 5);
+        TestTimer timer;
+        timer.now = 1000;
+        auto host = std::make_unique<SceneMachine>(&timer);
+        auto joiner = std::make_unique<SceneMachine>(&timer);
+        auto* logic = pushed(host->stack, new CCommandGameLogic());
+        host->pushScene();
+        auto* hostPlayer = pushed(host->stack, new Probe());
+        auto* server = pushed(host->stack, new CCommandGameServer(port));
+        pushed(host->stack, new CCommandStartNet("Hosting", port, server, &host->stack, nullptr));
+        pushed(joiner->stack, new CCommandGameClient("127.0.0.1", port, &joiner->stack));
+        joiner->pushScene();
+        auto* joinerPlayer = pushed(joiner->stack, new Probe());
+
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return logic->getBoard().activePlayer == 1; }));
+        hostPlayer->request(new CRegisterPlayer("uuid-host", "Host"));
+        joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return server->getOpponentId() == 2; }));
+        hostPlayer->request(new CCoinDrop(1, 3));
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return joiner->scene->getColumnHeight(3) == 1; }, &timer));
+        EXPECT_FALSE(host->resultShown());
+        EXPECT_FALSE(joiner->resultShown());
+
+        SceneMachine* stays = joinerLeaves ? host.get() : joiner.get();
+        if (joinerLeaves)
+            joiner.reset();
+        else
+            host.reset();
+        ASSERT_TRUE(runUntil({&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, 3000ms));
+        EXPECT_TRUE(stays->resultShown());
+        EXPECT_EQ(stays->resultText(), PeerLeftGerman);
+        EXPECT_TRUE(stays->scene->isGameOver());
+        EXPECT_TRUE(log.contains(L"CCommandGameScene: result shown: " + PeerLeftGerman, irr::ELL_INFORMATION));
+    }
+}
+
+// A result that arrives after the last coin has landed (a retransmission) shows the result
+// panel at once; the usual order shows it when the falling coin lands.
+TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
+{
+    const irr::u16 port = PortBase + 6;
+    TestTimer timer;
+    timer.now = 1000;
+    RawServer hostile(port);
+    SceneMachine joiner(&timer);
+    auto* client = pushed(joiner.stack, new CCommandGameClient("127.0.0.1", port, &joiner.stack));
+    joiner.pushScene();
+    pushed(joiner.stack, new Probe());
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
+    hostile.send(CStartGame());
+    hostile.send(CPlayerRegistered("uuid-host", "Host", 1));
+    hostile.send(CActivePlayer(1));
+    hostile.send(CCoinDropped(1, 3));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->getColumnHeight(3) == 1; }));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return !joiner.scene->isCoinFalling(); }, &timer));
+    EXPECT_FALSE(joiner.resultShown());
+    hostile.send(CGameFinished(1));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->isGameOver(); }));
+    EXPECT_TRUE(joiner.resultShown());
+    EXPECT_EQ(joiner.resultText(), L"Host gewinnt das Spiel");
+}
+
+// A cut of the link of 3.5 s while a move is in flight does not end the game: the move arrives
+// once the link is back, and both sides are still connected.
+TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
+{
+    const irr::u16 port = PortBase + 7;
+    const irr::u16 relayPort = PortBase + 107;
+    UdpRelay relay(relayPort, port);
+    ASSERT_TRUE(relay.ok);
+    Host host(port);
+    CCommandStack joiner;
+    auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", relayPort, &joiner));
+    auto* joinerSeen = pushed(joiner, new Probe());
+    auto* joinerPlayer = pushed(joiner, new Probe());
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().activePlayer == 1 && client->isConnected(); }));
+    host.player->request(new CRegisterPlayer("uuid-host", "Host"));
+    joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.server->getOpponentId() == 2; }));
+    // Some play first, as in a game: hovers back and forth.
+    for (int i = 0; i < 30; ++i)
+    {
+        host.player->request(new CHoverColumn(1, static_cast<irr::u8>(i % 7)));
+        runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 20ms);
+    }
+    host.player->request(new CCoinDrop(1, 3));
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return !only(joinerSeen->up, {"CoinDropped(1,3)"}).empty(); }));
+
+    relay.cut = true;
+    joinerPlayer->request(new CCoinDrop(2, 4));
+    runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 3500ms);
+    EXPECT_GT(relay.lost.load(), 0);
+    relay.cut = false;
+
+    EXPECT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, 12000ms));
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_FALSE(host.server->hasOpponentLeft());
+    EXPECT_EQ(host.server->getPeerCount(), 1u);
+}
