@@ -251,12 +251,14 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
     const irr::u16 port = PortBase + 2;
     TestTimer timer;
     timer.now = 1000;
+    playtest::BoardWorld world;
+    irr::gui::IGUIElement* notice = world.gui->addStaticText(L"Waiting", irr::core::recti(0, 0, 100, 20));
     CCommandStack host;
     auto* logic = pushed(host, new CCommandGameLogic());
     auto* hostSeen = pushed(host, new Probe());
     pushed(host, new CCommandAIInput("Hosting", "uuid-host", 0, &timer));
     auto* server = pushed(host, new CCommandGameServer(port));
-    pushed(host, new CCommandStartNet("Hosting", port, server, &host, nullptr));
+    pushed(host, new CCommandStartNet("Hosting", port, server, &host, notice));
 
     auto waitingStates = [&] {
         std::vector<CCommandStartNet*> found;
@@ -273,6 +275,7 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
             return std::find(squatter.messages.begin(), squatter.messages.end(), "StartGame") != squatter.messages.end();
         }));
         ASSERT_TRUE(waitingStates().empty());
+        EXPECT_FALSE(notice->isVisible());
         squatter.leave();
     }
     ASSERT_TRUE(runUntil({&host}, [&] { return waitingStates().size() == 1; }));
@@ -280,6 +283,7 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
     EXPECT_FALSE(server->hasOpponent());
     EXPECT_FALSE(waitingStates()[0]->isFinished());
     EXPECT_TRUE(waitingStates()[0]->isListening());
+    EXPECT_TRUE(notice->isVisible());
 
     // Alone, the host's player makes its first move.
     ASSERT_TRUE(runUntil({&host}, [&] { return !only(hostSeen->up, {"CoinDropped"}).empty(); }, &timer));
@@ -290,6 +294,7 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
     pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
     ASSERT_TRUE(runUntil({&host, &joiner}, [&] { return server->getOpponentId() == 2; }));
     EXPECT_TRUE(waitingStates().empty());
+    EXPECT_FALSE(notice->isVisible());
 
     RawClient late(port);
     ASSERT_TRUE(runUntil({&host, &joiner}, [&] {
