@@ -12,10 +12,12 @@
 #include "game/CCommandGameClient.h"
 #include "game/CCommandGameScene.h"
 #include "game/CMenuMain.h"
+#include "game/SNetworkGame.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/replaceControlCharacters.h"
 #include "serializer/CSerializerFactoryBin.h"
 
 namespace vostrel
@@ -24,8 +26,6 @@ namespace vostrel
     {
         namespace
         {
-            constexpr irr::u16 DiscoveryPort = 46094;
-            const char* const GameId = "Drozzle";
             const char* const SearchElements[] = {"TabBackground", "FindServerTab", "LogoImage"};
 
             irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
@@ -36,7 +36,7 @@ namespace vostrel
 
         CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* hub, ICommandStack* stack,
                                                        irr::gui::IGUIElement* playerPanel, l10n::IL10n* localizer)
-            : CCommandDiscoveryClient(DiscoveryPort, GameId, new serializer::CSerializerFactoryBin()), serverList(nullptr),
+            : CCommandDiscoveryClient(SNetworkGame::DiscoveryPort, SNetworkGame::GameId, new serializer::CSerializerFactoryBin()), serverList(nullptr),
               gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr),
               driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
               sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr), stack(stack), hub(hub),
@@ -90,15 +90,17 @@ namespace vostrel
                  << toWideString(address) << L", port " << port;
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
             servers[name] = std::make_pair(address, port);
-            serverList->addItem(toWideString(name).c_str());
+            listedNames.push_back(name);
+            // The row shows the name without its control characters; the server is found by its row.
+            serverList->addItem(replaceControlCharacters(toWideString(name)).c_str());
         }
 
         bool CCommandDiscoverClient::connect()
         {
             if (serverList == nullptr || serverList->getSelected() < 0 || stack == nullptr)
                 return false;
-            const wchar_t* text = serverList->getListItem(static_cast<irr::u32>(serverList->getSelected()));
-            const auto found = servers.find(toNarrowString(text != nullptr ? text : L""));
+            const std::size_t row = static_cast<std::size_t>(serverList->getSelected());
+            const auto found = row < listedNames.size() ? servers.find(listedNames[row]) : servers.end();
             if (found == servers.end())
                 return false;
 

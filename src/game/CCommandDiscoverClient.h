@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 #include <irrTypes.h>
 #include "network/CCommandDiscoveryClient.h"
 
@@ -56,6 +57,8 @@ namespace vostrel
             irr::gui::IGUIElement* playerPanel;
             l10n::IL10n* localizer;
             std::map<std::string, std::pair<std::string, irr::u16>> servers;
+            // The names in the order of the list's rows.
+            std::vector<std::string> listedNames;
         };
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <irrTypes.h>
+#include "helpers/CRateLimitedReport.h"
 #include "network/CCommandENetClient.h"
 
 namespace vostrel
@@ -14,6 +16,13 @@ namespace vostrel
         // The host's start is not sent up: a local start command is pushed instead, which makes
         // the local input register (its registration travels to the host). That local start
         // stays on this machine.
+        //
+        // What cannot happen in a game is not passed up (counted, and logged at most once a
+        // second): player ids other than 1 and 2, a second start, a registration answer for
+        // this machine's player once it has its id, a second one for the other player (or one
+        // with this machine's id), game news before the start or after the end, and requests
+        // that only a client sends. When the connection ends before the game is over, the
+        // scenes above show that the other side has left.
         class CCommandGameClient : public network::CCommandENetClient
         {
         public:
@@ -23,11 +32,30 @@ namespace vostrel
             void onMessageFromAbove(messages::IMessage* message) override;
             void step() override;
 
+            // The id the host gave this machine's player (0 while it has none).
+            irr::u8 getOwnId() const { return ownId; }
+            // Messages from the host that were not passed up, since the command was made.
+            std::size_t getIgnoredCount() const { return ignored.getTotal(); }
+
         protected:
             void onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag) override;
 
         private:
+            // Whether a message of the host may go up; the state follows what passes.
+            bool accepts(const messages::IMessage* message, const char*& reason);
+
             ICommandStack* stack;
+            std::string ownUuid;
+            irr::u8 ownId;
+            irr::u8 otherId;
+            bool started;
+            bool ended;
+            bool wasConnected;
+            bool leftNoticed;
+
+            CRateLimitedReport ignored;
+            std::string lastReason;
+            irr::s16 lastIgnoredId;
         };
     }
 }

@@ -14,6 +14,7 @@
 #include "helpers/Log.h"
 #include "helpers/SceneHelpers.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/replaceControlCharacters.h"
 #include "l10n/IL10n.h"
 #include "render/ISceneRenderer.h"
 
@@ -57,7 +58,7 @@ namespace vostrel
             : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
               resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
               activePlayer(0), hoveredColumn(255), clickedColumn(255), gameOver(false), turnIndicators{},
-              winStreak{}, winStreakKnown(false), result(0), stack(stack), localizer(localizer), falling(false),
+              winStreak{}, winStreakKnown(false), result(0), peerLeft(false), stack(stack), localizer(localizer), falling(false),
               fallingCoin(nullptr), currentY(0.0f), targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr),
               soundPress(nullptr), soundFalling(nullptr), soundHit(nullptr), soundGameOver(nullptr),
               soundStart(nullptr)
@@ -152,7 +153,8 @@ namespace vostrel
 
         void CCommandGameScene::onPlayerRegistered(const std::string&, const std::string& name, irr::u8 playerId)
         {
-            const std::wstring wideName = toWideString(name);
+            // A name from the network: no line breaks or escape sequences on the screen.
+            const std::wstring wideName = replaceControlCharacters(toWideString(name));
             playerNames[playerId] = wideName;
             if (playerId != 1 && playerId != 2)
                 return;
@@ -228,6 +230,17 @@ namespace vostrel
             falling = false;
             updateColumns();
             if (gameOver)
+                showResult();
+            for (int n = 1; n <= 2; ++n)
+                setVisible(turnIndicators[n - 1], n == activePlayer && !gameOver);
+            if (soundFalling != nullptr)
+                soundFalling->stop();
+            if (soundHit != nullptr)
+                soundHit->play();
+        }
+
+        void CCommandGameScene::showResult()
+        {
             {
                 setVisible(resultPanel, true);
                 // At a win every coin outside the winning line fades; at a draw none does.
@@ -248,12 +261,24 @@ namespace vostrel
                 if (soundGameOver != nullptr)
                     soundGameOver->play();
             }
-            for (int n = 1; n <= 2; ++n)
-                setVisible(turnIndicators[n - 1], n == activePlayer && !gameOver);
-            if (soundFalling != nullptr)
-                soundFalling->stop();
-            if (soundHit != nullptr)
-                soundHit->play();
+        }
+
+        void CCommandGameScene::showPeerLeft()
+        {
+            if (gameOver || peerLeft)
+                return;
+            peerLeft = true;
+            gameOver = true;
+            std::wstring text = L"The other player has left the game";
+            if (localizer != nullptr)
+                text = localizer->translate(text, true);
+            if (resultLabel != nullptr)
+                resultLabel->setText(text.c_str());
+            logInfo(L"CCommandGameScene: result shown: " + text);
+            updateColumns();
+            setVisible(resultPanel, true);
+            setVisible(turnIndicators[0], false);
+            setVisible(turnIndicators[1], false);
         }
 
         void CCommandGameScene::step()
@@ -337,6 +362,9 @@ namespace vostrel
         void CCommandGameScene::onGameFinished(irr::s8 finalResult)
         {
             logInfo(L"CCommandGameScene: Game has finished with result " + std::to_wstring(finalResult));
+            // The notice that the other side has left stays.
+            if (peerLeft)
+                return;
             gameOver = true;
             result = finalResult;
             updateColumns();
@@ -364,6 +392,14 @@ namespace vostrel
             {
                 soundGameOver->drop();
                 soundGameOver = nullptr;
+            }
+            // Normally the last coin is still falling and the panel shows when it lands; a
+            // result that comes after the coin is down (or with no coin) shows at once.
+            if (!falling)
+            {
+                showResult();
+                setVisible(turnIndicators[0], false);
+                setVisible(turnIndicators[1], false);
             }
         }
 

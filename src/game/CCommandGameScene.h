@@ -59,6 +59,10 @@ namespace vostrel
             irr::u8 getColumnHeight(irr::u8 column) const { return column < 7 ? columnHeights[column] : 0; }
             bool isCoinFalling() const { return falling; }
             bool isGameOver() const { return gameOver; }
+            // The other machine of a network game has gone: the game ends, and the result
+            // panel says so (its leave button is the way on). Nothing once the game is over.
+            void showPeerLeft();
+            bool hasPeerLeft() const { return peerLeft; }
             irr::s8 getActivePlayer() const { return activePlayer; }
             irr::u8 getHoveredColumn() const { return hoveredColumn; }
             irr::u8 getClickedColumn() const { return clickedColumn; }
@@ -71,6 +75,8 @@ namespace vostrel
         private:
             void setColumnTexture(irr::u8 column, const char* texture);
             void landCoin();
+            // Shows the result panel; at a win every coin outside the winning line fades.
+            void showResult();
             static void restart(audio::ISound2d* sound);
 
             irr::scene::ISceneManager* sceneManager;
@@ -92,6 +98,7 @@ namespace vostrel
             irr::core::vector2di winStreak[4];
             bool winStreakKnown;
             irr::s8 result;
+            bool peerLeft;
             ICommandStack* stack;
             l10n::IL10n* localizer;
             bool falling;

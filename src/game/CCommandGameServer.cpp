@@ -1,5 +1,8 @@
 #include "game/CCommandGameServer.h"
+#include <algorithm>
 #include <sstream>
+#include "game/SNetworkGame.h"
+#include "game/notifyPeerLeft.h"
 #include "helpers/Log.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"
@@ -8,6 +11,7 @@
 #include "messages/CPlayerReady.h"
 #include "messages/CPlayerRegistered.h"
 #include "messages/CRegisterPlayer.h"
+#include "messages/CStartGame.h"
 #include "messages/EMessageId.h"
 #include "serializer/CSerializerFactoryBin.h"
 
@@ -17,14 +21,15 @@ namespace vostrel
     {
         namespace
         {
-            constexpr std::size_t MaxClients = 32;
+            // More than a whole game's answers (42 drops, each with its turn, and the rest).
+            constexpr std::size_t MaxHistory = 256;
         }
 
         CCommandGameServer::CCommandGameServer(irr::u16 port)
             : CCommandENetServer(new serializer::CSerializerFactoryBin(), port,
-                                 static_cast<messages::IMessageFactory*>(nullptr), MaxClients),
-              hostRegistered(false), opponentRegistering(false), opponentId(0), refused(0), refusedUnreported(0),
-              refusedReported(false), lastRefusedId(0)
+                                 static_cast<messages::IMessageFactory*>(nullptr), SNetworkGame::MaxClients),
+              hostRegistered(false), hostStarted(false), opponentRegistering(false), opponentId(0), opponentTag(0),
+              lateOpponent(false), opponentLeft(false), hoverTaken(false), clickTaken(false), lastRefusedId(0)
         {
             addMessageFactory(new messages::CMsgFactory(), true);
         }
@@ -34,12 +39,25 @@ namespace vostrel
             logMessage(L"CCommandGameServer: destructor", irr::ELL_INFORMATION);
         }
 
+        void CCommandGameServer::remember(const messages::IMessage* message)
+        {
+            if (!hostStarted || opponentId != 0 || history.size() >= MaxHistory)
+                return;
+            // Hovers and clicks of the host are of the moment; the new opponent needs the game.
+            const irr::s16 id = message->getMessageId();
+            if (id == messages::ColumnHovered || id == messages::ColumnClicked)
+                return;
+            history.emplace_back(message->clone());
+        }
+
         void CCommandGameServer::onMessageFromAbove(messages::IMessage* message)
         {
             if (message != nullptr && message->getMessageId() == messages::StartGame)
             {
                 logMessage(L"CCommandGameServer: received StartGame input, broadcasting to client", irr::ELL_INFORMATION);
-                sendMessage(message, OpponentTag);
+                hostStarted = true;
+                if (opponentTag != 0)
+                    sendMessage(message, opponentTag);
             }
         }
 
@@ -47,20 +65,87 @@ namespace vostrel
         {
             if (message == nullptr)
                 return;
+            bool opponentAnswer = false;
             if (message->getMessageId() == messages::PlayerRegistered)
             {
                 auto* registered = static_cast<const messages::CPlayerRegistered*>(message);
                 if (opponentRegistering && opponentId == 0 && registered->getUuid() == opponentUuid)
+                {
                     opponentId = registered->getPlayerId();
+                    opponentAnswer = true;
+                }
                 else if (!opponentRegistering)
                     hostRegistered = true;
             }
-            sendMessage(message, OpponentTag);
+            if (!opponentAnswer)
+                remember(message);
+            // Nobody is told anything while the slot is free, and a late opponent nothing
+            // before its own answer.
+            if (opponentTag == 0 || (lateOpponent && opponentId == 0))
+                return;
+            sendMessage(message, opponentTag);
+            if (opponentAnswer)
+            {
+                if (lateOpponent)
+                {
+                    // The game so far, after its answer: its player knows its id by then.
+                    for (const auto& earlier : history)
+                        if (earlier->getMessageId() != messages::StartGame)
+                            sendMessage(earlier.get(), opponentTag);
+                }
+                history.clear();
+            }
         }
 
-        bool CCommandGameServer::accepts(const messages::IMessage* message, irr::u32 peerTag, const char*& reason)
+        void CCommandGameServer::followClients()
         {
-            if (peerTag != OpponentTag)
+            const std::vector<irr::u32> tags = getPeerTags();
+            if (opponentTag != 0 && std::find(tags.begin(), tags.end(), opponentTag) == tags.end())
+            {
+                if (opponentId == 0)
+                {
+                    logMessage(L"CCommandGameServer: the opponent left before the game began; the slot is free again",
+                               irr::ELL_WARNING);
+                    opponentTag = 0;
+                    opponentRegistering = false;
+                    opponentUuid.clear();
+                }
+                else if (!opponentLeft)
+                {
+                    logMessage(L"CCommandGameServer: the opponent has left the game", irr::ELL_WARNING);
+                    opponentLeft = true;
+                    notifyPeerLeft(this);
+                }
+            }
+            if (opponentTag != 0 || opponentLeft)
+                return;
+            if (tags.empty())
+            {
+                // Once per free slot: the host waits (and answers discovery) again.
+                if (waitAgain)
+                {
+                    std::function<void()> callback = waitAgain;
+                    waitAgain = nullptr;
+                    callback();
+                }
+                return;
+            }
+            opponentTag = tags.front();
+            if (hostStarted)
+            {
+                // A client after one that left: it gets the start now and the game so far
+                // once its registration is answered.
+                lateOpponent = true;
+                logMessage(L"CCommandGameServer: a new opponent has connected", irr::ELL_INFORMATION);
+                messages::CStartGame start;
+                sendMessage(&start, opponentTag);
+            }
+        }
+
+        bool CCommandGameServer::accepts(const messages::IMessage* message, irr::u32 peerTag, const char*& reason,
+                                         bool& overLimit)
+        {
+            if (peerTag == 0 || peerTag != opponentTag)
             {
                 reason = "from a client that is not the opponent";
                 return false;
@@ -100,6 +185,24 @@ namespace vostrel
                     reason = "request for a player that is not the opponent's";
                     return false;
                 }
+                if (message->getMessageId() == messages::HoverColumn)
+                {
+                    if (hoverTaken)
+                    {
+                        overLimit = true;
+                        return false;
+                    }
+                    hoverTaken = true;
+                }
+                else if (message->getMessageId() == messages::ClickColumn)
+                {
+                    if (clickTaken)
+                    {
+                        overLimit = true;
+                        return false;
+                    }
+                    clickTaken = true;
+                }
                 return true;
             }
             case messages::StartGame:
@@ -116,26 +219,32 @@ namespace vostrel
             if (message == nullptr)
                 return;
             const char* reason = "";
-            if (accepts(message, peerTag, reason))
+            bool overLimit = false;
+            if (accepts(message, peerTag, reason, overLimit))
             {
                 sendDown(message);
                 return;
             }
             const irr::s16 id = message->getMessageId();
             delete message;
-            reportRefused(reason, id);
+            if (overLimit)
+                throttled.add();
+            else
+                reportRefused(reason, id);
         }
 
         void CCommandGameServer::step()
         {
+            hoverTaken = false;
+            clickTaken = false;
+            followClients();
             CCommandENetServer::step();
             flushRefusedReport();
         }
 
         void CCommandGameServer::reportRefused(const char* reason, irr::s16 messageId)
         {
-            ++refused;
-            ++refusedUnreported;
+            refused.add();
             lastReason = reason;
             lastRefusedId = messageId;
             flushRefusedReport();
@@ -143,19 +252,21 @@ namespace vostrel
 
         void CCommandGameServer::flushRefusedReport()
         {
-            if (refusedUnreported == 0)
-                return;
+            throttled.flush(
+                [](std::size_t count) {
+                    return L"CCommandGameServer: Dropped " + std::to_wstring(count) +
+                           L" hover or click request(s) of the opponent over one a frame.";
+                },
+                irr::ELL_WARNING);
             // At most one line a second, so a flooding client cannot fill the log.
-            const auto now = std::chrono::steady_clock::now();
-            if (refusedReported && now - lastRefusedReport < std::chrono::seconds(1))
-                return;
-            std::wostringstream text;
-            text << L"CCommandGameServer: Ignored " << refusedUnreported << L" message(s) from the network; last: id "
-                 << lastRefusedId << L", " << lastReason.c_str();
-            logMessage(text.str().c_str(), irr::ELL_WARNING);
-            refusedUnreported = 0;
-            lastRefusedReport = now;
-            refusedReported = true;
+            refused.flush(
+                [this](std::size_t count) {
+                    std::wostringstream text;
+                    text << L"CCommandGameServer: Ignored " << count << L" message(s) from the network; last: id "
+                         << lastRefusedId << L", " << lastReason.c_str();
+                    return text.str();
+                },
+                irr::ELL_WARNING);
         }
     }
 }

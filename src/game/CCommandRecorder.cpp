@@ -3,9 +3,13 @@
 #include <ITimer.h>
 #include <IXMLWriter.h>
 #include "game/getReplayFilePath.h"
+#include <memory>
+#include "helpers/Log.h"
 #include "messages/CDelay.h"
 #include "messages/IMessage.h"
+#include "serializer/CCountingWriteFile.h"
 #include "serializer/CSerializerXML.h"
+#include "serializer/createSafeXMLReader.h"
 
 namespace vostrel
 {
@@ -17,13 +21,31 @@ namespace vostrel
         }
 
         CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path)
-            : fileSystem(fileSystem), timer(timer), lastTime(timer != nullptr ? timer->getTime() : 0), path(path)
+            : CCommandRecorder(fileSystem, timer, path, serializer::SafeXMLReaderMaxSize)
         {
+        }
+
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path,
+                                           long maxFileSize)
+            : fileSystem(fileSystem), timer(timer), lastTime(timer != nullptr ? timer->getTime() : 0), path(path),
+              maxFileSize(maxFileSize), full(false), recordedSize(0), counter(nullptr), sizeWriter(nullptr)
+        {
+            if (fileSystem == nullptr)
+                return;
+            counter = new serializer::CCountingWriteFile();
+            sizeWriter = fileSystem->createXMLWriter(counter);
+            if (sizeWriter != nullptr)
+                writeStart(sizeWriter);
+            recordedSize = counter->getSize();
         }
 
         CCommandRecorder::~CCommandRecorder()
         {
             writeFile();
+            if (sizeWriter != nullptr)
+                sizeWriter->drop();
+            if (counter != nullptr)
+                counter->drop();
             for (messages::IMessage* message : messages)
                 delete message;
             messages.clear();
@@ -33,10 +55,40 @@ namespace vostrel
         {
             if (message == nullptr)
                 return;
+            if (full)
+                return;
             irr::u32 now = timer != nullptr ? timer->getTime() : lastTime;
-            messages.push_back(new messages::CDelay(now - lastTime));
-            messages.push_back(message->clone());
+            std::unique_ptr<messages::IMessage> delay(new messages::CDelay(now - lastTime));
+            std::unique_ptr<messages::IMessage> copy(message->clone());
+            if (sizeWriter != nullptr)
+            {
+                for (const messages::IMessage* m : {delay.get(), copy.get()})
+                {
+                    serializer::CSerializerXML record(sizeWriter);
+                    m->serialize(&record);
+                }
+                if (counter->getSize() + EndReserve > maxFileSize)
+                {
+                    full = true;
+                    logMessage(L"CCommandRecorder: the recording has reached the largest size a replay reads; "
+                               L"nothing more is recorded",
+                               irr::ELL_WARNING);
+                    return;
+                }
+                recordedSize = counter->getSize();
+            }
+            messages.push_back(delay.release());
+            messages.push_back(copy.release());
             lastTime = now;
+        }
+
+        long CCommandRecorder::getFileSize() const { return counter != nullptr ? recordedSize + EndReserve : 0; }
+
+        void CCommandRecorder::writeStart(irr::io::IXMLWriter* writer)
+        {
+            writer->writeXMLHeader();
+            writer->writeElement(L"Drozzle", false);
+            writer->writeLineBreak();
         }
 
         void CCommandRecorder::writeFile()
@@ -46,9 +98,7 @@ namespace vostrel
             irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(irr::io::path(path.c_str()));
             if (writer == nullptr)
                 return;
-            writer->writeXMLHeader();
-            writer->writeElement(L"Drozzle", false);
-            writer->writeLineBreak();
+            writeStart(writer);
             for (const messages::IMessage* message : messages)
             {
                 serializer::CSerializerXML record(writer);

@@ -1,7 +1,10 @@
 #include "game/CCommandStartNet.h"
+#include <memory>
 #include <IGUIElement.h>
 #include "command/ICommandStack.h"
+#include "game/CCommandGameServer.h"
 #include "game/CCommandStartGame.h"
+#include "game/SNetworkGame.h"
 #include "helpers/Log.h"
 #include "network/CCommandENetServer.h"
 #include "serializer/CSerializerFactoryBin.h"
@@ -10,17 +13,12 @@ namespace vostrel
 {
     namespace command
     {
-        namespace
-        {
-            constexpr irr::u16 DiscoveryPort = 46094;
-            const char* const GameId = "Drozzle";
-        }
-
         CCommandStartNet::CCommandStartNet(const std::string& serverName, irr::u16 gamePort,
                                            network::CCommandENetServer* gameServer, ICommandStack* stack,
-                                           irr::gui::IGUIElement* waitingNotice)
-            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), serverName, gamePort, DiscoveryPort, GameId),
-              gameServer(gameServer), stack(stack), waitingNotice(waitingNotice)
+                                           irr::gui::IGUIElement* waitingNotice, bool resumed)
+            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), serverName, gamePort, SNetworkGame::DiscoveryPort,
+                                      SNetworkGame::GameId),
+              resumed(resumed), gameServer(gameServer), stack(stack), waitingNotice(waitingNotice)
         {
             if (gameServer != nullptr)
                 gameServer->grab();
@@ -40,18 +38,48 @@ namespace vostrel
         void CCommandStartNet::step()
         {
             CCommandDiscoveryServer::step();
-            if (finished || gameServer == nullptr || gameServer->getPeerCount() == 0)
+            if (finished || gameServer == nullptr)
+                return;
+            auto* game = dynamic_cast<CCommandGameServer*>(gameServer);
+            if (game != nullptr ? !game->hasOpponent() : gameServer->getPeerCount() == 0)
                 return;
             logMessage(L"CCommandStartNet: client connected! Finishing discovery server command.", irr::ELL_INFORMATION);
             if (waitingNotice != nullptr)
                 waitingNotice->setVisible(false);
             setFinished();
-            if (stack != nullptr)
+            if (game != nullptr)
+                game->setWaitAgain(makeWaitAgain());
+            if (!resumed && stack != nullptr)
             {
                 ICommand* start = new CCommandStartGame();
                 stack->push(start, true);
                 start->drop();
             }
+        }
+
+        std::function<void()> CCommandStartNet::makeWaitAgain()
+        {
+            if (waitingNotice != nullptr)
+                waitingNotice->grab();
+            std::shared_ptr<irr::gui::IGUIElement> notice(waitingNotice, [](irr::gui::IGUIElement* element) {
+                if (element != nullptr)
+                    element->drop();
+            });
+            const std::string name = serverName;
+            const irr::u16 port = gamePort;
+            network::CCommandENetServer* server = gameServer;
+            ICommandStack* owner = stack;
+            return [name, port, server, owner, notice]() {
+                logMessage(L"CCommandStartNet: the opponent left before the game began; waiting for a client again",
+                           irr::ELL_INFORMATION);
+                if (notice != nullptr)
+                    notice->setVisible(true);
+                if (owner == nullptr)
+                    return;
+                ICommand* waiting = new CCommandStartNet(name, port, server, owner, notice.get(), true);
+                owner->push(waiting, true);
+                waiting->drop();
+            };
         }
 
         bool CCommandStartNet::OnEvent(const irr::SEvent& event)

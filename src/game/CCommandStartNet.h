@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <irrTypes.h>
 #include "network/CCommandDiscoveryServer.h"
@@ -14,14 +15,17 @@ namespace vostrel
         class ICommandStack;
 
         // The host's waiting state: answers the discovery requests under the host's name until a
-        // client has connected to the game server, then hides the waiting notice, finishes and
-        // pushes the start of the game. Releasing Escape while waiting leaves for the menu.
+        // client has connected to the game server (for the game server: until it has an
+        // opponent), then hides the waiting notice, finishes and pushes the start of the game.
+        // Releasing Escape while waiting leaves for the menu. Should the opponent leave before
+        // the game has begun, the game server brings the waiting state back (a resumed one,
+        // which pushes no second start: the game server sends the new opponent the game).
         class CCommandStartNet : public network::CCommandDiscoveryServer
         {
         public:
             // Holds a reference to the game server while it exists.
             CCommandStartNet(const std::string& serverName, irr::u16 gamePort, network::CCommandENetServer* gameServer,
-                             ICommandStack* stack, irr::gui::IGUIElement* waitingNotice);
+                             ICommandStack* stack, irr::gui::IGUIElement* waitingNotice, bool resumed = false);
             ~CCommandStartNet() override;
 
             bool OnEvent(const irr::SEvent& event) override;
@@ -29,6 +33,10 @@ namespace vostrel
             bool wantsEvents() override { return true; }
 
         private:
+            // What the game server calls when its slot is free again.
+            std::function<void()> makeWaitAgain();
+
+            bool resumed;
             network::CCommandENetServer* gameServer;
             ICommandStack* stack;
             irr::gui::IGUIElement* waitingNotice;

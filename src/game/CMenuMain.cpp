@@ -21,6 +21,7 @@
 #include "game/CCommandReplay.h"
 #include "game/CCommandStartGame.h"
 #include "game/CCommandStartNet.h"
+#include "game/SNetworkGame.h"
 #include "game/CCommandUserInput.h"
 #include "game/gameSettings.h"
 #include "game/getReplayFilePath.h"
@@ -58,7 +59,6 @@ namespace vostrel
             const char* const LeaveButton = "ButtonLeave";
 
             // The network game: the game port, and the host's name when its panel has no name field.
-            constexpr irr::u16 GamePort = 46093;
             const char* const DefaultServerName = "Morvalent Server";
         }
 
@@ -270,9 +270,9 @@ namespace vostrel
                 pushCommand(newScene());
                 pushCommand(createPlayerInput(tabPlayer1, hub));
                 pushCommand(new CCommandRecorder(gui != nullptr ? gui->getFileSystem() : nullptr, deviceTimer(hub)));
-                auto* server = new CCommandGameServer(GamePort);
+                auto* server = new CCommandGameServer(SNetworkGame::GamePort);
                 stack->push(server, true);
-                pushCommand(new CCommandStartNet(serverName, GamePort, server, stack, serverWaiting));
+                pushCommand(new CCommandStartNet(serverName, SNetworkGame::GamePort, server, stack, serverWaiting));
                 server->drop();
                 showMenu(false);
                 setVisible(serverWaiting, true);

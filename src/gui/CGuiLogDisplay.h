@@ -3,7 +3,7 @@
 #include <IGUIElement.h>
 #include <ILogger.h>
 #include <SColor.h>
-#include "main/IMainClass.h"
+#include "helpers/LogList.h"
 
 namespace irr { namespace gui { class IGUIFont; class IGUIScrollBar; } }
 

@@ -1,4 +1,6 @@
 #include "helpers/Log.h"
+#include <string>
+#include "helpers/replaceControlCharacters.h"
 
 namespace vostrel
 {
@@ -11,7 +13,9 @@ namespace vostrel
     {
         if (installedLogger == nullptr || text == nullptr)
             return;
-        installedLogger->log(text, level);
+        // Names and texts from outside may hold line breaks and escape sequences.
+        const std::wstring line = replaceControlCharacters(text);
+        installedLogger->log(line.c_str(), level);
     }
 
     void setLogger(irr::ILogger* logger) { installedLogger = logger; }

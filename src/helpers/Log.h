@@ -4,7 +4,7 @@
 namespace vostrel
 {
     // Writes one log line through the installed engine logger; does nothing without one.
-    // Main thread only: worker threads never log.
+    // Main thread only: worker threads never log. Control characters are written as '?'.
     void logMessage(const wchar_t* text, irr::ELOG_LEVEL level);
 
     // Installs the engine logger that logMessage writes to (not reference counted; null uninstalls).

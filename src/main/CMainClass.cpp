@@ -1,4 +1,5 @@
 #include "main/CMainClass.h"
+#include <cstdio>
 #include <IrrlichtDevice.h>
 #include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
@@ -24,15 +25,33 @@ namespace vostrel
         if (dataHub != nullptr)
             dataHub->drop();
         dataHub = nullptr;
+        if (logMessages.getRepeats() != 0)
+            printRepeats(logMessages.getRepeats());
         logMessages.clear();
     }
 
     bool CMainClass::OnEvent(const irr::SEvent& event)
     {
         if (event.EventType == irr::EET_LOG_TEXT_EVENT)
-            logMessages.emplace_back(event.LogEvent.Level,
-                                     toWideString(event.LogEvent.Text != nullptr ? event.LogEvent.Text : ""));
+        {
+            const std::size_t repeatsBefore = logMessages.getRepeats();
+            const bool kept = logMessages.add(event.LogEvent.Level,
+                                              toWideString(event.LogEvent.Text != nullptr ? event.LogEvent.Text : ""));
+            // A repeat of the previous line is only counted: the engine prints nothing for an
+            // event taken here. The count reaches the console when another line comes.
+            if (kept && repeatsBefore != 0)
+                printRepeats(repeatsBefore);
+            const bool taken = commandStack != nullptr && commandStack->OnEvent(event);
+            return taken || !kept;
+        }
         return commandStack != nullptr && commandStack->OnEvent(event);
+    }
+
+    void CMainClass::printRepeats(std::size_t repeats)
+    {
+        // The engine logger's console is standard output.
+        std::printf("(the line before was repeated %zu times)\n", repeats);
+        std::fflush(stdout);
     }
 
     data::IDataHub* CMainClass::setDataHub(data::IDataHub* hub)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include "main/IMainClass.h"
 
 namespace vostrel
@@ -20,6 +21,9 @@ namespace vostrel
         bool run() override;
 
     private:
+        // Writes to the console how often the line before was repeated.
+        static void printRepeats(std::size_t repeats);
+
         data::IDataHub* dataHub;
         command::ICommandStack* commandStack;
         LogList logMessages;

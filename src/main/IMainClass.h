@@ -1,21 +1,14 @@
 #pragma once
-#include <string>
-#include <tuple>
-#include <vector>
 #include <IEventReceiver.h>
-#include <ILogger.h>
+#include "helpers/LogList.h"
 
 namespace vostrel
 {
     namespace data { class IDataHub; }
     namespace command { class ICommandStack; }
 
-    // One kept log line: the engine's level and the text.
-    using LogLine = std::tuple<irr::ELOG_LEVEL, std::wstring>;
-    using LogList = std::vector<LogLine>;
-
     // The main object: owns the command stack and the service hub, receives every engine event
-    // and keeps every log line. One run() is one frame.
+    // and keeps the newest log lines (a bounded list). One run() is one frame.
     class IMainClass : public irr::IEventReceiver
     {
     public:

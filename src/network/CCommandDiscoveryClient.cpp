@@ -1,5 +1,5 @@
 #include "network/CCommandDiscoveryClient.h"
-#include <sstream>
+#include <string>
 #include <vector>
 #include "helpers/Log.h"
 #include "network/CDiscoveryClientThread.h"
@@ -11,8 +11,7 @@ namespace vostrel
     {
         CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
                                                          const std::string& gameId)
-            : serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId), thread(nullptr), finished(false),
-              droppedUnreported(0), dropReported(false)
+            : serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId), thread(nullptr), finished(false)
         {
             thread = new CDiscoveryClientThread(serializerFactory, discoveryPort, gameId);
             thread->start();
@@ -46,18 +45,12 @@ namespace vostrel
             for (const SDiscoveredServer& server : found)
                 onServerFound(server.name, server.address, server.port);
 
-            droppedUnreported += thread->takeDroppedCount();
-            if (droppedUnreported == 0)
-                return;
-            const auto now = std::chrono::steady_clock::now();
-            if (dropReported && now - lastDropReport < std::chrono::seconds(1))
-                return;
-            std::wostringstream text;
-            text << L"CCommandDiscoveryClient: Dropped " << droppedUnreported << L" malformed discovery answer(s).";
-            logMessage(text.str().c_str(), irr::ELL_WARNING);
-            droppedUnreported = 0;
-            lastDropReport = now;
-            dropReported = true;
+            dropped.add(thread->takeDroppedCount());
+            dropped.flush(
+                [](std::size_t count) {
+                    return L"CCommandDiscoveryClient: Dropped " + std::to_wstring(count) + L" malformed discovery answer(s).";
+                },
+                irr::ELL_WARNING);
         }
 
         bool CCommandDiscoveryClient::isFinished() { return finished; }

@@ -1,9 +1,9 @@
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <string>
 #include <irrTypes.h>
 #include "command/ICommand.h"
+#include "helpers/CRateLimitedReport.h"
 
 namespace vostrel
 {
@@ -41,9 +41,7 @@ namespace vostrel
             bool finished;
 
         private:
-            std::size_t droppedUnreported;
-            std::chrono::steady_clock::time_point lastDropReport;
-            bool dropReported;
+            CRateLimitedReport dropped;
         };
     }
 }

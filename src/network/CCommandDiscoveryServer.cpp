@@ -1,5 +1,5 @@
 #include "network/CCommandDiscoveryServer.h"
-#include <sstream>
+#include <string>
 #include "helpers/Log.h"
 #include "network/CDiscoveryServerThread.h"
 #include "serializer/ISerializerFactory.h"
@@ -11,7 +11,7 @@ namespace vostrel
         CCommandDiscoveryServer::CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
                                                          irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId)
             : serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort), discoveryPort(discoveryPort), gameId(gameId),
-              thread(nullptr), finished(false), droppedUnreported(0), dropReported(false)
+              thread(nullptr), finished(false)
         {
             thread = new CDiscoveryServerThread(serializerFactory, serverName, gamePort, discoveryPort, gameId);
             thread->start();
@@ -41,18 +41,12 @@ namespace vostrel
         {
             if (thread == nullptr)
                 return;
-            droppedUnreported += thread->takeDroppedCount();
-            if (droppedUnreported == 0)
-                return;
-            const auto now = std::chrono::steady_clock::now();
-            if (dropReported && now - lastDropReport < std::chrono::seconds(1))
-                return;
-            std::wostringstream text;
-            text << L"CCommandDiscoveryServer: Dropped " << droppedUnreported << L" malformed discovery request(s).";
-            logMessage(text.str().c_str(), irr::ELL_WARNING);
-            droppedUnreported = 0;
-            lastDropReport = now;
-            dropReported = true;
+            dropped.add(thread->takeDroppedCount());
+            dropped.flush(
+                [](std::size_t count) {
+                    return L"CCommandDiscoveryServer: Dropped " + std::to_wstring(count) + L" malformed discovery request(s).";
+                },
+                irr::ELL_WARNING);
         }
 
         bool CCommandDiscoveryServer::isFinished() { return finished; }

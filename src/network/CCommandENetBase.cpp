@@ -1,10 +1,11 @@
 #include "network/CCommandENetBase.h"
 #include <memory>
-#include <sstream>
+#include <string>
 #include "helpers/Log.h"
 #include "messages/IMessage.h"
 #include "messages/IMessageFactory.h"
 #include "network/CNetworkPacketMessage.h"
+#include "network/SENetLimits.h"
 #include "serializer/IDeSerializer.h"
 #include "serializer/ISerializer.h"
 #include "serializer/ISerializerFactory.h"
@@ -15,14 +16,14 @@ namespace vostrel
     namespace network
     {
         CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory, messages::IMessageFactory* messageFactory)
-            : serializerFactory(serializerFactory), thread(nullptr), droppedPackets(0), droppedUnreported(0), dropReported(false)
+            : serializerFactory(serializerFactory), thread(nullptr)
         {
             addMessageFactory(messageFactory, false);
         }
 
         CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
                                            const std::vector<messages::IMessageFactory*>& factories)
-            : serializerFactory(serializerFactory), thread(nullptr), droppedPackets(0), droppedUnreported(0), dropReported(false)
+            : serializerFactory(serializerFactory), thread(nullptr)
         {
             for (messages::IMessageFactory* factory : factories)
                 addMessageFactory(factory, false);
@@ -58,6 +59,11 @@ namespace vostrel
             if (writer == nullptr)
                 return;
             message->serialize(writer.get());
+            if (writer->getBufferSize() > SENetLimits::MaxRecordSize)
+            {
+                unsent.add();
+                return;
+            }
             if (writer->getBuffer() != nullptr && writer->getBufferSize() != 0)
             {
                 CNetworkPacketMessage packet(writer->getBuffer(), writer->getBufferSize(), peerTag);
@@ -112,27 +118,32 @@ namespace vostrel
                 auto* packet = dynamic_cast<CNetworkPacketMessage*>(received.get());
                 if (packet == nullptr || packet->getSize() == 0)
                     continue;
+                if (packet->getSize() > SENetLimits::MaxRecordSize)
+                {
+                    oversized.add();
+                    continue;
+                }
                 messages::IMessage* decoded = decodeMessage(packet->getData(), packet->getSize());
                 if (decoded == nullptr)
                 {
-                    ++droppedPackets;
-                    ++droppedUnreported;
+                    dropped.add();
                     continue;
                 }
                 onMessageFromNetwork(decoded, packet->getPeerTag());
             }
 
-            if (droppedUnreported == 0)
-                return;
-            const auto now = std::chrono::steady_clock::now();
-            if (dropReported && now - lastDropReport < std::chrono::seconds(1))
-                return;
-            std::wostringstream text;
-            text << className << L": Dropped " << droppedUnreported << L" network packet(s) that hold no valid message.";
-            logMessage(text.str().c_str(), irr::ELL_WARNING);
-            droppedUnreported = 0;
-            lastDropReport = now;
-            dropReported = true;
+            const std::wstring name = className != nullptr ? className : L"CCommandENetBase";
+            dropped.flush([&](std::size_t count) {
+                return name + L": Dropped " + std::to_wstring(count) + L" network packet(s) that hold no valid message.";
+            }, irr::ELL_WARNING);
+            oversized.flush([&](std::size_t count) {
+                return name + L": Dropped " + std::to_wstring(count) + L" network packet(s) larger than " +
+                       std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
+            }, irr::ELL_WARNING);
+            unsent.flush([&](std::size_t count) {
+                return name + L": Did not send " + std::to_wstring(count) + L" record(s) larger than " +
+                       std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
+            }, irr::ELL_WARNING);
         }
 
         void CCommandENetBase::onMessageFromNetwork(messages::IMessage* message, irr::u32)

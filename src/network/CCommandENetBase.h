@@ -1,9 +1,9 @@
 #pragma once
-#include <chrono>
 #include <cstddef>
 #include <vector>
 #include <irrTypes.h>
 #include "command/ICommand.h"
+#include "helpers/CRateLimitedReport.h"
 #include "threads/CInputQueue.h"
 
 namespace vostrel
@@ -36,8 +36,11 @@ namespace vostrel
             // A null factory is ignored; an owned one is deleted with the command.
             void addMessageFactory(messages::IMessageFactory* factory, bool owned);
 
-            // Received packets that did not decode, since the command was made.
-            std::size_t getDroppedPacketCount() const { return droppedPackets; }
+            // Received packets that did not decode or were larger than the record cap, since
+            // the command was made.
+            std::size_t getDroppedPacketCount() const { return dropped.getTotal() + oversized.getTotal(); }
+            // Records not sent because they were larger than the record cap.
+            std::size_t getUnsentCount() const { return unsent.getTotal(); }
 
         protected:
             void startThread(threads::IThread* thread);
@@ -45,7 +48,8 @@ namespace vostrel
 
             // Takes every message the thread posted, decodes the packets and hands each
             // decoded message to onMessageFromNetwork. Undecodable packets are dropped and
-            // logged (at most one line a second, with the count, so a flood cannot fill the log).
+            // logged (at most one line a second, with the count, so a flood cannot fill the log),
+            // and so are packets above the record cap and records that were too large to send.
             void processReceived(const wchar_t* className);
             // Called on the main thread for each decoded message; takes it over. The peer tag
             // tells a server which client sent it (0 for a client's server). Deletes it here.
@@ -58,10 +62,9 @@ namespace vostrel
             threads::CInputQueue inputQueue;
 
         private:
-            std::size_t droppedPackets;
-            std::size_t droppedUnreported;
-            std::chrono::steady_clock::time_point lastDropReport;
-            bool dropReported;
+            CRateLimitedReport dropped;
+            CRateLimitedReport oversized;
+            CRateLimitedReport unsent;
         };
     }
 }

@@ -58,6 +58,11 @@ namespace vostrel
             return serverThread != nullptr ? serverThread->getPeerCount() : 0;
         }
 
+        std::vector<irr::u32> CCommandENetServer::getPeerTags() const
+        {
+            return serverThread != nullptr ? serverThread->getPeerTags() : std::vector<irr::u32>();
+        }
+
         bool CCommandENetServer::hasHost() const
         {
             return serverThread != nullptr && serverThread->hasHost();

@@ -28,6 +28,8 @@ namespace vostrel
             void step() override;
 
             std::size_t getPeerCount() const;
+            // The tags of the clients connected now, in the order they connected.
+            std::vector<irr::u32> getPeerTags() const;
             // Whether the ENet host could be created (the port was free).
             bool hasHost() const;
 

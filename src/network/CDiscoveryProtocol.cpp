@@ -32,6 +32,20 @@ namespace vostrel
             }
         }
 
+        std::string CDiscoveryProtocol::fitName(const std::string& name, std::size_t maxBytes)
+        {
+            if (name.size() <= maxBytes)
+                return name;
+            std::size_t length = maxBytes;
+            // Never cut inside a UTF-8 sequence: back off over its continuation bytes and its lead byte.
+            if (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+            {
+                while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+                    --length;
+            }
+            return name.substr(0, length);
+        }
+
         std::vector<irr::u8> CDiscoveryProtocol::makeRequest(serializer::ISerializerFactory* factory, const std::string& gameId)
         {
             if (factory == nullptr)
@@ -53,7 +67,8 @@ namespace vostrel
                 return {};
             writer->writeString(ResponseText);
             writer->writeU16(gamePort);
-            writer->writeString(name);
+            const std::size_t overhead = writer->getBufferSize() + 5;  // the name's type byte and u32 length
+            writer->writeString(fitName(name, MaxDatagramSize > overhead ? MaxDatagramSize - overhead : 0));
             return bytesOf(*writer);
         }
 

@@ -33,7 +33,11 @@ namespace vostrel
 
             // Empty when the factory is missing or writes no bytes.
             static std::vector<irr::u8> makeRequest(serializer::ISerializerFactory* factory, const std::string& gameId);
+            // A name too long for one datagram of MaxDatagramSize bytes is cut (at a character
+            // boundary of its UTF-8), so that every client can read the answer.
             static std::vector<irr::u8> makeResponse(serializer::ISerializerFactory* factory, irr::u16 gamePort, const std::string& name);
+            // The name cut to at most maxBytes bytes, never inside a UTF-8 sequence.
+            static std::string fitName(const std::string& name, std::size_t maxBytes);
 
             // The game id comparison is exact (byte for byte, case-sensitive). Values after the
             // game id are ignored.

@@ -37,6 +37,8 @@ namespace vostrel
             }
             address.port = port;
             peer = enet_host_connect(host, &address, SENetLimits::ChannelCount, 0);
+            if (peer != nullptr)
+                enet_peer_timeout(peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs, SENetLimits::TimeoutMaximumMs);
             if (peer == nullptr)
                 logMessage(L"CCommandENetClient: No available peers for initiating an ENet connection.", irr::ELL_ERROR);
         }

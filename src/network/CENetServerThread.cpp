@@ -54,6 +54,7 @@ namespace vostrel
                 enet_host_flush(host);
                 peers.clear();
                 peerCount.store(0);
+                publishTags();
                 enet_host_destroy(host);
                 host = nullptr;
             }
@@ -77,6 +78,22 @@ namespace vostrel
                     result = enet_host_check_events(host, &event);
                 }
             }
+        }
+
+        void CENetServerThread::publishTags()
+        {
+            std::vector<irr::u32> tags;
+            tags.reserve(peers.size());
+            for (ENetPeer* peer : peers)
+                tags.push_back(tagOf(peer));
+            std::lock_guard<std::mutex> guard(tagLock);
+            connectedTags.swap(tags);
+        }
+
+        std::vector<irr::u32> CENetServerThread::getPeerTags() const
+        {
+            std::lock_guard<std::mutex> guard(tagLock);
+            return connectedTags;
         }
 
         ENetPeer* CENetServerThread::findPeer(irr::u32 tag) const
@@ -134,8 +151,11 @@ namespace vostrel
                     ++nextPeerTag;
                     if (nextPeerTag == 0)
                         nextPeerTag = 1;
+                    enet_peer_timeout(event.peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs,
+                                      SENetLimits::TimeoutMaximumMs);
                     peers.push_back(event.peer);
                     peerCount.store(peers.size());
+                    publishTags();
                 }
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -145,6 +165,7 @@ namespace vostrel
                 {
                     peers.erase(found);
                     peerCount.store(peers.size());
+                    publishTags();
                 }
                 event.peer->data = nullptr;
                 break;

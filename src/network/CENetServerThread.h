@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 #include <enet/enet.h>
 #include <irrTypes.h>
@@ -28,6 +29,8 @@ namespace vostrel
             std::size_t getPeerCount() const { return peerCount.load(); }
             bool hasHost() const { return host != nullptr; }
             std::size_t getMaxClients() const { return maxClients; }
+            // The tags of the clients connected now, in the order they connected (any thread).
+            std::vector<irr::u32> getPeerTags() const;
 
         protected:
             void execute() override;
@@ -36,6 +39,8 @@ namespace vostrel
             void sendQueued();
             void handleEvent(const ENetEvent& event);
             ENetPeer* findPeer(irr::u32 tag) const;
+            // Copies the tags of the connected peers for getPeerTags.
+            void publishTags();
 
             ENetHost* host;
             ENetAddress address;
@@ -45,6 +50,8 @@ namespace vostrel
             std::vector<ENetPeer*> peers;
             irr::u32 nextPeerTag;
             std::atomic<std::size_t> peerCount;
+            mutable std::mutex tagLock;
+            std::vector<irr::u32> connectedTags;
         };
     }
 }

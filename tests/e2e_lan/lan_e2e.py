@@ -166,16 +166,18 @@ def case_game(args, homes):
 
 
 def case_leave(args, homes):
-    """The joining program is closed during the game: the host goes on running, and its leave
-    button brings its menu back."""
+    """The joining program is killed during the game (it vanishes without a word): the host goes
+    on running, its player may still move, and once ENet's peer time-out has passed its result
+    panel says that the other player has left; its leave button brings its menu back."""
     host, joiner = start_pair(args, homes)
     try:
         play(host, joiner, [(1, 3), (2, 2)])
-        os.killpg(joiner.proc.pid, signal.SIGTERM)
+        os.killpg(joiner.proc.pid, signal.SIGKILL)
         try:
             joiner.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             joiner.kill()
+        left = time.time()
         time.sleep(2.0)
         if host.proc.poll() is not None:
             fail("the host ended when the joining program was closed")
@@ -183,6 +185,12 @@ def case_leave(args, homes):
         since = len(host.lines())
         host.click(column_point(host, 0), settle=0, layout=False)
         host.wait_log(drop_line(1, 0), timeout=6, since=since)
+        # ENet gives a silent peer at least 15 s (a short cut of the link must not end the game).
+        host.wait_log(r"CCommandGameServer: the opponent has left the game$", timeout=45)
+        host.wait_log(r"CCommandGameScene: result shown: The other player has left the game$", timeout=5)
+        waited = time.time() - left
+        if waited < 14.0:
+            fail("the host gave up on its peer after %.1f s, before the time-out of 15 s" % waited)
         time.sleep(1.0)
         host.screenshot("alone")
         host.click(LEAVE, settle=1.0)

@@ -264,3 +264,28 @@ TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
     EXPECT_EQ(types(), (std::vector<std::string>{"client", "scene", "human"}));
     EXPECT_FALSE(ui->servers->isVisible());
 }
+
+// A server name from the network with a line break and an escape sequence: its row shows them
+// replaced (one row, no forged text), the log line too, and the row still connects to it.
+TEST_F(MenuNetworkTest, ServerRowsShowNamesWithoutControlCharacters)
+{
+    start();
+    EXPECT_TRUE(click(ui->join));
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    drozzle_test::CaptureLogger log;
+    search->onServerFound("Evil\n\x1b[2JHost", "127.0.0.1", 47451);
+    search->onServerFound("Plain", "127.0.0.1", 47452);
+    ASSERT_EQ(ui->list->getItemCount(), 2u);
+    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Evil??[2JHost");
+    EXPECT_EQ(std::wstring(ui->list->getListItem(1)), L"Plain");
+    EXPECT_TRUE(log.contains(L"CCommandDiscoverClient: Server found: \"Evil??[2JHost\", address 127.0.0.1, port 47451"));
+    for (const std::wstring& line : log.lines)
+        EXPECT_EQ(line.find_first_of(L"\n\r\x1b"), std::wstring::npos);
+
+    ui->list->setSelected(0);
+    stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
+    EXPECT_TRUE(click(ui->connect));
+    stack->run();
+    EXPECT_EQ(types(), (std::vector<std::string>{"client", "scene", "human"}));
+}

@@ -17,6 +17,7 @@
 #include "game/CCommandStartNet.h"
 #include "game/GameTestSupport.h"
 #include "network/CNetworkPacketMessage.h"
+#include "LanTestSupport.h"
 #include "network/NetworkTestSupport.h"
 #include "serializer/CSerializerBin.h"
 #include "threads/IThread.h"
@@ -27,110 +28,17 @@ using gametest::Probe;
 using gametest::TestTimer;
 using namespace vostrel::command;
 using namespace vostrel::messages;
+using namespace lantest;
 
 namespace
 {
     // Each test has its own game port.
     constexpr irr::u16 PortBase = 47420;
 
-    template <class T>
-    T* pushed(CCommandStack& stack, T* command)
-    {
-        stack.push(command, true);
-        command->drop();
-        return command;
-    }
-
-    // Runs both stacks (and moves the test timer) until the condition holds; bounded in time.
-    template <class Condition>
-    bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, TestTimer* timer = nullptr,
-                  std::chrono::milliseconds limit = 8000ms)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            for (CCommandStack* s : stacks)
-                s->run();
-            if (timer != nullptr)
-                timer->now += 200;
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-
-    std::vector<std::string> only(const std::vector<std::string>& all, const std::vector<std::string>& prefixes)
-    {
-        std::vector<std::string> result;
-        for (const std::string& m : all)
-            for (const std::string& p : prefixes)
-                if (m.compare(0, p.size(), p) == 0)
-                    result.push_back(m);
-        return result;
-    }
-
     bool finished(const Probe* probe)
     {
         return !only(probe->up, {"GameFinished"}).empty();
     }
-
-    // A rogue client speaking ENet itself: sends any bytes it likes on channel 0.
-    class RawClient
-    {
-    public:
-        explicit RawClient(irr::u16 port)
-        {
-            host = enet_host_create(nullptr, 1, 2, 0, 0);
-            ENetAddress address;
-            enet_address_set_host(&address, "127.0.0.1");
-            address.port = port;
-            if (host != nullptr)
-                peer = enet_host_connect(host, &address, 2, 0);
-        }
-        ~RawClient()
-        {
-            if (peer != nullptr && connected)
-            {
-                enet_peer_disconnect_now(peer, 0);
-                enet_host_flush(host);
-            }
-            if (host != nullptr)
-                enet_host_destroy(host);
-        }
-        void service(int rounds = 1)
-        {
-            ENetEvent event;
-            for (int i = 0; i < rounds && host != nullptr; ++i)
-                while (enet_host_service(host, &event, 1) > 0)
-                {
-                    if (event.type == ENET_EVENT_TYPE_CONNECT)
-                        connected = true;
-                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                    {
-                        ++received;
-                        enet_packet_destroy(event.packet);
-                    }
-                }
-        }
-        void sendBytes(const std::vector<irr::u8>& bytes)
-        {
-            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            if (enet_peer_send(peer, 0, packet) != 0)
-                enet_packet_destroy(packet);
-            enet_host_flush(host);
-        }
-        void send(const IMessage& message)
-        {
-            vostrel::serializer::CSerializerBin writer;
-            message.serialize(&writer);
-            sendBytes(std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize()));
-        }
-        ENetHost* host = nullptr;
-        ENetPeer* peer = nullptr;
-        bool connected = false;
-        int received = 0;
-    };
 
     class NetworkGameTest : public ::testing::Test
     {
@@ -275,8 +183,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     ASSERT_TRUE(runUntil({&host}, [&] { second.service(); rogue.service(); return second.connected && server->getPeerCount() == 2; }));
     second.send(CCoinDrop(1, 0));
     second.send(CCoinDrop(2, 0));
-    // A packet above the size limit is refused by ENet itself (it also blocks the sender's
-    // reliable channel for good, so this client sends nothing more).
+    // A packet above the record cap arrives and is dropped by the server command.
     second.sendBytes(std::vector<irr::u8>(64 * 1024, 0x41));
     for (int i = 0; i < 40; ++i)
     {

@@ -163,3 +163,39 @@ TEST_F(MainFixture, SettingTheHeldHubAgainKeepsIt)
     EXPECT_EQ(hub->getReferenceCount(), 1);
     EXPECT_NE(hub->getDevice(), nullptr);
 }
+
+// The main object keeps the newest lines only (so a flood of log lines cannot take memory
+// without bound), and a line that repeats the one before is counted, not kept or printed again:
+// the kept line says how often it came, and the console gets the count once another line comes.
+TEST_F(MainFixture, KeepsTheNewestLinesAndCountsRepeats)
+{
+    CMainClass main;
+    attachNullHub(main);
+    const vostrel::LogList& lines = *main.getLogMessages();
+    const std::size_t capacity = lines.getCapacity();
+    ASSERT_GE(capacity, 1000u);
+    for (std::size_t i = 0; i < capacity + 500; ++i)
+        vostrel::logMessage((L"CMainClassTest: line " + std::to_wstring(i)).c_str(), irr::ELL_INFORMATION);
+    ASSERT_EQ(lines.size(), capacity);
+    EXPECT_EQ(std::get<1>(lines.back()), L"CMainClassTest: line " + std::to_wstring(capacity + 499));
+    EXPECT_EQ(std::get<1>(lines.front()), L"CMainClassTest: line 500");
+
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 1000; ++i)
+        vostrel::logMessage(L"CMainClassTest: the same again", irr::ELL_WARNING);
+    vostrel::logMessage(L"CMainClassTest: something else", irr::ELL_WARNING);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lines.size(), capacity);
+    EXPECT_EQ(std::get<1>(lines[lines.size() - 2]), L"CMainClassTest: the same again (repeated 999 times)");
+    EXPECT_EQ(std::get<1>(lines.back()), L"CMainClassTest: something else");
+    std::size_t printedSame = 0;
+    for (std::size_t at = printed.find("the same again"); at != std::string::npos; at = printed.find("the same again", at + 1))
+        ++printedSame;
+    EXPECT_EQ(printedSame, 1u) << printed.substr(0, 400);
+    EXPECT_NE(printed.find("(the line before was repeated 999 times)"), std::string::npos) << printed.substr(0, 400);
+
+    // A line that differs only in its level is a new line.
+    vostrel::logMessage(L"CMainClassTest: something else", irr::ELL_ERROR);
+    EXPECT_EQ(std::get<0>(lines.back()), irr::ELL_ERROR);
+    EXPECT_EQ(std::get<1>(lines.back()), L"CMainClassTest: something else");
+}

@@ -2,6 +2,8 @@
 # LAN discovery between two programs on two "machines": a discovery server for this game and
 # one for another game in namespace a, a discovery client in namespace b. The client must list
 # the server of its game, with its name, address and game port, exactly once, and nothing else.
+# A third server of the game has a host name of 1000 characters, too long for one answer: it
+# sends the name cut to what fits, and is listed with that.
 # Skips (exit 77) where network namespaces cannot be made.
 set -u
 PROBE=${1:?usage: discovery_test.sh PATH_TO_discovery_probe}
@@ -39,18 +41,24 @@ trap 'cleanup; rm -rf "$WORK"' EXIT
 PIDS+=($!)
 "$NETNS" exec "$TAG" a timeout 20 "$PROBE" server --name "Other Game" --game-port 46111 --game-id Elsewhere --seconds 12 >"$WORK/other.out" 2>"$WORK/other.err" &
 PIDS+=($!)
+LONG_NAME=$(printf 'L%.0s' $(seq 1 1000))
+"$NETNS" exec "$TAG" a timeout 20 "$PROBE" server --name "$LONG_NAME" --game-port 46112 --seconds 12 >"$WORK/long.out" 2>"$WORK/long.err" &
+PIDS+=($!)
 
 # The client stays 1.5 s after its first find: three more request cycles, in which the same
 # server answers again and must not be listed again.
-"$NETNS" exec "$TAG" b timeout 15 "$PROBE" client --seconds 10 --expect 1 --linger-ms 1500 >"$WORK/client.out" 2>"$WORK/client.err"
+"$NETNS" exec "$TAG" b timeout 15 "$PROBE" client --seconds 10 --expect 2 --linger-ms 1500 >"$WORK/client.out" 2>"$WORK/client.err"
 rc=$?
 
 cat "$WORK/client.out"
-cat "$WORK/client.err" "$WORK/server.err" "$WORK/other.err" >&2
+cat "$WORK/client.err" "$WORK/server.err" "$WORK/other.err" "$WORK/long.err" >&2
 grep -q '^LISTENING$' "$WORK/server.out" || fail "the server could not bind the discovery port"
 [[ $rc -eq 0 ]] || fail "the client found no server in time (exit $rc)"
 expected=$(printf 'FOUND\tNet Host\t%s\t46093' "$("$NETNS" addr a)")
-[[ $(grep -c '^FOUND' "$WORK/client.out") -eq 1 ]] || fail "expected exactly one server listed"
+[[ $(grep -c '^FOUND' "$WORK/client.out") -eq 2 ]] || fail "expected exactly two servers listed"
 grep -qxF "$expected" "$WORK/client.out" || fail "expected the line: $expected"
+# 1024 bytes a datagram: 39 bytes of record around the name leave 985 of its characters.
+expected_long=$(printf 'FOUND\t%s\t%s\t46112' "${LONG_NAME:0:985}" "$("$NETNS" addr a)")
+grep -qxF "$expected_long" "$WORK/client.out" || fail "expected the long-named server, its name cut to 985 characters"
 echo "discovery_test: ok"
 exit 0

@@ -177,3 +177,29 @@ TEST(DiscoveryProtocol, DamagedDatagramsAreRefusedSafely)
         }
     }
 }
+
+// A host name too long for one datagram is cut by the sender so that the answer fits, never
+// inside a UTF-8 sequence; the client then reads the cut name.
+TEST(DiscoveryProtocol, LongNamesAreCutToFitOneDatagram)
+{
+    CSerializerFactoryBin factory;
+    struct Case { std::string name; std::size_t kept; };
+    const std::string ascii(1000, 'L');
+    // 985 bytes of name fit beside the 39 bytes of the rest; a two-byte character that would
+    // straddle the end is left out whole.
+    const std::string umlauts = std::string(984, 'x') + "\xc3\xa4\xc3\xa4";
+    const std::string euro = std::string(983, 'x') + "\xe2\x82\xac" + "yy";
+    const Case cases[] = {{"Host", 4}, {std::string(985, 'L'), 985}, {ascii, 985}, {umlauts, 984}, {euro, 983}};
+    for (const Case& c : cases)
+    {
+        const Bytes response = CDiscoveryProtocol::makeResponse(&factory, 46093, c.name);
+        EXPECT_LE(response.size(), CDiscoveryProtocol::MaxDatagramSize) << c.name.size();
+        irr::u16 port = 0;
+        std::string name;
+        ASSERT_TRUE(CDiscoveryProtocol::parseResponse(&factory, response.data(), response.size(), port, name)) << c.name.size();
+        EXPECT_EQ(port, 46093);
+        EXPECT_EQ(name, c.name.substr(0, c.kept));
+    }
+    EXPECT_EQ(CDiscoveryProtocol::fitName("\xe2\x82\xac", 2), "");
+    EXPECT_EQ(CDiscoveryProtocol::fitName("ab\xe2\x82\xac", 5), "ab\xe2\x82\xac");
+}

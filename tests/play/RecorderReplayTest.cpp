@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include "PlayFixture.h"
 #include "game/CCommandGameLogic.h"
+#include "game/GameTestSupport.h"
+#include "serializer/createSafeXMLReader.h"
 #include "command/CCommandStack.h"
 #include "game/CCommandRecorder.h"
 #include "game/CCommandReplay.h"
@@ -304,4 +306,52 @@ TEST_F(RecorderReplayTest, LongPauseIsWaitedOut)
     EXPECT_TRUE(replay->isAtEnd());
     EXPECT_FALSE(replay->isFinished());
     replay->drop();
+}
+
+// An opponent flooding hovers for many minutes: the recording stops, with one log line, where
+// the file would outgrow what the replay reads; the file written is exactly the size the
+// recorder expected, and the replay plays it from its start.
+TEST_F(RecorderReplayTest, RecordingStopsAtTheSizeTheReplayReads)
+{
+    gametest::CaptureLogger log;
+    auto* recorder = new CCommandRecorder(fs, &timer, path);
+    RecordingCommand below;
+    below.setUpperCommand(recorder);
+    recorder->setLowerCommand(&below);
+    below.sendUp(new msg::CPlayerRegistered("u1", "Ann", 1));
+    std::size_t sent = 1;
+    // Bounded: at about 400 bytes a hover the cap is reached after some 40,000.
+    while (!recorder->isFull() && sent < 200000)
+    {
+        timer.now += 16;
+        below.sendUp(new msg::CColumnHovered(2, static_cast<irr::u8>(sent % 7)));
+        ++sent;
+    }
+    ASSERT_TRUE(recorder->isFull());
+    for (int i = 0; i < 50; ++i)
+        below.sendUp(new msg::CColumnHovered(2, 1));
+    const std::size_t kept = recorder->getMessages().size();
+    EXPECT_EQ(kept, 2 * (sent - 1));
+    const long expectedSize = recorder->getFileSize();
+    EXPECT_LE(expectedSize, vostrel::serializer::SafeXMLReaderMaxSize);
+    recorder->drop();
+
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const long size = static_cast<long>(in.tellg());
+    EXPECT_LE(size, vostrel::serializer::SafeXMLReaderMaxSize);
+    EXPECT_GT(size, vostrel::serializer::SafeXMLReaderMaxSize - 4096);
+    EXPECT_LE(size, expectedSize);
+    EXPECT_GT(size, expectedSize - 64);
+    std::size_t full = 0;
+    for (const auto& line : log.lines)
+        full += std::get<0>(line).find(L"CCommandRecorder: the recording has reached the largest size a replay reads") == 0;
+    EXPECT_EQ(full, 1u);
+
+    // The replay reads it: the registration first, then the hovers.
+    timer.now = 0;
+    RecordingCommand above;
+    play(100, &above);
+    ASSERT_GE(above.seen.size(), 2u);
+    EXPECT_EQ(above.seen[0]->getMessageId(), msg::PlayerRegistered);
+    EXPECT_EQ(above.seen[1]->getMessageId(), msg::ColumnHovered);
 }

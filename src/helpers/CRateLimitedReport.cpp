@@ -1,0 +1,31 @@
+#include "helpers/CRateLimitedReport.h"
+#include "helpers/Log.h"
+
+namespace vostrel
+{
+    CRateLimitedReport::CRateLimitedReport(std::chrono::milliseconds interval)
+        : interval(interval), total(0), pending(0), reported(false)
+    {
+    }
+
+    void CRateLimitedReport::add(std::size_t n)
+    {
+        total += n;
+        pending += n;
+    }
+
+    bool CRateLimitedReport::flush(const std::function<std::wstring(std::size_t)>& text, irr::ELOG_LEVEL level)
+    {
+        if (pending == 0)
+            return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (reported && now - lastLine < interval)
+            return false;
+        const std::wstring line = text ? text(pending) : std::wstring();
+        logMessage(line.c_str(), level);
+        pending = 0;
+        lastLine = now;
+        reported = true;
+        return true;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <tuple>
+#include <ILogger.h>
+
+namespace vostrel
+{
+    // One kept log line: the engine's level and the text.
+    using LogLine = std::tuple<irr::ELOG_LEVEL, std::wstring>;
+
+    // The kept log lines, oldest first, bounded: once it holds its capacity, each new line
+    // removes the oldest. add() also counts a line that repeats the newest one (same level and
+    // text) instead of keeping it again: the newest line then ends in " (repeated N times)".
+    class LogList
+    {
+    public:
+        using container = std::deque<LogLine>;
+        using const_iterator = container::const_iterator;
+
+        // The capacity of the main object's list.
+        static constexpr std::size_t DefaultCapacity = 4000;
+
+        explicit LogList(std::size_t capacity = DefaultCapacity);
+
+        // Keeps the line, or counts it when it repeats the newest line added by add(). True
+        // when the line was kept as a new line, false when it was counted as a repeat.
+        bool add(irr::ELOG_LEVEL level, const std::wstring& text);
+        // Keeps the line as it is (no repeat check).
+        void emplace_back(irr::ELOG_LEVEL level, const std::wstring& text);
+        void push_back(const LogLine& line);
+
+        // Repeats of the newest line counted so far (0 when it came once).
+        std::size_t getRepeats() const { return repeats; }
+        // Lines removed to stay within the capacity, since the list was made.
+        std::size_t getTrimmed() const { return trimmed; }
+        std::size_t getCapacity() const { return capacity; }
+        // At least 1; trims at once.
+        void setCapacity(std::size_t newCapacity);
+
+        std::size_t size() const { return lines.size(); }
+        bool empty() const { return lines.empty(); }
+        const LogLine& operator[](std::size_t i) const { return lines[i]; }
+        const LogLine& front() const { return lines.front(); }
+        const LogLine& back() const { return lines.back(); }
+        const_iterator begin() const { return lines.begin(); }
+        const_iterator end() const { return lines.end(); }
+        void clear();
+        void shrink_to_fit() { lines.shrink_to_fit(); }
+
+    private:
+        void trim();
+
+        container lines;
+        std::size_t capacity;
+        std::size_t repeats;
+        std::size_t trimmed;
+        // The newest line added by add(), as it came (without the repeat count).
+        bool haveLast;
+        irr::ELOG_LEVEL lastLevel;
+        std::wstring lastText;
+    };
+}

@@ -1,0 +1,501 @@
+// LAN play against peers that flood, squat, cheat or vanish, on 127.0.0.1 inside the test's
+// private network namespace: the joining side's filter against a hostile host, the host's
+// per-frame limit, the freed opponent slot, records above the cap, the notice that the other
+// side has left, a short cut of the link, and a result that comes after the last coin.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+#include <enet/enet.h>
+#include "LanTestSupport.h"
+#include "command/CCommandStack.h"
+#include "game/CCommandAIInput.h"
+#include "game/CCommandGameClient.h"
+#include "game/CCommandGameLogic.h"
+#include "game/CCommandGameScene.h"
+#include "game/CCommandGameServer.h"
+#include "game/CCommandStartGame.h"
+#include "game/CCommandStartNet.h"
+#include "game/GameTestSupport.h"
+#include "l10n/CL10n.h"
+#include "network/NetworkTestSupport.h"
+#include "network/SENetLimits.h"
+#include "play/PlayFixture.h"
+
+using namespace std::chrono_literals;
+using drozzle_test::PrivateNetwork;
+using gametest::Probe;
+using gametest::TestTimer;
+using namespace vostrel::command;
+using namespace vostrel::messages;
+using namespace lantest;
+using vostrel::network::SENetLimits;
+
+namespace
+{
+    constexpr irr::u16 PortBase = 47440;
+
+    bool hasControlCharacter(const std::wstring& line)
+    {
+        return std::any_of(line.begin(), line.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); });
+    }
+
+    std::size_t linesStartingWith(const gametest::CaptureLogger& log, const std::wstring& prefix)
+    {
+        std::size_t n = 0;
+        for (const auto& line : log.lines)
+            n += std::get<0>(line).compare(0, prefix.size(), prefix) == 0;
+        return n;
+    }
+
+    std::size_t sumAfter(const gametest::CaptureLogger& log, const std::wstring& prefix)
+    {
+        std::size_t sum = 0;
+        for (const auto& line : log.lines)
+            if (std::get<0>(line).compare(0, prefix.size(), prefix) == 0)
+                sum += std::wcstoul(std::get<0>(line).c_str() + prefix.size(), nullptr, 10);
+        return sum;
+    }
+
+    class HostilePeerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!PrivateNetwork::isolated())
+                GTEST_SKIP() << "no private network namespace: " << PrivateNetwork::reason();
+            ASSERT_EQ(enet_initialize(), 0);
+        }
+        void TearDown() override
+        {
+            if (PrivateNetwork::isolated())
+                enet_deinitialize();
+        }
+        gametest::CaptureLogger log;
+    };
+
+    // The host: referee, a probe for what goes up, the host's player (a probe that asks as
+    // told), the game server and its waiting state.
+    struct Host
+    {
+        explicit Host(irr::u16 port)
+        {
+            logic = pushed(stack, new CCommandGameLogic());
+            seen = pushed(stack, new Probe());
+            player = pushed(stack, new Probe());
+            server = pushed(stack, new CCommandGameServer(port));
+            waiting = pushed(stack, new CCommandStartNet("Hosting", port, server, &stack, nullptr));
+            // Held: the stack lets it go once it has finished.
+            waiting->grab();
+        }
+        ~Host() { waiting->drop(); }
+        CCommandStack stack;
+        CCommandGameLogic* logic;
+        Probe* seen;
+        Probe* player;
+        CCommandGameServer* server;
+        CCommandStartNet* waiting;
+    };
+}
+
+// A hostile host: a flood of registration answers for the joiner's uuid with a long name full
+// of escape sequences, player ids 7, -1, 0 and 200, a second start, a second answer for the
+// host's player, and news after the end. The joining side passes up only what can happen in a
+// game, counts the rest in a line at most once a second, and logs no control character.
+TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
+{
+    const irr::u16 port = PortBase;
+    RawServer hostile(port);
+    ASSERT_NE(hostile.host, nullptr);
+    CCommandStack joiner;
+    auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
+    auto* seen = pushed(joiner, new Probe());
+    // The time stands still: the computer player registers but never moves.
+    TestTimer timer;
+    timer.now = 1000;
+    pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
+    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
+
+    auto settle = [&](int frames = 30) {
+        for (int i = 0; i < frames; ++i)
+        {
+            hostile.service();
+            joiner.run();
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    // Before the start: news of a game that has not begun.
+    hostile.send(CCoinDropped(1, 3));
+    hostile.send(CStartGame());
+    settle();
+    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return !hostile.messages.empty(); }));
+    EXPECT_EQ(hostile.messages.back(), "RegisterPlayer(uuid-join,Joining)");
+
+    const std::string longName = std::string("\x1b[2J\nCCommandGameLogic: forged line\r") + std::string(3950, 'N');
+    hostile.send(CPlayerRegistered("uuid-host", "Host\x1b[31m", 1));
+    hostile.send(CPlayerRegistered("uuid-join", "Joining", 0));    // own id 0
+    hostile.send(CPlayerRegistered("uuid-join", "Joining", 200));  // own id 200
+    hostile.send(CPlayerRegistered("uuid-join", "Joi\nning\x1b[0m", 2));  // the one real answer
+    for (int i = 0; i < 300; ++i)
+        hostile.send(CPlayerRegistered("uuid-join", longName, 2));
+    hostile.send(CPlayerRegistered("uuid-other", "Other", 2));
+    hostile.send(CStartGame());
+    hostile.send(CActivePlayer(7));
+    hostile.send(CActivePlayer(-1));
+    hostile.send(CCoinDropped(7, 3));
+    hostile.send(CCoinDropped(-1, 3));
+    hostile.send(CCoinDropped(1, 9));
+    hostile.send(CColumnHovered(200, 3));
+    hostile.send(CGameFinished(5));
+    hostile.send(CCoinDrop(2, 3));
+    hostile.send(CActivePlayer(1));
+    hostile.send(CCoinDropped(1, 3));
+    hostile.send(CGameFinished(1));
+    hostile.send(CCoinDropped(2, 4));  // after the end
+    hostile.send(CActivePlayer(2));
+    hostile.send(CGameFinished(2));
+    const std::size_t sent = 4 + 300 + 1 + 1 + 2 + 3 + 1 + 1 + 1 + 3 + 3;
+    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return client->getIgnoredCount() + seen->up.size() >= sent; },
+                         nullptr, 10000ms))
+        << client->getIgnoredCount() << " ignored, " << seen->up.size() << " passed";
+
+    EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host\x1b[31m,1)", "PlayerRegistered(uuid-join,Joi\nning\x1b[0m,2)",
+                                                   "ActivePlayer(1)", "CoinDropped(1,3)", "GameFinished(1)"}));
+    EXPECT_EQ(client->getOwnId(), 2);
+    EXPECT_EQ(client->getIgnoredCount(), 1u + sent - 5);
+
+    // Counted, at most one line a second, the last ones too; no forged line, no control character.
+    std::this_thread::sleep_for(1100ms);
+    settle(2);
+    const std::wstring prefix = L"CCommandGameClient: Ignored ";
+    EXPECT_EQ(sumAfter(log, prefix), client->getIgnoredCount());
+    EXPECT_LE(linesStartingWith(log, prefix), 4u);
+    EXPECT_LT(log.lines.size(), 30u);
+    EXPECT_TRUE(log.contains(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Joi?ning?[0m, uuid=uuid-join/uuid-join)",
+                             irr::ELL_INFORMATION));
+    for (const auto& line : log.lines)
+    {
+        EXPECT_FALSE(hasControlCharacter(std::get<0>(line))) << std::string(std::get<0>(line).begin(), std::get<0>(line).end());
+        EXPECT_NE(std::get<0>(line).compare(0, 18, L"CCommandGameLogic:"), 0);
+    }
+}
+
+namespace
+{
+    // Connects the raw client as the host's opponent: the host's start reaches it, the host's
+    // player registers as 1 and the client as 2.
+    void joinAsOpponent(Host& host, RawClient& rogue)
+    {
+        ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return rogue.connected && host.waiting->isFinished(); }));
+        ASSERT_TRUE(runUntil({&host.stack}, [&] {
+            rogue.service();
+            return std::find(rogue.messages.begin(), rogue.messages.end(), "StartGame") != rogue.messages.end();
+        }));
+        host.player->request(new CRegisterPlayer("uuid-host", "Host"));
+        rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));
+        ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.server->getOpponentId() == 2; }));
+    }
+}
+
+// An opponent that sends a thousand hovers and a hundred clicks at once during its own turn:
+// the host takes at most one hover and one click a frame, and drops the rest counted, in a few
+// log lines.
+TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
+{
+    const irr::u16 port = PortBase + 1;
+    Host host(port);
+    RawClient rogue(port);
+    joinAsOpponent(host, rogue);
+    host.player->request(new CCoinDrop(1, 0));
+    ASSERT_EQ(host.logic->getBoard().activePlayer, 2);
+
+    for (int i = 0; i < 1000; ++i)
+        rogue.send(CHoverColumn(2, static_cast<irr::u8>(i % 7)));
+    for (int i = 0; i < 100; ++i)
+        rogue.send(CClickColumn(2, 3));
+    int frames = 0;
+    ASSERT_TRUE(runUntil({&host.stack}, [&] {
+        ++frames;
+        rogue.service();
+        return host.server->getThrottledCount() + only(host.seen->up, {"ColumnHovered", "ColumnClicked"}).size() >= 1100;
+    }));
+    const std::size_t hovers = only(host.seen->up, {"ColumnHovered"}).size();
+    const std::size_t clicks = only(host.seen->up, {"ColumnClicked"}).size();
+    EXPECT_GE(hovers, 1u);
+    EXPECT_LE(hovers, static_cast<std::size_t>(frames));
+    EXPECT_LE(clicks, static_cast<std::size_t>(frames));
+    EXPECT_EQ(host.server->getThrottledCount(), 1100 - hovers - clicks);
+    EXPECT_EQ(host.server->getRefusedCount(), 0u);
+    // The referee logged one line per taken request; the rest is in the counted lines.
+    EXPECT_EQ(linesStartingWith(log, L"CCommandGameLogic: Player 2 has hovered column"), hovers);
+    std::this_thread::sleep_for(1100ms);
+    host.stack.run();
+    const std::wstring prefix = L"CCommandGameServer: Dropped ";
+    EXPECT_EQ(sumAfter(log, prefix), host.server->getThrottledCount());
+    EXPECT_LE(linesStartingWith(log, prefix), 3u);
+
+    // Its move is still taken.
+    rogue.send(CCoinDrop(2, 6));
+    ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.logic->getBoard().cells[6] == 2; }));
+}
+
+// A client that connects and leaves before it has registered frees the slot: the host waits
+// and answers discovery again; the next client becomes the opponent, is sent the start and the
+// game so far (the host had moved), and plays the game to its end; a client that comes while
+// the slot is taken is told nothing and gets nothing.
+TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
+{
+    const irr::u16 port = PortBase + 2;
+    TestTimer timer;
+    timer.now = 1000;
+    playtest::BoardWorld world;
+    irr::gui::IGUIElement* notice = world.gui->addStaticText(L"Waiting", irr::core::recti(0, 0, 100, 20));
+    CCommandStack host;
+    auto* logic = pushed(host, new CCommandGameLogic());
+    auto* hostSeen = pushed(host, new Probe());
+    pushed(host, new CCommandAIInput("Hosting", "uuid-host", 0, &timer));
+    auto* server = pushed(host, new CCommandGameServer(port));
+    pushed(host, new CCommandStartNet("Hosting", port, server, &host, notice));
+
+    auto waitingStates = [&] {
+        std::vector<CCommandStartNet*> found;
+        for (ICommand* c : host.getCommands())
+            if (auto* w = dynamic_cast<CCommandStartNet*>(c))
+                found.push_back(w);
+        return found;
+    };
+
+    {
+        RawClient squatter(port);
+        ASSERT_TRUE(runUntil({&host}, [&] {
+            squatter.service();
+            return std::find(squatter.messages.begin(), squatter.messages.end(), "StartGame") != squatter.messages.end();
+        }));
+        ASSERT_TRUE(waitingStates().empty());
+        EXPECT_FALSE(notice->isVisible());
+        squatter.leave();
+    }
+    ASSERT_TRUE(runUntil({&host}, [&] { return waitingStates().size() == 1; }));
+    EXPECT_TRUE(log.contains(L"CCommandGameServer: the opponent left before the game began; the slot is free again", irr::ELL_WARNING));
+    EXPECT_FALSE(server->hasOpponent());
+    EXPECT_FALSE(waitingStates()[0]->isFinished());
+    EXPECT_TRUE(waitingStates()[0]->isListening());
+    EXPECT_TRUE(notice->isVisible());
+
+    // Alone, the host's player makes its first move.
+    ASSERT_TRUE(runUntil({&host}, [&] { return !only(hostSeen->up, {"CoinDropped"}).empty(); }, &timer));
+
+    CCommandStack joiner;
+    auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
+    auto* joinerSeen = pushed(joiner, new Probe());
+    pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
+    ASSERT_TRUE(runUntil({&host, &joiner}, [&] { return server->getOpponentId() == 2; }));
+    EXPECT_TRUE(waitingStates().empty());
+    EXPECT_FALSE(notice->isVisible());
+
+    RawClient late(port);
+    ASSERT_TRUE(runUntil({&host, &joiner}, [&] {
+        late.service();
+        return late.connected && server->getPeerCount() == 2;
+    }));
+    late.send(CCoinDrop(2, 0));
+
+    auto finished = [](const Probe* p) { return !only(p->up, {"GameFinished"}).empty(); };
+    ASSERT_TRUE(runUntil({&host, &joiner}, [&] { late.service(); return finished(hostSeen) && finished(joinerSeen); }, &timer, 20000ms))
+        << "host saw " << hostSeen->up.size() << " messages, joiner " << joinerSeen->up.size();
+    const std::vector<std::string> game = {"CoinDropped", "WinStreak", "GameFinished"};
+    EXPECT_EQ(only(joinerSeen->up, game), only(hostSeen->up, game));
+    EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}),
+              (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)", "PlayerRegistered(uuid-host,Hosting,1)"}));
+    EXPECT_EQ(client->getIgnoredCount(), 0u);
+    EXPECT_EQ(linesStartingWith(log, L"CCommandGameLogic: Let the game begin"), 1u);
+    late.service();
+    EXPECT_EQ(late.received, 0);
+    int coins = 0;
+    for (irr::u8 cell : logic->getBoard().cells)
+        coins += cell != 0;
+    EXPECT_EQ(coins, static_cast<int>(only(hostSeen->up, {"CoinDropped"}).size()));
+}
+
+// A record above the cap arrives and is dropped, counted, and the link carries on (ENet's own
+// limit would refuse it, stall the sender's reliable channel and drop the link seconds later);
+// the host never sends a record above the cap (its player's answer with a 4100-byte name).
+TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
+{
+    const irr::u16 port = PortBase + 3;
+    Host host(port);
+    RawClient rogue(port);
+    ASSERT_TRUE(runUntil({&host.stack}, [&] {
+        rogue.service();
+        return std::find(rogue.messages.begin(), rogue.messages.end(), "StartGame") != rogue.messages.end();
+    }));
+    host.player->request(new CRegisterPlayer("uuid-host", std::string(4100, 'H')));
+    EXPECT_EQ(host.server->getUnsentCount(), 1u);
+
+    std::vector<irr::u8> big = recordOf(CRegisterPlayer("uuid-big", std::string(SENetLimits::MaxRecordSize, 'B')));
+    ASSERT_GT(big.size(), SENetLimits::MaxRecordSize);
+    rogue.sendBytes(big);
+    rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));
+    ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.server->getOpponentId() == 2; }, nullptr, 3000ms));
+    EXPECT_EQ(host.server->getDroppedPacketCount(), 1u);
+    EXPECT_TRUE(log.contains(L"CCommandENetServer: Dropped 1 network packet(s) larger than 4096 bytes.", irr::ELL_WARNING));
+    EXPECT_TRUE(log.contains(L"CCommandENetServer: Did not send 1 record(s) larger than 4096 bytes.", irr::ELL_WARNING));
+    for (const std::string& m : rogue.messages)
+        EXPECT_LT(m.size(), 200u) << m.substr(0, 60);
+
+    // Still connected, several seconds later, and the game goes on.
+    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 20; ++i)
+    {
+        rogue.service();
+        host.stack.run();
+    }
+    EXPECT_TRUE(rogue.connected);
+    EXPECT_EQ(host.server->getPeerCount(), 1u);
+}
+
+namespace
+{
+    // One machine's game scene on a null device, with the game's German texts.
+    struct SceneMachine
+    {
+        explicit SceneMachine(TestTimer* timer) : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
+        {
+            localizer = new vostrel::l10n::CL10n(world.gui, L"English");
+            localizer->addLanguage(L"German", std::string(DROZZLE_SOURCE_DIR) + "/data/l10n/german.txt");
+            localizer->setLanguage(L"German");
+            scene = new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, timer, &stack, audio, localizer);
+        }
+        ~SceneMachine()
+        {
+            stack.clear();
+            stack.run();
+            localizer->drop();
+            renderer->drop();
+            audio->drop();
+        }
+        // Pushes the scene (after the commands below it).
+        void pushScene() { pushed(stack, scene); }
+        std::wstring resultText() const { return world.resultLabel->getText(); }
+        bool resultShown() const { return world.resultTab->isVisible(); }
+
+        playtest::BoardWorld world;
+        playtest::FakeRenderer* renderer;
+        playtest::FakeAudio* audio;
+        vostrel::l10n::CL10n* localizer;
+        CCommandStack stack;
+        CCommandGameScene* scene;
+    };
+
+    const std::wstring PeerLeftGerman = L"Der andere Spieler hat das Spiel verlassen";
+}
+
+// When the other side's connection ends mid-game, each player is told so in the result panel
+// (in German here): first the joining program leaves the host, then a host leaves its joiner.
+TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
+{
+    for (const bool joinerLeaves : {true, false})
+    {
+        SCOPED_TRACE(joinerLeaves ? "the joining program leaves" : "the host leaves");
+        const irr::u16 port = PortBase + (joinerLeaves ? 4 : 5);
+        TestTimer timer;
+        timer.now = 1000;
+        auto host = std::make_unique<SceneMachine>(&timer);
+        auto joiner = std::make_unique<SceneMachine>(&timer);
+        auto* logic = pushed(host->stack, new CCommandGameLogic());
+        host->pushScene();
+        auto* hostPlayer = pushed(host->stack, new Probe());
+        auto* server = pushed(host->stack, new CCommandGameServer(port));
+        pushed(host->stack, new CCommandStartNet("Hosting", port, server, &host->stack, nullptr));
+        pushed(joiner->stack, new CCommandGameClient("127.0.0.1", port, &joiner->stack));
+        joiner->pushScene();
+        auto* joinerPlayer = pushed(joiner->stack, new Probe());
+
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return logic->getBoard().activePlayer == 1; }));
+        hostPlayer->request(new CRegisterPlayer("uuid-host", "Host"));
+        joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return server->getOpponentId() == 2; }));
+        hostPlayer->request(new CCoinDrop(1, 3));
+        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return joiner->scene->getColumnHeight(3) == 1; }, &timer));
+        EXPECT_FALSE(host->resultShown());
+        EXPECT_FALSE(joiner->resultShown());
+
+        SceneMachine* stays = joinerLeaves ? host.get() : joiner.get();
+        if (joinerLeaves)
+            joiner.reset();
+        else
+            host.reset();
+        ASSERT_TRUE(runUntil({&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, 3000ms));
+        EXPECT_TRUE(stays->resultShown());
+        EXPECT_EQ(stays->resultText(), PeerLeftGerman);
+        EXPECT_TRUE(stays->scene->isGameOver());
+        EXPECT_TRUE(log.contains(L"CCommandGameScene: result shown: " + PeerLeftGerman, irr::ELL_INFORMATION));
+    }
+}
+
+// A result that arrives after the last coin has landed (a retransmission) shows the result
+// panel at once; the usual order shows it when the falling coin lands.
+TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
+{
+    const irr::u16 port = PortBase + 6;
+    TestTimer timer;
+    timer.now = 1000;
+    RawServer hostile(port);
+    SceneMachine joiner(&timer);
+    auto* client = pushed(joiner.stack, new CCommandGameClient("127.0.0.1", port, &joiner.stack));
+    joiner.pushScene();
+    pushed(joiner.stack, new Probe());
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
+    hostile.send(CStartGame());
+    hostile.send(CPlayerRegistered("uuid-host", "Host", 1));
+    hostile.send(CActivePlayer(1));
+    hostile.send(CCoinDropped(1, 3));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->getColumnHeight(3) == 1; }));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return !joiner.scene->isCoinFalling(); }, &timer));
+    EXPECT_FALSE(joiner.resultShown());
+    hostile.send(CGameFinished(1));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->isGameOver(); }));
+    EXPECT_TRUE(joiner.resultShown());
+    EXPECT_EQ(joiner.resultText(), L"Host gewinnt das Spiel");
+}
+
+// A cut of the link of 3.5 s while a move is in flight does not end the game: the move arrives
+// once the link is back, and both sides are still connected.
+TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
+{
+    const irr::u16 port = PortBase + 7;
+    const irr::u16 relayPort = PortBase + 107;
+    UdpRelay relay(relayPort, port);
+    ASSERT_TRUE(relay.ok);
+    Host host(port);
+    CCommandStack joiner;
+    auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", relayPort, &joiner));
+    auto* joinerSeen = pushed(joiner, new Probe());
+    auto* joinerPlayer = pushed(joiner, new Probe());
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().activePlayer == 1 && client->isConnected(); }));
+    host.player->request(new CRegisterPlayer("uuid-host", "Host"));
+    joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.server->getOpponentId() == 2; }));
+    // Some play first, as in a game: hovers back and forth.
+    for (int i = 0; i < 30; ++i)
+    {
+        host.player->request(new CHoverColumn(1, static_cast<irr::u8>(i % 7)));
+        runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 20ms);
+    }
+    host.player->request(new CCoinDrop(1, 3));
+    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return !only(joinerSeen->up, {"CoinDropped(1,3)"}).empty(); }));
+
+    relay.cut = true;
+    joinerPlayer->request(new CCoinDrop(2, 4));
+    runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 3500ms);
+    EXPECT_GT(relay.lost.load(), 0);
+    relay.cut = false;
+
+    EXPECT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, 12000ms));
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_FALSE(host.server->hasOpponentLeft());
+    EXPECT_EQ(host.server->getPeerCount(), 1u);
+}
