@@ -2,6 +2,7 @@
 #include <IrrlichtDevice.h>
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
+#include "gui/CGuiDeletionQueue.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -20,6 +21,8 @@ namespace vostrel
         }
         delete commandStack;
         commandStack = nullptr;
+        // GUI elements queued for removal go while the engine device still exists.
+        gui::CGuiDeletionQueue::getInstance().flush();
         if (dataHub != nullptr)
             dataHub->drop();
         dataHub = nullptr;
@@ -74,6 +77,9 @@ namespace vostrel
         logPendingXErrors();
         if (!open)
             return false;
-        return commandStack->run();
+        const bool running = commandStack->run();
+        // The one point of the frame at which no GUI child list is being walked.
+        gui::CGuiDeletionQueue::getInstance().flush();
+        return running;
     }
 }
