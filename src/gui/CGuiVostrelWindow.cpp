@@ -17,6 +17,11 @@ namespace vostrel
             LaidOut = false;
             if (env == nullptr)
                 return;
+            // A modal screen that holds nothing but this window is its screen already: a GUI
+            // file stores the window inside the screen it was made in. (A second screen inside
+            // it would make the engine's screens ask each other for their visibility forever.)
+            if (parent != nullptr && parent->getType() == irr::gui::EGUIET_MODAL_SCREEN && parent->getChildren().size() == 1)
+                return;
             // The environment's modal screen takes the root for a null parent; the parent holds
             // its only reference. Adding the window moves it out of the parent into the screen
             // (and gives it the focus, which holds a reference of its own).

@@ -117,3 +117,23 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // A window made inside a modal screen of its own (as a GUI file stores it) uses that screen:
+    // nested screens would ask each other for their visibility without end.
+    TEST_F(VostrelWindowTest, AnEmptyModalScreenParentIsTheWindowsScreen)
+    {
+        irr::gui::IGUIElement* screen = Env->addModalScreen(nullptr);
+        CGuiVostrelWindow* window = makeWindow(screen, rect<irr::s32>(10, 10, 200, 100));
+        EXPECT_EQ(window->getParent(), screen);
+        EXPECT_EQ(Root->getChildren().size(), 1u);
+        EXPECT_TRUE(screen->isVisible());
+        // A screen that holds something else gets a screen of the window's own inside it.
+        irr::gui::IGUIElement* busy = Env->addModalScreen(nullptr);
+        Env->addButton(rect<irr::s32>(0, 0, 10, 10), busy);
+        CGuiVostrelWindow* other = makeWindow(busy, rect<irr::s32>(10, 10, 200, 100));
+        EXPECT_NE(other->getParent(), busy);
+        EXPECT_EQ(other->getParent()->getParent(), busy);
+    }
+}
