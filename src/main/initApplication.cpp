@@ -3,6 +3,8 @@
 #include "helpers/initFileSystem.h"
 #include "l10n/initLocalization.h"
 #include "main/IMainClass.h"
+#include "main/initFontManager.h"
+#include "main/installStackObserver.h"
 
 namespace vostrel
 {
@@ -13,6 +15,8 @@ namespace vostrel
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
         const SetupStep setupSteps[] = {
+            initFontManager,
+            installStackObserver,
             l10n::initLocalization,
             initFileSystem,
             initAudio,

@@ -1,0 +1,55 @@
+#include "command/CStackObserverDefault.h"
+#include <IGUIEnvironment.h>
+#include <IGUIElement.h>
+#include <IGUISkin.h>
+#include "font/IFontManager.h"
+
+namespace vostrel
+{
+    namespace command
+    {
+        CStackObserverDefault::CStackObserverDefault(irr::gui::IGUIEnvironment* environment,
+                                                     irr::gui::IGUIElement* watched, font::IFontManager* manager,
+                                                     irr::s32 rowCount, irr::s32 columnCount, const std::string& spec)
+            : env(environment), element(watched), lastRect(0, 0, 0, 0), fontManager(manager), rows(rowCount),
+              columns(columnCount), fontSize(0), fontSpec(spec)
+        {
+            if (fontManager)
+                fontManager->grab();
+        }
+
+        CStackObserverDefault::~CStackObserverDefault()
+        {
+            if (fontManager)
+                fontManager->drop();
+        }
+
+        void CStackObserverDefault::setElement(irr::gui::IGUIElement* watched)
+        {
+            element = watched ? watched : (env ? env->getRootGUIElement() : nullptr);
+        }
+
+        void CStackObserverDefault::update()
+        {
+            if (!element)
+                return;
+            const irr::core::recti rect = element->getAbsolutePosition();
+            if (rect == lastRect)
+                return;
+            lastRect = rect;
+            // No rows or columns set: nothing sensible to divide by.
+            if (rows <= 0 || columns <= 0)
+                return;
+            const irr::s32 byWidth = rect.getWidth() / columns;
+            const irr::s32 byHeight = rect.getHeight() / rows;
+            fontSize = byWidth < byHeight ? byWidth : byHeight;
+            if (!fontManager)
+                return;
+            fontManager->setDefaultSize(fontSize);
+            irr::gui::IGUIFont* font = fontManager->getFont(fontSpec, fontSize);
+            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
+            if (font && skin)
+                skin->setFont(font, irr::gui::EGDF_DEFAULT);
+        }
+    }
+}

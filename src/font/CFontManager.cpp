@@ -1,0 +1,242 @@
+#include "font/CFontManager.h"
+#include <algorithm>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <IFileList.h>
+#include <IFileSystem.h>
+#include <IGUIEnvironment.h>
+#include <IReadFile.h>
+#include <ILogger.h>
+#include "font/CGUITTFont.h"
+#include "helpers/PlatformHelpers.h"
+#include "helpers/StringHelpers.h"
+
+namespace vostrel
+{
+    namespace font
+    {
+        namespace
+        {
+            // Nested font folders deeper than this are not scanned (a guard against link loops).
+            constexpr int kMaxFolderDepth = 8;
+
+            bool isFontFileName(const std::string& name)
+            {
+                return name.size() >= 5 && name.compare(name.size() - 4, 4, ".ttf") == 0;
+            }
+
+            // The whole file, or empty.
+            std::vector<FT_Byte> readWhole(irr::io::IFileSystem* fs, const std::string& path)
+            {
+                std::vector<FT_Byte> bytes;
+                irr::io::IReadFile* file = fs->createAndOpenFile(path.c_str());
+                if (!file)
+                    return bytes;
+                const long size = file->getSize();
+                if (size > 0)
+                {
+                    bytes.resize(static_cast<size_t>(size));
+                    const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(size));
+                    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+                }
+                file->drop();
+                return bytes;
+            }
+        }
+
+        CFontManager::CFontManager(irr::gui::IGUIEnvironment* environment, irr::ILogger* log)
+            : CFontManager(environment, log, getFontFolder())
+        {
+        }
+
+        CFontManager::CFontManager(irr::gui::IGUIEnvironment* environment, irr::ILogger* log, const std::string& folder)
+            : env(environment), logger(log), fontFolder(folder)
+        {
+            scanSystemFonts();
+        }
+
+        CFontManager::~CFontManager() { clearFonts(); }
+
+        void CFontManager::scanSystemFonts()
+        {
+            systemFonts.clear();
+            irr::io::IFileSystem* fs = env ? env->getFileSystem() : nullptr;
+            if (!fs)
+                return;
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                return;
+            // A copy: the engine hands out a reference to its own, changing, working directory.
+            const irr::io::path remembered = fs->getWorkingDirectory();
+            if (!fontFolder.empty())
+                scanFolder(fontFolder, &library, 0);
+            fs->changeWorkingDirectoryTo(remembered);
+            FT_Done_FreeType(library);
+        }
+
+        void CFontManager::scanFolder(const std::string& folder, void* libraryHandle, int depth)
+        {
+            irr::io::IFileSystem* fs = env->getFileSystem();
+            // A folder that cannot be entered is skipped: listing would list the folder we are in.
+            if (depth > kMaxFolderDepth || !fs->changeWorkingDirectoryTo(folder.c_str()))
+                return;
+            irr::io::IFileList* list = fs->createFileList();
+            if (!list)
+                return;
+            struct SEntry
+            {
+                std::string Name;
+                bool Folder;
+            };
+            std::vector<SEntry> entries;
+            for (irr::u32 i = 0; i < list->getFileCount(); ++i)
+            {
+                const std::string name = list->getFileName(i).c_str();
+                if (name.empty() || name == "." || name == "..")
+                    continue;
+                entries.push_back({name, list->isDirectory(i)});
+            }
+            list->drop();
+            std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.Name < b.Name; });
+
+            FT_Library library = *static_cast<FT_Library*>(libraryHandle);
+            const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+            for (const SEntry& entry : entries)
+            {
+                const std::string path = prefix + entry.Name;
+                if (entry.Folder)
+                {
+                    scanFolder(path, libraryHandle, depth + 1);
+                    continue;
+                }
+                if (!isFontFileName(entry.Name))
+                    continue;
+                std::vector<FT_Byte> bytes = readWhole(fs, path);
+                if (bytes.empty())
+                    continue;
+                FT_Face face = nullptr;
+                if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0)
+                {
+                    systemFonts.emplace_back(face->family_name ? face->family_name : "",
+                                             face->style_name ? face->style_name : "", path);
+                    FT_Done_Face(face);
+                }
+                else if (logger)
+                    logger->log(toWideString("Failed to load font \"" + entry.Name + "\".").c_str(), irr::ELL_WARNING);
+            }
+        }
+
+        const SFontFile* CFontManager::findFont(const std::string& family, const std::string& style) const
+        {
+            for (const SFontFile& entry : programFonts)
+                if (entry.Family == family && entry.Style == style)
+                    return &entry;
+            for (const SFontFile& entry : systemFonts)
+                if (entry.Family == family && entry.Style == style)
+                    return &entry;
+            return nullptr;
+        }
+
+        irr::gui::IGUIFont* CFontManager::getFont(const std::string& spec, irr::s32 size)
+        {
+            // A size of 0 or below has no font (as u32 it would become a huge pixel size).
+            if (size <= 0)
+                return nullptr;
+            if (size > static_cast<irr::s32>(irr::gui::CGUITTFont::MaximumSize))
+                size = static_cast<irr::s32>(irr::gui::CGUITTFont::MaximumSize);
+            for (const std::string& alternative : splitString(spec, ';'))
+            {
+                const std::string key = alternative + "|" + std::to_string(size);
+                auto cached = fontCache.find(key);
+                if (cached != fontCache.end())
+                    return cached->second;
+                const std::vector<std::string> names = splitString(alternative, '|');
+                if (names.size() != 2)
+                    continue;
+                const SFontFile* match = findFont(names[0], names[1]);
+                if (!match)
+                    continue;
+                irr::gui::IGUIFont* font = nullptr;
+                if (env)
+                    font = irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->File.c_str(),
+                                                        static_cast<irr::u32>(size), true, true, 0.0f, logger);
+                fontCache[key] = font;
+                return font;
+            }
+            return nullptr;
+        }
+
+        void CFontManager::addFont(const std::string& file)
+        {
+            irr::io::IFileSystem* fs = env ? env->getFileSystem() : nullptr;
+            if (!fs || !fs->existFile(file.c_str()))
+                return;
+            FT_Library library = nullptr;
+            if (FT_Init_FreeType(&library) != 0)
+                return;
+            std::vector<FT_Byte> bytes = readWhole(fs, file);
+            if (!bytes.empty())
+            {
+                FT_Face face = nullptr;
+                if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0)
+                {
+                    const std::string family = face->family_name ? face->family_name : "";
+                    const std::string style = face->style_name ? face->style_name : "";
+                    if (logger)
+                        logger->log((L"Information of font \"" + toWideString(family) + L"\" (style " +
+                                     toWideString(style) + L") stored.").c_str(),
+                                    irr::ELL_INFORMATION);
+                    programFonts.emplace_back(family, style, file);
+                    FT_Done_Face(face);
+                }
+                else if (logger)
+                    logger->log(toWideString("Failed to load font \"" + file + "\".").c_str(), irr::ELL_WARNING);
+            }
+            FT_Done_FreeType(library);
+        }
+
+        void CFontManager::clearFonts()
+        {
+            while (!fontCache.empty())
+            {
+                auto first = fontCache.begin();
+                irr::gui::IGUIFont* font = first->second;
+                fontCache.erase(first);
+                if (font)
+                    font->drop();
+            }
+        }
+
+        std::map<std::string, std::vector<std::string>> CFontManager::getFontFamilies()
+        {
+            std::map<std::string, std::vector<std::string>> families;
+            for (const SFontFile& entry : programFonts)
+                families[entry.Family].push_back(entry.Style);
+            for (const SFontFile& entry : systemFonts)
+                families[entry.Family].push_back(entry.Style);
+            return families;
+        }
+
+        std::string CFontManager::findSystemFontFile(const std::string& spec) const
+        {
+            for (const std::string& alternative : splitString(spec, ';'))
+            {
+                const std::vector<std::string> names = splitString(alternative, '|');
+                if (names.size() != 2)
+                    continue;
+                for (const SFontFile& entry : systemFonts)
+                    if (entry.Family == names[0] && entry.Style == names[1])
+                        return entry.File;
+            }
+            return "";
+        }
+
+        std::vector<std::pair<std::string, bool>> CFontManager::getCacheEntries() const
+        {
+            std::vector<std::pair<std::string, bool>> entries;
+            for (const auto& entry : fontCache)
+                entries.emplace_back(entry.first, entry.second != nullptr);
+            return entries;
+        }
+    }
+}

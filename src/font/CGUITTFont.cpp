@@ -1,0 +1,589 @@
+#include "font/CGUITTFont.h"
+#include <cmath>
+#include <string>
+#include <ILogger.h>
+#include <IReadFile.h>
+#include <IFileSystem.h>
+#include <IVideoDriver.h>
+#include <irrMap.h>
+#include "font/CGUITTGlyphPage.h"
+#include "font/SGUITTFace.h"
+
+namespace irr
+{
+    namespace gui
+    {
+        namespace
+        {
+            struct SSharedFreeType
+            {
+                FT_Library Library = nullptr;
+                bool Initialized = false;
+                core::map<io::path, SGUITTFace*> Faces;
+            };
+
+            SSharedFreeType& shared()
+            {
+                static SSharedFreeType state;
+                return state;
+            }
+
+            bool isLineBreakChar(wchar_t c) { return c == L'\r' || c == L'\n'; }
+        }
+
+        FT_Library CGUITTFont::getLibrary() { return shared().Initialized ? shared().Library : nullptr; }
+        bool CGUITTFont::isLibraryInitialized() { return shared().Initialized; }
+        u32 CGUITTFont::getFaceCacheSize() { return shared().Faces.size(); }
+
+        CGUITTFont* CGUITTFont::create(video::IVideoDriver* driver, io::IFileSystem* fs, const io::path& file, u32 size,
+                                       bool antialias, bool transparency, f32 outline, ILogger* logger)
+        {
+            if (!driver)
+                return nullptr;
+            // A negative pixel size converted to u32 lands above this; FreeType would clamp it to
+            // 65535 pixels and every layout built on the font would break.
+            if (size == 0 || size > 0x7FFFFFFFu || file.size() == 0)
+                return nullptr;
+            if (size > MaximumSize)
+                size = MaximumSize;
+            SSharedFreeType& ft = shared();
+            if (!ft.Initialized)
+            {
+                if (FT_Init_FreeType(&ft.Library) != 0)
+                    return nullptr;
+                ft.Initialized = true;
+                if (logger)
+                    logger->log("CGUITTFont", "Freetype got initialized", ELL_INFORMATION);
+            }
+            CGUITTFont* font = new CGUITTFont(driver, fs);
+            font->Logger = logger;
+            if (!font->load(file, size, antialias, transparency, outline))
+            {
+                font->drop();
+                return nullptr;
+            }
+            return font;
+        }
+
+        CGUITTFont::CGUITTFont(video::IVideoDriver* driver, io::IFileSystem* fs)
+            : Monochrome(false), Transparency(true), Hinting(false), AutoHinting(false), OutlineThickness(0.0f),
+              OutlineColor(255, 255, 255, 255), Size(0), TextHeight(0), LineHeight(0), BatchLoadSize(1),
+              MaxPageSize(0, 0), Driver(driver), FileSystem(fs), Logger(nullptr), Face(nullptr), FontMetrics(),
+              LoadFlags(0), GlobalKerningWidth(0), GlobalKerningHeight(0)
+        {
+            refreshLoadFlags();
+        }
+
+        CGUITTFont::~CGUITTFont()
+        {
+            resetGlyphs();
+            Glyphs.clear();
+            SSharedFreeType& ft = shared();
+            if (!SharedFace)
+                return;
+            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(FileName);
+            if (node && node->getValue() == SharedFace)
+            {
+                if (SharedFace->getReferenceCount() == 1)
+                    ft.Faces.remove(FileName);
+            }
+            SharedFace->drop();
+            SharedFace = nullptr;
+            if (ft.Faces.size() == 0 && ft.Initialized)
+            {
+                FT_Done_FreeType(ft.Library);
+                ft.Library = nullptr;
+                ft.Initialized = false;
+                if (Logger)
+                    Logger->log("CGUITTFont", "Freetype got released", ELL_INFORMATION);
+            }
+        }
+
+        void CGUITTFont::logInfo(const c8* hint) const
+        {
+            if (Logger)
+                Logger->log("CGUITTFont", hint, ELL_INFORMATION);
+        }
+
+        bool CGUITTFont::load(const io::path& file, u32 size, bool antialias, bool transparency, f32 outline)
+        {
+            if (!Driver || size == 0 || file.size() == 0)
+                return false;
+            Size = size;
+            FileName = file;
+            Monochrome = !antialias;
+            Transparency = transparency;
+            OutlineThickness = outline;
+            refreshLoadFlags();
+
+            if (Logger)
+            {
+                std::string text = "Creating new font: ";
+                text += file.c_str();
+                text += " " + std::to_string(size) + "pt ";
+                text += antialias ? "+antialias " : "-antialias ";
+                text += transparency ? "+transparency" : "-transparency";
+                logInfo(text.c_str());
+            }
+
+            SSharedFreeType& ft = shared();
+            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(file);
+            if (node)
+            {
+                SharedFace = node->getValue();
+                SharedFace->grab();
+            }
+            else
+            {
+                SGUITTFace* face = new SGUITTFace();
+                ft.Faces.insert(file, face);
+                bool opened = false;
+                if (FileSystem)
+                {
+                    io::IReadFile* in = FileSystem->createAndOpenFile(file);
+                    if (!in)
+                    {
+                        if (Logger)
+                            Logger->log("CGUITTFont - failed to open the file.", file.c_str(), ELL_INFORMATION);
+                    }
+                    else
+                    {
+                        const long length = in->getSize();
+                        if (length > 0)
+                        {
+                            face->FileBytes = new FT_Byte[length];
+                            face->FileSize = in->read(face->FileBytes, static_cast<u32>(length));
+                        }
+                        in->drop();
+                        opened = face->FileSize > 0 &&
+                                 FT_New_Memory_Face(ft.Library, face->FileBytes, face->FileSize, 0, &face->Face) == 0;
+                        if (!opened)
+                        {
+                            face->Face = nullptr;
+                            logInfo("FT_New_Memory_Face failed.");
+                        }
+                    }
+                }
+                else
+                {
+                    opened = FT_New_Face(ft.Library, file.c_str(), 0, &face->Face) == 0;
+                    if (!opened)
+                    {
+                        face->Face = nullptr;
+                        logInfo("FT_New_Face failed.");
+                    }
+                }
+                if (!opened)
+                {
+                    ft.Faces.remove(file);
+                    face->drop();
+                    return false;
+                }
+                SharedFace = face;
+            }
+
+            Face = SharedFace->Face;
+            if (!Face)
+            {
+                logInfo("Got a face but TTface is suddenly 0.");
+                return false;
+            }
+
+            FT_Set_Pixel_Sizes(Face, Size, 0);
+            FontMetrics = Face->size->metrics;
+
+            Glyphs.clear();
+            Glyphs.reallocate(static_cast<u32>(Face->num_glyphs));
+            for (FT_Long i = 0; i < Face->num_glyphs; ++i)
+                Glyphs.push_back(SGUITTGlyph());
+
+            BatchLoadSize = 127;
+            lookupGlyph(0);
+            BatchLoadSize = 1;
+
+            TextHeight = 0;
+            for (wchar_t c : {L'g', L'j', L'_'})
+            {
+                const u32 h = getCharacterHeight(c) + 1;
+                if (h > TextHeight)
+                    TextHeight = h;
+            }
+            const FT_Pos tall = FontMetrics.ascender > FontMetrics.height ? FontMetrics.ascender : FontMetrics.height;
+            LineHeight = static_cast<u32>(tall / 64);
+            if (TextHeight > LineHeight)
+                LineHeight = TextHeight;
+            return true;
+        }
+
+        void CGUITTFont::refreshLoadFlags()
+        {
+            LoadFlags = FT_LOAD_RENDER;
+            if (!Hinting)
+                LoadFlags |= FT_LOAD_NO_HINTING;
+            if (!AutoHinting)
+                LoadFlags |= FT_LOAD_NO_AUTOHINT;
+            if (Monochrome)
+                LoadFlags |= FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO | FT_RENDER_MODE_MONO;
+        }
+
+        void CGUITTFont::resetGlyphs()
+        {
+            for (u32 i = 0; i < Glyphs.size(); ++i)
+                Glyphs[i].clear();
+            for (u32 i = 0; i < Pages.size(); ++i)
+                delete Pages[i];
+            Pages.clear();
+            refreshLoadFlags();
+        }
+
+        void CGUITTFont::setTransparent(bool flag)
+        {
+            if (flag != Transparency)
+            {
+                Transparency = flag;
+                resetGlyphs();
+            }
+        }
+
+        void CGUITTFont::setMonochrome(bool flag)
+        {
+            if (flag != Monochrome)
+            {
+                Monochrome = flag;
+                resetGlyphs();
+            }
+        }
+
+        void CGUITTFont::setHinting(bool hinting, bool autoHinting)
+        {
+            if (hinting != Hinting || autoHinting != AutoHinting)
+            {
+                Hinting = hinting;
+                AutoHinting = autoHinting;
+                resetGlyphs();
+            }
+        }
+
+        void CGUITTFont::setOutlineThickness(f32 thickness)
+        {
+            const bool same = thickness == OutlineThickness ||
+                              thickness == std::nextafter(OutlineThickness, HUGE_VALF) ||
+                              thickness == std::nextafter(OutlineThickness, -HUGE_VALF);
+            OutlineThickness = thickness;
+            if (!same)
+                resetGlyphs();
+        }
+
+        video::ITexture* CGUITTFont::getPageTexture(u32 n) const
+        {
+            return n < Pages.size() ? Pages[n]->getTexture() : nullptr;
+        }
+
+        const SGUITTGlyph* CGUITTFont::getGlyph(u32 index) const
+        {
+            return index >= 1 && index <= Glyphs.size() ? &Glyphs[index - 1] : nullptr;
+        }
+
+        u32 CGUITTFont::lookupGlyph(wchar_t c) const
+        {
+            if (!Face)
+                return 0;
+            CGUITTFont* self = const_cast<CGUITTFont*>(this);
+            const u32 code = static_cast<u32>(c);
+            const u32 index = FT_Get_Char_Index(Face, code);
+            if (index != 0 && index <= Glyphs.size() && (Glyphs[index - 1].hasImages() || Glyphs[index - 1].Failed))
+                return index;
+            const u32 batch = BatchLoadSize;
+            const u64 first = batch / 2 < code ? code - batch / 2 : 0;
+            for (u64 n = first; n < first + batch; ++n)
+            {
+                const u32 i = FT_Get_Char_Index(Face, static_cast<FT_ULong>(n));
+                if (i != 0 && i <= Glyphs.size() && !Glyphs[i - 1].hasImages())
+                    Glyphs[i - 1].rasterize(self, i, Face, Size, OutlineThickness, LoadFlags);
+            }
+            return index;
+        }
+
+        u32 CGUITTFont::getCharacterWidth(wchar_t c) const
+        {
+            const u32 index = lookupGlyph(c);
+            if (const SGUITTGlyph* glyph = getGlyph(index))
+            {
+                const FT_Pos fill = glyph->Fill.Page ? glyph->Fill.Advance.x : 0;
+                const FT_Pos outline = glyph->Outline.Page ? glyph->Outline.Advance.x : 0;
+                const FT_Pos wide = fill > outline ? fill : outline;
+                return wide > 0 ? static_cast<u32>(wide / 64) : 0;
+            }
+            const FT_Pos ascender = FontMetrics.ascender > 0 ? FontMetrics.ascender : 0;
+            return static_cast<u32>(static_cast<u32>(c) < 0x2000 ? ascender / 128 : ascender / 64);
+        }
+
+        u32 CGUITTFont::getCharacterHeight(wchar_t c) const
+        {
+            const u32 index = lookupGlyph(c);
+            const s32 ascender = static_cast<s32>(FontMetrics.ascender / 64);
+            if (const SGUITTGlyph* glyph = getGlyph(index))
+            {
+                const s32 fill = glyph->Fill.Page ? glyph->Fill.SourceRect.getHeight() - glyph->Fill.Offset.Y : 0;
+                const s32 outline =
+                    glyph->Outline.Page ? glyph->Outline.SourceRect.getHeight() - glyph->Outline.Offset.Y : 0;
+                const s32 height = ascender + (fill > outline ? fill : outline);
+                return height > 0 ? static_cast<u32>(height) : 0;
+            }
+            const FT_Pos a = FontMetrics.ascender > 0 ? FontMetrics.ascender : 0;
+            return static_cast<u32>(static_cast<u32>(c) < 0x2000 ? a / 128 : a / 64);
+        }
+
+        core::dimension2du CGUITTFont::getCharacterDimension(wchar_t c) const
+        {
+            return core::dimension2du(getCharacterWidth(c), getCharacterHeight(c));
+        }
+
+        core::vector2di CGUITTFont::getPairKerning(wchar_t letter, wchar_t previous) const
+        {
+            if (!Face || letter == 0 || previous == 0)
+                return core::vector2di(0, 0);
+            const u32 left = lookupGlyph(previous);
+            const u32 right = lookupGlyph(letter);
+            FT_Set_Pixel_Sizes(Face, 0, Size);
+            core::vector2di kerning(GlobalKerningWidth, GlobalKerningHeight);
+            if (FT_HAS_KERNING(Face))
+            {
+                FT_Vector delta = {0, 0};
+                FT_Get_Kerning(Face, left, right, FT_KERNING_DEFAULT, &delta);
+                if (FT_IS_SCALABLE(Face))
+                {
+                    delta.x /= 64;
+                    delta.y /= 64;
+                }
+                kerning.X += static_cast<s32>(delta.x);
+                kerning.Y += static_cast<s32>(delta.y);
+            }
+            return kerning;
+        }
+
+        s32 CGUITTFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const
+        {
+            if (!Face)
+                return GlobalKerningWidth;
+            if (thisLetter && previousLetter)
+                return getPairKerning(*thisLetter, *previousLetter).X;
+            return 0;
+        }
+
+        u32 CGUITTFont::lineBreakLength(const wchar_t* text, u32 i)
+        {
+            if (text[i] == L'\r')
+                return text[i + 1] == L'\n' ? 2 : 1;
+            return text[i] == L'\n' ? 1 : 0;
+        }
+
+        bool CGUITTFont::isInvisible(wchar_t c) const
+        {
+            return Invisible.size() != 0 && Invisible.findFirst(c) >= 0;
+        }
+
+        core::dimension2d<u32> CGUITTFont::getDimension(const wchar_t* text) const
+        {
+            core::dimension2d<u32> total(0, TextHeight);
+            if (!text)
+                return total;
+            u32 lineWidth = 0;
+            wchar_t previous = 0;
+            for (u32 i = 0; text[i] != 0; ++i)
+            {
+                const u32 lineBreak = lineBreakLength(text, i);
+                if (lineBreak != 0)
+                {
+                    total.Height += LineHeight;
+                    if (lineWidth > total.Width)
+                        total.Width = lineWidth;
+                    lineWidth = 0;
+                    previous = 0;
+                    i += lineBreak - 1;
+                    continue;
+                }
+                const s32 advance = getPairKerning(text[i], previous).X + static_cast<s32>(getCharacterWidth(text[i]));
+                lineWidth = static_cast<u32>(static_cast<s32>(lineWidth) + advance);
+                previous = text[i];
+            }
+            if (lineWidth > total.Width)
+                total.Width = lineWidth;
+            return total;
+        }
+
+        s32 CGUITTFont::getCharacterFromPos(const wchar_t* text, s32 pixelX) const
+        {
+            if (!text)
+                return -1;
+            s32 x = 0;
+            wchar_t previous = 0;
+            for (s32 i = 0; text[i] != 0; ++i)
+            {
+                x += static_cast<s32>(getCharacterWidth(text[i])) + getPairKerning(text[i], previous).X;
+                if (x >= pixelX)
+                    return i;
+                previous = text[i];
+            }
+            return -1;
+        }
+
+        void CGUITTFont::uploadGlyphPages()
+        {
+            for (u32 i = 0; i < Pages.size(); ++i)
+                Pages[i]->uploadPendingImages();
+        }
+
+        void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
+                              bool hcenter, bool vcenter, const core::rect<s32>* clip)
+        {
+            if (!Driver)
+                return;
+            for (u32 i = 0; i < Pages.size(); ++i)
+            {
+                Pages[i]->FillPositions.set_used(0);
+                Pages[i]->FillRects.set_used(0);
+                Pages[i]->OutlinePositions.set_used(0);
+                Pages[i]->OutlineRects.set_used(0);
+            }
+
+            core::position2di pen = position.UpperLeftCorner;
+            s32 centerShift = 0;
+            if (hcenter || vcenter)
+            {
+                const core::dimension2du size = getDimension(text.c_str());
+                if (hcenter)
+                {
+                    centerShift = (position.getWidth() - static_cast<s32>(size.Width)) >> 1;
+                    pen.X += centerShift;
+                }
+                if (vcenter)
+                    pen.Y += (position.getHeight() - static_cast<s32>(size.Height)) >> 1;
+            }
+
+            const s32 ascender = static_cast<s32>(FontMetrics.ascender / 64);
+            const wchar_t* units = text.c_str();
+            wchar_t previous = 0;
+            for (u32 i = 0; i < text.size(); ++i)
+            {
+                const wchar_t c = units[i];
+                const u32 index = lookupGlyph(c);
+                if (!isInvisible(c))
+                {
+                    if (isLineBreakChar(c))
+                    {
+                        previous = 0;
+                        pen.Y += static_cast<s32>(LineHeight);
+                        pen.X = position.UpperLeftCorner.X + centerShift;
+                        if (c == L'\r' && units[i + 1] == L'\n')
+                            ++i;
+                        continue;
+                    }
+                    if (const SGUITTGlyph* glyph = getGlyph(index))
+                    {
+                        pen += getPairKerning(c, previous);
+                        if (CGUITTGlyphPage* page = glyph->Fill.Page)
+                        {
+                            page->FillPositions.push_back(core::position2di(pen.X + glyph->Fill.Offset.X,
+                                                                            pen.Y + ascender - glyph->Fill.Offset.Y));
+                            page->FillRects.push_back(glyph->Fill.SourceRect);
+                        }
+                        if (OutlineThickness != 0.0f)
+                            if (CGUITTGlyphPage* page = glyph->Outline.Page)
+                            {
+                                page->OutlinePositions.push_back(core::position2di(
+                                    pen.X + glyph->Outline.Offset.X, pen.Y + ascender - glyph->Outline.Offset.Y));
+                                page->OutlineRects.push_back(glyph->Outline.SourceRect);
+                            }
+                    }
+                }
+                pen.X += static_cast<s32>(getCharacterWidth(c));
+                previous = c;
+            }
+
+            uploadGlyphPages();
+
+            if (!Transparency)
+                color.setAlpha(255);
+
+            // Outlines of every page first, so that they lie under all glyphs; the glyphs always.
+            if (OutlineThickness != 0.0f)
+                for (u32 i = 0; i < Pages.size(); ++i)
+                    if (Pages[i]->OutlinePositions.size() != 0 && Pages[i]->getTexture())
+                        Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->OutlinePositions,
+                                                 Pages[i]->OutlineRects, clip, OutlineColor, true);
+            for (u32 i = 0; i < Pages.size(); ++i)
+                if (Pages[i]->FillPositions.size() != 0 && Pages[i]->getTexture())
+                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->FillPositions, Pages[i]->FillRects,
+                                             clip, color, true);
+        }
+
+        io::path CGUITTFont::makePageName() const
+        {
+            std::string name = "TTFGlyphPage_";
+            if (Face)
+            {
+                name += Face->family_name ? Face->family_name : "";
+                name += ".";
+                name += Face->style_name ? Face->style_name : "";
+            }
+            else
+                name += ".";
+            name += "." + std::to_string(Size) + "." + std::to_string(static_cast<s32>(OutlineThickness * 64.0f)) +
+                    "_" + std::to_string(Pages.size());
+            return io::path(name.c_str());
+        }
+
+        core::dimension2du CGUITTFont::getPageLimit() const
+        {
+            if (MaxPageSize.Width != 0 && MaxPageSize.Height != 0)
+                return MaxPageSize;
+            core::dimension2du limit = Driver ? Driver->getMaxTextureSize() : core::dimension2du(0, 0);
+            if (limit.Width == 0 || limit.Height == 0)
+                limit = core::dimension2du(1024, 1024);
+            return limit;
+        }
+
+        core::dimension2du CGUITTFont::pageSizeFor(u32 size, const core::dimension2du& limit)
+        {
+            u32 side = 4096;
+            if (size <= 21)
+                side = 256;
+            else if (size <= 42)
+                side = 512;
+            else if (size <= 84)
+                side = 1024;
+            else if (size <= 168)
+                side = 2048;
+            if (limit.Width < side || limit.Height < side)
+                return limit;
+            return core::dimension2du(side, side);
+        }
+
+        CGUITTGlyphPage* CGUITTFont::addGlyphPage(video::ECOLOR_FORMAT format)
+        {
+            CGUITTGlyphPage* page = new CGUITTGlyphPage(Driver, makePageName());
+            if (!page->createTexture(format, pageSizeFor(Size, getPageLimit())))
+            {
+                delete page;
+                return nullptr;
+            }
+            Pages.push_back(page);
+            return page;
+        }
+
+        CGUITTGlyphPage* CGUITTFont::allocateGlyphArea(core::recti& out, video::ECOLOR_FORMAT format, u32 w, u32 h)
+        {
+            if (Pages.size() != 0 && Pages.getLast()->reserveArea(out, w, h))
+                return Pages.getLast();
+            // An area larger than an empty page would make a new page on every attempt.
+            const core::dimension2du side = pageSizeFor(Size, getPageLimit());
+            if (w > side.Width || h > side.Height)
+                return nullptr;
+            CGUITTGlyphPage* page = addGlyphPage(format);
+            if (page && page->reserveArea(out, w, h))
+                return page;
+            return nullptr;
+        }
+    }
+}

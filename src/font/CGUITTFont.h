@@ -1,0 +1,137 @@
+#pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <IGUIFont.h>
+#include <irrArray.h>
+#include <irrString.h>
+#include <path.h>
+#include "font/SGUITTGlyph.h"
+
+namespace irr
+{
+    class ILogger;
+    namespace io { class IFileSystem; }
+    namespace video { class IVideoDriver; class ITexture; }
+
+    namespace gui
+    {
+        class CGUITTGlyphPage;
+        struct SGUITTFace;
+
+        // An engine font drawing from one FreeType face at one pixel size. Glyphs are rendered on
+        // demand into glyph pages; one draw call per page and layer. Characters are looked up by
+        // their full code point.
+        class CGUITTFont : public IGUIFont
+        {
+        public:
+            // Larger sizes are made at this size (127 preloaded glyphs at 1700 px are over a gigabyte).
+            static constexpr u32 MaximumSize = 512;
+
+            // A new font holding one reference, or null: without a driver, with an empty path, a
+            // size of 0 or one above 0x7FFFFFFF (a negative size converted), or when the file cannot
+            // be opened as a face.
+            static CGUITTFont* create(video::IVideoDriver* driver, io::IFileSystem* fs, const io::path& file, u32 size,
+                                      bool antialias = true, bool transparency = true, f32 outline = 0.0f,
+                                      ILogger* logger = nullptr);
+
+            ~CGUITTFont() override;
+
+            void draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
+                      bool hcenter = false, bool vcenter = false, const core::rect<s32>* clip = 0) override;
+            core::dimension2d<u32> getDimension(const wchar_t* text) const override;
+            s32 getCharacterFromPos(const wchar_t* text, s32 pixelX) const override;
+            EGUI_FONT_TYPE getType() const override { return EGFT_CUSTOM; }
+            void setKerningWidth(s32 kerning) override { GlobalKerningWidth = kerning; }
+            void setKerningHeight(s32 kerning) override { GlobalKerningHeight = kerning; }
+            s32 getKerningWidth(const wchar_t* thisLetter = 0, const wchar_t* previousLetter = 0) const override;
+            s32 getKerningHeight() const override { return GlobalKerningHeight; }
+            void setInvisibleCharacters(const wchar_t* s) override { Invisible = s ? s : L""; }
+
+            virtual core::dimension2du getCharacterDimension(wchar_t c) const;
+
+            void setTransparent(bool flag);
+            void setMonochrome(bool flag);
+            void setHinting(bool hinting, bool autoHinting);
+            void setOutlineThickness(f32 thickness);
+            bool usesHinting() const { return Hinting; }
+            bool usesAutoHinting() const { return AutoHinting; }
+            bool isTransparent() const { return Transparency; }
+            bool isMonochrome() const { return Monochrome; }
+            // The texture of page n; null when there is no such page.
+            video::ITexture* getPageTexture(u32 n) const;
+
+            // The FreeType glyph index of c (0 when the face has none); loads its batch on a miss.
+            u32 lookupGlyph(wchar_t c) const;
+            u32 getCharacterWidth(wchar_t c) const;
+            u32 getCharacterHeight(wchar_t c) const;
+            core::vector2di getPairKerning(wchar_t letter, wchar_t previous) const;
+            // Unloads every glyph and deletes every page.
+            void resetGlyphs();
+
+            // Pages for new glyph images: the last page when the area fits there, else a new page
+            // when the area fits an empty page. Null when it fits none (no page is added then).
+            CGUITTGlyphPage* allocateGlyphArea(core::recti& out, video::ECOLOR_FORMAT format, u32 w, u32 h);
+            CGUITTGlyphPage* addGlyphPage(video::ECOLOR_FORMAT format);
+            // The side of a new page: square by pixel size, replaced by the whole limit when that is
+            // smaller in either direction.
+            static core::dimension2du pageSizeFor(u32 size, const core::dimension2du& limit);
+            // The font's own maximum page size when set, else the driver's maximum, else 1024 x 1024.
+            core::dimension2du getPageLimit() const;
+            void setMaxPageSize(const core::dimension2du& size) { MaxPageSize = size; }
+            // The name of the next page.
+            io::path makePageName() const;
+
+            u32 getPageCount() const { return Pages.size(); }
+            CGUITTGlyphPage* getPage(u32 n) const { return n < Pages.size() ? Pages[n] : nullptr; }
+            const SGUITTGlyph* getGlyph(u32 index) const;
+            u32 getSize() const { return Size; }
+            u32 getTextHeight() const { return TextHeight; }
+            u32 getLineHeight() const { return LineHeight; }
+            s32 getAscender() const { return static_cast<s32>(FontMetrics.ascender / 64); }
+            const io::path& getFileName() const { return FileName; }
+            video::IVideoDriver* getDriver() const { return Driver; }
+            FT_Face getFace() const { return Face; }
+
+            // The shared FreeType library (null when no font holds it).
+            static FT_Library getLibrary();
+            static bool isLibraryInitialized();
+            // The number of faces in the shared face cache.
+            static u32 getFaceCacheSize();
+
+        private:
+            CGUITTFont(video::IVideoDriver* driver, io::IFileSystem* fs);
+            bool load(const io::path& file, u32 size, bool antialias, bool transparency, f32 outline);
+            void refreshLoadFlags();
+            void uploadGlyphPages();
+            bool isInvisible(wchar_t c) const;
+            // The length of the line break starting at text[i]: 2 for CR LF, 1 for CR or LF, else 0.
+            static u32 lineBreakLength(const wchar_t* text, u32 i);
+            void logInfo(const c8* hint) const;
+
+            bool Monochrome;
+            bool Transparency;
+            bool Hinting;
+            bool AutoHinting;
+            f32 OutlineThickness;
+            video::SColor OutlineColor;
+            u32 Size;
+            u32 TextHeight;
+            u32 LineHeight;
+            mutable u32 BatchLoadSize;
+            core::dimension2du MaxPageSize;
+            video::IVideoDriver* Driver;
+            io::IFileSystem* FileSystem;
+            ILogger* Logger;
+            io::path FileName;
+            FT_Face Face;
+            FT_Size_Metrics FontMetrics;
+            FT_Int32 LoadFlags;
+            mutable core::array<CGUITTGlyphPage*> Pages;
+            mutable core::array<SGUITTGlyph> Glyphs;
+            s32 GlobalKerningWidth;
+            s32 GlobalKerningHeight;
+            core::stringw Invisible;
+            SGUITTFace* SharedFace = nullptr;
+        };
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <irrArray.h>
+#include <irrString.h>
+#include <path.h>
+#include <position2d.h>
+#include <rect.h>
+#include <dimension2d.h>
+#include <SColor.h>
+
+namespace irr
+{
+    namespace video { class IVideoDriver; class ITexture; class IImage; }
+
+    namespace gui
+    {
+        // One glyph texture, packed shelf by shelf. Glyph images are queued and copied into the
+        // texture in one lock when the font draws.
+        class CGUITTGlyphPage
+        {
+        public:
+            // An image waiting to be copied into the texture, and where it goes.
+            struct PagedGlyphTextures
+            {
+                PagedGlyphTextures() = default;
+                PagedGlyphTextures(video::IImage* image, const core::recti& target);
+                PagedGlyphTextures(const PagedGlyphTextures& other);
+                PagedGlyphTextures& operator=(const PagedGlyphTextures& other);
+                ~PagedGlyphTextures();
+
+                video::IImage* Image = nullptr;
+                core::recti Target;
+            };
+
+            CGUITTGlyphPage(video::IVideoDriver* driver, const io::path& name);
+            ~CGUITTGlyphPage();
+            CGUITTGlyphPage(const CGUITTGlyphPage&) = delete;
+            CGUITTGlyphPage& operator=(const CGUITTGlyphPage&) = delete;
+
+            // Makes the texture once (without mip maps, cleared to transparent); true when the page
+            // has a texture afterwards.
+            bool createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& size);
+            // Reserves a w x h area: on the current shelf when it fits, else on a new shelf below
+            // the lowest area so far. False when neither fits (or there is no texture).
+            bool reserveArea(core::recti& out, u32 w, u32 h);
+            // A null image is ignored.
+            void queueImage(video::IImage* image, const core::recti& target);
+            // Copies every queued image into the texture (one lock) and empties the queue.
+            void uploadPendingImages();
+
+            video::ITexture* getTexture() const { return Texture; }
+            // The size asked for when the texture was made (the texture itself may differ).
+            const core::dimension2du& getSize() const { return Size; }
+            const io::path& getName() const { return Name; }
+            const core::recti& getShelf() const { return Shelf; }
+            u32 getPendingCount() const { return Pending.size(); }
+
+            // Rebuilt by every draw of the font.
+            core::array<core::position2di> FillPositions;
+            core::array<core::recti> FillRects;
+            core::array<core::position2di> OutlinePositions;
+            core::array<core::recti> OutlineRects;
+
+        private:
+            video::ITexture* Texture;
+            core::array<PagedGlyphTextures> Pending;
+            video::IVideoDriver* Driver;
+            io::path Name;
+            // Left 0, top = top of the current shelf, right = the packing cursor, bottom = the
+            // lowest bottom edge reserved so far.
+            core::recti Shelf;
+            core::dimension2du Size;
+        };
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <IReferenceCounted.h>
+#include <irrTypes.h>
+
+namespace irr
+{
+    namespace gui
+    {
+        // A FreeType face and the file bytes it reads from, shared by every font of one file
+        // (one reference per font).
+        struct SGUITTFace : public virtual IReferenceCounted
+        {
+            SGUITTFace() = default;
+            SGUITTFace(const SGUITTFace&) = delete;
+            SGUITTFace& operator=(const SGUITTFace&) = delete;
+            ~SGUITTFace() override;
+
+            FT_Face Face = nullptr;
+            FT_Byte* FileBytes = nullptr;
+            FT_Long FileSize = 0;
+        };
+    }
+}

@@ -1,0 +1,217 @@
+#include "font/SGUITTGlyph.h"
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+#include <IImage.h>
+#include <IVideoDriver.h>
+#include "font/CGUITTFont.h"
+#include "font/CGUITTGlyphPage.h"
+
+namespace irr
+{
+    namespace gui
+    {
+        void collectGraySpans(int y, int count, const FT_Span* spans, void* user)
+        {
+            auto* list = static_cast<core::array<SGlyphPixelSpan>*>(user);
+            for (int i = 0; i < count; ++i)
+            {
+                SGlyphPixelSpan span;
+                span.X = spans[i].x;
+                span.Y = y;
+                span.Width = spans[i].len;
+                span.Coverage = spans[i].coverage;
+                list->push_back(span);
+            }
+        }
+
+        void SGUITTGlyph::clear()
+        {
+            Fill = SGlyphLayer();
+            Outline = SGlyphLayer();
+            FillSpans.clear();
+            OutlineSpans.clear();
+            Failed = false;
+        }
+
+        bool SGUITTGlyph::normalizeSpans(core::array<SGlyphPixelSpan>& spans, core::recti& box)
+        {
+            if (spans.empty())
+                return false;
+            box = core::recti(spans[0].X, spans[0].Y, spans[0].X + spans[0].Width, spans[0].Y + 1);
+            for (u32 i = 1; i < spans.size(); ++i)
+            {
+                box.addInternalPoint(spans[i].X, spans[i].Y);
+                box.addInternalPoint(spans[i].X + spans[i].Width, spans[i].Y + 1);
+            }
+            const s32 height = box.getHeight();
+            for (u32 i = 0; i < spans.size(); ++i)
+            {
+                spans[i].X -= box.UpperLeftCorner.X;
+                spans[i].Y -= box.UpperLeftCorner.Y;
+                spans[i].Y = (height - 1) - spans[i].Y;
+            }
+            return true;
+        }
+
+        void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline, FT_Int32 loadFlags)
+        {
+            if (hasImages() || Failed || !font || !face)
+                return;
+            FT_Set_Pixel_Sizes(face, 0, size);
+            if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
+            {
+                Failed = true;
+                return;
+            }
+            video::IVideoDriver* driver = font->getDriver();
+            FT_GlyphSlot slot = face->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+
+            const video::ECOLOR_FORMAT format =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? video::ECF_A1R5G5B5 : video::ECF_A8R8G8B8;
+            Fill.Offset = core::vector2di(slot->bitmap_left, slot->bitmap_top);
+            Fill.Advance = slot->advance;
+            core::recti area;
+            CGUITTGlyphPage* page = font->allocateGlyphArea(area, format, bitmap.width, bitmap.rows);
+            if (!page)
+            {
+                Failed = true;
+                return;
+            }
+            Fill.Page = page;
+            Fill.SourceRect = area;
+            if (video::IImage* image = makeFillImage(format, bitmap, driver))
+            {
+                page->queueImage(image, area);
+                image->drop();
+            }
+
+            if (outline == 0.0f)
+                return;
+            if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP) != 0)
+                return;
+            Outline.Advance = face->glyph->advance;
+            FT_Library library = CGUITTFont::getLibrary();
+            strokeOutline(&library, &face, outline);
+            core::recti box;
+            if (!normalizeSpans(OutlineSpans, box))
+                return;
+            // Offset: left edge, and the top edge above the baseline (FreeType's y points up).
+            Outline.Offset = core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y);
+            core::recti outlineArea;
+            CGUITTGlyphPage* outlinePage =
+                font->allocateGlyphArea(outlineArea, video::ECF_A8R8G8B8, box.getWidth(), box.getHeight());
+            if (!outlinePage)
+                return;
+            Outline.Page = outlinePage;
+            Outline.SourceRect = outlineArea;
+            if (video::IImage* image = makeOutlineImage(video::ECF_A8R8G8B8, driver, box.getWidth(), box.getHeight()))
+            {
+                outlinePage->queueImage(image, outlineArea);
+                image->drop();
+            }
+        }
+
+        bool SGUITTGlyph::strokeOutline(FT_Library* library, FT_Face* face, f32 thickness)
+        {
+            if (!library || !face || !*face || (*face)->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+                return false;
+            FT_Stroker stroker = nullptr;
+            if (FT_Stroker_New(*library, &stroker) != 0)
+                return false;
+            FT_Stroker_Set(stroker, static_cast<FT_Fixed>(thickness * 64.0f), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph glyph = nullptr;
+            if (FT_Get_Glyph((*face)->glyph, &glyph) != 0)
+            {
+                FT_Stroker_Done(stroker);
+                return false;
+            }
+            FT_Glyph_StrokeBorder(&glyph, stroker, false, true);
+            if (glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            {
+                FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+                FT_Raster_Params params = {};
+                params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
+                params.gray_spans = collectGraySpans;
+                params.user = &OutlineSpans;
+                FT_Outline_Render(*library, outline, &params);
+            }
+            FT_Stroker_Done(stroker);
+            FT_Done_Glyph(glyph);
+            return true;
+        }
+
+        namespace
+        {
+            core::dimension2du roundedGraySize(video::IVideoDriver* driver, const core::dimension2du& size)
+            {
+                const bool npot = driver->queryFeature(video::EVDF_TEXTURE_NPOT);
+                const bool nsquare = driver->queryFeature(video::EVDF_TEXTURE_NSQUARE);
+                return size.getOptimalSize(!npot, !nsquare, true);
+            }
+        }
+
+        video::IImage* SGUITTGlyph::makeFillImage(video::ECOLOR_FORMAT format, const FT_Bitmap& bitmap, video::IVideoDriver* driver)
+        {
+            if (!driver)
+                return nullptr;
+            const core::dimension2du raw(bitmap.width + 1, bitmap.rows + 1);
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+            {
+                const core::dimension2du size = raw.getOptimalSize(true, true, true);
+                video::IImage* image = driver->createImage(format, size);
+                if (!image)
+                    return nullptr;
+                image->fill(video::SColor(0, 255, 255, 255));
+                const u32 pitch = image->getPitch() / sizeof(u16);
+                u16* pixels = static_cast<u16*>(image->lock());
+                const unsigned char* bits = bitmap.buffer;
+                for (u32 row = 0; row < bitmap.rows; ++row)
+                    for (u32 col = 0; col < bitmap.width; ++col)
+                        if (bits[row * bitmap.pitch + col / 8] & (0x80 >> (col % 8)))
+                            pixels[row * pitch + col] = 0xFFFF;
+                image->unlock();
+                return image;
+            }
+            if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+                return nullptr;
+            const core::dimension2du size = roundedGraySize(driver, raw);
+            video::IImage* image = driver->createImage(format, size);
+            if (!image)
+                return nullptr;
+            image->fill(video::SColor(0, 255, 255, 255));
+            const u32 pitch = image->getPitch() / sizeof(u32);
+            u32* pixels = static_cast<u32*>(image->lock());
+            const float grays = static_cast<float>(bitmap.num_grays);
+            for (u32 row = 0; row < bitmap.rows; ++row)
+                for (u32 col = 0; col < bitmap.width; ++col)
+                {
+                    const float value = bitmap.buffer[row * bitmap.pitch + col];
+                    const u32 alpha = static_cast<u32>(255.0f * value / grays);
+                    pixels[row * pitch + col] |= alpha << 24;
+                }
+            image->unlock();
+            return image;
+        }
+
+        video::IImage* SGUITTGlyph::makeOutlineImage(video::ECOLOR_FORMAT format, video::IVideoDriver* driver, u32 w, u32 h)
+        {
+            if (!driver || OutlineSpans.empty())
+                return nullptr;
+            const core::dimension2du size = roundedGraySize(driver, core::dimension2du(w + 1, h + 1));
+            video::IImage* image = driver->createImage(format, size);
+            if (!image)
+                return nullptr;
+            image->fill(video::SColor(0, 255, 255, 255));
+            for (u32 i = 0; i < OutlineSpans.size(); ++i)
+            {
+                const SGlyphPixelSpan& span = OutlineSpans[i];
+                for (s32 x = 0; x < span.Width; ++x)
+                    image->setPixel(span.X + x, span.Y, video::SColor(span.Coverage, 255, 255, 255));
+            }
+            return image;
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <irrTypes.h>
+
+namespace irr
+{
+    namespace io { class IAttributes; struct SAttributeReadWriteOptions; }
+    namespace gui { class IGUIFont; }
+}
+
+namespace vostrel
+{
+    namespace font { class IFontManager; }
+
+    namespace gui
+    {
+        // The mix-in of the widgets that draw in a font of their own: a font specification
+        // ("CustomFont"; empty = the skin's font) and a size in percent of the font manager's
+        // base size ("FontSize"). The widgets apply it again on every position update.
+        class IGuiCustomFontElement
+        {
+        public:
+            // Grabs the font manager when there is one.
+            explicit IGuiCustomFontElement(font::IFontManager* fontManager);
+            IGuiCustomFontElement(const IGuiCustomFontElement&) = delete;
+            IGuiCustomFontElement& operator=(const IGuiCustomFontElement&) = delete;
+
+            // Applies the font choice to the widget.
+            virtual void updateFont() = 0;
+            virtual ~IGuiCustomFontElement();
+
+            // The font manager's base size x FontSize / 100 (truncated).
+            irr::s32 getScaledFontSize() const;
+            // Sets both, then updateFont.
+            void setCustomFont(const std::string& spec, irr::s32 fontSize);
+            const std::string& getCustomFont() const { return CustomFont; }
+            irr::s32 getFontSize() const { return FontSize; }
+            font::IFontManager* getFontManager() const { return FontManager; }
+
+            // "CustomFont" and "FontSize" (a missing "CustomFont" reads as empty, a missing
+            // "FontSize" keeps the current value).
+            void serializeFontAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const;
+            void deserializeFontAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options);
+
+        protected:
+            // The font for the widget's override font: null for an empty specification, or when
+            // the manager has none. False when nothing is to change (a specification but no manager).
+            bool chooseFont(irr::gui::IGUIFont*& font) const;
+
+            font::IFontManager* FontManager;
+            std::string CustomFont;
+            irr::s32 FontSize = 90;
+        };
+    }
+}

@@ -1,0 +1,264 @@
+#include "FontTestSupport.h"
+#include "font/CGUITTFont.h"
+#include "font/CGUITTGlyphPage.h"
+
+using irr::gui::CGUITTFont;
+
+namespace
+{
+    struct TrueTypeFontTest : NullDeviceFixture
+    {
+        CGUITTFont* font = nullptr;
+        void SetUp() override
+        {
+            NullDeviceFixture::SetUp();
+            font = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 18);
+            ASSERT_NE(font, nullptr);
+        }
+        void TearDown() override
+        {
+            if (font)
+                font->drop();
+            EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 0u);
+            NullDeviceFixture::TearDown();
+        }
+        // The positions of the glyphs the last draw queued, in drawing order.
+        std::vector<irr::core::position2di> drawnPositions() const
+        {
+            std::vector<irr::core::position2di> all;
+            for (irr::u32 p = 0; p < font->getPageCount(); ++p)
+                for (irr::u32 i = 0; i < font->getPage(p)->FillPositions.size(); ++i)
+                    all.push_back(font->getPage(p)->FillPositions[i]);
+            return all;
+        }
+    };
+
+    TEST_F(TrueTypeFontTest, CreateRefusesMissingDriverPathAndUnusableSizes)
+    {
+        const irr::u32 cacheBefore = CGUITTFont::getFaceCacheSize();
+        EXPECT_EQ(CGUITTFont::create(nullptr, fs, dejaVuSans().c_str(), 18), nullptr);
+        EXPECT_EQ(CGUITTFont::create(driver, fs, "", 18), nullptr);
+        EXPECT_EQ(CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 0), nullptr);
+        // -10 as u32: without the guard FreeType makes a 65535 px font.
+        EXPECT_EQ(CGUITTFont::create(driver, fs, dejaVuSans().c_str(), static_cast<irr::u32>(-10)), nullptr);
+        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18), nullptr);
+        writeFile("broken.ttf", "not a font");
+        CRecordingLogger logger;
+        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/broken.ttf").c_str(), 18, true, true, 0.0f, &logger), nullptr);
+        EXPECT_TRUE(logger.has("CGUITTFont", "FT_New_Memory_Face failed."));
+        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18, true, true, 0.0f, &logger), nullptr);
+        EXPECT_TRUE(logger.has("CGUITTFont - failed to open the file.", temp + "/missing.ttf"));
+        EXPECT_EQ(CGUITTFont::getFaceCacheSize(), cacheBefore);
+
+        // Without a file system the face comes straight from disk.
+        CGUITTFont* direct = CGUITTFont::create(driver, nullptr, dejaVuMono().c_str(), 12);
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(CGUITTFont::getFaceCacheSize(), cacheBefore + 1);
+        direct->drop();
+
+        // Huge sizes are capped.
+        CGUITTFont* huge = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 100000);
+        ASSERT_NE(huge, nullptr);
+        EXPECT_EQ(huge->getSize(), CGUITTFont::MaximumSize);
+        EXPECT_LT(huge->getLineHeight(), 2 * CGUITTFont::MaximumSize);
+        huge->drop();
+    }
+
+    TEST_F(TrueTypeFontTest, FontsOfOneFileShareTheFaceAndReleaseItWithTheLast)
+    {
+        CRecordingLogger logger;
+        font->drop();
+        font = nullptr;
+        ASSERT_EQ(CGUITTFont::getFaceCacheSize(), 0u);
+        EXPECT_FALSE(CGUITTFont::isLibraryInitialized());
+        CGUITTFont* a = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 18, true, true, 0.0f, &logger);
+        CGUITTFont* b = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 24, true, true, 0.0f, &logger);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(logger.has("CGUITTFont", "Freetype got initialized"));
+        EXPECT_TRUE(logger.has("CGUITTFont", "Creating new font: " + dejaVuSans() + " 24pt +antialias +transparency"));
+        EXPECT_EQ(a->getFace(), b->getFace());
+        EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 1u);
+        EXPECT_GT(b->getLineHeight(), a->getLineHeight());
+        a->drop();
+        EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 1u);
+        EXPECT_TRUE(CGUITTFont::isLibraryInitialized());
+        // The remaining font still works on the shared face.
+        EXPECT_GT(b->getDimension(L"Hello").Width, 0u);
+        b->drop();
+        EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 0u);
+        EXPECT_FALSE(CGUITTFont::isLibraryInitialized());
+        EXPECT_TRUE(logger.has("CGUITTFont", "Freetype got released"));
+    }
+
+    TEST_F(TrueTypeFontTest, MetricsAtEighteenPixels)
+    {
+        // DejaVu Sans at 18 px: ascender 17, descender about 4.
+        EXPECT_EQ(font->getAscender(), 17);
+        EXPECT_GE(font->getTextHeight(), 20u);
+        EXPECT_LE(font->getTextHeight(), 23u);
+        EXPECT_GE(font->getLineHeight(), font->getTextHeight());
+        EXPECT_EQ(font->getType(), irr::gui::EGFT_CUSTOM);
+        // Umlauts and the sharp s are real glyphs (looked up by full code point).
+        for (wchar_t c : std::wstring(L"\u00e4\u00f6\u00fc\u00c4\u00d6\u00dc\u00df"))
+        {
+            const irr::u32 index = font->lookupGlyph(c);
+            ASSERT_NE(index, 0u) << static_cast<int>(c);
+            EXPECT_TRUE(font->getGlyph(index)->hasImages());
+            EXPECT_GT(font->getCharacterWidth(c), 5u);
+        }
+        // A code point beyond 16 bits is not cut down to its low 16 bits (U+10041 is not "A").
+        EXPECT_EQ(font->lookupGlyph(static_cast<wchar_t>(0x10041)), 0u);
+        EXPECT_EQ(font->getCharacterWidth(static_cast<wchar_t>(0x10041)), 17u) << "ascender / 64 above U+2000";
+        EXPECT_NE(font->lookupGlyph(static_cast<wchar_t>(0x1F600)), font->lookupGlyph(static_cast<wchar_t>(0xF600)));
+    }
+
+    TEST_F(TrueTypeFontTest, LineBreaksInDimensionAndDraw)
+    {
+        const irr::u32 one = font->getDimension(L"A").Height;
+        const irr::u32 line = font->getLineHeight();
+        const struct { const wchar_t* text; irr::u32 lines; } table[] = {
+            {L"AB", 1}, {L"A\r\nB", 2}, {L"A\nB", 2}, {L"A\rB", 2}, {L"A\r\rB", 3}, {L"A\n\r\nB", 3}, {L"A\n", 2}};
+        for (const auto& row : table)
+            EXPECT_EQ(font->getDimension(row.text).Height, one + (row.lines - 1) * line) << row.lines;
+        // The width is that of the widest line.
+        EXPECT_EQ(font->getDimension(L"WWW\nA").Width, font->getDimension(L"WWW").Width);
+
+        font->draw(L"A\r\nB", irr::core::recti(10, 20, 300, 300), irr::video::SColor(255, 0, 0, 0));
+        std::vector<irr::core::position2di> drawn = drawnPositions();
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[1].Y - drawn[0].Y, static_cast<irr::s32>(line)) << "A and B have equal tops at 18 px";
+    }
+
+    TEST_F(TrueTypeFontTest, HorizontalCentringShiftsEveryLineByTheWidestLine)
+    {
+        const irr::core::recti box(0, 0, 400, 200);
+        const irr::u32 wide = font->getDimension(L"WWWWW").Width;
+        font->draw(L"I\nWWWWW", box, irr::video::SColor(255, 0, 0, 0), true, false);
+        std::vector<irr::core::position2di> centred = drawnPositions();
+        font->draw(L"I\nWWWWW", box, irr::video::SColor(255, 0, 0, 0), false, false);
+        std::vector<irr::core::position2di> plain = drawnPositions();
+        ASSERT_EQ(centred.size(), 6u);
+        ASSERT_EQ(plain.size(), 6u);
+        const irr::s32 shift = (400 - static_cast<irr::s32>(wide)) >> 1;
+        for (size_t i = 0; i < centred.size(); ++i)
+            EXPECT_EQ(centred[i].X - plain[i].X, shift) << i;
+        // Vertical centring moves the block by half the free height.
+        font->draw(L"I", box, irr::video::SColor(255, 0, 0, 0), false, true);
+        const irr::s32 down = (200 - static_cast<irr::s32>(font->getDimension(L"I").Height)) >> 1;
+        EXPECT_EQ(drawnPositions()[0].Y - plain[0].Y, down);
+    }
+
+    TEST_F(TrueTypeFontTest, KerningPairsAndTheirUse)
+    {
+        // DejaVu Sans has a kerning table: "AV" is tighter than A and V apart.
+        ASSERT_TRUE(FT_HAS_KERNING(font->getFace()));
+        const irr::s32 pair = font->getPairKerning(L'V', L'A').X;
+        EXPECT_LT(pair, 0);
+        EXPECT_EQ(font->getKerningWidth(L"V", L"A"), pair);
+        EXPECT_EQ(font->getKerningWidth(L"V", nullptr), 0);
+        EXPECT_EQ(font->getPairKerning(L'V', 0), irr::core::vector2di(0, 0));
+        EXPECT_EQ(static_cast<irr::s32>(font->getDimension(L"AV").Width),
+                  static_cast<irr::s32>(font->getCharacterWidth(L'A') + font->getCharacterWidth(L'V')) + pair);
+        // The global kerning adds to every pair.
+        font->setKerningWidth(3);
+        EXPECT_EQ(font->getPairKerning(L'V', L'A').X, pair + 3);
+        font->setKerningWidth(0);
+
+        // Drawn: V starts at A's advance plus the pair kerning.
+        font->draw(L"AV", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
+        const irr::u32 vIndex = font->lookupGlyph(L'V');
+        const irr::u32 aIndex = font->lookupGlyph(L'A');
+        std::vector<irr::core::position2di> drawn = drawnPositions();
+        ASSERT_EQ(drawn.size(), 2u);
+        const irr::s32 aPen = drawn[0].X - font->getGlyph(aIndex)->Fill.Offset.X;
+        const irr::s32 vPen = drawn[1].X - font->getGlyph(vIndex)->Fill.Offset.X;
+        EXPECT_EQ(vPen - aPen, static_cast<irr::s32>(font->getCharacterWidth(L'A')) + pair);
+    }
+
+    TEST_F(TrueTypeFontTest, CharacterFromPositionAndMissingCharacters)
+    {
+        EXPECT_EQ(font->getCharacterFromPos(L"Hello", 0), 0);
+        const irr::s32 h = static_cast<irr::s32>(font->getCharacterWidth(L'H'));
+        EXPECT_EQ(font->getCharacterFromPos(L"Hello", h), 0);
+        EXPECT_EQ(font->getCharacterFromPos(L"Hello", h + 1), 1);
+        EXPECT_EQ(font->getCharacterFromPos(L"Hello", 10000), -1);
+        EXPECT_EQ(font->getCharacterFromPos(L"", 0), -1);
+
+        // U+0378 is unassigned: not drawn, but advances by ascender / 128 (below U+2000).
+        const wchar_t missing = 0x0378;
+        ASSERT_EQ(font->lookupGlyph(missing), 0u);
+        EXPECT_EQ(font->getCharacterWidth(missing), 8u);
+        font->draw(std::wstring(L"A").append(1, missing).append(L"B").c_str(), irr::core::recti(0, 0, 200, 50),
+                   irr::video::SColor(255, 0, 0, 0));
+        std::vector<irr::core::position2di> withGap = drawnPositions();
+        ASSERT_EQ(withGap.size(), 2u);
+        font->draw(L"AB", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
+        std::vector<irr::core::position2di> without = drawnPositions();
+        ASSERT_EQ(without.size(), 2u);
+        // Between A and B the kerning of (B, A) is replaced by the gap's width.
+        EXPECT_EQ(withGap[1].X - without[1].X, 8 - font->getPairKerning(L'B', L'A').X);
+    }
+
+    TEST_F(TrueTypeFontTest, InvisibleCharactersAdvanceButAreNotDrawn)
+    {
+        font->setInvisibleCharacters(L"V\n");
+        font->draw(L"AVA", irr::core::recti(0, 0, 300, 50), irr::video::SColor(255, 0, 0, 0));
+        std::vector<irr::core::position2di> drawn = drawnPositions();
+        ASSERT_EQ(drawn.size(), 2u);
+        // The second A follows V: kerning (A, V) applies, as V was the previous letter.
+        const irr::s32 expected = static_cast<irr::s32>(font->getCharacterWidth(L'A') + font->getCharacterWidth(L'V')) +
+                                  font->getPairKerning(L'A', L'V').X;
+        EXPECT_EQ(drawn[1].X - drawn[0].X, expected);
+        // An invisible line break no longer breaks in draw, but still does in getDimension.
+        font->draw(L"A\nA", irr::core::recti(0, 0, 300, 50), irr::video::SColor(255, 0, 0, 0));
+        drawn = drawnPositions();
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_EQ(drawn[0].Y, drawn[1].Y);
+        EXPECT_GT(drawn[1].X, drawn[0].X);
+        EXPECT_GT(font->getDimension(L"A\nA").Height, font->getDimension(L"A").Height);
+    }
+
+    TEST_F(TrueTypeFontTest, OptionSettersResetGlyphsOnlyOnChange)
+    {
+        ASSERT_EQ(font->getPageCount(), 1u);
+        font->setTransparent(true);
+        font->setHinting(false, false);
+        font->setOutlineThickness(std::nextafter(0.0f, 1.0f));
+        EXPECT_EQ(font->getPageCount(), 1u) << "no change, no reset";
+        font->setHinting(true, false);
+        EXPECT_EQ(font->getPageCount(), 0u);
+        EXPECT_TRUE(font->usesHinting());
+        font->lookupGlyph(L'x');
+        EXPECT_EQ(font->getPageCount(), 1u);
+        font->setMonochrome(true);
+        EXPECT_EQ(font->getPageCount(), 0u);
+        EXPECT_TRUE(font->isMonochrome());
+        // A monochrome glyph is drawn from an A1R5G5B5 image on its page.
+        const irr::u32 index = font->lookupGlyph(L'x');
+        EXPECT_TRUE(font->getGlyph(index)->hasImages());
+    }
+
+    TEST_F(TrueTypeFontTest, OutlinedGlyphsGetASecondLayerDrawnUnderneath)
+    {
+        font->setOutlineThickness(1.5f);
+        EXPECT_EQ(font->getPageCount(), 0u);
+        const irr::u32 index = font->lookupGlyph(L'O');
+        const irr::gui::SGUITTGlyph* glyph = font->getGlyph(index);
+        ASSERT_TRUE(glyph->Fill.Page && glyph->Outline.Page);
+        EXPECT_FALSE(glyph->OutlineSpans.empty());
+        // The outline is larger than the fill by about the thickness on every side.
+        EXPECT_GE(glyph->Outline.SourceRect.getWidth(), glyph->Fill.SourceRect.getWidth() + 2);
+        EXPECT_LE(glyph->Outline.SourceRect.getWidth(), glyph->Fill.SourceRect.getWidth() + 5);
+        EXPECT_LT(glyph->Outline.Offset.X, glyph->Fill.Offset.X);
+        EXPECT_GT(glyph->Outline.Offset.Y, glyph->Fill.Offset.Y);
+        font->draw(L"OO", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
+        irr::u32 fills = 0, outlines = 0;
+        for (irr::u32 p = 0; p < font->getPageCount(); ++p)
+        {
+            fills += font->getPage(p)->FillPositions.size();
+            outlines += font->getPage(p)->OutlinePositions.size();
+        }
+        EXPECT_EQ(fills, 2u);
+        EXPECT_EQ(outlines, 2u);
+    }
+}

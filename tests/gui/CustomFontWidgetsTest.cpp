@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <irrlicht.h>
+#include "StubFont.h"
+#include "font/IFontManager.h"
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelEditBox.h"
+#include "gui/CGuiVostrelListBox.h"
+#include "gui/CGuiVostrelStaticText.h"
+
+using namespace vostrel::gui;
+
+namespace
+{
+    // Records every request; answers with the font set for a specification.
+    struct CRecordingFontManager : vostrel::font::IFontManager
+    {
+        irr::gui::IGUIFont* getFont(const std::string& spec, irr::s32 size) override
+        {
+            requests.emplace_back(spec, size);
+            auto found = fonts.find(spec);
+            return found == fonts.end() ? nullptr : found->second;
+        }
+        void addFont(const std::string&) override {}
+        void clearFonts() override {}
+        std::map<std::string, std::vector<std::string>> getFontFamilies() override { return {}; }
+        std::vector<std::pair<std::string, irr::s32>> requests;
+        std::map<std::string, irr::gui::IGUIFont*> fonts;
+    };
+
+    struct CustomFontWidgetsTest : ::testing::Test
+    {
+        irr::IrrlichtDevice* device = nullptr;
+        irr::gui::IGUIEnvironment* env = nullptr;
+        CRecordingFontManager* manager = nullptr;
+        CStubFont* big = nullptr;
+
+        void SetUp() override
+        {
+            irr::SIrrlichtCreationParameters params;
+            params.DriverType = irr::video::EDT_NULL;
+            params.LoggingLevel = irr::ELL_NONE;
+            device = irr::createDeviceEx(params);
+            ASSERT_NE(device, nullptr);
+            env = device->getGUIEnvironment();
+            manager = new CRecordingFontManager();
+            big = new CStubFont(30);
+            manager->fonts["Big|Book"] = big;
+        }
+        void TearDown() override
+        {
+            env->clear();
+            manager->drop();
+            big->drop();
+            device->drop();
+        }
+
+        // The four widgets, each with a way to read its override font.
+        struct SWidget
+        {
+            const char* name;
+            irr::gui::IGUIElement* element;
+            IGuiCustomFontElement* mixin;
+            std::function<irr::gui::IGUIFont*()> overrideFont;
+        };
+        std::vector<SWidget> makeAll(vostrel::font::IFontManager* fm)
+        {
+            const irr::core::recti rect(10, 10, 200, 100);
+            irr::gui::IGUIElement* root = env->getRootGUIElement();
+            auto* text = new CGuiVostrelStaticText(L"Text", false, false, env, root, -1, rect, fm);
+            auto* button = new CGuiVostrelButton(env, root, -1, rect, fm);
+            auto* edit = new CGuiVostrelEditBox(env, root, -1, rect, fm);
+            auto* list = new CGuiVostrelListBox(env, root, -1, rect, fm);
+            std::vector<SWidget> all = {
+                {"static text", text, text, [text] { return text->getOverrideFont(); }},
+                {"button", button, button, [button] { return button->getOverrideFont(); }},
+                {"edit box", edit, edit, [edit] { return edit->getOverrideFont(); }},
+                {"list box", list, list, [list] { return list->getOverrideFont(); }},
+            };
+            for (auto& widget : all)
+                widget.element->drop();  // the root holds them
+            return all;
+        }
+    };
+
+    TEST_F(CustomFontWidgetsTest, TypesNamesAndDefaults)
+    {
+        const std::vector<SWidget> all = makeAll(manager);
+        const struct { irr::s32 type; const char* name; } expected[] = {
+            {32, "VostrelStaticText"}, {33, "VostrelButton"}, {34, "VostrelEditBox"}, {35, "VostrelListBox"}};
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            EXPECT_EQ(all[i].element->getType(), expected[i].type);
+            EXPECT_STREQ(all[i].element->getTypeName(), expected[i].name);
+            EXPECT_EQ(all[i].mixin->getCustomFont(), "");
+            EXPECT_EQ(all[i].mixin->getFontSize(), 90);
+            EXPECT_EQ(all[i].overrideFont(), nullptr);
+        }
+        EXPECT_EQ(manager->getReferenceCount(), 5) << "every widget holds the manager";
+        env->clear();
+        EXPECT_EQ(manager->getReferenceCount(), 1);
+    }
+
+    TEST_F(CustomFontWidgetsTest, TheFontFollowsTheSpecificationAndTheBaseSize)
+    {
+        for (SWidget& widget : makeAll(manager))
+        {
+            SCOPED_TRACE(widget.name);
+            manager->requests.clear();
+            manager->IFontManager::setDefaultSize(19);  // base 18
+            widget.mixin->setCustomFont("Big|Book", 90);
+            EXPECT_EQ(widget.overrideFont(), big);
+            EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 16));
+            widget.mixin->setCustomFont("Big|Book", 150);
+            EXPECT_EQ(manager->requests.back().second, 27);
+            widget.mixin->setCustomFont("Big|Book", -50);
+            EXPECT_EQ(manager->requests.back().second, -9) << "the manager decides what a negative size gives";
+
+            // A position update applies the font again at the manager's new base size.
+            widget.mixin->setCustomFont("Big|Book", 100);
+            manager->IFontManager::setDefaultSize(40);  // base 38
+            widget.element->setRelativePosition(irr::core::recti(0, 0, 300, 120));
+            EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 38));
+
+            // A specification the manager cannot resolve, and an empty one: the skin's font.
+            widget.mixin->setCustomFont("Nope|Book", 100);
+            EXPECT_EQ(widget.overrideFont(), nullptr);
+            widget.mixin->setCustomFont("Big|Book", 100);
+            const size_t before = manager->requests.size();
+            widget.mixin->setCustomFont("", 100);
+            EXPECT_EQ(widget.overrideFont(), nullptr);
+            EXPECT_EQ(manager->requests.size(), before) << "the empty specification asks nothing";
+        }
+    }
+
+    TEST_F(CustomFontWidgetsTest, WithoutAFontManagerNothingChanges)
+    {
+        for (SWidget& widget : makeAll(nullptr))
+        {
+            widget.mixin->setCustomFont("Big|Book", 100);
+            EXPECT_EQ(widget.overrideFont(), nullptr) << widget.name;
+            EXPECT_EQ(widget.mixin->getScaledFontSize(), 0);
+        }
+    }
+
+    TEST_F(CustomFontWidgetsTest, AttributesRoundTripAndMissingValues)
+    {
+        irr::io::IFileSystem* fs = device->getFileSystem();
+        for (SWidget& widget : makeAll(manager))
+        {
+            SCOPED_TRACE(widget.name);
+            widget.mixin->setCustomFont("Big|Book", 120);
+            irr::io::IAttributes* out = fs->createEmptyAttributes();
+            widget.element->serializeAttributes(out);
+            const irr::u32 count = out->getAttributeCount();
+            const bool isEdit = widget.element->getType() == 34;
+            ASSERT_GE(count, isEdit ? 3u : 2u);
+            const irr::u32 first = count - (isEdit ? 3 : 2);
+            EXPECT_STREQ(out->getAttributeName(first), "CustomFont");
+            EXPECT_STREQ(out->getAttributeName(first + 1), "FontSize");
+            if (isEdit)
+                EXPECT_STREQ(out->getAttributeName(first + 2), "ValidChars");
+            EXPECT_EQ(out->getAttributeAsInt("FontSize"), 120);
+
+            // Read back into a fresh state.
+            widget.mixin->setCustomFont("", 90);
+            widget.element->deserializeAttributes(out);
+            EXPECT_EQ(widget.mixin->getCustomFont(), "Big|Book");
+            EXPECT_EQ(widget.mixin->getFontSize(), 120);
+            // Only the static text applies it at once; the others at their next position update.
+            widget.element->setRelativePosition(irr::core::recti(0, 0, 50, 50));
+            EXPECT_EQ(widget.overrideFont(), big);
+
+            // Missing keys: no "CustomFont" reads as empty, no "FontSize" keeps the value.
+            out->clear();
+            widget.element->serializeAttributes(out);
+            irr::io::IAttributes* without = fs->createEmptyAttributes();
+            for (irr::u32 i = 0; i < out->getAttributeCount(); ++i)
+            {
+                const std::string name = out->getAttributeName(i);
+                if (name != "CustomFont" && name != "FontSize")
+                    without->addString(name.c_str(), out->getAttributeAsStringW(i).c_str());
+            }
+            widget.element->deserializeAttributes(without);
+            EXPECT_EQ(widget.mixin->getCustomFont(), "");
+            EXPECT_EQ(widget.mixin->getFontSize(), 120);
+            without->drop();
+            out->drop();
+        }
+    }
+
+    // Counts the events its children hand up (the engine edit box hands up the keys it does not use).
+    struct CRecordingParent : irr::gui::IGUIElement
+    {
+        CRecordingParent(irr::gui::IGUIEnvironment* env)
+            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, irr::core::recti(0, 0, 400, 400))
+        {
+        }
+        bool OnEvent(const irr::SEvent&) override
+        {
+            ++seen;
+            return false;
+        }
+        int seen = 0;
+    };
+
+    TEST_F(CustomFontWidgetsTest, EditBoxLetsOnlyValidCharactersAndEditingKeysThrough)
+    {
+        auto* parent = new CRecordingParent(env);
+        parent->drop();
+        auto* edit = new CGuiVostrelEditBox(env, parent, -1, irr::core::recti(0, 0, 200, 30), manager);
+        edit->drop();
+        env->setFocus(edit);
+        auto key = [&](irr::EKEY_CODE code, wchar_t c, bool control = false) {
+            irr::SEvent event = {};
+            event.EventType = irr::EET_KEY_INPUT_EVENT;
+            event.KeyInput.Key = code;
+            event.KeyInput.Char = c;
+            event.KeyInput.PressedDown = true;
+            event.KeyInput.Control = control;
+            return edit->OnEvent(event);
+        };
+        // With every character allowed, "a" is typed.
+        key(irr::KEY_KEY_A, L'a');
+        EXPECT_STREQ(edit->getText(), L"a");
+        edit->setText(L"");
+
+        edit->setValidChars(L"0123456789");
+        const struct { irr::EKEY_CODE code; wchar_t c; bool control; bool passes; } table[] = {
+            {irr::KEY_KEY_7, L'7', false, true},   {irr::KEY_KEY_A, L'a', false, false},
+            {irr::KEY_HOME, 0, false, false},      {irr::KEY_KEY_V, 0x16, true, false},
+            {irr::KEY_LEFT, 0, false, true},       {irr::KEY_RIGHT, 0, false, true},
+            {irr::KEY_UP, 0, false, true},         {irr::KEY_DOWN, 0, false, true},
+            {irr::KEY_DELETE, 0, false, true},     {irr::KEY_RETURN, L'\r', false, true},
+            {irr::KEY_ESCAPE, 0x1B, false, true},  {irr::KEY_TAB, L'\t', false, true},
+            {irr::KEY_BACK, 0x08, false, true},    {irr::KEY_NUMPAD3, L'3', false, true},
+        };
+        for (const auto& row : table)
+        {
+            edit->setText(L"12");
+            parent->seen = 0;
+            const bool consumed = key(row.code, row.c, row.control);
+            // The engine box either uses a key or hands it to the parent; a filtered key does neither.
+            EXPECT_EQ(consumed || parent->seen > 0, row.passes) << row.code;
+            if (!row.passes)
+                EXPECT_STREQ(edit->getText(), L"12") << row.code;
+        }
+        edit->setText(L"");
+        key(irr::KEY_KEY_7, L'7');
+        key(irr::KEY_KEY_A, L'a');
+        key(irr::KEY_KEY_8, L'8');
+        EXPECT_STREQ(edit->getText(), L"78");
+        key(irr::KEY_BACK, 0x08);
+        EXPECT_STREQ(edit->getText(), L"7");
+    }
+
+    TEST_F(CustomFontWidgetsTest, ListBoxMeasuresAndDrawsItemsInItsOwnFont)
+    {
+        auto* list = new CGuiVostrelListBox(env, env->getRootGUIElement(), -1, irr::core::recti(0, 0, 200, 300), manager);
+        list->drop();
+        list->addItem(L"First");
+        list->addItem(L"Second");
+        CStubFont* skinFont = new CStubFont(10);
+        env->getSkin()->setFont(skinFont);
+        skinFont->drop();
+        list->draw();
+        EXPECT_EQ(list->getItemHeight(), 14) << "skin font height + 4";
+        ASSERT_EQ(skinFont->Calls.size(), 2u);
+
+        list->setCustomFont("Big|Book", 100);
+        EXPECT_EQ(list->getItemHeight(), 34) << "own font height + 4, at once";
+        skinFont->Calls.clear();
+        list->draw();
+        EXPECT_TRUE(skinFont->Calls.empty());
+        ASSERT_EQ(big->Calls.size(), 2u);
+        EXPECT_EQ(big->Calls[0].Text, L"First");
+        EXPECT_EQ(big->Calls[1].Position.UpperLeftCorner.Y - big->Calls[0].Position.UpperLeftCorner.Y, 34);
+        // Other calls that re-measure keep the own font.
+        list->addItem(L"Third");
+        list->setRelativePosition(irr::core::recti(0, 0, 210, 300));
+        EXPECT_EQ(list->getItemHeight(), 34);
+        EXPECT_EQ(list->getItemAt(5, 1 + 34 + 2), 1);
+
+        list->setCustomFont("", 100);
+        EXPECT_EQ(list->getItemHeight(), 14);
+    }
+}

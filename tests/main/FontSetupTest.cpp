@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <irrlicht.h>
+#include "command/CStackObserverDefault.h"
+#include "command/ICommandStack.h"
+#include "data/CDataHub.h"
+#include "font/CFontManager.h"
+#include "font/CGUITTFont.h"
+#include "main/AppStrings.h"
+#include "main/CMainClass.h"
+#include "main/initApplication.h"
+
+namespace
+{
+    // The real set-up on a main object whose hub opens a null device.
+    struct FontSetupTest : ::testing::Test
+    {
+        std::string root;
+        void SetUp() override
+        {
+            vostrel::setAppName("Drozzle_Shader");
+            vostrel::setAppFolder("Drozzle");
+            vostrel::setAppSubFolder("Drozzle");
+            char pattern[] = "/tmp/drozzle-fontsetup-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("XDG_DATA_HOME", root.c_str(), 1);
+        }
+        void TearDown() override
+        {
+            unsetenv("XDG_DATA_HOME");
+            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+        }
+    };
+
+    TEST_F(FontSetupTest, InitApplicationGivesTheSkinATrueTypeFontSizedToTheWindow)
+    {
+        vostrel::CMainClass main;
+        vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
+        main.setDataHub(hub);
+        hub->drop();
+        vostrel::initApplication(&main);
+
+        // The first step's manager, made before the device existed: no logger, but the system fonts.
+        auto* manager = dynamic_cast<vostrel::font::CFontManager*>(hub->getFontManager());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_NE(manager->findSystemFontFile("DejaVu Sans Mono|Book"), "");
+
+        auto* observer = dynamic_cast<vostrel::command::CStackObserverDefault*>(main.getCommandStack()->getObserver());
+        ASSERT_NE(observer, nullptr);
+
+        irr::gui::IGUIEnvironment* env = hub->getGUIEnvironment();
+        ASSERT_NE(env, nullptr);
+        ASSERT_EQ(env->getSkin()->getFont()->getType(), irr::gui::EGFT_BITMAP);
+        main.run();
+        irr::gui::IGUIFont* font = env->getSkin()->getFont();
+        ASSERT_EQ(font->getType(), irr::gui::EGFT_CUSTOM) << "the frame's observer step set a TrueType skin font";
+        const irr::core::dimension2du screen = hub->getVideoDriver()->getScreenSize();
+        const irr::s32 expected = std::min(static_cast<irr::s32>(screen.Width) / 120, static_cast<irr::s32>(screen.Height) / 65);
+        EXPECT_EQ(observer->getFontSize(), expected);
+        EXPECT_EQ(static_cast<irr::gui::CGUITTFont*>(font)->getSize(), static_cast<irr::u32>(expected));
+        EXPECT_EQ(manager->getDefaultSize(), expected * 95 / 100);
+        EXPECT_STREQ(static_cast<irr::gui::CGUITTFont*>(font)->getFileName().c_str(),
+                     manager->findSystemFontFile("DejaVu Sans Mono|Book").c_str());
+    }
+}
