@@ -5,10 +5,14 @@
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CGuiRibbonMenu.h"
 #include "gui/CGuiVostrelAnchorTab.h"
+#include "gui/CGuiVostrelButton.h"
 #include "gui/CGuiVostrelCircleBar.h"
+#include "gui/CGuiVostrelEditBox.h"
 #include "gui/CGuiVostrelGridTab.h"
 #include "gui/CGuiVostrelLayoutContainer.h"
+#include "gui/CGuiVostrelListBox.h"
 #include "gui/CGuiVostrelProgressBar.h"
+#include "gui/CGuiVostrelStaticText.h"
 #include "gui/CGuiVostrelWindow.h"
 #include "gui/CVostrelGuiLocalizer.h"
 #include "gui/ECustomGuiElementType.h"
@@ -62,6 +66,12 @@ namespace vostrel
             {
             case ECGET_LOG_DISPLAY: element = new CGuiLogDisplay(Environment, parent, r); break;
             case ECGET_RIBBON_MENU: element = new CGuiRibbonMenu(Environment, parent, -1, r); break;
+            case ECGET_STATIC_TEXT:
+                element = new CGuiVostrelStaticText(L"", false, false, Environment, parent, -1, r, FontManager);
+                break;
+            case ECGET_BUTTON: element = new CGuiVostrelButton(Environment, parent, -1, r, FontManager); break;
+            case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(Environment, parent, -1, r, FontManager); break;
+            case ECGET_LIST_BOX: element = new CGuiVostrelListBox(Environment, parent, -1, r, FontManager); break;
             case ECGET_WINDOW: element = new CGuiVostrelWindow(Environment, parent, -1, r, FontManager); break;
             case ECGET_LAYOUT_CONTAINER: element = new CGuiVostrelLayoutContainer(Environment, parent, -1, r, FontManager); break;
             case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(Environment, parent, -1, r); break;

@@ -4,7 +4,7 @@
 #include "l10n/initLocalization.h"
 #include "main/IMainClass.h"
 #include "main/initFontManager.h"
-#include "main/installStackObserver.h"
+#include "main/initGui.h"
 
 namespace vostrel
 {
@@ -16,10 +16,13 @@ namespace vostrel
         // drops its own reference.
         const SetupStep setupSteps[] = {
             initFontManager,
-            installStackObserver,
             l10n::initLocalization,
             initFileSystem,
             initAudio,
+            initGui,
+            // initSceneRenderer: not built yet; the hub makes its default renderer on first use.
+            // initAudioNodes: not built yet; the game's scene holds no audio node.
+            // initSkybox: not built yet; the game's scene holds no sky node.
         };
     }
 

@@ -77,7 +77,6 @@ namespace
     {
         for (irr::s32 id : creatableIds)
         {
-            if (id >= 32 && id <= 35) continue;  // PENDING-FONT-WIDGETS
             const char* name = getCustomGuiElementTypeName(id);
             irr::gui::IGUIElement* parent = addArea(800, 600);
             irr::gui::IGUIElement* e = Factory->addGUIElement(name, parent);
@@ -122,7 +121,6 @@ namespace
         area->setName("Area");
         for (irr::s32 id : creatableIds)
         {
-            if (id >= 32 && id <= 35) continue;  // PENDING-FONT-WIDGETS
             irr::gui::IGUIElement* e = Factory->addGUIElement(type(id), area);
             ASSERT_NE(e, nullptr) << id;
             e->setName(getCustomGuiElementTypeName(id));
