@@ -28,7 +28,7 @@ QUIT = (115, 293)
 LANGUAGE_COMBO = (115, 356)
 NAME_FIELD = {1: (325, 129), 2: (325, 249)}
 AI_CHECK = {1: (247, 156), 2: (247, 276)}
-RESULT_MENU = (320, 248)
+RESULT_MENU = (320, 400)
 LEAVE = (575, 455)
 # A point inside the menu's button panel that is black during a game.
 MENU_PROBE = (60, 380)

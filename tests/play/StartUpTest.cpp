@@ -10,6 +10,7 @@
 #include "game/CMenuMain.h"
 #include "game/getReplayFilePath.h"
 #include "game/initGame.h"
+#include "gui/CGuiElementFactory.h"
 #include "gui/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"
@@ -53,6 +54,10 @@ namespace
             main->setDataHub(hub);
             hub->drop();
             ASSERT_TRUE(hub->getFileSystem()->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false)) << DROZZLE_ARCHIVE_PATH;
+            // The GUI file's own widget types come from the element factory (set-up step 5).
+            auto* factory = new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(), hub);
+            hub->getGUIEnvironment()->registerGUIElementFactory(factory);
+            factory->drop();
             renderer = new FakeRenderer(hub->getSceneManager());
             hub->setSceneRenderer(renderer);
             renderer->drop();
