@@ -11,6 +11,7 @@
 #include "game/getReplayFilePath.h"
 #include "game/initGame.h"
 #include "gui/CGuiElementFactory.h"
+#include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"
@@ -140,6 +141,10 @@ TEST_F(StartUpTest, StoredLanguageTable)
         EXPECT_EQ(combo->getSelected(), c.selected) << std::string(c.stored.begin(), c.stored.end());
         EXPECT_EQ(hub->getLocalizer()->getLanguage(), c.current);
         EXPECT_EQ(caption("ButtonStartGame"), c.startCaption);
+        // Drawn by the program's own button, in its TrueType font.
+        irr::gui::IGUIElement* start = vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::kAnyGuiElementType);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->getType(), vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON));
     }
 }
 
