@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <irrlicht.h>
+#include <CGUIButton.h>
 #include <CGUIStaticText.h>
 
 using namespace irr;
@@ -31,18 +32,60 @@ namespace
         }
     };
 
+    // The captions' font: a size in percent of the font manager's base size, which follows the
+    // window (at 640 x 480 the base is 4 pixels).
+    const int captionSize = 300;
+
     struct StaticTextStandIn : gui::CGUIStaticText
     {
-        StaticTextStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
-            : gui::CGUIStaticText(text, false, env, parent, -1, r, false) {}
+        StaticTextStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r,
+                          bool border = false, bool background = false, int fontSize = captionSize)
+            : gui::CGUIStaticText(text, border, env, parent, -1, r, background), FontSize(fontSize) {}
         const c8* getTypeName() const override { return "VostrelStaticText"; }
         void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
         {
             gui::CGUIStaticText::serializeAttributes(out, options);
             out->addString("CustomFont", core::stringc(customFont).c_str());
-            out->addInt("FontSize", 120);
+            out->addInt("FontSize", FontSize);
+        }
+        int FontSize;
+    };
+
+    struct ButtonStandIn : gui::CGUIButton
+    {
+        ButtonStandIn(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r, const wchar_t* text,
+                      const wchar_t* tip = nullptr)
+            : gui::CGUIButton(env, parent, -1, r)
+        {
+            setText(text);
+            if (tip)
+                setToolTipText(tip);
+        }
+        const c8* getTypeName() const override { return "VostrelButton"; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            gui::CGUIButton::serializeAttributes(out, options);
+            out->addString("CustomFont", core::stringc(customFont).c_str());
+            out->addInt("FontSize", captionSize);
         }
     };
+
+    gui::IGUIElement* addLabel(gui::IGUIEnvironment* env, const wchar_t* text, const core::recti& r, gui::IGUIElement* parent,
+                               bool wrap = false)
+    {
+        StaticTextStandIn* label = new StaticTextStandIn(text, env, parent ? parent : env->getRootGUIElement(), r);
+        label->setWordWrap(wrap);
+        label->drop();
+        return label;
+    }
+
+    gui::IGUIElement* addCaptionButton(gui::IGUIEnvironment* env, const core::recti& r, gui::IGUIElement* parent,
+                                       const wchar_t* text, const wchar_t* tip = nullptr)
+    {
+        ButtonStandIn* button = new ButtonStandIn(env, parent ? parent : env->getRootGUIElement(), r, text, tip);
+        button->drop();
+        return button;
+    }
 
     void scaleWithParent(gui::IGUIElement* e)
     {
@@ -88,7 +131,7 @@ namespace
         tab->setName(tabName);
         tab->setDrawBackground(true);
         tab->setBackgroundColor(video::SColor(170, 230, 232, 240));
-        env->addStaticText(title, core::recti(8, 6, 182, 24), false, false, tab);
+        addLabel(env, title, core::recti(8, 6, 182, 24), tab);
         gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(8, 28, 182, 50), true, tab);
         edit->setName("EditPlayerName");
         edit->setMax(24);
@@ -139,8 +182,14 @@ int main()
         const std::string name = "Column" + std::to_string(c);
         setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);
     }
-    setMaterial(addMeshNode(smgr, "data/meshes/coin1.obj", "ChipPlayer1", core::vector3df(-7.f, 5.f, 0.f)), nullptr);
-    setMaterial(addMeshNode(smgr, "data/meshes/coin2.obj", "ChipPlayer2", core::vector3df(7.f, 5.f, 0.f)), nullptr);
+    // The coin templates are only cloned (and the clones shown); they stay hidden themselves.
+    for (const auto& chip : {std::make_pair("data/meshes/coin1.obj", "ChipPlayer1"), std::make_pair("data/meshes/coin2.obj", "ChipPlayer2")})
+    {
+        scene::IMeshSceneNode* coin = addMeshNode(smgr, chip.first, chip.second,
+                                                  core::vector3df(chip.second[10] == '1' ? -7.f : 7.f, 5.f, 0.f));
+        setMaterial(coin, nullptr);
+        coin->setVisible(false);
+    }
     if (!smgr->saveScene("data/scenes/drozzle.xml"))
         std::fprintf(stderr, "could not write the scene\n");
 
@@ -171,39 +220,43 @@ int main()
     int y = 10;
     for (const auto& b : buttons)
     {
-        named(env->addButton(core::recti(10, y, 180, y + 34), menu, -1, b.caption), b.name);
+        named(addCaptionButton(env, core::recti(10, y, 180, y + 34), menu, b.caption), b.name);
         y += 44;
     }
-    env->addStaticText(L"Language", core::recti(10, 232, 180, 250), false, false, menu);
+    addLabel(env, L"Language", core::recti(10, 232, 180, 250), menu);
     named(env->addComboBox(core::recti(10, 254, 180, 278), menu), "CbLanguage");
 
     addPlayerPanel(env, "TabPlayer1", L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
     addPlayerPanel(env, "TabPlayer2", L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
 
-    gui::IGUITab* result = env->addTab(core::recti(170, 160, 470, 280));
+    // Below the board, so that the winning four stays in view.
+    gui::IGUITab* result = env->addTab(core::recti(170, 336, 470, 424));
     result->setName("TabResult");
     result->setDrawBackground(true);
     result->setBackgroundColor(video::SColor(200, 240, 240, 250));
-    gui::IGUIStaticText* resultLabel = env->addStaticText(L"", core::recti(10, 12, 290, 60), false, true, result);
+    gui::IGUIStaticText* resultLabel =
+        static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 6, 290, 42), result, true));
     resultLabel->setName("LabelResult");
     resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    named(env->addButton(core::recti(90, 72, 210, 104), result, -1, L"Back to Menu"), "ButtonResultMenu");
+    named(addCaptionButton(env, core::recti(90, 48, 210, 80), result, L"Back to Menu"), "ButtonResultMenu");
     result->setVisible(false);
 
     gui::IGUITab* find = env->addTab(core::recti(120, 90, 520, 400));
     find->setName("FindServerTab");
     find->setDrawBackground(true);
     find->setBackgroundColor(video::SColor(200, 230, 232, 240));
-    env->addStaticText(L"Servers found", core::recti(10, 8, 390, 26), false, false, find);
+    addLabel(env, L"Servers found", core::recti(10, 8, 390, 26), find);
     named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), "ServerList");
-    gui::IGUIButton* connect = env->addButton(core::recti(10, 262, 190, 296), find, -1, L"Connect");
+    gui::IGUIElement* connect = addCaptionButton(env, core::recti(10, 262, 190, 296), find, L"Connect");
     connect->setName("ButtonConnect");
     connect->setEnabled(false);
-    named(env->addButton(core::recti(210, 262, 390, 296), find, -1, L"Cancel"), "ButtonCancel");
+    named(addCaptionButton(env, core::recti(210, 262, 390, 296), find, L"Cancel"), "ButtonCancel");
     find->setVisible(false);
 
-    gui::IGUIStaticText* waiting =
-        env->addStaticText(L"Waiting for a player to join (Esc cancels)", core::recti(120, 200, 520, 240), true, true, nullptr, -1, true);
+    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, env->getRootGUIElement(),
+                                                       core::recti(120, 200, 520, 240), true, true);
+    waiting->setWordWrap(true);
+    waiting->drop();
     waiting->setName("ServerWaiting");
     waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
@@ -219,20 +272,20 @@ int main()
         tab->setName(d.name);
         tab->setDrawBackground(true);
         tab->setBackgroundColor(d.colour);
-        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36));
+        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36), false, false, 400);
         text->setName("DropName");
         text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
         text->drop();
         tab->setVisible(false);
     }
 
-    LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 330, 630, 430));
+    // The newest log lines, along the bottom edge left of the Leave button.
+    LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 430, 510, 474));
     log->setName("LogDisplay");
-    log->setVisible(false);
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(env->addButton(core::recti(520, 440, 630, 470), nullptr, -1, L"Leave", L"Back to the menu"), "ButtonLeave");
+    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"), "ButtonLeave");
 
     scaleWithParent(env->getRootGUIElement());
     for (gui::IGUIElement* e : env->getRootGUIElement()->getChildren())

@@ -50,6 +50,10 @@ namespace vostrel
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             if (font && skin)
                 skin->setFont(font, irr::gui::EGDF_DEFAULT);
+            // The engine placed the elements for the new size before the base size changed: the
+            // custom-font widgets take their font again now (they apply it at every position
+            // update).
+            element->updateAbsolutePosition();
         }
     }
 }

@@ -64,7 +64,8 @@ namespace vostrel
 
         void CCommandDiscoverClient::setConnectEnabled(bool enabled)
         {
-            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), "ButtonConnect", -1, irr::gui::EGUIET_BUTTON))
+            // An engine button or the program's own (the GUI file's buttons draw in TrueType).
+            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), "ButtonConnect", -1, gui::kAnyGuiElementType))
                 button->setEnabled(enabled);
         }
 

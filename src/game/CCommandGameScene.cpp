@@ -160,8 +160,14 @@ namespace vostrel
                 return;
             irr::gui::IGUIElement* label =
                 findGuiElement(turnIndicators[playerId - 1], "DropName", gui::toEngineType(gui::ECGET_STATIC_TEXT));
-            if (label != nullptr)
-                label->setText(wideName.c_str());
+            if (label == nullptr)
+            {
+                logMessage((L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" has no \"DropName\"").c_str(),
+                           irr::ELL_WARNING);
+                return;
+            }
+            label->setText(wideName.c_str());
+            logInfo(L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" shows " + wideName);
         }
 
         void CCommandGameScene::onWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,

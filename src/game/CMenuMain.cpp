@@ -167,7 +167,8 @@ namespace vostrel
 
         void CMenuMain::updateReplayButton()
         {
-            irr::gui::IGUIElement* button = find("ButtonReplay", irr::gui::EGUIET_BUTTON);
+            // An engine button or the program's own (the GUI file's buttons draw in TrueType).
+            irr::gui::IGUIElement* button = find("ButtonReplay", gui::kAnyGuiElementType);
             if (button == nullptr)
                 return;
             const std::string path = getReplayFilePath();

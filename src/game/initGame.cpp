@@ -10,6 +10,7 @@
 #include "game/CMenuMain.h"
 #include "game/gameSettings.h"
 #include "gui/CGuiLogDisplay.h"
+#include "gui/CVostrelGuiLocalizer.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
@@ -34,6 +35,8 @@ namespace vostrel
 
         l10n::IL10n* localizer = new l10n::CL10n(gui, L"English");
         localizer->addLanguage(L"German", "data/l10n/german.txt");
+        // Ribbon menus are translated by the game's localizer too, not only by the first one.
+        gui::localize::registerRibbonLocalizer(localizer, gui);
         hub->setLocalizer(localizer);
 
         if (!gui->loadGUI("data/dialogs/drozzle.xml"))

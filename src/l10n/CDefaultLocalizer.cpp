@@ -1,4 +1,5 @@
 #include "l10n/CDefaultLocalizer.h"
+#include "gui/ECustomGuiElementType.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ namespace vostrel
         {
             if (!element || !Localizer)
                 return false;
-            switch (element->getType())
+            switch (static_cast<irr::s32>(element->getType()))
             {
             case irr::gui::EGUIET_COMBO_BOX:
             {
@@ -64,6 +65,7 @@ namespace vostrel
                 return true;
             }
             case irr::gui::EGUIET_LIST_BOX:
+            case gui::ECGET_LIST_BOX:
             {
                 // The engine's list box forgets its selection when it reads its attributes.
                 irr::gui::IGUIListBox* box = static_cast<irr::gui::IGUIListBox*>(element);

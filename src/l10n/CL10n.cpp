@@ -1,4 +1,5 @@
 #include "l10n/CL10n.h"
+#include "gui/ECustomGuiElementType.h"
 #include <algorithm>
 #include <IFileSystem.h>
 #include <IGUIEnvironment.h>
@@ -46,9 +47,13 @@ namespace vostrel
             setCustomLocalizer(irr::gui::EGUIET_TREE_VIEW, localizer);
             setCustomLocalizer(irr::gui::EGUIET_TABLE, localizer);
             setCustomLocalizer(irr::gui::EGUIET_LIST_BOX, localizer);
+            // The program's own list box holds its items like the engine's.
+            setCustomLocalizer(gui::ECGET_LIST_BOX, localizer);
             localizer->drop();
             SkippedTypes.push_back(irr::gui::EGUIET_EDIT_BOX);
             SkippedTypes.push_back(irr::gui::EGUIET_SPIN_BOX);
+            // What a user typed is no caption, in the program's own edit box neither.
+            SkippedTypes.push_back(gui::toEngineType(gui::ECGET_EDIT_BOX));
         }
 
         CL10n::~CL10n()

@@ -4,6 +4,7 @@
 #include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
+#include "gui/CGuiDeletionQueue.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -22,6 +23,8 @@ namespace vostrel
         }
         delete commandStack;
         commandStack = nullptr;
+        // GUI elements queued for removal go while the engine device still exists.
+        gui::CGuiDeletionQueue::getInstance().flush();
         if (dataHub != nullptr)
             dataHub->drop();
         dataHub = nullptr;
@@ -99,6 +102,8 @@ namespace vostrel
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
         if (audio != nullptr)
             audio->update();
+        // The one point of the frame at which no GUI child list is being walked.
+        gui::CGuiDeletionQueue::getInstance().flush();
         return running;
     }
 }

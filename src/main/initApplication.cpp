@@ -6,7 +6,7 @@
 #include "main/initAudioNodes.h"
 #include "main/initSkybox.h"
 #include "main/initFontManager.h"
-#include "main/installStackObserver.h"
+#include "main/initGui.h"
 
 namespace vostrel
 {
@@ -18,10 +18,11 @@ namespace vostrel
         // drops its own reference.
         const SetupStep setupSteps[] = {
             initFontManager,
-            installStackObserver,
             l10n::initLocalization,
             initFileSystem,
             initAudio,
+            initGui,
+            // initSceneRenderer: not built yet; the hub makes its default renderer on first use.
             initAudioNodes,
             initSkybox,
         };

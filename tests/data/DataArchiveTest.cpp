@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "gui/CGuiElementFactory.h"
+#include "gui/ECustomGuiElementType.h"
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -27,6 +29,10 @@ namespace
             device->getLogger()->setLogLevel(irr::ELL_WARNING);
             fs = device->getFileSystem();
             ASSERT_TRUE(fs->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false, irr::io::EFAT_ZIP, ""));
+            // The GUI file's own widget types come from the program's element factory.
+            auto* factory = new vostrel::gui::CGuiElementFactory(device->getGUIEnvironment(), nullptr, nullptr);
+            device->getGUIEnvironment()->registerGUIElementFactory(factory);
+            factory->drop();
         }
         void TearDown() override
         {
@@ -190,7 +196,8 @@ TEST_F(ArchiveFixture, SceneNodesHaveMeshesMaterialsAndTextures)
         ASSERT_NE(meshNode->getMesh(), nullptr);
         EXPECT_GT(meshNode->getMesh()->getMeshBufferCount(), 0u);
         EXPECT_FALSE(meshNode->isReadOnlyMaterials());
-        EXPECT_TRUE(node->isVisible());
+        // The coin templates are only cloned; they never show themselves.
+        EXPECT_EQ(node->isVisible(), name.rfind("ChipPlayer", 0) != 0);
         EXPECT_EQ(node->getScale(), irr::core::vector3df(1.f, 1.f, 1.f));
         ASSERT_GE(node->getMaterialCount(), 1u);
         const irr::video::SMaterial& m = node->getMaterial(0);
@@ -219,16 +226,19 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     ASSERT_TRUE(env->loadGUI("data/dialogs/drozzle.xml"));
     irr::gui::IGUIElement* root = env->getRootGUIElement();
 
+    const irr::gui::EGUI_ELEMENT_TYPE ownButton = vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON);
+    const irr::gui::EGUI_ELEMENT_TYPE ownText = vostrel::gui::toEngineType(vostrel::gui::ECGET_STATIC_TEXT);
     const std::vector<std::pair<std::string, irr::gui::EGUI_ELEMENT_TYPE>> engineTyped = {
         {"TabMenuButtons", irr::gui::EGUIET_TAB}, {"TabPlayer1", irr::gui::EGUIET_TAB}, {"TabPlayer2", irr::gui::EGUIET_TAB},
         {"TabBackground", irr::gui::EGUIET_TAB}, {"TabResult", irr::gui::EGUIET_TAB}, {"FindServerTab", irr::gui::EGUIET_TAB},
         {"DropPlayer1", irr::gui::EGUIET_TAB}, {"DropPlayer2", irr::gui::EGUIET_TAB}, {"LogoImage", irr::gui::EGUIET_IMAGE},
         {"CbLanguage", irr::gui::EGUIET_COMBO_BOX}, {"ServerList", irr::gui::EGUIET_LIST_BOX},
-        {"ButtonReplay", irr::gui::EGUIET_BUTTON}, {"ButtonConnect", irr::gui::EGUIET_BUTTON},
-        {"ButtonStartGame", irr::gui::EGUIET_BUTTON}, {"ButtonStartNetwork", irr::gui::EGUIET_BUTTON},
-        {"ButtonJoinNetwork", irr::gui::EGUIET_BUTTON}, {"ButtonQuit", irr::gui::EGUIET_BUTTON},
-        {"ButtonCancel", irr::gui::EGUIET_BUTTON}, {"LabelResult", irr::gui::EGUIET_STATIC_TEXT},
-        {"ServerWaiting", irr::gui::EGUIET_STATIC_TEXT}, {"ButtonLeave", irr::gui::EGUIET_BUTTON},
+        {"ButtonReplay", ownButton}, {"ButtonConnect", ownButton}, {"ButtonResultMenu", ownButton},
+        {"ButtonStartGame", ownButton}, {"ButtonStartNetwork", ownButton},
+        {"ButtonJoinNetwork", ownButton}, {"ButtonQuit", ownButton},
+        {"ButtonCancel", ownButton}, {"LabelResult", ownText},
+        {"ServerWaiting", ownText}, {"ButtonLeave", ownButton},
+        {"LogDisplay", vostrel::gui::toEngineType(vostrel::gui::ECGET_LOG_DISPLAY)},
     };
     for (const auto& entry : engineTyped)
     {
@@ -275,20 +285,27 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     EXPECT_EQ(static_cast<irr::gui::IGUIImage*>(findByName(root, "LogoImage"))->getImage(),
               device->getVideoDriver()->getTexture("data/textures/logo.png"));
 
-    // The program's own widget types: written with their type names; without the element
-    // factory the engine skips them and loads the rest.
+    // The program's own widget types: written with their type names and created through the
+    // element factory. Each turn indicator holds its player's name field.
     const std::map<std::string, std::string> typeNames = typeNamesInFile(fs, "data/dialogs/drozzle.xml");
     EXPECT_EQ(typeNames.at("LogDisplay"), "LogDisplay");
     EXPECT_EQ(typeNames.at("DropName"), "VostrelStaticText");
-    EXPECT_EQ(typeNames.at("ButtonReplay"), "button");
+    EXPECT_EQ(typeNames.at("ButtonReplay"), "VostrelButton");
+    EXPECT_TRUE(findByName(root, "LogDisplay")->isVisible());
     for (const char* drop : {"DropPlayer1", "DropPlayer2"})
     {
         irr::gui::IGUIElement* name = findByName(findByName(root, drop), "DropName");
-        if (name != nullptr)
-        {
-            EXPECT_EQ(static_cast<int>(name->getType()), 32);
-        }
+        ASSERT_NE(name, nullptr) << drop;
+        EXPECT_EQ(name->getType(), ownText);
     }
+
+    // The result panel lies below the board (whose rows end at y 320 of the 640 x 480 layout),
+    // so that the winning line stays in view; the log display and the Leave button do not
+    // cover it either.
+    const irr::core::recti result = findByName(root, "TabResult")->getAbsolutePosition();
+    EXPECT_GE(result.UpperLeftCorner.Y, 330);
+    for (const char* other : {"LogDisplay", "ButtonLeave", "DropPlayer1", "DropPlayer2"})
+        EXPECT_FALSE(result.isRectCollided(findByName(root, other)->getAbsolutePosition())) << other;
 }
 
 TEST_F(ArchiveFixture, GermanTextsCoverEveryCaption)

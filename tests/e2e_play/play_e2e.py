@@ -28,7 +28,7 @@ QUIT = (115, 293)
 LANGUAGE_COMBO = (115, 356)
 NAME_FIELD = {1: (325, 129), 2: (325, 249)}
 AI_CHECK = {1: (247, 156), 2: (247, 276)}
-RESULT_MENU = (320, 248)
+RESULT_MENU = (320, 400)
 LEAVE = (575, 455)
 # A point inside the menu's button panel that is black during a game.
 MENU_PROBE = (60, 380)
@@ -145,6 +145,20 @@ class Program:
         if not m:
             fail("cannot read a pixel: " + r.stdout)
         return tuple(int(v) for v in m.groups())
+
+    def region(self, box):
+        """The pixels of a box of the 640 x 480 layout in this window, as rows of (r, g, b)."""
+        x0, y0 = self.scaled(box[:2])
+        x1, y1 = self.scaled(box[2:])
+        r = subprocess.run(["import", "-window", self.window, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0),
+                            "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
+        data = r.stdout
+        parts = data.split(maxsplit=4)
+        if len(parts) < 5 or parts[0] != b"P6":
+            fail("cannot read a region of the window")
+        w, h = int(parts[1]), int(parts[2])
+        body = parts[4][-w * h * 3:]
+        return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):
         return sum(self.pixel(MENU_PROBE)) > 150
@@ -462,6 +476,64 @@ def case_bad_replay(args, home):
         prog.kill()
 
 
+# Turn indicators, log display and result panel of data/dialogs/drozzle.xml (640 x 480 layout).
+INDICATOR = {1: (10, 10, 190, 50), 2: (450, 10, 630, 50)}
+LOG_DISPLAY = (12, 432, 490, 472)
+BOARD_ABOVE_RESULT = (200, 110, 440, 330)
+
+
+def count(pixels, test):
+    return sum(1 for row in pixels for p in row if test(p))
+
+
+def case_own_widgets(args, home):
+    """The game on the program's own widgets: each turn indicator shows its player's name from
+    the menu (told in the log, and drawn: the box holds dark text pixels), the log display shows
+    the newest lines, and the result panel leaves the winning four in view."""
+    prog = Program(args.exe, home, args.out, "own_widgets")
+    try:
+        if "unknown type" in prog.log():
+            fail("the GUI file holds element types nobody creates")
+        prog.set_name(1, "Ann")
+        prog.set_name(2, "Bob")
+        prog.click(START_GAME)
+        prog.wait_log(r"CCommandGameScene: turn indicator 1 shows Ann")
+        prog.wait_log(r"CCommandGameScene: turn indicator 2 shows Bob")
+        prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        time.sleep(0.5)
+        prog.screenshot("indicator1")
+        dark = lambda p: sum(p) < 200
+        if count(prog.region(INDICATOR[1]), dark) < 20:
+            fail("turn indicator 1 shows no name")
+        # Small anti-aliased text on the display's grey background (160, 160, 160 over black).
+        log_pixels = prog.region(LOG_DISPLAY)
+        if count(log_pixels, lambda p: sum(p) < 400) < 200:
+            fail("the log display shows no lines")
+        if count(log_pixels, lambda p: 450 <= sum(p) <= 510) < 1000:
+            fail("the log display's background is missing")
+        play_move(prog, 1, 3)
+        prog.wait_log(r"CCommandUserInput: I \(2 / 2\) am now the active player")
+        time.sleep(0.5)
+        prog.screenshot("indicator2")
+        if count(prog.region(INDICATOR[2]), dark) < 20:
+            fail("turn indicator 2 shows no name")
+        for player, column in [(2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]:
+            play_move(prog, player, column)
+        prog.wait_log(r"CCommandGameScene: result shown: ")
+        time.sleep(0.8)
+        prog.screenshot("result")
+        # Four full-yellow coins in column 3, not washed out by a panel above them.
+        yellow = count(prog.region(BOARD_ABOVE_RESULT), lambda p: p[0] > 200 and p[1] > 200 and p[2] < 90)
+        if yellow < 4 * 300:
+            fail("the winning four is not in view (%d yellow pixels)" % yellow)
+        prog.click(RESULT_MENU, settle=0.8)
+        if not prog.menu_shown():
+            fail("the result panel's button did not bring the menu back")
+        prog.quit()
+    finally:
+        prog.kill()
+
+
 CASES = {
     "bad_replay": case_bad_replay,
     "two_people": case_two_people,
@@ -469,6 +541,7 @@ CASES = {
     "two_computers": case_two_computers,
     "language": case_language,
     "settings": case_settings,
+    "own_widgets": case_own_widgets,
 }
 
 

@@ -1,4 +1,5 @@
-# GUI unit tests, plus one screenshot of the log display drawn on the X display (end to end).
+# GUI unit tests, plus screenshots of the log display and of the other own widgets drawn on the X
+# display (end to end).
 file(GLOB _gui_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 drozzle_add_gtest(test_gui ${_gui_test_sources})
 
@@ -8,4 +9,10 @@ if(NOT DROZZLE_UNIT_ONLY)
   add_test(NAME gui_log_display_screenshot
            COMMAND gui_log_display_shot ${CMAKE_CURRENT_BINARY_DIR}/log_display_shot.ppm)
   set_tests_properties(gui_log_display_screenshot PROPERTIES LABELS e2e TIMEOUT 60)
+
+  add_executable(gui_own_widgets_shot ${CMAKE_CURRENT_LIST_DIR}/e2e/OwnWidgetsShot.cpp)
+  target_link_libraries(gui_own_widgets_shot PRIVATE drozzle_lib)
+  add_test(NAME gui_own_widgets_screenshot
+           COMMAND gui_own_widgets_shot ${CMAKE_CURRENT_BINARY_DIR}/own_widgets_shot.ppm)
+  set_tests_properties(gui_own_widgets_screenshot PROPERTIES LABELS e2e TIMEOUT 60)
 endif()

@@ -10,6 +10,8 @@
 #include "game/CMenuMain.h"
 #include "game/getReplayFilePath.h"
 #include "game/initGame.h"
+#include "gui/CGuiElementFactory.h"
+#include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"
@@ -53,6 +55,10 @@ namespace
             main->setDataHub(hub);
             hub->drop();
             ASSERT_TRUE(hub->getFileSystem()->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false)) << DROZZLE_ARCHIVE_PATH;
+            // The GUI file's own widget types come from the element factory (set-up step 5).
+            auto* factory = new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(), hub);
+            hub->getGUIEnvironment()->registerGUIElementFactory(factory);
+            factory->drop();
             renderer = new FakeRenderer(hub->getSceneManager());
             hub->setSceneRenderer(renderer);
             renderer->drop();
@@ -135,6 +141,10 @@ TEST_F(StartUpTest, StoredLanguageTable)
         EXPECT_EQ(combo->getSelected(), c.selected) << std::string(c.stored.begin(), c.stored.end());
         EXPECT_EQ(hub->getLocalizer()->getLanguage(), c.current);
         EXPECT_EQ(caption("ButtonStartGame"), c.startCaption);
+        // Drawn by the program's own button, in its TrueType font.
+        irr::gui::IGUIElement* start = vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::kAnyGuiElementType);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->getType(), vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON));
     }
 }
 

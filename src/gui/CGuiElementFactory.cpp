@@ -1,0 +1,127 @@
+#include "gui/CGuiElementFactory.h"
+#include <cstring>
+#include <IGUIEnvironment.h>
+#include "data/IDataHub.h"
+#include "gui/CGuiLogDisplay.h"
+#include "gui/CGuiRibbonMenu.h"
+#include "gui/CGuiVostrelAnchorTab.h"
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelCircleBar.h"
+#include "gui/CGuiVostrelEditBox.h"
+#include "gui/CGuiVostrelGridTab.h"
+#include "gui/CGuiVostrelLayoutContainer.h"
+#include "gui/CGuiVostrelListBox.h"
+#include "gui/CGuiVostrelProgressBar.h"
+#include "gui/CGuiVostrelStaticText.h"
+#include "gui/CGuiVostrelWindow.h"
+#include "gui/CVostrelGuiLocalizer.h"
+#include "gui/ECustomGuiElementType.h"
+#include "l10n/IL10n.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            // The creatable types, by index.
+            const ECustomGuiElementType creatable[] = {
+                ECGET_RIBBON_MENU, ECGET_LOG_DISPLAY, ECGET_STATIC_TEXT, ECGET_BUTTON, ECGET_EDIT_BOX, ECGET_LIST_BOX,
+                ECGET_WINDOW, ECGET_LAYOUT_CONTAINER, ECGET_GRID_TAB, ECGET_PROGRESS_BAR, ECGET_CIRCLE_BAR, ECGET_ANCHOR_TAB,
+            };
+            constexpr irr::s32 creatableCount = static_cast<irr::s32>(sizeof(creatable) / sizeof(creatable[0]));
+        }
+
+        CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager, l10n::IL10n* l10n,
+                                               data::IDataHub* hub)
+            : Environment(env), FontManager(fontManager), Localizer(l10n), Hub(hub)
+        {
+            if (Localizer == nullptr)
+                return;
+            Localizer->grab();
+            localize::registerRibbonLocalizer(Localizer, env);
+        }
+
+        CGuiElementFactory::~CGuiElementFactory()
+        {
+            if (Localizer != nullptr)
+                Localizer->drop();
+        }
+
+        l10n::IL10n* CGuiElementFactory::getLocalizer() const
+        {
+            l10n::IL10n* current = Hub != nullptr ? Hub->getLocalizer() : nullptr;
+            return current != nullptr ? current : Localizer;
+        }
+
+        irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, irr::gui::IGUIElement* parent)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            const irr::core::rect<irr::s32> r(0, 0, 0, 0);
+            irr::gui::IGUIElement* element = nullptr;
+            switch (static_cast<irr::s32>(type))
+            {
+            case ECGET_LOG_DISPLAY: element = new CGuiLogDisplay(Environment, parent, r); break;
+            case ECGET_RIBBON_MENU: element = new CGuiRibbonMenu(Environment, parent, -1, r); break;
+            case ECGET_STATIC_TEXT:
+                element = new CGuiVostrelStaticText(L"", false, false, Environment, parent, -1, r, FontManager);
+                break;
+            case ECGET_BUTTON: element = new CGuiVostrelButton(Environment, parent, -1, r, FontManager); break;
+            case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(Environment, parent, -1, r, FontManager); break;
+            case ECGET_LIST_BOX: element = new CGuiVostrelListBox(Environment, parent, -1, r, FontManager); break;
+            case ECGET_WINDOW: element = new CGuiVostrelWindow(Environment, parent, -1, r, FontManager); break;
+            case ECGET_LAYOUT_CONTAINER: element = new CGuiVostrelLayoutContainer(Environment, parent, -1, r, FontManager); break;
+            case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(Environment, parent, -1, r); break;
+            case ECGET_PROGRESS_BAR: element = new CGuiVostrelProgressBar(Environment, parent, -1, r); break;
+            case ECGET_CIRCLE_BAR: element = new CGuiVostrelCircleBar(Environment, parent, -1, r); break;
+            case ECGET_ANCHOR_TAB: element = new CGuiVostrelAnchorTab(Environment, parent, -1, r); break;
+            default: return nullptr;
+            }
+            element->drop();
+            return element;
+        }
+
+        irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent)
+        {
+            if (typeName == nullptr)
+                return nullptr;
+            for (ECustomGuiElementType type : creatable)
+            {
+                const char* name = getCustomGuiElementTypeName(type);
+                if (name != nullptr && std::strcmp(name, typeName) == 0)
+                    return addGUIElement(toEngineType(type), parent);
+            }
+            return nullptr;
+        }
+
+        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const
+        {
+            return creatableCount;
+        }
+
+        irr::gui::EGUI_ELEMENT_TYPE CGuiElementFactory::getCreateableGUIElementType(irr::s32 idx) const
+        {
+            if (idx < 0 || idx >= creatableCount)
+                return kAnyGuiElementType;
+            return toEngineType(creatable[idx]);
+        }
+
+        const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::s32 idx) const
+        {
+            if (idx < 0 || idx >= creatableCount)
+                return nullptr;
+            return getCustomGuiElementTypeName(creatable[idx]);
+        }
+
+        const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const
+        {
+            for (ECustomGuiElementType t : creatable)
+                if (static_cast<irr::s32>(t) == static_cast<irr::s32>(type))
+                    return getCustomGuiElementTypeName(t);
+            return nullptr;
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <IGUIElementFactory.h>
+
+namespace irr { namespace gui { class IGUIEnvironment; } }
+
+namespace vostrel
+{
+    namespace data { class IDataHub; }
+    namespace font { class IFontManager; }
+    namespace l10n { class IL10n; }
+
+    namespace gui
+    {
+        // Creates the program's own widgets by type id or type name, for GUI files and for
+        // addGUIElement. Registered with the GUI environment, which holds it.
+        class CGuiElementFactory : public irr::gui::IGUIElementFactory
+        {
+        public:
+            // Neither the environment nor the font manager is grabbed; the localizer is. A ribbon
+            // localizer is registered with it. With a hub, the factory's users take the hub's
+            // localizer at the time they run (the program replaces the first one later).
+            CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager, l10n::IL10n* l10n,
+                               data::IDataHub* hub = nullptr);
+            ~CGuiElementFactory() override;
+
+            // The new element's only reference is its parent's (the GUI root for a null parent).
+            irr::gui::IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, irr::gui::IGUIElement* parent = 0) override;
+            // Exact, case-sensitive match with the creatable type names.
+            irr::gui::IGUIElement* addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent = 0) override;
+            irr::s32 getCreatableGUIElementTypeCount() const override;
+            // kAnyGuiElementType for an index out of range.
+            irr::gui::EGUI_ELEMENT_TYPE getCreateableGUIElementType(irr::s32 idx) const override;
+            // Null for an index out of range.
+            const irr::c8* getCreateableGUIElementTypeName(irr::s32 idx) const override;
+            // Null for a type this factory does not create.
+            const irr::c8* getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const override;
+
+            font::IFontManager* getFontManager() const { return FontManager; }
+            // The localizer for what the factory builds now: the hub's current one, else the
+            // one given to the constructor.
+            l10n::IL10n* getLocalizer() const;
+
+        private:
+            irr::gui::IGUIEnvironment* Environment;
+            font::IFontManager* FontManager;
+            l10n::IL10n* Localizer;
+            data::IDataHub* Hub;
+        };
+    }
+}

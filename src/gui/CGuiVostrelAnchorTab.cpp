@@ -1,0 +1,149 @@
+#include "gui/CGuiVostrelAnchorTab.h"
+#include <algorithm>
+#include <cmath>
+#include <IAttributes.h>
+#include "gui/ECustomGuiElementType.h"
+#include "gui/readAttributeOr.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            irr::s32 roundHalfUp(irr::f32 v)
+            {
+                return static_cast<irr::s32>(std::floor(v + 0.5f));
+            }
+
+            // One axis of the placement: the design's start and end, the design and parent
+            // extents, the scaled size and the axis factor.
+            irr::s32 place(irr::s32 anchor, irr::s32 start, irr::s32 end, irr::u32 design, irr::s32 parent, irr::s32 size, irr::f32 factor)
+            {
+                if (anchor == 0)
+                    return roundHalfUp(static_cast<irr::f32>(start) * factor);
+                if (anchor == 1)
+                    return parent - roundHalfUp((static_cast<irr::f32>(design) - static_cast<irr::f32>(end)) * factor) - size;
+                const irr::s32 centre = (start + end) / 2;
+                return roundHalfUp(static_cast<irr::f32>(parent) / 2.0f +
+                                   (static_cast<irr::f32>(centre) - static_cast<irr::f32>(design) / 2.0f) * factor -
+                                   static_cast<irr::f32>(size) / 2.0f);
+            }
+        }
+
+        CGuiVostrelAnchorTab::CGuiVostrelAnchorTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                   const irr::core::rect<irr::s32>& rectangle)
+            : irr::gui::CGUITab(-1, env, parent, rectangle, id), DesignRect(rectangle)
+        {
+            Type = toEngineType(ECGET_ANCHOR_TAB);
+            if (parent == nullptr)
+                return;
+            const irr::core::dimension2d<irr::s32> size = parent->getRelativePosition().getSize();
+            WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(size.Width, 0)),
+                                                          static_cast<irr::u32>(std::max(size.Height, 0)));
+            RememberedParentRect = parent->getAbsolutePosition();
+            // Covers the parent until attributes give it a design.
+            DesignRect = irr::core::rect<irr::s32>(0, 0, size.Width, size.Height);
+            Placing = true;
+            setRelativePosition(DesignRect);
+            Placing = false;
+        }
+
+        CGuiVostrelAnchorTab::~CGuiVostrelAnchorTab() = default;
+
+        const irr::c8* CGuiVostrelAnchorTab::getTypeName() const
+        {
+            return getCustomGuiTypeName(ECGTN_ANCHOR_TAB).c_str();
+        }
+
+        void CGuiVostrelAnchorTab::setAnchorH(irr::s32 anchor)
+        {
+            AnchorH = anchor;
+            Dirty = true;
+        }
+
+        void CGuiVostrelAnchorTab::setAnchorV(irr::s32 anchor)
+        {
+            AnchorV = anchor;
+            Dirty = true;
+        }
+
+        void CGuiVostrelAnchorTab::updateAnchoredPosition()
+        {
+            if (Parent == nullptr)
+                return;
+            const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
+            if (WindowSize.Width == 0 || WindowSize.Height == 0)
+                WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
+                                                              static_cast<irr::u32>(std::max(p.Height, 0)));
+            if (WindowSize.Width == 0 || WindowSize.Height == 0 || p.Width <= 0 || p.Height <= 0)
+                return;
+            const irr::f32 sx = static_cast<irr::f32>(p.Width) / static_cast<irr::f32>(WindowSize.Width);
+            const irr::f32 sy = static_cast<irr::f32>(p.Height) / static_cast<irr::f32>(WindowSize.Height);
+            const irr::f32 s = std::min(sx, sy);
+            const irr::s32 w = roundHalfUp(static_cast<irr::f32>(DesignRect.getWidth()) * s);
+            const irr::s32 h = roundHalfUp(static_cast<irr::f32>(DesignRect.getHeight()) * s);
+            const irr::s32 x = place(AnchorH, DesignRect.UpperLeftCorner.X, DesignRect.LowerRightCorner.X, WindowSize.Width, p.Width, w, sx);
+            const irr::s32 y = place(AnchorV, DesignRect.UpperLeftCorner.Y, DesignRect.LowerRightCorner.Y, WindowSize.Height, p.Height, h, sy);
+            Placing = true;
+            setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
+            Placing = false;
+        }
+
+        void CGuiVostrelAnchorTab::updateAbsolutePosition()
+        {
+            irr::gui::CGUITab::updateAbsolutePosition();
+            if (Placing || Dirty || Parent == nullptr || Parent->getAbsolutePosition() != RememberedParentRect)
+                return;
+            DesignRect = RelativeRect;
+            const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
+            WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
+                                                          static_cast<irr::u32>(std::max(p.Height, 0)));
+        }
+
+        void CGuiVostrelAnchorTab::draw()
+        {
+            if (Parent != nullptr)
+            {
+                if (Dirty)
+                {
+                    updateAnchoredPosition();
+                    RememberedParentRect = Parent->getAbsolutePosition();
+                    Dirty = false;
+                }
+                Dirty = Parent->getAbsolutePosition() != RememberedParentRect;
+            }
+            irr::gui::CGUITab::draw();
+        }
+
+        void CGuiVostrelAnchorTab::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        {
+            irr::gui::CGUITab::serializeAttributes(out, options);
+            out->setAttribute("Rect", DesignRect);
+            const irr::s32 h = AnchorH >= 0 && AnchorH <= 2 ? AnchorH : EHA_CENTER;
+            const irr::s32 v = AnchorV >= 0 && AnchorV <= 2 ? AnchorV : EVA_CENTER;
+            out->addEnum("AnchorH", HorizontalAnchorNames[h], HorizontalAnchorNames);
+            out->addEnum("AnchorV", VerticalAnchorNames[v], VerticalAnchorNames);
+            out->addDimension2d("WindowSize", WindowSize);
+        }
+
+        void CGuiVostrelAnchorTab::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        {
+            Placing = true;
+            irr::gui::CGUITab::deserializeAttributes(in, options);
+            AnchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, AnchorH);
+            AnchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, AnchorV);
+            DesignRect = readRectOr(in, "Rect", RelativeRect);
+            irr::core::dimension2d<irr::u32> size = WindowSize;
+            if (Parent != nullptr)
+            {
+                const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
+                size = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
+                                                        static_cast<irr::u32>(std::max(p.Height, 0)));
+            }
+            WindowSize = readDimensionOr(in, "WindowSize", size);
+            Dirty = true;
+            Placing = false;
+        }
+    }
+}

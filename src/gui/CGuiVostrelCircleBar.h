@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+#include <IGUIElement.h>
+#include <S3DVertex.h>
+#include <SMaterial.h>
+
+namespace irr { namespace video { class IVideoDriver; } }
+
+namespace vostrel
+{
+    namespace gui
+    {
+        // A ring segment from ValueMin to ValueMax of Max (Max maps to MaxAngle degrees), drawn
+        // as a triangle mesh with per-vertex alpha. Radii are percent of half the height; angle
+        // 0 lies left of the centre and angles grow clockwise on screen. Display only.
+        class CGuiVostrelCircleBar : public irr::gui::IGUIElement
+        {
+        public:
+            // The most segments a ring is built from, whatever angle and step say.
+            static constexpr irr::u32 MaxSegments = 3600;
+
+            CGuiVostrelCircleBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                 const irr::core::rect<irr::s32>& rectangle);
+            ~CGuiVostrelCircleBar() override;
+
+            void updateAbsolutePosition() override;
+            void draw() override;
+            const irr::c8* getTypeName() const override;
+            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+
+            // Each setter rebuilds the ring.
+            void setMax(irr::f32 max);
+            // Clamped to 0..360.
+            void setMaxAngle(irr::f32 angle);
+            // Clamped to 0..Max.
+            void setValueMin(irr::f32 value);
+            void setValueMax(irr::f32 value);
+            // A step of 0 or less is refused.
+            void setStepSize(irr::f32 step);
+            void setInnerRadius(irr::s32 percent);
+            void setOuterRadius(irr::s32 percent);
+            void setColor(const irr::video::SColor& color);
+
+            irr::f32 getMax() const { return Max; }
+            irr::f32 getMaxAngle() const { return MaxAngle; }
+            irr::f32 getValueMin() const { return ValueMin; }
+            irr::f32 getValueMax() const { return ValueMax; }
+            irr::f32 getStepSize() const { return StepSize; }
+            irr::s32 getInnerRadius() const { return InnerRadius; }
+            irr::s32 getOuterRadius() const { return OuterRadius; }
+            irr::video::SColor getColor() const { return Color; }
+            const std::vector<irr::video::S3DVertex>& getVertices() const { return Vertices; }
+            const std::vector<irr::u32>& getIndices() const { return Indices; }
+            const irr::video::SMaterial& getMaterial() const { return Material; }
+
+            void rebuildMesh();
+            void addSegment(const irr::core::vector2df& inner, const irr::core::vector2df& outer);
+
+        private:
+            irr::video::IVideoDriver* Driver;
+            irr::f32 Max = 100.0f;
+            irr::f32 ValueMax = 75.0f;
+            irr::f32 ValueMin = 0.0f;
+            irr::f32 MaxAngle = 360.0f;
+            irr::f32 StepSize = 10.0f;
+            irr::s32 InnerRadius = 70;
+            irr::s32 OuterRadius = 90;
+            irr::video::SColor Color{232, 255, 192, 0};
+            std::vector<irr::video::S3DVertex> Vertices;
+            std::vector<irr::u32> Indices;
+            irr::video::SMaterial Material;
+        };
+    }
+}

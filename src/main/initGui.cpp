@@ -1,0 +1,47 @@
+#include "main/initGui.h"
+#include <IGUIEnvironment.h>
+#include "command/CStackObserverDefault.h"
+#include "command/ICommandStack.h"
+#include "data/IDataHub.h"
+#include "font/CFontManager.h"
+#include "gui/CGuiElementFactory.h"
+#include "helpers/Log.h"
+#include "main/IMainClass.h"
+
+namespace vostrel
+{
+    const char* const kSkinFontSpec = "Consolas|Regular;Arial|Regular;DejaVu Sans Mono|Book;DejaVu Sans|Book";
+
+    void initGui(IMainClass* main)
+    {
+        data::IDataHub* hub = main ? main->getDataHub() : nullptr;
+        if (!hub)
+            return;
+        // The logger first; the device exists by now, so this manager has one.
+        irr::ILogger* logger = hub->getLogger();
+        irr::gui::IGUIEnvironment* env = hub->getGUIEnvironment();
+        if (!env)
+        {
+            logMessage(L"initGui: No GUI environment, so there are no own widgets", irr::ELL_ERROR);
+            return;
+        }
+
+        font::CFontManager* manager = new font::CFontManager(env, logger);
+        hub->setFontManager(manager);
+        manager->drop();
+
+        command::ICommandStack* stack = main->getCommandStack();
+        if (stack)
+        {
+            command::CStackObserverDefault* observer =
+                new command::CStackObserverDefault(env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, kSkinFontSpec);
+            stack->setObserver(observer);
+            observer->drop();
+        }
+
+        // The hub goes with the factory: what it builds takes the hub's localizer of the moment.
+        gui::CGuiElementFactory* factory = new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(), hub);
+        env->registerGUIElementFactory(factory);
+        factory->drop();
+    }
+}

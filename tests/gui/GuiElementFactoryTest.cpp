@@ -1,0 +1,183 @@
+#include <cstring>
+#include <map>
+#include "WidgetFixture.h"
+#include "gui/CGuiElementFactory.h"
+#include "gui/ECustomGuiElementType.h"
+
+using namespace vostrel::gui;
+using irr::core::rect;
+
+namespace
+{
+    const irr::s32 creatableIds[] = {30, 28, 32, 33, 34, 35, 36, 39, 42, 43, 44, 45};
+
+    class GuiElementFactoryTest : public WidgetFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            WidgetFixture::SetUp();
+            Factory = new CGuiElementFactory(Env, nullptr, nullptr);
+            Env->registerGUIElementFactory(Factory);
+            Factory->drop();
+        }
+
+        irr::gui::EGUI_ELEMENT_TYPE type(irr::s32 id) { return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(id); }
+
+        // Every attribute of the element as text, by name.
+        std::map<std::string, std::string> attributesOf(irr::gui::IGUIElement* e)
+        {
+            irr::io::IAttributes* a = makeAttributes();
+            e->serializeAttributes(a);
+            std::map<std::string, std::string> values;
+            for (irr::u32 i = 0; i < a->getAttributeCount(); ++i)
+                values[a->getAttributeName(static_cast<irr::s32>(i))] = a->getAttributeAsString(static_cast<irr::s32>(i)).c_str();
+            return values;
+        }
+
+        // The elements of the tree in pre-order, modal screens left out.
+        void collect(irr::gui::IGUIElement* e, std::vector<irr::gui::IGUIElement*>& out)
+        {
+            for (irr::gui::IGUIElement* child : e->getChildren())
+            {
+                if (child->isSubElement())
+                    continue;
+                if (child->getType() != irr::gui::EGUIET_MODAL_SCREEN)
+                    out.push_back(child);
+                collect(child, out);
+            }
+        }
+
+        CGuiElementFactory* Factory = nullptr;
+    };
+
+    TEST_F(GuiElementFactoryTest, CreatableTypesByIndexAndName)
+    {
+        ASSERT_EQ(Factory->getCreatableGUIElementTypeCount(), 12);
+        for (irr::s32 i = 0; i < 12; ++i)
+        {
+            EXPECT_EQ(Factory->getCreateableGUIElementType(i), type(creatableIds[i])) << i;
+            ASSERT_NE(Factory->getCreateableGUIElementTypeName(i), nullptr) << i;
+            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i])) << i;
+            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(type(creatableIds[i])), getCustomGuiElementTypeName(creatableIds[i]));
+        }
+        EXPECT_EQ(Factory->getCreateableGUIElementType(12), kAnyGuiElementType);
+        EXPECT_EQ(Factory->getCreateableGUIElementType(-1), kAnyGuiElementType);
+        EXPECT_EQ(Factory->getCreateableGUIElementTypeName(12), nullptr);
+        for (irr::s32 id : {37, 38, 40, 41, 29, 5})
+            EXPECT_EQ(Factory->getCreateableGUIElementTypeName(type(id)), nullptr) << id;
+        for (const char* name : {"VostrelSeleectDialog", "VostrelFileDialog", "EventEditor", "ribbonmenu", "VOSTRELWINDOW", "", "button"})
+            EXPECT_EQ(Factory->addGUIElement(name), nullptr) << name;
+        EXPECT_EQ(Factory->addGUIElement(static_cast<const char*>(nullptr)), nullptr);
+        EXPECT_EQ(Factory->addGUIElement(type(37)), nullptr);
+        EXPECT_TRUE(Root->getChildren().empty());
+    }
+
+    TEST_F(GuiElementFactoryTest, EachTypeIsCreatedByNameWithItsClassAndTheParentsOnlyReference)
+    {
+        for (irr::s32 id : creatableIds)
+        {
+            const char* name = getCustomGuiElementTypeName(id);
+            irr::gui::IGUIElement* parent = addArea(800, 600);
+            irr::gui::IGUIElement* e = Factory->addGUIElement(name, parent);
+            ASSERT_NE(e, nullptr) << name;
+            EXPECT_EQ(static_cast<irr::s32>(e->getType()), id) << name;
+            EXPECT_STREQ(e->getTypeName(), name);
+            EXPECT_EQ(e->getID(), -1);
+            if (id == ECGET_WINDOW)
+            {
+                // In its modal screen, and held by the focus as well.
+                EXPECT_EQ(e->getParent()->getParent(), parent);
+                EXPECT_EQ(e->getReferenceCount(), 2);
+            }
+            else
+            {
+                EXPECT_EQ(e->getParent(), parent) << name;
+                EXPECT_EQ(e->getReferenceCount(), 1) << name;
+            }
+            parent->remove();
+        }
+        // A null parent means the root; the environment asks our factory first.
+        irr::gui::IGUIElement* bar = Env->addGUIElement("VostrelProgressBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getParent(), Root);
+        EXPECT_NE(Factory->addGUIElement(type(ECGET_CIRCLE_BAR), nullptr), nullptr);
+    }
+
+    TEST_F(GuiElementFactoryTest, RemovingACreatedElementDestroysIt)
+    {
+        irr::gui::IGUIElement* bar = Factory->addGUIElement(type(ECGET_PROGRESS_BAR), Root);
+        int destroyed = 0;
+        SDestructionProbe* probe = new SDestructionProbe(Env, bar, &destroyed);
+        probe->drop();
+        bar->remove();
+        EXPECT_EQ(destroyed, 1);
+    }
+
+    TEST_F(GuiElementFactoryTest, AGuiFileOfEveryCreatableTypeRoundTripsThroughMemoryFiles)
+    {
+        std::vector<irr::gui::IGUIElement*> made;
+        irr::gui::IGUIElement* area = addArea(800, 600);
+        area->setName("Area");
+        for (irr::s32 id : creatableIds)
+        {
+            irr::gui::IGUIElement* e = Factory->addGUIElement(type(id), area);
+            ASSERT_NE(e, nullptr) << id;
+            e->setName(getCustomGuiElementTypeName(id));
+            // A container fills its parent once it has read its attributes.
+            e->setRelativePosition(id == ECGET_LAYOUT_CONTAINER ? rect<irr::s32>(0, 0, 800, 600) : rect<irr::s32>(10, 20, 210, 120));
+            made.push_back(e);
+        }
+        std::vector<irr::gui::IGUIElement*> before;
+        collect(Root, before);
+        ASSERT_EQ(before.size(), made.size() + 1);
+        struct SSaved
+        {
+            std::string Name;
+            irr::gui::EGUI_ELEMENT_TYPE Type;
+            std::string TypeName;
+            std::map<std::string, std::string> Attributes;
+        };
+        std::vector<SSaved> saved;
+        for (irr::gui::IGUIElement* e : before)
+            saved.push_back({e->getName(), e->getType(), e->getTypeName(), attributesOf(e)});
+
+        std::vector<char> buffer(1 << 20);
+        irr::io::IFileSystem* fs = Device->getFileSystem();
+        irr::io::IWriteFile* out = fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "gui.xml", false);
+        ASSERT_TRUE(Env->saveGUI(out));
+        const long written = out->getPos();
+        out->drop();
+        ASSERT_GT(written, 0);
+
+        Env->clear();
+        Env->removeFocus(nullptr);
+        irr::io::IReadFile* in = fs->createMemoryReadFile(buffer.data(), written, "gui.xml", false);
+        ASSERT_TRUE(Env->loadGUI(in));
+        in->drop();
+
+        std::vector<irr::gui::IGUIElement*> after;
+        collect(Root, after);
+        ASSERT_EQ(after.size(), before.size());
+        std::map<std::string, irr::gui::IGUIElement*> loaded;
+        for (irr::gui::IGUIElement* e : after)
+            loaded[e->getName()] = e;
+        for (SSaved& s : saved)
+        {
+            irr::gui::IGUIElement* e = loaded[s.Name];
+            ASSERT_NE(e, nullptr) << s.Name;
+            EXPECT_EQ(e->getType(), s.Type) << s.Name;
+            EXPECT_EQ(e->getTypeName(), s.TypeName) << s.Name;
+            // The engine's tab turns its text-colour override on whenever it reads a colour.
+            std::map<std::string, std::string> now = attributesOf(e);
+            now.erase("OverrideTextColorEnabled");
+            s.Attributes.erase("OverrideTextColorEnabled");
+            EXPECT_EQ(now, s.Attributes) << s.Name;
+        }
+        // The window came back alone in one modal screen.
+        irr::gui::IGUIElement* window = loaded["VostrelWindow"];
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getParent()->getType(), irr::gui::EGUIET_MODAL_SCREEN);
+        EXPECT_EQ(window->getParent()->getParent()->getType(), irr::gui::EGUIET_TAB);
+    }
+}
