@@ -3,6 +3,7 @@
 #include "helpers/initFileSystem.h"
 #include "l10n/initLocalization.h"
 #include "main/IMainClass.h"
+#include "main/initSceneRenderer.h"
 
 namespace vostrel
 {
@@ -16,6 +17,7 @@ namespace vostrel
             l10n::initLocalization,
             initFileSystem,
             initAudio,
+            initSceneRenderer,
         };
     }
 
