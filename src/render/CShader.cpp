@@ -5,6 +5,7 @@
 #include <irrlicht.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace vostrel
@@ -157,6 +158,9 @@ namespace vostrel
                 *atlas = nullptr;
             }
             const irr::core::dimension2du size(static_cast<irr::u32>(atlasSize), static_cast<irr::u32>(atlasSize));
+            for (bool& clean : atlasClean)
+                clean = false;
+            atlasesValid = false;
             depthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthAtlasRTT", irr::video::ECF_A8R8G8B8);
             transDepthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthTransAtlasRTT", irr::video::ECF_A8R8G8B8);
             colorAtlas = driver->addRenderTargetTexture(size, "SunShadowColorAtlasRTT", irr::video::ECF_A8R8G8B8);
@@ -717,9 +721,27 @@ namespace vostrel
             return texture != nullptr ? texture : whiteTexture;
         }
 
+        bool CShader::casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const
+        {
+            irr::scene::ISceneNode* node = entry.node;
+            return node != nullptr && node->isTrulyVisible() && entry.lit &&
+                   (transparentPass ? entry.hasTransparent : entry.hasOpaque) &&
+                   node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
+        }
+
         void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
                                  irr::s32 otherType)
         {
+            bool anyCaster = false;
+            for (const SShadowNodeEntry& entry : entries)
+                for (int k = 0; k < 3 && !anyCaster; ++k)
+                    anyCaster = casts(entry, transparentPass, k);
+            // An atlas without casters is plain white; one left white by the last frame is
+            // not cleared again (most frames have no transparent caster at all).
+            bool& clean = atlasClean[pass];
+            if (!anyCaster && clean)
+                return;
+            clean = !anyCaster;
             driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 255, 255));
             // The driver's viewport cache is not updated by a target switch; a tile equal to the
             // stale cached viewport would be skipped.
@@ -732,9 +754,7 @@ namespace vostrel
                 for (SShadowNodeEntry& entry : entries)
                 {
                     irr::scene::ISceneNode* node = entry.node;
-                    if (node == nullptr || !node->isTrulyVisible() || !entry.lit ||
-                        !(transparentPass ? entry.hasTransparent : entry.hasOpaque) ||
-                        !node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[k]))
+                    if (!casts(entry, transparentPass, k))
                         continue;
                     const irr::u32 count = node->getMaterialCount();
                     for (irr::u32 i = 0; i < count; ++i)
@@ -748,6 +768,39 @@ namespace vostrel
                         material.setTexture(0, layer0Texture(m.texture0));
                     }
                     node->render();
+                }
+            }
+        }
+
+        void CShader::casterSignature(std::vector<irr::f32>& out) const
+        {
+            auto push = [&out](const void* pointer) {
+                const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(pointer);
+                out.push_back(static_cast<irr::f32>(bits & 0xffffffu));
+                out.push_back(static_cast<irr::f32>((bits >> 24) & 0xffffffu));
+                out.push_back(static_cast<irr::f32>(bits >> 48));
+            };
+            for (int k = 0; k < 3; ++k)
+                out.insert(out.end(), callback->lightMatrices[k].pointer(), callback->lightMatrices[k].pointer() + 16);
+            for (const SShadowNodeEntry& entry : entries)
+            {
+                irr::scene::ISceneNode* node = entry.node;
+                if (node == nullptr || !node->isTrulyVisible() || !entry.lit)
+                    continue;
+                push(node);
+                out.push_back(entry.hasOpaque ? 1.0f : 0.0f);
+                out.push_back(entry.hasTransparent ? 1.0f : 0.0f);
+                const irr::core::matrix4& world = node->getAbsoluteTransformation();
+                out.insert(out.end(), world.pointer(), world.pointer() + 16);
+                if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                    out.push_back(animated->getFrameNr());
+                if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
+                    push(meshNode->getMesh());
+                out.push_back(static_cast<irr::f32>(node->getMaterialCount()));
+                for (const SShadowMaterialEntry& m : entry.materials)
+                {
+                    out.push_back(m.transparent ? 1.0f : 0.0f);
+                    push(m.texture0);
                 }
             }
         }
@@ -778,9 +831,18 @@ namespace vostrel
             callback->shadowMode = shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
 
-            casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial);
-            casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
-            casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
+            // The atlases of the last frame still hold when neither the light boxes nor any
+            // caster changed (the game's camera stands still and coins rest most of the time).
+            std::vector<irr::f32> signature;
+            casterSignature(signature);
+            if (!atlasesValid || signature != lastCasterSignature)
+            {
+                casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial);
+                casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
+                casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
+                lastCasterSignature.swap(signature);
+                atlasesValid = true;
+            }
 
             const irr::core::dimension2du screen = driver->getScreenSize();
             driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
@@ -853,7 +915,8 @@ namespace vostrel
             const irr::core::dimension2du screen = driver->getScreenSize();
             driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
             callback->pass = ESP_RECEIVER;
-            callback->shadowMode = shadowMode;
+            // With both transparent atlases white the receivers skip their coloured-shadow taps.
+            callback->shadowMode = shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
 
             irr::scene::ICameraSceneNode* camera = activeCamera();

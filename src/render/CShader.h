@@ -107,6 +107,8 @@ namespace vostrel
             void casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
                             irr::s32 otherType);
             void pruneDetachedNodes();
+            bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
+            void casterSignature(std::vector<irr::f32>& out) const;
             bool isOwnMaterialType(irr::s32 type) const;
             irr::scene::ICameraSceneNode* activeCamera();
             static void computeFlags(SShadowNodeEntry& entry);
@@ -146,6 +148,11 @@ namespace vostrel
             // Own materials are swapped out between the first pass and the end of the frame.
             bool swapped = false;
             irr::core::aabbox3df cascadeBoxes[3];
+            // Per pass: the atlas holds nothing but its white clear colour.
+            bool atlasClean[3] = {false, false, false};
+            // What the atlases were drawn from; equal next frame means they still hold.
+            std::vector<irr::f32> lastCasterSignature;
+            bool atlasesValid = false;
         };
     }
 }
