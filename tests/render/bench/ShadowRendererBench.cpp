@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 {
     const u32 width = argc > 2 ? static_cast<u32>(std::atoi(argv[1])) : 1280;
     const u32 height = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 720;
-    const int frames = argc > 3 ? std::atoi(argv[3]) : 30;
+    const int frames = argc > 3 ? std::atoi(argv[3]) : 40;
     const s32 atlas = argc > 4 ? std::atoi(argv[4]) : 2048;
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
