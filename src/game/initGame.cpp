@@ -80,7 +80,8 @@ namespace vostrel
             renderer->setCascadeExtent(0, 75.0f);
             renderer->setCascadeExtent(1, 100.0f);
             renderer->setCascadeExtent(2, 500.0f);
-            renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, 0.3f).normalize());
+            // The sun stands above and in front of the board, on the camera's side.
+            renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, -0.3f).normalize());
             renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
         }
 

@@ -7,6 +7,7 @@
 #include "main/initSkybox.h"
 #include "main/initFontManager.h"
 #include "main/initGui.h"
+#include "main/initSceneRenderer.h"
 
 namespace vostrel
 {
@@ -22,7 +23,7 @@ namespace vostrel
             initFileSystem,
             initAudio,
             initGui,
-            // initSceneRenderer: not built yet; the hub makes its default renderer on first use.
+            initSceneRenderer,
             initAudioNodes,
             initSkybox,
         };

@@ -30,7 +30,7 @@ NAME_FIELD = {1: (325, 129), 2: (325, 249)}
 AI_CHECK = {1: (247, 156), 2: (247, 276)}
 RESULT_MENU = (320, 400)
 LEAVE = (575, 455)
-# A point inside the menu's button panel that is black during a game.
+# A point inside the menu's button panel that shows the scene's background during a game.
 MENU_PROBE = (60, 380)
 
 
@@ -161,7 +161,10 @@ class Program:
         return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):
-        return sum(self.pixel(MENU_PROBE)) > 150
+        # The menu's grey panel; during a game the point shows the renderer's sky-blue clear colour.
+        # (The channel depth of the pixel reading varies, so the blue cast is taken relative.)
+        r, g, b = self.pixel(MENU_PROBE)
+        return r + g + b > 150 and (b - r) * 3 < 0.25 * (r + g + b)
 
     def quit(self):
         self.click(QUIT, settle=0)

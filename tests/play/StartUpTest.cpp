@@ -106,7 +106,7 @@ TEST_F(StartUpTest, SceneCameraRendererAndMenu)
     EXPECT_EQ(renderer->extents, (std::vector<std::pair<irr::u32, irr::f32>>{{0, 75.0f}, {1, 100.0f}, {2, 500.0f}}));
     EXPECT_NEAR(renderer->light.X, 0.0854f, 1e-3);
     EXPECT_NEAR(renderer->light.Y, 0.8544f, 1e-3);
-    EXPECT_NEAR(renderer->light.Z, 0.5126f, 1e-3);
+    EXPECT_NEAR(renderer->light.Z, -0.5126f, 1e-3);
     EXPECT_EQ(renderer->ambient, irr::video::SColor(255, 160, 160, 160));
     EXPECT_NE(dynamic_cast<vostrel::command::CMenuMain*>(main->getCommandStack()->top()), nullptr);
     // The scene holds what the game looks for.

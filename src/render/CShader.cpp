@@ -1,0 +1,1036 @@
+#include "render/CShader.h"
+#include "helpers/Log.h"
+#include "shaders/CGouraudShadowCallback.h"
+#include "shaders/shadowShaderTexts.h"
+#include <irrlicht.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace vostrel
+{
+    namespace shaders
+    {
+        namespace
+        {
+            const irr::f32 TransparentAlpha = 0.6f;
+            // Extents at which the back, near and far distances below hold; other extents scale them.
+            const irr::f32 DefaultExtents[3] = {1000.0f, 2500.0f, 16000.0f};
+            const irr::f32 BackDistances[3] = {1200.0f, 3000.0f, 15000.0f};
+            const irr::f32 NearDistances[3] = {50.0f, 100.0f, 100.0f};
+            const irr::f32 FarDistances[3] = {2600.0f, 7000.0f, 30000.0f};
+
+            const char* const ShaderFiles[8] = {
+                "data/shaders_ai/gouraud_depth.vert",          "data/shaders_ai/gouraud_depth.frag",
+                "data/shaders_ai/gouraud_color_shadow.vert",   "data/shaders_ai/gouraud_color_shadow.frag",
+                "data/shaders_ai/gouraud_receiver.vert",       "data/shaders_ai/gouraud_receiver.frag",
+                "data/shaders_ai/gouraud_receiver_2layer.vert", "data/shaders_ai/gouraud_receiver_2layer.frag",
+            };
+
+            bool isTransparentType(irr::s32 type)
+            {
+                return type == irr::video::EMT_TRANSPARENT_ADD_COLOR || type == irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL ||
+                       type == irr::video::EMT_TRANSPARENT_VERTEX_ALPHA ||
+                       type == irr::video::EMT_TRANSPARENT_REFLECTION_2_LAYER;
+            }
+
+            irr::scene::IMesh* findMesh(irr::scene::ISceneNode* node, bool currentFrame)
+            {
+                if (node == nullptr)
+                    return nullptr;
+                if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                {
+                    irr::scene::IAnimatedMesh* mesh = animated->getMesh();
+                    if (mesh == nullptr)
+                        return nullptr;
+                    return currentFrame ? mesh->getMesh(static_cast<irr::s32>(animated->getFrameNr()))
+                                        : mesh->getMesh(0, 255, -1, -1);
+                }
+                if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
+                    return meshNode->getMesh();
+                return nullptr;
+            }
+
+            irr::scene::ICameraSceneNode* findCamera(irr::scene::ISceneNode* node)
+            {
+                if (node == nullptr)
+                    return nullptr;
+                if (node->getType() == irr::scene::ESNT_CAMERA)
+                    return static_cast<irr::scene::ICameraSceneNode*>(node);
+                for (irr::scene::ISceneNode* child : node->getChildren())
+                    if (irr::scene::ICameraSceneNode* camera = findCamera(child))
+                        return camera;
+                return nullptr;
+            }
+
+            void drawTextureFramed(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
+                                   const irr::core::rect<irr::s32>& area, irr::video::SColor frame, irr::video::SColor line)
+            {
+                if (texture == nullptr || area.getWidth() <= 0 || area.getHeight() <= 0)
+                    return;
+                const irr::core::dimension2du size = texture->getSize();
+                driver->draw2DImage(texture, area,
+                                    irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)),
+                                    nullptr, nullptr, false);
+                driver->draw2DRectangleOutline(irr::core::rect<irr::s32>(area.UpperLeftCorner.X - 1, area.UpperLeftCorner.Y - 1,
+                                                                         area.LowerRightCorner.X + 1, area.LowerRightCorner.Y + 1),
+                                               frame);
+                const irr::s32 midX = area.UpperLeftCorner.X + area.getWidth() / 2;
+                const irr::s32 midY = area.UpperLeftCorner.Y + area.getHeight() / 2;
+                driver->draw2DLine({area.UpperLeftCorner.X, midY}, {area.LowerRightCorner.X, midY}, line);
+                driver->draw2DLine({midX, midY}, {midX, area.LowerRightCorner.Y}, line);
+            }
+
+            const SShadowMaterialEntry& defaultMaterialEntry()
+            {
+                static const SShadowMaterialEntry entry;
+                return entry;
+            }
+
+            void setAtlasLayer(irr::video::SMaterial& material, irr::u32 layer, irr::video::ITexture* texture, bool depth)
+            {
+                if (layer >= irr::video::MATERIAL_MAX_TEXTURES)
+                    return;
+                material.setTexture(layer, texture);
+                irr::video::SMaterialLayer& l = material.TextureLayer[layer];
+                l.TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
+                l.TextureWrapV = irr::video::ETC_CLAMP_TO_EDGE;
+                if (depth)
+                {
+                    l.BilinearFilter = false;
+                    l.TrilinearFilter = false;
+                    l.AnisotropicFilter = 0;
+                }
+            }
+        }
+
+        CShader::CShader(irr::IrrlichtDevice* device)
+            : device(device), lightDirection(irr::core::vector3df(0.5f, 0.8f, 0.3f).normalize()),
+              lightColor(1.0f, 0.96f, 0.88f, 1.0f), ambientColor(0.25f, 0.28f, 0.35f, 1.0f), clearColor(255, 125, 165, 215)
+        {
+            if (device != nullptr)
+            {
+                driver = device->getVideoDriver();
+                sceneManager = device->getSceneManager();
+                callback = new CGouraudShadowCallback();
+                if (driver != nullptr)
+                {
+                    irr::video::IImage* white = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1));
+                    if (white != nullptr)
+                    {
+                        white->fill(irr::video::SColor(255, 255, 255, 255));
+                        whiteTexture = driver->addTexture("SunShadowWhite", white);
+                        white->drop();
+                    }
+                }
+                createRenderTargets();
+                createMaterials();
+            }
+            excludedTypes.push_back(irr::scene::ESNT_SKY_BOX);
+            excludedTypes.push_back(irr::scene::ESNT_SKY_DOME);
+        }
+
+        CShader::~CShader()
+        {
+            if (driver != nullptr)
+            {
+                for (irr::video::ITexture* texture : {depthAtlas, transDepthAtlas, colorAtlas, whiteTexture})
+                    if (texture != nullptr)
+                        driver->removeTexture(texture);
+            }
+            if (callback != nullptr)
+                callback->drop();
+            for (SShadowNodeEntry& entry : entries)
+                if (entry.node != nullptr)
+                    entry.node->drop();
+            entries.clear();
+        }
+
+        void CShader::createRenderTargets()
+        {
+            if (driver == nullptr)
+                return;
+            for (irr::video::ITexture** atlas : {&depthAtlas, &transDepthAtlas, &colorAtlas})
+            {
+                if (*atlas != nullptr)
+                    driver->removeTexture(*atlas);
+                *atlas = nullptr;
+            }
+            const irr::core::dimension2du size(static_cast<irr::u32>(atlasSize), static_cast<irr::u32>(atlasSize));
+            for (bool& clean : atlasClean)
+                clean = false;
+            atlasesValid = false;
+            depthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthAtlasRTT", irr::video::ECF_A8R8G8B8);
+            transDepthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthTransAtlasRTT", irr::video::ECF_A8R8G8B8);
+            colorAtlas = driver->addRenderTargetTexture(size, "SunShadowColorAtlasRTT", irr::video::ECF_A8R8G8B8);
+            if (callback != nullptr)
+            {
+                callback->unit4Texture = colorAtlas;
+                callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+            }
+        }
+
+        void CShader::createMaterials()
+        {
+            if (driver == nullptr)
+                return;
+            irr::video::IGPUProgrammingServices* gpu = driver->getGPUProgrammingServices();
+            if (gpu == nullptr)
+                return;
+            irr::io::IFileSystem* files = device != nullptr ? device->getFileSystem() : nullptr;
+            bool all = files != nullptr;
+            for (const char* name : ShaderFiles)
+            {
+                if (!all)
+                    break;
+                all = files->existFile(name);
+            }
+            fromFiles = all;
+
+            using namespace irr::video;
+            auto fromText = [&](const char* vertex, const char* fragment, E_MATERIAL_TYPE base, irr::s32 userData) {
+                return gpu->addHighLevelShaderMaterial(vertex, "main", EVST_VS_1_1, fragment, "main", EPST_PS_2_0, callback,
+                                                       base, userData, EGSL_DEFAULT);
+            };
+            auto fromFile = [&](int first, int second, E_MATERIAL_TYPE base, irr::s32 userData) {
+                return gpu->addHighLevelShaderMaterialFromFiles(ShaderFiles[first], "main", EVST_VS_1_1, ShaderFiles[second],
+                                                                "main", EPST_PS_2_0, callback, base, userData, EGSL_DEFAULT);
+            };
+            // The transparent receiver blends on the vertex-alpha base: the alpha-channel base adds
+            // an alpha test against MaterialTypeParam that rejects the alpha this program writes.
+            if (all)
+            {
+                depthMaterial = fromFile(0, 1, EMT_SOLID, 0);
+                colorMaterial = fromFile(2, 3, EMT_SOLID, 1);
+                receiverMaterial = fromFile(4, 5, EMT_SOLID, 2);
+                transparentReceiverMaterial = fromFile(4, 5, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
+                twoLayerMaterial = fromFile(6, 7, EMT_SOLID, 4);
+            }
+            else
+            {
+                depthMaterial = fromText(CasterVertexProgram, DepthFragmentProgram, EMT_SOLID, 0);
+                colorMaterial = fromText(CasterVertexProgram, ColorShadowFragmentProgram, EMT_SOLID, 1);
+                receiverMaterial = fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_SOLID, 2);
+                transparentReceiverMaterial = fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
+                twoLayerMaterial = fromText(Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, EMT_SOLID, 4);
+            }
+            hideMaterial = fromText(HideVertexProgram, HideFragmentProgram, EMT_SOLID, 0);
+            if (callback != nullptr)
+                callback->hideMaterialType = hideMaterial;
+
+            const char* const names[6] = {"depth", "hide", "transmitted colour", "receiver", "transparent receiver", "two-layer receiver"};
+            for (int i = 0; i < 6; ++i)
+            {
+                if (getMaterialType(i) < 0)
+                    logMessage((L"CShader: the " + std::wstring(names[i], names[i] + std::char_traits<char>::length(names[i])) +
+                                L" shader material could not be created (the engine's log above has the program log)")
+                                   .c_str(),
+                               irr::ELL_ERROR);
+            }
+        }
+
+        irr::s32 CShader::getMaterialType(int index) const
+        {
+            const irr::s32 ids[6] = {depthMaterial, hideMaterial, colorMaterial, receiverMaterial, transparentReceiverMaterial,
+                                     twoLayerMaterial};
+            return index >= 0 && index < 6 ? ids[index] : -1;
+        }
+
+        bool CShader::isUsable() const
+        {
+            if (driver == nullptr || callback == nullptr || depthAtlas == nullptr || transDepthAtlas == nullptr ||
+                colorAtlas == nullptr || whiteTexture == nullptr)
+                return false;
+            for (int i = 0; i < 6; ++i)
+                if (getMaterialType(i) < 0)
+                    return false;
+            return true;
+        }
+
+        bool CShader::isOwnMaterialType(irr::s32 type) const
+        {
+            for (int i = 0; i < 6; ++i)
+                if (getMaterialType(i) >= 0 && getMaterialType(i) == type)
+                    return true;
+            return false;
+        }
+
+        irr::core::rect<irr::s32> CShader::tileRect(int cascade, irr::s32 size)
+        {
+            const irr::s32 half = size / 2;
+            if (cascade == 0)
+                return irr::core::rect<irr::s32>(0, 0, size, half);
+            if (cascade == 1)
+                return irr::core::rect<irr::s32>(0, half, half, size);
+            return irr::core::rect<irr::s32>(half, half, size, size);
+        }
+
+        // ---- nodes ----
+
+        void CShader::computeFlags(SShadowNodeEntry& entry)
+        {
+            entry.hasOpaque = false;
+            entry.hasTransparent = false;
+            for (const SShadowMaterialEntry& m : entry.materials)
+            {
+                if (m.transparent)
+                    entry.hasTransparent = true;
+                else
+                    entry.hasOpaque = true;
+            }
+        }
+
+        void CShader::buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const
+        {
+            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::IMesh* mesh = findMesh(node, false);
+            const irr::u32 count = node->getMaterialCount();
+            entry.materials.assign(count, SShadowMaterialEntry());
+            for (irr::u32 i = 0; i < count; ++i)
+            {
+                const irr::video::SMaterial& material = node->getMaterial(i);
+                SShadowMaterialEntry& m = entry.materials[i];
+                m.transparent = isTransparentType(material.MaterialType);
+                m.alpha = m.transparent ? TransparentAlpha : 1.0f;
+                m.has2TCoords = mesh != nullptr && i < mesh->getMeshBufferCount() &&
+                                mesh->getMeshBuffer(i)->getVertexType() == irr::video::EVT_2TCOORDS;
+                m.texture0 = material.getTexture(0);
+                m.texture1 = material.getTexture(1);
+                m.twoLayer = material.MaterialType == irr::video::EMT_SOLID_2_LAYER ||
+                             (m.has2TCoords && m.texture1 != nullptr && m.texture1 != depthAtlas);
+                m.ownType = static_cast<irr::s32>(material.MaterialType);
+                m.receivesShadow = receiveFromMaterialAlone ? material.GouraudShading : (receive && material.GouraudShading);
+            }
+            computeFlags(entry);
+        }
+
+        void CShader::registerNode(irr::scene::ISceneNode* node, bool lit, bool receive)
+        {
+            if (node == nullptr || isExcludedNode(node))
+                return;
+            SShadowNodeEntry entry;
+            entry.node = node;
+            entry.lit = lit;
+            entry.receive = receive;
+            buildEntry(entry, receive, false);
+            for (SShadowNodeEntry& existing : entries)
+            {
+                if (existing.node == node)
+                {
+                    existing = entry;
+                    return;
+                }
+            }
+            node->grab();
+            entries.push_back(entry);
+        }
+
+        void CShader::registerNodeWithMaterials(irr::scene::ISceneNode* node, std::vector<SShadowMaterialEntry> materials,
+                                                bool lit, bool receive)
+        {
+            if (node == nullptr || isExcludedNode(node))
+                return;
+            const irr::u32 count = node->getMaterialCount();
+            if (materials.size() < count)
+                materials.resize(count);
+            irr::scene::IMesh* mesh = findMesh(node, false);
+            for (irr::u32 i = 0; i < count; ++i)
+            {
+                const irr::video::SMaterial& material = node->getMaterial(i);
+                SShadowMaterialEntry& m = materials[i];
+                if (m.texture0 == nullptr)
+                    m.texture0 = material.getTexture(0);
+                if (m.texture1 == nullptr)
+                    m.texture1 = material.getTexture(1);
+                if (material.MaterialType == irr::video::EMT_SOLID_2_LAYER)
+                    m.twoLayer = true;
+                if (!m.has2TCoords)
+                    m.has2TCoords = mesh != nullptr && i < mesh->getMeshBufferCount() &&
+                                    mesh->getMeshBuffer(i)->getVertexType() == irr::video::EVT_2TCOORDS;
+                m.receivesShadow = receive && material.GouraudShading;
+            }
+            SShadowNodeEntry entry;
+            entry.node = node;
+            entry.lit = lit;
+            entry.receive = receive;
+            entry.materials = std::move(materials);
+            computeFlags(entry);
+            for (SShadowNodeEntry& existing : entries)
+            {
+                if (existing.node == node)
+                {
+                    existing = entry;
+                    return;
+                }
+            }
+            node->grab();
+            entries.push_back(entry);
+        }
+
+        void CShader::unregisterNode(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr)
+                return;
+            for (auto it = entries.begin(); it != entries.end();)
+            {
+                if (it->node != node)
+                {
+                    ++it;
+                    continue;
+                }
+                // Between frames the node carries its own materials already; inside a frame the
+                // copies taken at its start go back.
+                if (swapped)
+                {
+                    const irr::u32 count = std::min<irr::u32>(node->getMaterialCount(), static_cast<irr::u32>(it->materials.size()));
+                    for (irr::u32 i = 0; i < count; ++i)
+                        if (it->materials[i].ownKnown)
+                            node->getMaterial(i) = it->materials[i].own;
+                }
+                it = entries.erase(it);
+                node->drop();
+            }
+        }
+
+        void CShader::clear()
+        {
+            restoreMaterials();
+            for (SShadowNodeEntry& entry : entries)
+                if (entry.node != nullptr)
+                    entry.node->drop();
+            entries.clear();
+        }
+
+        void CShader::registerNodeTree(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr || sceneManager == nullptr)
+                return;
+            if (node != sceneManager->getRootSceneNode() && node->getType() != irr::scene::ESNT_CAMERA &&
+                !isExcludedNode(node) && node->getMaterialCount() > 0)
+            {
+                const irr::video::SMaterial& first = node->getMaterial(0);
+                registerNode(node, first.Lighting, first.GouraudShading);
+            }
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                registerNodeTree(child);
+        }
+
+        void CShader::updateNodeMaterials(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr)
+            {
+                syncAllNodeMaterials();
+                return;
+            }
+            for (SShadowNodeEntry& entry : entries)
+            {
+                if (entry.node == node)
+                {
+                    syncNodeMaterials(entry);
+                    return;
+                }
+            }
+        }
+
+        void CShader::syncNodeMaterials(SShadowNodeEntry& entry)
+        {
+            irr::scene::ISceneNode* node = entry.node;
+            if (node == nullptr || node->getMaterialCount() == 0)
+                return;
+            if (node->getMaterialCount() != entry.materials.size())
+            {
+                buildEntry(entry, entry.receive, true);
+                return;
+            }
+            bool typeChanged = false;
+            for (irr::u32 i = 0; i < node->getMaterialCount(); ++i)
+            {
+                const irr::video::SMaterial& material = node->getMaterial(i);
+                SShadowMaterialEntry& m = entry.materials[i];
+                irr::video::ITexture* t0 = material.getTexture(0);
+                if (t0 != m.texture0 && t0 != whiteTexture)
+                    m.texture0 = t0;
+                irr::video::ITexture* t1 = material.getTexture(1);
+                if (t1 != m.texture1 && t1 != depthAtlas)
+                {
+                    m.texture1 = t1;
+                    if (m.has2TCoords && t1 != nullptr)
+                        m.twoLayer = true;
+                }
+                const irr::s32 type = static_cast<irr::s32>(material.MaterialType);
+                if (type != m.ownType && !isOwnMaterialType(type))
+                {
+                    const bool wasTransparent = m.transparent;
+                    m.ownType = type;
+                    m.transparent = isTransparentType(type);
+                    // A material the game turns transparent is drawn at the transparent alpha,
+                    // one turned opaque at full alpha; an unchanged kind keeps its alpha.
+                    if (m.transparent != wasTransparent)
+                        m.alpha = m.transparent ? TransparentAlpha : 1.0f;
+                    m.twoLayer = type == irr::video::EMT_SOLID_2_LAYER || (m.has2TCoords && m.texture1 != nullptr);
+                    m.receivesShadow = material.GouraudShading;
+                    typeChanged = true;
+                }
+            }
+            if (typeChanged)
+                computeFlags(entry);
+        }
+
+        void CShader::syncAllNodeMaterials()
+        {
+            for (SShadowNodeEntry& entry : entries)
+                syncNodeMaterials(entry);
+        }
+
+        void CShader::snapshotOwnMaterials()
+        {
+            for (SShadowNodeEntry& entry : entries)
+            {
+                if (entry.node == nullptr)
+                    continue;
+                const irr::u32 count = std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
+                for (irr::u32 i = 0; i < count; ++i)
+                {
+                    entry.materials[i].own = entry.node->getMaterial(i);
+                    entry.materials[i].ownKnown = true;
+                }
+            }
+            swapped = true;
+        }
+
+        void CShader::restoreMaterials()
+        {
+            for (SShadowNodeEntry& entry : entries)
+            {
+                if (entry.node == nullptr)
+                    continue;
+                const irr::u32 count = std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
+                for (irr::u32 i = 0; i < count; ++i)
+                {
+                    SShadowMaterialEntry& m = entry.materials[i];
+                    irr::video::SMaterial& material = entry.node->getMaterial(i);
+                    if (m.ownKnown)
+                    {
+                        material = m.own;
+                        continue;
+                    }
+                    if (!swapped)
+                        continue;
+                    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(m.ownType);
+                    material.setTexture(0, m.texture0);
+                    material.setTexture(1, m.texture1);
+                    for (irr::u32 layer = 2; layer < irr::video::MATERIAL_MAX_TEXTURES; ++layer)
+                        material.setTexture(layer, nullptr);
+                }
+            }
+            swapped = false;
+        }
+
+        void CShader::pruneDetachedNodes()
+        {
+            // A node taken out of the scene without removeNode is held by nothing but this list:
+            // it is no longer part of the scene and is let go.
+            bool pruned = true;
+            while (pruned)
+            {
+                pruned = false;
+                for (auto it = entries.begin(); it != entries.end(); ++it)
+                {
+                    irr::scene::ISceneNode* node = it->node;
+                    if (node != nullptr && node->getParent() == nullptr && node->getReferenceCount() == 1 &&
+                        (sceneManager == nullptr || node != sceneManager->getRootSceneNode()))
+                    {
+                        entries.erase(it);
+                        node->drop();
+                        pruned = true;
+                        break;
+                    }
+                }
+            }
+        }
+
+        void CShader::setSceneManager(irr::scene::ISceneManager* manager)
+        {
+            clear();
+            sceneManager = manager;
+            if (sceneManager == nullptr)
+                return;
+            activeCamera();
+            registerNodeTree(sceneManager->getRootSceneNode());
+        }
+
+        // ---- excluded types ----
+
+        void CShader::addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type)
+        {
+            if (isExcludedNodeType(type))
+                return;
+            excludedTypes.push_back(type);
+            // Nodes of that type registered before take no further part in shadowing.
+            std::vector<irr::scene::ISceneNode*> known;
+            for (const SShadowNodeEntry& entry : entries)
+                if (entry.node != nullptr && entry.node->getType() == type)
+                    known.push_back(entry.node);
+            for (irr::scene::ISceneNode* node : known)
+                unregisterNode(node);
+        }
+
+        void CShader::removeExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type)
+        {
+            excludedTypes.erase(std::remove(excludedTypes.begin(), excludedTypes.end(), type), excludedTypes.end());
+        }
+
+        bool CShader::isExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) const
+        {
+            return std::find(excludedTypes.begin(), excludedTypes.end(), type) != excludedTypes.end();
+        }
+
+        bool CShader::isExcludedNode(irr::scene::ISceneNode* node) const
+        {
+            return node != nullptr && isExcludedNodeType(node->getType());
+        }
+
+        // ---- settings ----
+
+        void CShader::setShadowMapSize(irr::s32 size)
+        {
+            if (size == 0 || size == atlasSize)
+                return;
+            if (size < 0)
+            {
+                logMessage((L"CShader: shadow map size " + std::to_wstring(size) + L" ignored").c_str(), irr::ELL_WARNING);
+                return;
+            }
+            atlasSize = size;
+            createRenderTargets();
+        }
+
+        void CShader::setLightDirection(const irr::core::vector3df& direction)
+        {
+            irr::core::vector3df d = direction;
+            if (d.getLengthSQ() <= 0.0f)
+            {
+                logMessage(L"CShader: a zero light direction is ignored", irr::ELL_WARNING);
+                return;
+            }
+            lightDirection = d.normalize();
+        }
+
+        void CShader::setCascadeExtent(irr::u32 index, irr::f32 extent)
+        {
+            if (index > 2)
+                return;
+            if (!(extent > 0.0f) || !std::isfinite(extent))
+            {
+                logMessage((L"CShader: cascade " + std::to_wstring(index) + L" extent " + std::to_wstring(extent) +
+                            L" ignored, keeping " + std::to_wstring(cascadeExtents[index]))
+                               .c_str(),
+                           irr::ELL_WARNING);
+                return;
+            }
+            cascadeExtents[index] = extent;
+        }
+
+        irr::f32 CShader::getCascadeExtent(irr::u32 index) const { return index <= 2 ? cascadeExtents[index] : 0.0f; }
+
+        // ---- light boxes ----
+
+        void CShader::lightBasis(irr::core::vector3df& up, irr::core::vector3df& right, irr::core::vector3df& forward) const
+        {
+            irr::core::vector3df worldUp(0.0f, 1.0f, 0.0f);
+            if (std::fabs(lightDirection.Y) > 0.99f)
+                worldUp.set(0.0f, 0.0f, 1.0f);
+            forward = (-lightDirection).normalize();
+            right = worldUp.crossProduct(forward).normalize();
+            up = forward.crossProduct(right).normalize();
+        }
+
+        void CShader::buildLightMatrices(const irr::core::vector3df& centre, irr::f32 cameraFar, irr::core::matrix4 out[3],
+                                         irr::core::aabbox3df boxes[3]) const
+        {
+            irr::core::vector3df up, right, forward;
+            lightBasis(up, right, forward);
+            for (int i = 0; i < 3; ++i)
+            {
+                irr::f32 width = cascadeExtents[i];
+                irr::f32 height = i == 0 ? width * 0.5f : width;
+                if (i == 2 && cameraFar > 0.0f && 3.5f * cameraFar > width)
+                    width = height = 3.5f * cameraFar;
+                const irr::core::rect<irr::s32> tile = tileRect(i, atlasSize);
+                const irr::f32 texel = width / static_cast<irr::f32>(tile.getWidth());
+                irr::core::vector3df c = centre;
+                const irr::f32 a = c.dotProduct(right);
+                const irr::f32 b = c.dotProduct(up);
+                c += right * (std::floor(a / texel) * texel - a) + up * (std::floor(b / texel) * texel - b);
+                // The depth range follows the box width, so that the depth bias stays a fixed share
+                // of the box and small boxes keep their contact shadows.
+                const irr::f32 scale = width / DefaultExtents[i];
+                const irr::f32 back = BackDistances[i] * scale;
+                const irr::f32 zNear = NearDistances[i] * scale;
+                const irr::f32 zFar = FarDistances[i] * scale;
+                irr::core::matrix4 view;
+                view.buildCameraLookAtMatrixLH(c + lightDirection * back, c, up);
+                irr::core::matrix4 projection;
+                projection.buildProjectionMatrixOrthoLH(width, height, zNear, zFar);
+                out[i] = projection * view;
+                // All eight corners: the frustum's own box holds only the far corners and the origin.
+                const irr::scene::SViewFrustum frustum(out[i]);
+                irr::core::aabbox3df box(frustum.getNearLeftUp());
+                for (const irr::core::vector3df& corner :
+                     {frustum.getNearLeftDown(), frustum.getNearRightUp(), frustum.getNearRightDown(), frustum.getFarLeftUp(),
+                      frustum.getFarLeftDown(), frustum.getFarRightUp(), frustum.getFarRightDown()})
+                    box.addInternalPoint(corner);
+                boxes[i] = box;
+            }
+        }
+
+        // ---- frame ----
+
+        irr::scene::ICameraSceneNode* CShader::activeCamera()
+        {
+            if (sceneManager == nullptr)
+                return nullptr;
+            irr::scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
+            if (camera == nullptr)
+            {
+                camera = findCamera(sceneManager->getRootSceneNode());
+                if (camera != nullptr)
+                    sceneManager->setActiveCamera(camera);
+            }
+            return camera;
+        }
+
+        void CShader::animateScene()
+        {
+            if (sceneManager == nullptr)
+                return;
+            activeCamera();
+            if (device == nullptr || device->getTimer() == nullptr)
+                return;
+            const irr::u32 now = device->getTimer()->getTime();
+            if (now != lastAnimationTime)
+            {
+                lastAnimationTime = now;
+                sceneManager->getRootSceneNode()->OnAnimate(now);
+            }
+        }
+
+        irr::video::ITexture* CShader::layer0Texture(irr::video::ITexture* texture) const
+        {
+            return texture != nullptr ? texture : whiteTexture;
+        }
+
+        bool CShader::casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const
+        {
+            irr::scene::ISceneNode* node = entry.node;
+            return node != nullptr && node->isTrulyVisible() && entry.lit &&
+                   (transparentPass ? entry.hasTransparent : entry.hasOpaque) &&
+                   node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
+        }
+
+        void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
+                                 irr::s32 otherType)
+        {
+            bool anyCaster = false;
+            for (const SShadowNodeEntry& entry : entries)
+                for (int k = 0; k < 3 && !anyCaster; ++k)
+                    anyCaster = casts(entry, transparentPass, k);
+            // An atlas without casters is plain white; one left white by the last frame is
+            // not cleared again (most frames have no transparent caster at all).
+            bool& clean = atlasClean[pass];
+            if (!anyCaster && clean)
+                return;
+            clean = !anyCaster;
+            driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 255, 255));
+            // The driver's viewport cache is not updated by a target switch; a tile equal to the
+            // stale cached viewport would be skipped.
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
+            callback->pass = pass;
+            for (int k = 0; k < 3; ++k)
+            {
+                callback->cascadeIndex = k;
+                driver->setViewPort(tileRect(k, atlasSize));
+                for (SShadowNodeEntry& entry : entries)
+                {
+                    irr::scene::ISceneNode* node = entry.node;
+                    if (!casts(entry, transparentPass, k))
+                        continue;
+                    const irr::u32 count = node->getMaterialCount();
+                    for (irr::u32 i = 0; i < count; ++i)
+                    {
+                        const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                        irr::video::SMaterial& material = node->getMaterial(i);
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
+                        // Casters draw at the alpha of their texture alone.
+                        material.MaterialTypeParam = 0.0f;
+                        material.MaterialTypeParam2 = 0.0f;
+                        material.setTexture(0, layer0Texture(m.texture0));
+                    }
+                    node->render();
+                }
+            }
+        }
+
+        void CShader::casterSignature(std::vector<irr::f32>& out) const
+        {
+            auto push = [&out](const void* pointer) {
+                const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(pointer);
+                out.push_back(static_cast<irr::f32>(bits & 0xffffffu));
+                out.push_back(static_cast<irr::f32>((bits >> 24) & 0xffffffu));
+                out.push_back(static_cast<irr::f32>(bits >> 48));
+            };
+            for (int k = 0; k < 3; ++k)
+                out.insert(out.end(), callback->lightMatrices[k].pointer(), callback->lightMatrices[k].pointer() + 16);
+            for (const SShadowNodeEntry& entry : entries)
+            {
+                irr::scene::ISceneNode* node = entry.node;
+                if (node == nullptr || !node->isTrulyVisible() || !entry.lit)
+                    continue;
+                push(node);
+                out.push_back(entry.hasOpaque ? 1.0f : 0.0f);
+                out.push_back(entry.hasTransparent ? 1.0f : 0.0f);
+                const irr::core::matrix4& world = node->getAbsoluteTransformation();
+                out.insert(out.end(), world.pointer(), world.pointer() + 16);
+                if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                    out.push_back(animated->getFrameNr());
+                if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
+                    push(meshNode->getMesh());
+                out.push_back(static_cast<irr::f32>(node->getMaterialCount()));
+                for (const SShadowMaterialEntry& m : entry.materials)
+                {
+                    out.push_back(m.transparent ? 1.0f : 0.0f);
+                    push(m.texture0);
+                }
+            }
+        }
+
+        void CShader::renderShadowMaps()
+        {
+            if (driver == nullptr || sceneManager == nullptr || callback == nullptr || !isUsable())
+                return;
+            animateScene();
+            if (swapped)
+                restoreMaterials();
+            pruneDetachedNodes();
+            syncAllNodeMaterials();
+            snapshotOwnMaterials();
+
+            irr::core::vector3df centre(0.0f, 30.0f, 0.0f);
+            irr::f32 cameraFar = 0.0f;
+            irr::scene::ICameraSceneNode* camera = activeCamera();
+            if (followCamera && camera != nullptr)
+            {
+                centre = camera->getPosition();
+                cameraFar = camera->getFarValue();
+            }
+            buildLightMatrices(centre, cameraFar, callback->lightMatrices, cascadeBoxes);
+            callback->lightDirection = lightDirection;
+            callback->lightColor = lightColor;
+            callback->ambientColor = ambientColor;
+            callback->shadowMode = shadowMode;
+            callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+
+            // The atlases of the last frame still hold when neither the light boxes nor any
+            // caster changed (the game's camera stands still and coins rest most of the time).
+            std::vector<irr::f32> signature;
+            casterSignature(signature);
+            if (!atlasesValid || signature != lastCasterSignature)
+            {
+                casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial);
+                casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
+                casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
+                lastCasterSignature.swap(signature);
+                atlasesValid = true;
+            }
+
+            const irr::core::dimension2du screen = driver->getScreenSize();
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
+        }
+
+        void CShader::renderExcludedNodes(irr::scene::ISceneNode* node)
+        {
+            if (node == nullptr || !node->isVisible())
+                return;
+            if (isExcludedNode(node))
+                node->render();
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                renderExcludedNodes(child);
+        }
+
+        void CShader::setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const
+        {
+            setAtlasLayer(material, firstAtlasLayer, depthAtlas, true);
+            setAtlasLayer(material, firstAtlasLayer + 1, transDepthAtlas, true);
+            // The two-layer receiver reads the colour atlas from unit 4, bound by the callback.
+            setAtlasLayer(material, firstAtlasLayer + 2, colorAtlas, false);
+        }
+
+        void CShader::drawTransparentBuffers(SShadowNodeEntry& entry)
+        {
+            // Mesh nodes draw transparent buffers only inside the scene manager's transparent
+            // pass, which runs in drawAll alone: the buffers are drawn here directly.
+            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::IMesh* mesh = findMesh(node, true);
+            if (mesh == nullptr)
+            {
+                node->render();
+                return;
+            }
+            driver->setTransform(irr::video::ETS_WORLD, node->getAbsoluteTransformation());
+            const irr::u32 count = std::min<irr::u32>(mesh->getMeshBufferCount(), node->getMaterialCount());
+            for (irr::u32 i = 0; i < count; ++i)
+            {
+                if (i >= entry.materials.size() || !entry.materials[i].transparent)
+                    continue;
+                driver->setMaterial(node->getMaterial(i));
+                driver->drawMeshBuffer(mesh->getMeshBuffer(i));
+            }
+        }
+
+        void CShader::render(bool withShadowPass)
+        {
+            if (driver == nullptr || sceneManager == nullptr || callback == nullptr)
+                return;
+            if (!isUsable())
+            {
+                // Without its materials the renderer would draw nothing useful: the engine draws.
+                sceneManager->drawAll();
+                return;
+            }
+            animateScene();
+            if (withShadowPass)
+                renderShadowMaps();
+            else
+            {
+                if (swapped)
+                    restoreMaterials();
+                pruneDetachedNodes();
+                syncAllNodeMaterials();
+                snapshotOwnMaterials();
+            }
+
+            driver->setRenderTarget(nullptr, true, true, clearColor);
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
+            const irr::core::dimension2du screen = driver->getScreenSize();
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
+            callback->pass = ESP_RECEIVER;
+            // With both transparent atlases white the receivers skip their coloured-shadow taps.
+            callback->shadowMode = shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
+            callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+
+            irr::scene::ICameraSceneNode* camera = activeCamera();
+            if (camera != nullptr)
+                camera->render();
+            renderExcludedNodes(sceneManager->getRootSceneNode());
+
+            const bool cull = camera != nullptr;
+            irr::core::aabbox3df cullBox;
+            irr::core::vector3df cameraPosition;
+            if (camera != nullptr)
+            {
+                cullBox = camera->getViewFrustum()->getBoundingBox();
+                cameraPosition = camera->getAbsolutePosition();
+            }
+            auto culled = [&](const SShadowNodeEntry& entry) {
+                return cull && entry.lit && !entry.node->getTransformedBoundingBox().intersectsWithBox(cullBox);
+            };
+
+            for (SShadowNodeEntry& entry : entries)
+            {
+                irr::scene::ISceneNode* node = entry.node;
+                if (node == nullptr || !node->isTrulyVisible() || !entry.hasOpaque || culled(entry))
+                    continue;
+                callback->isTransparent = 0;
+                callback->receivesShadow = entry.receive ? 1 : 0;
+                const irr::u32 count = node->getMaterialCount();
+                for (irr::u32 i = 0; i < count; ++i)
+                {
+                    const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                    irr::video::SMaterial& material = node->getMaterial(i);
+                    if (m.transparent)
+                    {
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(hideMaterial);
+                        continue;
+                    }
+                    callback->alpha = 1.0f;
+                    callback->twoLayer = m.twoLayer ? 1 : 0;
+                    callback->has2TCoords = m.has2TCoords ? 1 : 0;
+                    material.MaterialTypeParam = 1.0f;
+                    material.setTexture(0, layer0Texture(m.texture0));
+                    material.TextureLayer[0].TextureWrapU = irr::video::ETC_REPEAT;
+                    material.TextureLayer[0].TextureWrapV = irr::video::ETC_REPEAT;
+                    if (m.twoLayer)
+                    {
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(twoLayerMaterial);
+                        material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
+                        material.setTexture(1, layer0Texture(m.texture1));
+                        material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
+                        material.TextureLayer[1].TextureWrapV = irr::video::ETC_REPEAT;
+                        setAtlasLayer(material, 2, depthAtlas, true);
+                        setAtlasLayer(material, 3, transDepthAtlas, true);
+                    }
+                    else
+                    {
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(receiverMaterial);
+                        material.MaterialTypeParam2 = 0.0f;
+                        setReceiverLayers(material, 1);
+                    }
+                }
+                node->render();
+            }
+
+            std::vector<std::pair<irr::f32, SShadowNodeEntry*>> transparent;
+            for (SShadowNodeEntry& entry : entries)
+            {
+                irr::scene::ISceneNode* node = entry.node;
+                if (node == nullptr || !node->isTrulyVisible() || !entry.hasTransparent || culled(entry))
+                    continue;
+                transparent.emplace_back(node->getAbsolutePosition().getDistanceFromSQ(cameraPosition), &entry);
+            }
+            std::stable_sort(transparent.begin(), transparent.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (auto& item : transparent)
+            {
+                SShadowNodeEntry& entry = *item.second;
+                irr::scene::ISceneNode* node = entry.node;
+                callback->isTransparent = 1;
+                callback->twoLayer = 0;
+                callback->has2TCoords = 0;
+                callback->receivesShadow = entry.receive ? 1 : 0;
+                const irr::u32 count = node->getMaterialCount();
+                for (irr::u32 i = 0; i < count; ++i)
+                {
+                    const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                    irr::video::SMaterial& material = node->getMaterial(i);
+                    if (!m.transparent)
+                    {
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(hideMaterial);
+                        continue;
+                    }
+                    callback->alpha = m.alpha;
+                    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(transparentReceiverMaterial);
+                    material.MaterialTypeParam = m.alpha;
+                    material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
+                    material.setTexture(0, layer0Texture(m.texture0));
+                    setReceiverLayers(material, 1);
+                }
+                drawTransparentBuffers(entry);
+            }
+
+            restoreMaterials();
+        }
+
+        void CShader::drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea, const irr::core::rect<irr::s32>& colorArea,
+                                         const irr::core::rect<irr::s32>& transDepthArea)
+        {
+            if (driver == nullptr)
+                return;
+            drawTextureFramed(driver, depthAtlas, depthArea, irr::video::SColor(255, 255, 255, 0), irr::video::SColor(200, 255, 128, 0));
+            drawTextureFramed(driver, colorAtlas, colorArea, irr::video::SColor(255, 0, 255, 255), irr::video::SColor(200, 100, 200, 255));
+            if (transDepthArea.getWidth() > 0)
+                drawTextureFramed(driver, transDepthAtlas, transDepthArea, irr::video::SColor(255, 0, 255, 0),
+                                  irr::video::SColor(200, 50, 200, 50));
+        }
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+#include "render/SShadowNodeEntry.h"
+#include <ESceneNodeTypes.h>
+#include <SColor.h>
+#include <aabbox3d.h>
+#include <rect.h>
+#include <vector3d.h>
+#include <vector>
+
+namespace irr
+{
+    class IrrlichtDevice;
+    namespace scene { class ISceneManager; class ISceneNode; class ICameraSceneNode; class IMesh; }
+    namespace video { class IVideoDriver; class ITexture; }
+}
+
+namespace vostrel
+{
+    namespace shaders
+    {
+        class CGouraudShadowCallback;
+
+        // Sun shadows in three cascades. Registered nodes are drawn with the renderer's own
+        // shader materials while a frame is drawn; their own materials are put back at the end
+        // of every frame, so between frames the rest of the program sees them unchanged.
+        // All three cascades share one square atlas per kind: cascade 0 the upper half,
+        // cascades 1 and 2 the lower-left and lower-right quarters.
+        class CShader
+        {
+        public:
+            explicit CShader(irr::IrrlichtDevice* device);
+            virtual ~CShader();
+            CShader(const CShader&) = delete;
+            CShader& operator=(const CShader&) = delete;
+
+            // frame
+            void renderShadowMaps();
+            void render(bool withShadowPass);
+            void animateScene();
+
+            // nodes
+            void registerNode(irr::scene::ISceneNode* node, bool lit, bool receive);
+            void registerNodeWithMaterials(irr::scene::ISceneNode* node, std::vector<SShadowMaterialEntry> materials,
+                                           bool lit, bool receive);
+            void unregisterNode(irr::scene::ISceneNode* node);
+            void clear();
+            void registerNodeTree(irr::scene::ISceneNode* node);
+            void updateNodeMaterials(irr::scene::ISceneNode* node);
+            void syncNodeMaterials(SShadowNodeEntry& entry);
+            void syncAllNodeMaterials();
+            void restoreMaterials();
+            void setSceneManager(irr::scene::ISceneManager* sceneManager);
+
+            // excluded node types
+            void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type);
+            void removeExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type);
+            bool isExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) const;
+            bool isExcludedNode(irr::scene::ISceneNode* node) const;
+
+            // settings
+            void setShadowMapSize(irr::s32 size);
+            irr::s32 getShadowMapSize() const { return atlasSize; }
+            void setLightDirection(const irr::core::vector3df& direction);
+            const irr::core::vector3df& getLightDirection() const { return lightDirection; }
+            void setLightColor(const irr::video::SColorf& color) { lightColor = color; }
+            void setAmbientColor(const irr::video::SColorf& color) { ambientColor = color; }
+            const irr::video::SColorf& getAmbientColor() const { return ambientColor; }
+            void setClearColor(const irr::video::SColor& color) { clearColor = color; }
+            void setCascadeExtent(irr::u32 index, irr::f32 extent);
+            irr::f32 getCascadeExtent(irr::u32 index) const;
+            void setFollowCamera(bool follow) { followCamera = follow; }
+            bool getFollowCamera() const { return followCamera; }
+
+            // diagnostics
+            void drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea, const irr::core::rect<irr::s32>& colorArea,
+                                    const irr::core::rect<irr::s32>& transDepthArea);
+
+            // State for checks and tests.
+            const std::vector<SShadowNodeEntry>& getEntries() const { return entries; }
+            CGouraudShadowCallback* getCallback() const { return callback; }
+            irr::video::ITexture* getDepthAtlas() const { return depthAtlas; }
+            irr::video::ITexture* getTransDepthAtlas() const { return transDepthAtlas; }
+            irr::video::ITexture* getColorAtlas() const { return colorAtlas; }
+            // Material type ids in field order: depth, hide, colour, receiver, transparent receiver, two-layer.
+            irr::s32 getMaterialType(int index) const;
+            bool materialsFromFiles() const { return fromFiles; }
+            // Every atlas and every material exists.
+            bool isUsable() const;
+            // Light box of a cascade (world space) as the last shadow pass built it.
+            const irr::core::aabbox3df& getCascadeBox(int cascade) const { return cascadeBoxes[cascade]; }
+            // Pixel rectangle of a cascade's tile in an atlas of the given size.
+            static irr::core::rect<irr::s32> tileRect(int cascade, irr::s32 size);
+            // The light matrices of the three cascades for a centre (the camera position);
+            // cascade 2 is widened to 3.5 times cameraFar when cameraFar > 0.
+            void buildLightMatrices(const irr::core::vector3df& centre, irr::f32 cameraFar, irr::core::matrix4 out[3],
+                                    irr::core::aabbox3df boxes[3]) const;
+            // Up, right and forward of the light basis.
+            void lightBasis(irr::core::vector3df& up, irr::core::vector3df& right, irr::core::vector3df& forward) const;
+
+        private:
+            void createRenderTargets();
+            void createMaterials();
+            void renderExcludedNodes(irr::scene::ISceneNode* node);
+            void buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const;
+            void snapshotOwnMaterials();
+            void setCasterMaterials(bool transparentPass, irr::s32 transparentType, irr::s32 otherType);
+            void casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
+                            irr::s32 otherType);
+            void pruneDetachedNodes();
+            bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
+            void casterSignature(std::vector<irr::f32>& out) const;
+            bool isOwnMaterialType(irr::s32 type) const;
+            irr::scene::ICameraSceneNode* activeCamera();
+            static void computeFlags(SShadowNodeEntry& entry);
+            void setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const;
+            void drawTransparentBuffers(SShadowNodeEntry& entry);
+            irr::video::ITexture* layer0Texture(irr::video::ITexture* texture) const;
+
+            irr::s32 shadowMode = 2;
+            irr::IrrlichtDevice* device;
+            irr::video::IVideoDriver* driver = nullptr;
+            irr::scene::ISceneManager* sceneManager = nullptr;
+            CGouraudShadowCallback* callback = nullptr;
+            irr::s32 depthMaterial = -1;
+            irr::s32 hideMaterial = -1;
+            irr::s32 colorMaterial = -1;
+            irr::s32 receiverMaterial = -1;
+            irr::s32 transparentReceiverMaterial = -1;
+            irr::s32 twoLayerMaterial = -1;
+            irr::video::ITexture* depthAtlas = nullptr;
+            irr::video::ITexture* transDepthAtlas = nullptr;
+            irr::video::ITexture* colorAtlas = nullptr;
+            irr::s32 atlasSize = 2048;
+            irr::core::vector3df lightDirection;
+            irr::video::SColorf lightColor;
+            irr::video::SColorf ambientColor;
+            irr::video::SColor clearColor;
+            irr::f32 cascadeExtents[3] = {1000.0f, 2500.0f, 16000.0f};
+            bool followCamera = true;
+            std::vector<SShadowNodeEntry> entries;
+            std::vector<irr::scene::ESCENE_NODE_TYPE> excludedTypes;
+            irr::u32 lastAnimationTime = 0;
+
+            // A 1x1 white texture for layer 0 of materials without a texture of their own (the
+            // engine leaves a unit's previous texture bound when a layer is empty).
+            irr::video::ITexture* whiteTexture = nullptr;
+            bool fromFiles = false;
+            // Own materials are swapped out between the first pass and the end of the frame.
+            bool swapped = false;
+            irr::core::aabbox3df cascadeBoxes[3];
+            // Per pass: the atlas holds nothing but its white clear colour.
+            bool atlasClean[3] = {false, false, false};
+            // What the atlases were drawn from; equal next frame means they still hold.
+            std::vector<irr::f32> lastCasterSignature;
+            bool atlasesValid = false;
+        };
+    }
+}

@@ -1,0 +1,107 @@
+// Frame time of the game scene with the shadow renderer against the default renderer, same
+// scene, same run (alternating blocks of frames). Not a test: prints its figures.
+//   bench_shadow_renderer [width height frames [atlas size]]   (run from the folder that holds Drozzle.dat)
+#include "render/CSceneRenderer_AiShader.h"
+#include "render/CSceneRenderer_default.h"
+#include "render/CShader.h"
+#include <irrlicht.h>
+#include <GL/gl.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace irr;
+
+namespace
+{
+    double shadowPassMs = 0;
+
+    double timeFrames(IrrlichtDevice* device, vostrel::render::ISceneRenderer* renderer, int frames)
+    {
+        video::IVideoDriver* driver = device->getVideoDriver();
+        const auto start = std::chrono::steady_clock::now();
+        shadowPassMs = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            device->run();
+            driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            const auto before = std::chrono::steady_clock::now();
+            renderer->renderShadowMaps();
+            glFinish();
+            shadowPassMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count() / frames;
+            renderer->renderScene();
+            glFinish();
+            driver->endScene();
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    const u32 width = argc > 2 ? static_cast<u32>(std::atoi(argv[1])) : 1280;
+    const u32 height = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 720;
+    const int frames = argc > 3 ? std::atoi(argv[3]) : 40;
+    const s32 atlas = argc > 4 ? std::atoi(argv[4]) : 2048;
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_OPENGL;
+    params.WindowSize = core::dimension2du(width, height);
+    params.Bits = 24;
+    params.Vsync = false;
+    params.LoggingLevel = ELL_WARNING;
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (device == nullptr)
+    {
+        std::fprintf(stderr, "no OpenGL device\n");
+        return 1;
+    }
+    scene::ISceneManager* smgr = device->getSceneManager();
+    if (!device->getFileSystem()->addFileArchive("Drozzle.dat", true, false, io::EFAT_ZIP) ||
+        !smgr->loadScene("data/scenes/drozzle.xml"))
+    {
+        std::fprintf(stderr, "run from the folder that holds Drozzle.dat\n");
+        device->drop();
+        return 1;
+    }
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, -1, -15), core::vector3df(0, -1, 0));
+
+    vostrel::render::CSceneRenderer_AiShader* shadow = new vostrel::render::CSceneRenderer_AiShader(device);
+    shadow->setShadowMapSize(atlas);
+    shadow->setCascadeExtent(0, 75.0f);
+    shadow->setCascadeExtent(1, 100.0f);
+    shadow->setCascadeExtent(2, 500.0f);
+    shadow->setLightDirection(core::vector3df(0.05f, 0.5f, -0.3f));
+    shadow->setAmbientColor(video::SColor(255, 160, 160, 160));
+    // Twelve coins in the board, as in a game after a few drops.
+    for (int i = 0; i < 12; ++i)
+    {
+        scene::ISceneNode* chip = smgr->getSceneNodeFromName(i % 2 == 0 ? "ChipPlayer1" : "ChipPlayer2");
+        scene::ISceneNode* column = smgr->getSceneNodeFromName(("Column" + std::to_string(i % 7)).c_str());
+        if (chip == nullptr || column == nullptr)
+            break;
+        scene::ISceneNode* coin = chip->clone();
+        coin->setPosition(core::vector3df(column->getPosition().X, -4.0f + 1.2f * (i / 7), 0));
+        coin->setVisible(true);
+    }
+    shadow->addNode(smgr->getRootSceneNode());
+    vostrel::render::CSceneRenderer_default plain(smgr);
+
+    timeFrames(device, shadow, 3);
+    timeFrames(device, &plain, 3);
+    // The fastest of several alternating blocks: the machine may be shared.
+    double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9;
+    const int blocks = 5;
+    for (int b = 0; b < blocks; ++b)
+    {
+        shadowMs = std::min(shadowMs, timeFrames(device, shadow, frames));
+        mapsMs = std::min(mapsMs, shadowPassMs);
+        plainMs = std::min(plainMs, timeFrames(device, &plain, frames));
+    }
+    std::printf("game scene %ux%u, atlas %d, %d frames x %d blocks: shadow renderer %.2f ms/frame, default renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
+                width, height, atlas, frames, blocks, shadowMs, plainMs, shadowMs / plainMs, mapsMs);
+    shadow->drop();
+    device->drop();
+    return 0;
+}

@@ -1,0 +1,664 @@
+// The shadow renderer on the X display's OpenGL (llvmpipe under Xvfb): pictures, materials
+// around a frame, shader selection, the uniform contract and the set-up step.
+#include "data/CDataHub.h"
+#include "helpers/Log.h"
+#include "main/AppStrings.h"
+#include "main/CMainClass.h"
+#include "main/initApplication.h"
+#include "main/initSceneRenderer.h"
+#include "render/CSceneRenderer_AiShader.h"
+#include "render/CSceneRenderer_default.h"
+#include "render/CShader.h"
+#include "shaders/CGouraudShadowCallback.h"
+#include "shaders/shadowShaderTexts.h"
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace irr;
+using vostrel::render::CSceneRenderer_AiShader;
+using vostrel::shaders::CShader;
+
+namespace
+{
+    const s32 Width = 320;
+    const s32 Height = 240;
+
+    struct SRgb
+    {
+        int r = 0, g = 0, b = 0;
+        int sum() const { return r + g + b; }
+    };
+
+    // Collects the engine's log lines.
+    class CLogCatcher : public IEventReceiver
+    {
+    public:
+        bool OnEvent(const SEvent& event) override
+        {
+            if (event.EventType == EET_LOG_TEXT_EVENT)
+                lines.push_back(event.LogEvent.Text);
+            return false;
+        }
+        bool has(const std::string& part) const
+        {
+            for (const std::string& line : lines)
+                if (line.find(part) != std::string::npos)
+                    return true;
+            return false;
+        }
+        std::vector<std::string> lines;
+    };
+
+    IrrlichtDevice* openDevice(IEventReceiver* receiver, s32 width = Width, s32 height = Height)
+    {
+        SIrrlichtCreationParameters params;
+        params.DriverType = video::EDT_OPENGL;
+        params.WindowSize = core::dimension2du(width, height);
+        params.Bits = 24;
+        params.Vsync = false; // vsync under Xvfb kills the first frame
+        params.Stencilbuffer = false;
+        params.EventReceiver = receiver;
+        params.LoggingLevel = ELL_INFORMATION;
+        return createDeviceEx(params);
+    }
+
+    // Reads the back buffer before endScene (the front buffer reads black under Xvfb).
+    std::vector<unsigned char> readBackBuffer(s32 width, s32 height)
+    {
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    void writePpm(const std::string& name, const std::vector<unsigned char>& pixels, s32 width, s32 height)
+    {
+        mkdir(DROZZLE_RENDER_SHOTS, 0755);
+        std::ofstream out(std::string(DROZZLE_RENDER_SHOTS) + "/" + name + ".ppm", std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (s32 y = height - 1; y >= 0; --y)
+            out.write(reinterpret_cast<const char*>(&pixels[static_cast<size_t>(y) * width * 3]), width * 3);
+    }
+
+    // Mean colour of a 5 x 5 block around a window point (y down).
+    SRgb meanAt(const std::vector<unsigned char>& pixels, s32 width, s32 height, core::position2di p)
+    {
+        SRgb sum;
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const int x = p.X + dx;
+                const int y = height - 1 - (p.Y + dy);
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const unsigned char* c = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+                sum.r += c[0];
+                sum.g += c[1];
+                sum.b += c[2];
+                ++n;
+            }
+        if (n > 0)
+        {
+            sum.r /= n;
+            sum.g /= n;
+            sum.b /= n;
+        }
+        return sum;
+    }
+
+    video::ITexture* solidTexture(video::IVideoDriver* driver, const char* name, video::SColor colour)
+    {
+        video::IImage* image = driver->createImage(video::ECF_A8R8G8B8, core::dimension2du(4, 4));
+        image->fill(colour);
+        video::ITexture* texture = driver->addTexture(name, image);
+        image->drop();
+        return texture;
+    }
+
+    scene::IMeshSceneNode* addPlane(scene::ISceneManager* smgr, const core::vector3df& at, video::ITexture* texture)
+    {
+        scene::IMesh* mesh = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(20, 20));
+        scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, at);
+        mesh->drop();
+        node->setMaterialTexture(0, texture);
+        node->setMaterialFlag(video::EMF_LIGHTING, true);
+        node->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+        return node;
+    }
+
+    scene::IMeshSceneNode* addBox(scene::ISceneManager* smgr, const core::vector3df& at, video::ITexture* texture)
+    {
+        scene::IMesh* mesh = smgr->getGeometryCreator()->createCubeMesh(core::vector3df(2, 2, 2));
+        scene::IMeshSceneNode* node = smgr->addMeshSceneNode(mesh, nullptr, -1, at);
+        mesh->drop();
+        node->setMaterialTexture(0, texture);
+        node->setMaterialFlag(video::EMF_LIGHTING, true);
+        return node;
+    }
+
+    class ShadowGl : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            device = openDevice(&log);
+            ASSERT_NE(device, nullptr);
+            driver = device->getVideoDriver();
+            smgr = device->getSceneManager();
+            grey = solidTexture(driver, "grey", video::SColor(255, 128, 128, 128));
+        }
+        void TearDown() override
+        {
+            if (renderer != nullptr)
+                renderer->drop();
+            if (device != nullptr)
+                device->drop();
+        }
+
+        // The game's light and ambient on a shadow renderer with the game's cascade widths.
+        void makeRenderer()
+        {
+            renderer = new CSceneRenderer_AiShader(device);
+            renderer->initialize();
+            ASSERT_TRUE(renderer->getShader()->isUsable());
+            renderer->setCascadeExtent(0, 75.0f);
+            renderer->setCascadeExtent(1, 100.0f);
+            renderer->setCascadeExtent(2, 500.0f);
+            renderer->setLightDirection(light);
+            renderer->setAmbientColor(video::SColor(255, 160, 160, 160));
+        }
+
+        // One frame as the game draws it; the picture read before endScene.
+        std::vector<unsigned char> frame(vostrel::render::ISceneRenderer* r, const std::string& shot = "")
+        {
+            device->run();
+            driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+            r->renderShadowMaps();
+            r->renderScene();
+            std::vector<unsigned char> pixels = readBackBuffer(Width, Height);
+            driver->endScene();
+            if (!shot.empty())
+                writePpm(shot, pixels, Width, Height);
+            return pixels;
+        }
+
+        core::position2di screenOf(const core::vector3df& p)
+        {
+            return smgr->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p, smgr->getActiveCamera());
+        }
+
+        // Where the centre of a caster falls on the plane y = planeY along the light.
+        core::vector3df shadowPoint(const core::vector3df& caster, f32 planeY) const
+        {
+            const core::vector3df l = core::vector3df(light).normalize();
+            return caster - l * ((caster.Y - planeY) / l.Y);
+        }
+
+        CLogCatcher log;
+        IrrlichtDevice* device = nullptr;
+        video::IVideoDriver* driver = nullptr;
+        scene::ISceneManager* smgr = nullptr;
+        video::ITexture* grey = nullptr;
+        CSceneRenderer_AiShader* renderer = nullptr;
+        core::vector3df light{0.05f, 0.5f, 0.3f};
+    };
+}
+
+// A box above a lit plane darkens the plane where the light projects it; a lit point stays
+// bright. Each row changes one thing that must remove the shadow or keep it.
+TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
+{
+    struct SCase
+    {
+        const char* name;
+        core::vector3df offset; // the whole scene moved (positive coordinates catch a culling box at the origin)
+        bool shadowRenderer;
+        bool receiverGouraud;
+        bool shadowExpected;
+    };
+    const SCase cases[] = {
+        {"shadow", {0, 0, 0}, true, true, true},
+        {"shadow_positive_coordinates", {30, 4, 25}, true, true, true},
+        {"default_renderer", {0, 0, 0}, false, true, false},
+        {"receiver_without_gouraud", {0, 0, 0}, true, false, false},
+    };
+    makeRenderer();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        smgr->clear();
+        renderer->clearNodes();
+        scene::IMeshSceneNode* plane = addPlane(smgr, c.offset, grey);
+        plane->setMaterialFlag(video::EMF_GOURAUD_SHADING, c.receiverGouraud);
+        const core::vector3df casterAt = c.offset + core::vector3df(0, 4, 0);
+        addBox(smgr, casterAt, grey);
+        smgr->addCameraSceneNode(nullptr, c.offset + core::vector3df(0, 14, -12), c.offset);
+        scene::ILightSceneNode* engineLight = smgr->addLightSceneNode(nullptr, c.offset + core::vector3df(0, 20, 0));
+        (void)engineLight;
+
+        vostrel::render::ISceneRenderer* used = renderer;
+        vostrel::render::CSceneRenderer_default fallback(smgr);
+        if (c.shadowRenderer)
+            renderer->addNode(smgr->getRootSceneNode());
+        else
+            used = &fallback;
+        frame(used);
+        const std::vector<unsigned char> pixels = frame(used, std::string("plane_") + c.name);
+        const core::vector3df shadow = shadowPoint(casterAt, c.offset.Y);
+        const core::vector3df lit = shadow + core::vector3df(5, 0, 0);
+        const SRgb dark = meanAt(pixels, Width, Height, screenOf(shadow));
+        const SRgb bright = meanAt(pixels, Width, Height, screenOf(lit));
+        EXPECT_GT(bright.sum(), 60) << "the plane is not drawn";
+        if (c.shadowExpected)
+            EXPECT_LT(dark.sum(), bright.sum() * 0.6) << dark.sum() << " vs " << bright.sum();
+        else
+            EXPECT_NEAR(dark.sum(), bright.sum(), bright.sum() * 0.1 + 6) << dark.sum() << " vs " << bright.sum();
+    }
+}
+
+// A red transparent caster tints the light on the plane instead of darkening it to grey; a
+// lightmapped (two-layer) plane receives the box's shadow through the fifth sampler's atlas.
+TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
+{
+    makeRenderer();
+    video::ITexture* red = solidTexture(driver, "red", video::SColor(255, 255, 0, 0));
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    const core::vector3df casterAt(0, 4, 0);
+
+    {
+        SCOPED_TRACE("tinted");
+        addPlane(smgr, {0, 0, 0}, grey);
+        scene::IMeshSceneNode* glass = addBox(smgr, casterAt, red);
+        glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+        const std::vector<unsigned char> pixels = frame(renderer, "tinted_shadow");
+        const SRgb tinted = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
+        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
+        EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
+        EXPECT_GT(tinted.r, tinted.b + 30);
+        EXPECT_LT(tinted.g, lit.g - 30) << "the green of the light is not taken out";
+    }
+
+    smgr->clear();
+    renderer->clearNodes();
+    {
+        SCOPED_TRACE("two layers");
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        scene::IMesh* flat = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(20, 20));
+        scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWith2TCoords(flat);
+        flat->drop();
+        scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(mesh);
+        mesh->drop();
+        plane->setMaterialTexture(0, grey);
+        plane->setMaterialTexture(1, grey);
+        plane->setMaterialType(video::EMT_LIGHTMAP);
+        plane->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+        addBox(smgr, casterAt, grey);
+        renderer->addNode(smgr->getRootSceneNode());
+        ASSERT_TRUE(renderer->getShader()->getEntries().front().materials.front().twoLayer);
+        frame(renderer);
+        const std::vector<unsigned char> pixels = frame(renderer, "two_layer_shadow");
+        const SRgb dark = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
+        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
+        // Lit means more than the ambient share of the grey: an unbound colour atlas reads black
+        // and would take the direct light everywhere.
+        EXPECT_GT(lit.sum(), 3 * 128 * 160 / 255 + 100) << lit.sum();
+        EXPECT_LT(dark.sum(), lit.sum() * 0.6) << dark.sum() << " vs " << lit.sum();
+        EXPECT_TRUE(renderer->getShader()->getCallback()->unit4Available());
+    }
+}
+
+// After every frame each node carries its own materials (types, parameters, all four layers),
+// also after another node was withdrawn between frames; references come back to where they were.
+TEST_F(ShadowGl, NodesShowTheirOwnMaterialsBetweenFrames)
+{
+    makeRenderer();
+    video::ITexture* red = solidTexture(driver, "red", video::SColor(128, 255, 0, 0));
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    scene::IMeshSceneNode* plane = addPlane(smgr, {0, 0, 0}, grey);
+    scene::IMeshSceneNode* box = addBox(smgr, {0, 4, 0}, red);
+    box->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+    box->getMaterial(0).MaterialTypeParam = 0.5f;
+    box->getMaterial(0).TextureLayer[2].TextureWrapU = video::ETC_MIRROR;
+    scene::IMeshSceneNode* coin = addBox(smgr, {3, 4, 0}, grey);
+    const s32 coinReferences = coin->getReferenceCount();
+    const video::SMaterial planeOwn = plane->getMaterial(0);
+    const video::SMaterial boxOwn = box->getMaterial(0);
+
+    renderer->addNode(smgr->getRootSceneNode());
+    renderer->addNode(coin); // a second registration keeps one entry
+    EXPECT_EQ(renderer->getShader()->getEntries().size(), 3u);
+    EXPECT_EQ(coin->getReferenceCount(), coinReferences + 1);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        frame(renderer);
+        EXPECT_TRUE(plane->getMaterial(0) == planeOwn) << "frame " << i;
+        EXPECT_TRUE(box->getMaterial(0) == boxOwn) << "frame " << i;
+        EXPECT_EQ(box->getMaterial(0).MaterialTypeParam, 0.5f);
+        if (i == 0)
+        {
+            // Withdrawn mid-game, then deleted by the scene.
+            renderer->removeNode(coin);
+            EXPECT_EQ(coin->getReferenceCount(), coinReferences);
+            coin->remove();
+        }
+    }
+    EXPECT_EQ(renderer->getShader()->getEntries().size(), 2u);
+
+    // A node taken out of the scene without removeNode is let go at the next frame.
+    plane->remove();
+    frame(renderer);
+    EXPECT_EQ(renderer->getShader()->getEntries().size(), 1u);
+
+    // The game turns a coin transparent between frames: it blends at 0.6, and its own type is back after the frame.
+    box->setMaterialType(video::EMT_SOLID);
+    renderer->updateNodeMaterials(box);
+    box->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    renderer->updateNodeMaterials(box);
+    frame(renderer);
+    EXPECT_EQ(box->getMaterial(0).MaterialType, video::EMT_TRANSPARENT_ADD_COLOR);
+    EXPECT_FLOAT_EQ(renderer->getShader()->getEntries().back().materials[0].alpha, 0.6f);
+}
+
+// Excluded node types (the sky) are drawn first, with their own materials, and never in a
+// shadow pass; that holds for a type added later as well (the procedural sky's).
+TEST_F(ShadowGl, ExcludedNodesAreDrawnFirstAndNeverCast)
+{
+    struct CProbe : public scene::ISceneNode
+    {
+        CProbe(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type, std::vector<std::string>* order, const char* name)
+            : ISceneNode(smgr->getRootSceneNode(), smgr, -1), type(type), order(order), name(name)
+        {
+            material.Lighting = true;
+        }
+        void render() override { order->push_back(name); }
+        const core::aabbox3df& getBoundingBox() const override { return box; }
+        u32 getMaterialCount() const override { return 1; }
+        video::SMaterial& getMaterial(u32) override { return material; }
+        scene::ESCENE_NODE_TYPE getType() const override { return type; }
+        scene::ESCENE_NODE_TYPE type;
+        std::vector<std::string>* order;
+        const char* name;
+        core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+        video::SMaterial material;
+    };
+    const scene::ESCENE_NODE_TYPE skyType = static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('V', 'G', 'S', 'B'));
+    std::vector<std::string> order;
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    CProbe* receiver = new CProbe(smgr, static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('T', 'S', 'T', 'R')), &order, "receiver");
+    CProbe* sky = new CProbe(smgr, skyType, &order, "sky");
+    receiver->drop();
+    sky->drop();
+
+    makeRenderer();
+    renderer->setSceneManager(smgr); // registers nodes of every kind, the sky too
+    ASSERT_EQ(renderer->getShader()->getEntries().size(), 2u);
+    renderer->addExcludedNodeType(skyType);
+    EXPECT_EQ(renderer->getShader()->getEntries().size(), 1u);
+
+    device->run();
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    renderer->renderShadowMaps();
+    const std::vector<std::string> castersDrawn = order;
+    order.clear();
+    renderer->renderScene();
+    driver->endScene();
+    EXPECT_EQ(std::count(castersDrawn.begin(), castersDrawn.end(), "sky"), 0);
+    EXPECT_GE(std::count(castersDrawn.begin(), castersDrawn.end(), "receiver"), 1);
+    ASSERT_EQ(order, (std::vector<std::string>{"sky", "receiver"}));
+    EXPECT_EQ(sky->getMaterial(0).MaterialType, video::EMT_SOLID);
+}
+
+// Every uniform the callback sets exists in the program of its pass with the setter's type,
+// and every active uniform of the built-in programs is one the callback sets.
+TEST_F(ShadowGl, UniformContract)
+{
+    makeRenderer();
+    video::ITexture* red = solidTexture(driver, "red", video::SColor(255, 255, 0, 0));
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    addPlane(smgr, {0, 0, 0}, grey);
+    addBox(smgr, {0, 4, 0}, grey);
+    addBox(smgr, {3, 4, 0}, red)->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    scene::IMesh* flat = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(4, 4));
+    scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWith2TCoords(flat);
+    flat->drop();
+    scene::IMeshSceneNode* lightmapped = smgr->addMeshSceneNode(mesh, nullptr, -1, {-5, 0.5f, 0});
+    mesh->drop();
+    lightmapped->setMaterialTexture(0, grey);
+    lightmapped->setMaterialTexture(1, grey);
+    lightmapped->setMaterialType(video::EMT_LIGHTMAP);
+    renderer->addNode(smgr->getRootSceneNode());
+
+    vostrel::shaders::CGouraudShadowCallback* callback = renderer->getShader()->getCallback();
+    callback->clearFailedUniforms();
+    callback->clearSetUniforms();
+    frame(renderer);
+    EXPECT_TRUE(callback->getFailedUniforms().empty()) << callback->getFailedUniforms().front();
+    for (const char* name : {"uLightViewProj", "uWorldViewProj", "uLightViewProj2", "uShadowColorMap", "uHas2TCoords",
+                             "uDiffuseMap2", "uIsTransparent", "uShadowMapSize"})
+    {
+        const auto& set = callback->getSetUniforms();
+        EXPECT_NE(std::find(set.begin(), set.end(), name), set.end()) << name;
+    }
+
+    // Active uniforms of the built-in texts, compiled here with OpenGL itself.
+    using namespace vostrel::shaders;
+    struct SProgram
+    {
+        const char* vertex;
+        const char* fragment;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> receiver = {"uWorld", "uWorldViewProj", "uLightViewProj0", "uLightViewProj1",
+                                               "uLightViewProj2", "uLightDir", "uLightColor", "uAmbientColor",
+                                               "uDiffuseMap", "uShadowMap", "uShadowMapTrans", "uShadowColorMap",
+                                               "uIsTransparent", "uAlpha", "uShadowMode", "uShadowMapSize"};
+    std::vector<std::string> twoLayer = receiver;
+    twoLayer.erase(std::remove_if(twoLayer.begin(), twoLayer.end(),
+                                  [](const std::string& n) { return n == "uDiffuseMap" || n == "uIsTransparent" || n == "uAlpha"; }),
+                   twoLayer.end());
+    twoLayer.insert(twoLayer.end(), {"uHas2TCoords", "uDiffuseMap1", "uDiffuseMap2"});
+    const SProgram programs[] = {
+        {CasterVertexProgram, DepthFragmentProgram, {"uLightViewProj", "uWorld", "uDiffuseMap", "uIsTransparent", "uAlpha"}},
+        {CasterVertexProgram, ColorShadowFragmentProgram, {"uLightViewProj", "uWorld", "uDiffuseMap", "uAlpha"}},
+        {ReceiverVertexProgram, ReceiverFragmentProgram, receiver},
+        {Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, twoLayer},
+    };
+    using PCreateShader = GLuint (*)(GLenum);
+    using PShaderSource = void (*)(GLuint, GLsizei, const char* const*, const GLint*);
+    using PCompile = void (*)(GLuint);
+    using PCreateProgram = GLuint (*)();
+    using PAttach = void (*)(GLuint, GLuint);
+    using PGetProgramiv = void (*)(GLuint, GLenum, GLint*);
+    using PGetActiveUniform = void (*)(GLuint, GLuint, GLsizei, GLsizei*, GLint*, GLenum*, char*);
+    auto proc = [](const char* name) { return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)); };
+    auto createShader = reinterpret_cast<PCreateShader>(proc("glCreateShader"));
+    auto shaderSource = reinterpret_cast<PShaderSource>(proc("glShaderSource"));
+    auto compile = reinterpret_cast<PCompile>(proc("glCompileShader"));
+    auto createProgram = reinterpret_cast<PCreateProgram>(proc("glCreateProgram"));
+    auto attach = reinterpret_cast<PAttach>(proc("glAttachShader"));
+    auto link = reinterpret_cast<PCompile>(proc("glLinkProgram"));
+    auto getProgramiv = reinterpret_cast<PGetProgramiv>(proc("glGetProgramiv"));
+    auto activeUniform = reinterpret_cast<PGetActiveUniform>(proc("glGetActiveUniform"));
+    ASSERT_TRUE(createShader && shaderSource && compile && createProgram && attach && link && getProgramiv && activeUniform);
+    for (const SProgram& p : programs)
+    {
+        GLuint program = createProgram();
+        for (auto [type, text] : {std::make_pair(GLenum(0x8B31), p.vertex), std::make_pair(GLenum(0x8B30), p.fragment)})
+        {
+            GLuint shader = createShader(type);
+            shaderSource(shader, 1, &text, nullptr);
+            compile(shader);
+            attach(program, shader);
+        }
+        link(program);
+        GLint linked = 0;
+        getProgramiv(program, 0x8B82 /* GL_LINK_STATUS */, &linked);
+        ASSERT_EQ(linked, 1);
+        GLint count = 0;
+        getProgramiv(program, 0x8B86 /* GL_ACTIVE_UNIFORMS */, &count);
+        for (GLint i = 0; i < count; ++i)
+        {
+            char name[128] = {};
+            GLint size = 0;
+            GLenum type = 0;
+            activeUniform(program, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+            EXPECT_NE(type, GLenum(0x8B56)) << name << " is a bool uniform";
+            EXPECT_NE(std::find(p.names.begin(), p.names.end(), name), p.names.end()) << name << " is never set";
+        }
+    }
+}
+
+// Materials come from the archive's eight files only when all eight exist; the built-in
+// texts otherwise. A file set whose programs do not compile leaves the renderer unusable.
+TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
+{
+    const char* const files[8] = {"gouraud_depth.vert", "gouraud_depth.frag", "gouraud_color_shadow.vert",
+                                  "gouraud_color_shadow.frag", "gouraud_receiver.vert", "gouraud_receiver.frag",
+                                  "gouraud_receiver_2layer.vert", "gouraud_receiver_2layer.frag"};
+    const std::string magentaReceiver = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n";
+    struct SCase
+    {
+        const char* name;
+        int fileCount;
+        bool broken;
+        bool fromFiles;
+        bool usable;
+        bool magenta;
+    };
+    const SCase cases[] = {
+        {"eight_files", 8, false, true, true, true},
+        {"seven_files", 7, false, false, true, false},
+        {"broken_files", 8, true, true, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/drozzle-shaders-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string root = pattern;
+        ASSERT_EQ(std::system(("mkdir -p '" + root + "/data/shaders_ai'").c_str()), 0);
+        for (int i = 0; i < c.fileCount; ++i)
+        {
+            // The archive's own programs, with a receiver that paints magenta.
+            std::ifstream in(std::string(DROZZLE_SOURCE_DIR) + "/data/shaders_ai/" + files[i]);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(text.empty()) << files[i];
+            if (std::string(files[i]) == "gouraud_receiver.frag")
+                text = magentaReceiver;
+            if (c.broken && std::string(files[i]) == "gouraud_depth.frag")
+                text = "#version 120\nvoid main() { this is not glsl }\n";
+            std::ofstream(root + "/data/shaders_ai/" + files[i]) << text;
+        }
+        ASSERT_TRUE(device->getFileSystem()->addFileArchive(root.c_str(), false, false, io::EFAT_FOLDER));
+
+        CSceneRenderer_AiShader* local = new CSceneRenderer_AiShader(device);
+        EXPECT_EQ(local->getShader()->materialsFromFiles(), c.fromFiles);
+        EXPECT_EQ(local->getShader()->isUsable(), c.usable);
+        if (c.usable)
+        {
+            for (int i = 0; i < 6; ++i)
+                EXPECT_GE(local->getShader()->getMaterialType(i), 0) << i;
+            smgr->clear();
+            smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+            addPlane(smgr, {0, 0, 0}, grey);
+            local->addNode(smgr->getRootSceneNode());
+            const std::vector<unsigned char> pixels = frame(local);
+            const SRgb centre = meanAt(pixels, Width, Height, screenOf({0, 0, 0}));
+            const bool magenta = centre.r > 200 && centre.g < 40 && centre.b > 200;
+            EXPECT_EQ(magenta, c.magenta) << centre.r << "," << centre.g << "," << centre.b;
+        }
+        local->drop();
+        device->getFileSystem()->removeFileArchive(device->getFileSystem()->getFileArchiveCount() - 1);
+        EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+    }
+}
+
+namespace
+{
+    // A main object with an OpenGL hub in a temporary per-user folder.
+    struct MainGl : testing::Test
+    {
+        std::string root;
+        void SetUp() override
+        {
+            vostrel::setAppName("Drozzle_Shader");
+            vostrel::setAppFolder("Drozzle");
+            vostrel::setAppSubFolder("Drozzle");
+            char pattern[] = "/tmp/drozzle-render-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            root = pattern;
+            setenv("XDG_DATA_HOME", root.c_str(), 1);
+        }
+        void TearDown() override
+        {
+            unsetenv("XDG_DATA_HOME");
+            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+        }
+        void writeSetup(const std::string& body)
+        {
+            const std::string folder = root + "/VostrelGames/Drozzle/Drozzle";
+            ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+            std::ofstream(folder + "/setup.xml") << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n" << body << "</Drozzle_Shader>\n";
+        }
+    };
+}
+
+// The program's set-up installs the shadow renderer and reads the cascade widths of
+// "setup.xml"; a missing or unusable key keeps the renderer's own width.
+TEST_F(MainGl, SetUpInstallsTheShadowRendererWithTheCascadeKeys)
+{
+    writeSetup("\t<float name=\"shader_cascade0\" value=\"120.5\" />\n"
+               "\t<float name=\"shader_cascade2\" value=\"-3\" />\n");
+    vostrel::CMainClass main;
+    vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, video::EDT_OPENGL);
+    main.setDataHub(hub);
+    hub->drop();
+    vostrel::initApplication(&main);
+    vostrel::render::ISceneRenderer* installed = hub->getSceneRenderer();
+    ASSERT_EQ(installed->getName(), "AiShader");
+    CShader* shader = static_cast<CSceneRenderer_AiShader*>(installed)->getShader();
+    EXPECT_FLOAT_EQ(shader->getCascadeExtent(0), 120.5f);
+    EXPECT_FLOAT_EQ(shader->getCascadeExtent(1), 2500.0f);
+    EXPECT_FLOAT_EQ(shader->getCascadeExtent(2), 16000.0f);
+}
+
+// Without OpenGL shaders the set-up leaves the default renderer in place.
+TEST_F(MainGl, WithoutShadersTheDefaultRendererStays)
+{
+    vostrel::CMainClass main;
+    vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, video::EDT_NULL);
+    main.setDataHub(hub);
+    hub->drop();
+    vostrel::initSceneRenderer(&main);
+    EXPECT_EQ(hub->getSceneRenderer()->getName(), "CSceneRenderer_default");
+    bool logged = false;
+    for (const auto& line : *main.getLogMessages())
+        logged = logged || std::get<1>(line).find(L"without shadows") != std::wstring::npos;
+    EXPECT_TRUE(logged);
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        std::fprintf(stderr, "test_render_gl: no DISPLAY, skipped\n");
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}
