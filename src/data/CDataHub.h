@@ -59,6 +59,10 @@ namespace vostrel
 
         private:
             irr::io::IAttributes* loadSettings(irr::io::IFileSystem* fileSystem);
+            // Reads the settings file into the attributes; false when it is unreadable (cut
+            // short, damaged markup, no closed root element of that name).
+            static bool readSettingsFile(irr::io::IFileSystem* fileSystem, const std::string& path,
+                                         const std::wstring& rootName, irr::io::IAttributes* attributes);
             void saveSettings();
             void installLogger();
 

@@ -3,6 +3,8 @@
 #include <ITimer.h>
 #include <IXMLWriter.h>
 #include "game/getReplayFilePath.h"
+#include "helpers/CMemoryWriteFile.h"
+#include "helpers/writeFileAtomically.h"
 #include "messages/CDelay.h"
 #include "messages/IMessage.h"
 #include "serializer/CSerializerXML.h"
@@ -43,9 +45,14 @@ namespace vostrel
         {
             if (fileSystem == nullptr || path.empty())
                 return;
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(irr::io::path(path.c_str()));
+            // Written in memory first: the previous replay stays until the new one is on the disk.
+            CMemoryWriteFile* file = new CMemoryWriteFile(irr::io::path(path.c_str()));
+            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
             if (writer == nullptr)
+            {
+                file->drop();
                 return;
+            }
             writer->writeXMLHeader();
             writer->writeElement(L"Drozzle", false);
             writer->writeLineBreak();
@@ -57,6 +64,8 @@ namespace vostrel
             writer->writeClosingTag(L"Drozzle");
             writer->writeLineBreak();
             writer->drop();
+            writeFileAtomically(path, file->getBytes());
+            file->drop();
         }
     }
 }

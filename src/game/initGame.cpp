@@ -11,13 +11,40 @@
 #include "gui/CGuiLogDisplay.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
+#include <IFileSystem.h>
+#include <IReadFile.h>
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "serializer/createSafeXMLReader.h"
 #include "l10n/CL10n.h"
 #include "main/IMainClass.h"
 #include "render/ISceneRenderer.h"
 
 namespace vostrel
 {
+    namespace
+    {
+        // A GUI or scene file of the archive as text the engine loaders read safely: a damaged
+        // file loads up to the damage (logged) instead of ending the program.
+        irr::io::IReadFile* openSafeXMLFile(irr::io::IFileSystem* fileSystem, const char* path)
+        {
+            if (fileSystem == nullptr)
+                return nullptr;
+            irr::io::IReadFile* file = fileSystem->createAndOpenFile(path);
+            if (file == nullptr)
+                return nullptr;
+            bool damaged = false;
+            irr::io::IReadFile* safe = serializer::createSafeXMLFile(fileSystem, file, &damaged);
+            file->drop();
+            if (damaged)
+            {
+                const std::wstring text = L"initGame: \"" + toWideString(path) + L"\" is damaged; only its sound part is loaded";
+                logMessage(text.c_str(), irr::ELL_ERROR);
+            }
+            return safe;
+        }
+    }
+
     void initGame(IMainClass* main)
     {
         if (main == nullptr)
@@ -35,10 +62,16 @@ namespace vostrel
         localizer->addLanguage(L"German", "data/l10n/german.txt");
         hub->setLocalizer(localizer);
 
-        if (!gui->loadGUI("data/dialogs/drozzle.xml"))
+        irr::io::IReadFile* guiFile = openSafeXMLFile(hub->getFileSystem(), "data/dialogs/drozzle.xml");
+        if (guiFile == nullptr || !gui->loadGUI(guiFile))
             logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
-        if (!sceneManager->loadScene("data/scenes/drozzle.xml", nullptr, nullptr))
+        if (guiFile != nullptr)
+            guiFile->drop();
+        irr::io::IReadFile* sceneFile = openSafeXMLFile(hub->getFileSystem(), "data/scenes/drozzle.xml");
+        if (sceneFile == nullptr || !sceneManager->loadScene(sceneFile, nullptr, nullptr))
             logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
+        if (sceneFile != nullptr)
+            sceneFile->drop();
 
         sceneManager->addCameraSceneNode(nullptr, irr::core::vector3df(0.0f, -1.0f, -15.0f),
                                          irr::core::vector3df(0.0f, -1.0f, 0.0f), -1, true);

@@ -51,6 +51,18 @@ namespace vostrel
         }
     }
 
+    std::string joinFilePath(const std::string& folder, const std::string& fileName)
+    {
+        if (folder.empty())
+            return "";
+        const char last = folder.back();
+        if (last == '/' || last == '\\')
+            return folder + fileName;
+        return folder + "/" + fileName;
+    }
+
+    std::string getUserFilePath(const std::string& fileName) { return joinFilePath(getUserFolder(), fileName); }
+
     std::string getUserFolder()
     {
         std::string base;

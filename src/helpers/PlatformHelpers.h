@@ -10,6 +10,11 @@ namespace vostrel
     // the application sub-folder, with a trailing slash. Missing levels are created one by one.
     // Empty when there is no home (HOME set but empty, or unset and unknown to the system).
     std::string getUserFolder();
+    // The file of that name in the folder, joined with one separator; "" for an empty folder
+    // (never a file at the root of the file system).
+    std::string joinFilePath(const std::string& folder, const std::string& fileName);
+    // The file of that name in the per-user folder; "" when there is no per-user folder.
+    std::string getUserFilePath(const std::string& fileName);
 
     // The text without any of the characters / < > : " \ | ? *
     std::string cleanFileName(const std::string& name);
