@@ -48,7 +48,7 @@ namespace vostrel
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
             : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr), fileSystem(nullptr),
               eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr), sceneRenderer(nullptr),
-              audioInterface(nullptr), localizer(nullptr), fontManager(nullptr), driverType(type)
+              audioInterface(nullptr), localizer(nullptr), fontManager(nullptr), driverType(type), deviceFailed(false)
         {
         }
 
@@ -101,6 +101,7 @@ namespace vostrel
                 if (vostrel::getLogger() == device->getLogger())
                     setLogger(nullptr);
                 device->drop();
+                watchXWindow(0);
             }
             device = nullptr;
             videoDriver = nullptr;
@@ -252,6 +253,10 @@ namespace vostrel
         {
             if (device != nullptr)
                 return true;
+            // One attempt only: a later request must not open a window that the set-up steps
+            // before it never saw.
+            if (deviceFailed)
+                return false;
 
             // The engine installs no X error handler: without ours any X error (the swap-interval
             // request under Xvfb, for one) would end the process.
@@ -328,6 +333,7 @@ namespace vostrel
             device = irr::createDeviceEx(parameters);
             if (device == nullptr)
             {
+                deviceFailed = true;
                 logPendingXErrors();
                 return false;
             }
@@ -336,6 +342,8 @@ namespace vostrel
             sceneManager = device->getSceneManager();
             guiEnvironment = device->getGUIEnvironment();
             fileSystem = device->getFileSystem();
+            if (videoDriver != nullptr && driverType == irr::video::EDT_OPENGL)
+                watchXWindow(videoDriver->getExposedVideoData().OpenGLLinux.X11Window);
             installLogger();
             logPendingXErrors();
 

@@ -22,6 +22,7 @@ namespace vostrel
             explicit CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
             ~CDataHub() override;
 
+            // Opens the device; tried once: after a failure every later call returns false.
             bool createDevice() override;
             void log(const std::wstring& text, irr::ELOG_LEVEL level) override;
             irr::io::IAttributes* getSettings() override;
@@ -81,6 +82,7 @@ namespace vostrel
             font::IFontManager* fontManager;
             std::map<std::string, irr::IReferenceCounted*> objects;
             irr::video::E_DRIVER_TYPE driverType;
+            bool deviceFailed;
         };
     }
 }

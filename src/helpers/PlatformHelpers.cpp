@@ -1,4 +1,7 @@
 #include "helpers/PlatformHelpers.h"
+#include <csignal>
+#include <cstring>
+#include <signal.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -153,10 +156,17 @@ namespace vostrel
         unsigned pendingCount = 0;
         unsigned droppedCount = 0;
         unsigned totalCount = 0;
+        unsigned long watchedWindow = 0;
+        bool watchedWindowFailed = false;
+        volatile std::sig_atomic_t endSignal = 0;
+
+        void onEndSignal(int) { endSignal = 1; }
 
         int onXError(Display* display, XErrorEvent* error)
         {
             ++totalCount;
+            if (watchedWindow != 0 && error->resourceid == watchedWindow)
+                watchedWindowFailed = true;
             if (pendingCount >= maxPendingErrors)
             {
                 ++droppedCount;
@@ -193,4 +203,24 @@ namespace vostrel
     }
 
     unsigned getXErrorCount() { return totalCount; }
+
+    void watchXWindow(unsigned long window)
+    {
+        watchedWindow = window;
+        watchedWindowFailed = false;
+    }
+
+    bool watchedXWindowFailed() { return watchedWindowFailed; }
+
+    void installEndSignalHandlers()
+    {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
+    bool endSignalReceived() { return endSignal != 0; }
 }

@@ -39,4 +39,13 @@ namespace vostrel
     void logPendingXErrors();
     // The number of X errors seen since the handler was installed.
     unsigned getXErrorCount();
+    // The program's own window (0: none). An X error on it (it was destroyed from outside, for
+    // one) is noted, and watchedXWindowFailed tells so from then on.
+    void watchXWindow(unsigned long window);
+    bool watchedXWindowFailed();
+
+    // SIGTERM and SIGINT no longer end the process at once: they are noted, and the main loop
+    // ends cleanly when endSignalReceived tells so (settings written, status 0).
+    void installEndSignalHandlers();
+    bool endSignalReceived();
 }

@@ -2,6 +2,7 @@
 #include <IrrlichtDevice.h>
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
+#include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -74,6 +75,18 @@ namespace vostrel
         logPendingXErrors();
         if (!open)
             return false;
-        return commandStack->run();
+        if (endSignalReceived())
+        {
+            logMessage(L"CMainClass: ending on a termination signal", irr::ELL_INFORMATION);
+            return false;
+        }
+        if (watchedXWindowFailed())
+        {
+            logMessage(L"CMainClass: the window is gone (X error on it); ending", irr::ELL_ERROR);
+            return false;
+        }
+        const bool goOn = commandStack->run();
+        framePacer.endFrame();
+        return goOn;
     }
 }

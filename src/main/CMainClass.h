@@ -1,4 +1,5 @@
 #pragma once
+#include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
 namespace vostrel
@@ -17,11 +18,14 @@ namespace vostrel
         data::IDataHub* getDataHub() override;
         command::ICommandStack* getCommandStack() override;
         LogList* getLogMessages() override;
+        // One frame; false when the program ends: no device, the window closed, SIGTERM or
+        // SIGINT, or an X error on the program's own window (destroyed from outside).
         bool run() override;
 
     private:
         data::IDataHub* dataHub;
         command::ICommandStack* commandStack;
         LogList logMessages;
+        CFramePacer framePacer;
     };
 }
