@@ -392,3 +392,18 @@ TEST_F(UserFolderFixture, AFailedWriteKeepsTheOldSettings)
     std::string command = "test $(ls -A '" + folder + "' | wc -l) -eq 1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
+
+// The device is tried once: a later request (a set-up step after a refused X connection) must
+// not open a window that the steps before it never saw.
+TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
+{
+    if (!hadDisplay)
+        GTEST_SKIP() << "no X display";
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_OPENGL);
+    EXPECT_FALSE(hub->createDevice());  // DISPLAY is unset here
+    setenv("DISPLAY", oldDisplay.c_str(), 1);
+    EXPECT_FALSE(hub->createDevice());
+    EXPECT_EQ(hub->getDevice(), nullptr);
+    EXPECT_EQ(hub->getFileSystem(), nullptr);
+    hub->drop();
+}

@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
 settings="$folder/setup.xml"
@@ -99,6 +99,8 @@ for way in sigterm sigint destroy; do
   rm -f "$settings"
   export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE
   [ -f "$settings" ] || fail "$way: no setup.xml written"
+  if [ "$way" = destroy ]; then why="the window is gone"; else why="termination signal"; fi
+  grep -q "$why" "$work/$way.out" || fail "$way: the main loop did not end on it"
   n=$(grep -c "X error" "$work/$way.out")
   [ "$n" -le 5 ] || fail "$way: $n X errors printed"
 done
