@@ -1,4 +1,5 @@
 #include "game/CCommandDiscoverClient.h"
+#include "game/limitPlayerName.h"
 #include <sstream>
 #include <IGUIButton.h>
 #include <IGUIElement.h>
@@ -86,11 +87,11 @@ namespace vostrel
             if (serverList == nullptr || servers.count(name) != 0 || servers.size() >= MaxListedServers)
                 return;
             std::wostringstream text;
-            text << L"CCommandDiscoverClient: Server found: \"" << toWideString(name) << L"\", address "
+            text << L"CCommandDiscoverClient: Server found: \"" << playerNameToWide(name) << L"\", address "
                  << toWideString(address) << L", port " << port;
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
             servers[name] = std::make_pair(address, port);
-            serverList->addItem(toWideString(name).c_str());
+            serverList->addItem(playerNameToWide(name).c_str());
         }
 
         bool CCommandDiscoverClient::connect()
@@ -98,7 +99,10 @@ namespace vostrel
             if (serverList == nullptr || serverList->getSelected() < 0 || stack == nullptr)
                 return false;
             const wchar_t* text = serverList->getListItem(static_cast<irr::u32>(serverList->getSelected()));
-            const auto found = servers.find(toNarrowString(text != nullptr ? text : L""));
+            const std::wstring shown = text != nullptr ? text : L"";
+            auto found = servers.begin();
+            while (found != servers.end() && playerNameToWide(found->first) != shown)
+                ++found;
             if (found == servers.end())
                 return false;
 

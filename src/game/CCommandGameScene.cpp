@@ -1,4 +1,5 @@
 #include "game/CCommandGameScene.h"
+#include "game/limitPlayerName.h"
 #include <IGUIEnvironment.h>
 #include <IGUIElement.h>
 #include <ISceneManager.h>
@@ -152,7 +153,7 @@ namespace vostrel
 
         void CCommandGameScene::onPlayerRegistered(const std::string&, const std::string& name, irr::u8 playerId)
         {
-            const std::wstring wideName = toWideString(name);
+            const std::wstring wideName = playerNameToWide(name);
             playerNames[playerId] = wideName;
             if (playerId != 1 && playerId != 2)
                 return;
