@@ -3,6 +3,7 @@
 #include <ICameraSceneNode.h>
 #include <IGUIComboBox.h>
 #include <IGUIEnvironment.h>
+#include <IVideoDriver.h>
 #include <ISceneManager.h>
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
@@ -45,6 +46,36 @@ namespace vostrel
         }
     }
 
+    namespace
+    {
+        const irr::core::dimension2du guiLayoutSize(640, 480);
+
+        void scaleFromLayoutSize(irr::gui::IGUIElement* root, const irr::core::list<irr::gui::IGUIElement*>& before,
+                                 irr::video::IVideoDriver* driver)
+        {
+            if (root == nullptr || driver == nullptr)
+                return;
+            const irr::core::dimension2du screen = driver->getScreenSize();
+            if (screen.Width == 0 || screen.Height == 0 || screen == guiLayoutSize)
+                return;
+            const irr::f32 sx = static_cast<irr::f32>(screen.Width) / guiLayoutSize.Width;
+            const irr::f32 sy = static_cast<irr::f32>(screen.Height) / guiLayoutSize.Height;
+            for (irr::gui::IGUIElement* child : root->getChildren())
+            {
+                bool old = false;
+                for (irr::gui::IGUIElement* known : before)
+                    old = old || known == child;
+                if (old)
+                    continue;
+                const irr::core::recti r = child->getRelativePosition();
+                child->setRelativePosition(irr::core::recti(irr::core::round32(r.UpperLeftCorner.X * sx),
+                                                            irr::core::round32(r.UpperLeftCorner.Y * sy),
+                                                            irr::core::round32(r.LowerRightCorner.X * sx),
+                                                            irr::core::round32(r.LowerRightCorner.Y * sy)));
+            }
+        }
+    }
+
     void initGame(IMainClass* main)
     {
         if (main == nullptr)
@@ -62,8 +93,16 @@ namespace vostrel
         localizer->addLanguage(L"German", "data/l10n/german.txt");
         hub->setLocalizer(localizer);
 
+        // The GUI file is laid out for a 640x480 screen with its elements scaling with their
+        // parents; the engine takes that layout at the window's size as it is at loading. The
+        // elements the file adds are scaled from that layout to the window once, so that the
+        // GUI fills the window at every start size (and follows it on a resize).
+        irr::gui::IGUIElement* guiRoot = gui->getRootGUIElement();
+        const auto before = guiRoot->getChildren();
         irr::io::IReadFile* guiFile = openSafeXMLFile(hub->getFileSystem(), "data/dialogs/drozzle.xml");
-        if (guiFile == nullptr || !gui->loadGUI(guiFile))
+        const bool guiLoaded = guiFile != nullptr && gui->loadGUI(guiFile);
+        scaleFromLayoutSize(guiRoot, before, hub->getVideoDriver());
+        if (!guiLoaded)
             logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
         if (guiFile != nullptr)
             guiFile->drop();

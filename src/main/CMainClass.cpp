@@ -1,4 +1,7 @@
 #include "main/CMainClass.h"
+#include <ICameraSceneNode.h>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
@@ -63,6 +66,23 @@ namespace vostrel
 
     LogList* CMainClass::getLogMessages() { return &logMessages; }
 
+    void CMainClass::keepViewProportions(irr::IrrlichtDevice* device)
+    {
+        // The camera keeps the aspect ratio of the window it was made for; after a resize the
+        // 3D view would be stretched.
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        irr::scene::ISceneManager* sceneManager = device->getSceneManager();
+        if (driver == nullptr || sceneManager == nullptr)
+            return;
+        const irr::core::dimension2du size = driver->getScreenSize();
+        irr::scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
+        if (camera == nullptr || size.Width == 0 || size.Height == 0)
+            return;
+        const irr::f32 aspect = static_cast<irr::f32>(size.Width) / static_cast<irr::f32>(size.Height);
+        if (camera->getAspectRatio() != aspect)
+            camera->setAspectRatio(aspect);
+    }
+
     bool CMainClass::run()
     {
         if (dataHub == nullptr)
@@ -85,6 +105,7 @@ namespace vostrel
             logMessage(L"CMainClass: the window is gone (X error on it); ending", irr::ELL_ERROR);
             return false;
         }
+        keepViewProportions(device);
         const bool goOn = commandStack->run();
         framePacer.endFrame();
         return goOn;

@@ -2,6 +2,8 @@
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
+namespace irr { class IrrlichtDevice; }
+
 namespace vostrel
 {
     // The main object of the program (one, a local of main()).
@@ -21,6 +23,9 @@ namespace vostrel
         // One frame; false when the program ends: no device, the window closed, SIGTERM or
         // SIGINT, or an X error on the program's own window (destroyed from outside).
         bool run() override;
+
+        // The active camera takes the window's aspect ratio (after a resize, too).
+        static void keepViewProportions(irr::IrrlichtDevice* device);
 
     private:
         data::IDataHub* dataHub;

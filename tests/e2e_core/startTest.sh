@@ -76,7 +76,12 @@ writeSettings <<'XML'
 <bool name="fullscreen" value="false" />
 <float name="shader_cascade0" value="75.000000" />
 XML
+# The picture fills the window: its bottom right corner is not the black of an undrawn area.
+export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; sleep 1;
+  px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:); echo "corner $px"; [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ]'
 start second
+unset XWINDOW_DRIVER_CHECK
+grep -q '^check status 0$' "$work/second.out" || fail "second: the picture does not fill the window ($(grep corner "$work/second.out"))"
 [ "$size" = "720x400" ] || fail "second: window '$size', expected the stored 720x400"
 [ "$(storedSize)" = "720x400" ] || fail "second: stored resolution '$(storedSize)'"
 settingsText | grep -q '<float name="shader_cascade0" value="75' || fail "second: shader_cascade0 was lost"
