@@ -14,6 +14,8 @@ int main(int, char**)
     vostrel::setAppVersion("0.1");
     vostrel::setDataArchiveName("Drozzle.dat");
     vostrel::installEndSignalHandlers();
+    // The log goes out line by line, also into a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     vostrel::CMainClass mainObject;
     // The window first: without it there is no game, and no set-up step may run without it.
