@@ -343,7 +343,10 @@ namespace vostrel
             guiEnvironment = device->getGUIEnvironment();
             fileSystem = device->getFileSystem();
             if (videoDriver != nullptr && driverType == irr::video::EDT_OPENGL)
+            {
                 watchXWindow(videoDriver->getExposedVideoData().OpenGLLinux.X11Window);
+                keepOpenGlDriversLoaded();
+            }
             installLogger();
             logPendingXErrors();
 

@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstring>
 #include <signal.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -223,4 +225,17 @@ namespace vostrel
     }
 
     bool endSignalReceived() { return endSignal != 0; }
+
+    void keepOpenGlDriversLoaded()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        dl_iterate_phdr(
+            [](struct dl_phdr_info* info, size_t, void*) -> int {
+                if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+#endif
+    }
 }

@@ -48,4 +48,10 @@ namespace vostrel
     // ends cleanly when endSignalReceived tells so (settings written, status 0).
     void installEndSignalHandlers();
     bool endSignalReceived();
+
+    // Sanitizer builds only (nothing otherwise): the loaded OpenGL drivers ("*_dri.so") stay
+    // loaded to the end of the process. libGL unloads its driver at exit, and the leak checker
+    // then can neither read the driver's thread-local storage nor name the driver's module.
+    // Call once an OpenGL device exists.
+    void keepOpenGlDriversLoaded();
 }
