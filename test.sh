@@ -33,10 +33,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 600) || status=1
 
-echo "== sanitizer build (unit tests)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDROZZLE_SANITIZE=ON -DDROZZLE_UNIT_ONLY=ON -DDROZZLE_BENCH=OFF >/dev/null
+echo "== sanitizer build (unit tests, and end-to-end tests of the real program: start, play, LAN)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDROZZLE_SANITIZE=ON -DDROZZLE_UNIT_ONLY=OFF -DDROZZLE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$JOBS"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$JOBS" --timeout 600) || status=1
+# End-to-end cases that repeat paths already run there are left to the normal build (CI time).
+ASAN_E2E_SKIP='e2e_play_(two_computers|language)|e2e_lan_(leave|rogue)|netns_'
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$ROOT/tests/sanitizers/lsan.supp" \
+  ctest --output-on-failure -j"$JOBS" --timeout 600 -L 'unit|e2e' -E "$ASAN_E2E_SKIP") || status=1
 
 if [ -d tests/fuzz ]; then
   echo "== fuzz targets"

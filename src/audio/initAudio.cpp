@@ -4,23 +4,54 @@
 #include "data/IDataHub.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
-#include <SFML/Audio/SoundBuffer.hpp>
 #include <dlfcn.h>
 
 namespace vostrel
 {
+    namespace
+    {
+        void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+        // Without a sound card the ALSA library prints a page of configuration errors while
+        // OpenAL looks for a device; the program says it in one line of its own instead.
+        void quietAlsaMessages()
+        {
+            void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+            if (alsa == nullptr)
+                alsa = dlopen("libasound.so.2", RTLD_NOW);
+            if (alsa == nullptr)
+                return;
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+            if (setHandler != nullptr)
+                setHandler(ignoreAlsaMessage);
+            // Stays loaded: OpenAL uses it from here on.
+        }
+    }
+
     bool isAudioDeviceAvailable()
     {
-        // The first audio resource makes SFML open the default device and make its context
-        // current; the library reports a failure only on its own error stream, so ask OpenAL
-        // (already loaded by SFML) whether a context exists.
-        sf::SoundBuffer probe;
+        // OpenAL (loaded with the audio library) is asked directly: a device opened and closed
+        // again leaves the audio library's own device and context untouched. (A sound resource
+        // made and dropped for the probe would take the library's context with it, and every
+        // later call would fail with AL_INVALID_OPERATION.)
+        quietAlsaMessages();
         void* openAl = dlopen("libopenal.so.1", RTLD_NOW | RTLD_NOLOAD);
         if (openAl == nullptr)
             return true;
-        using GetContext = void* (*)();
-        auto getCurrentContext = reinterpret_cast<GetContext>(dlsym(openAl, "alcGetCurrentContext"));
-        const bool available = getCurrentContext == nullptr || getCurrentContext() != nullptr;
+        using OpenDevice = void* (*)(const char*);
+        using CloseDevice = char (*)(void*);
+        auto openDevice = reinterpret_cast<OpenDevice>(dlsym(openAl, "alcOpenDevice"));
+        auto closeDevice = reinterpret_cast<CloseDevice>(dlsym(openAl, "alcCloseDevice"));
+        bool available = true;
+        if (openDevice != nullptr && closeDevice != nullptr)
+        {
+            void* device = openDevice(nullptr);
+            available = device != nullptr;
+            if (device != nullptr)
+                closeDevice(device);
+        }
         dlclose(openAl);
         return available;
     }

@@ -10,7 +10,12 @@
 #include <IrrlichtDevice.h>
 #include <irrlicht.h>
 #include "audio/CAudioInterface_None.h"
+#include <cstdio>
+#include "helpers/CMemoryWriteFile.h"
 #include "helpers/Log.h"
+#include "helpers/SettingsHelpers.h"
+#include "helpers/writeFileAtomically.h"
+#include "serializer/createSafeXMLReader.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/SceneHelpers.h"
 #include "helpers/StringHelpers.h"
@@ -38,30 +43,12 @@ namespace vostrel
                     held->drop();
                 held = object;
             }
-
-            // A set without the named key (the engine cannot remove one attribute, and setting a
-            // key of another type is ignored, so a wrong-typed key could never be mended).
-            irr::io::IAttributes* withoutKey(irr::io::IAttributes* attributes, const char* key, irr::io::IFileSystem* fileSystem,
-                                             irr::video::IVideoDriver* driver)
-            {
-                irr::io::IAttributes* rebuilt = fileSystem->createEmptyAttributes(driver);
-                if (rebuilt == nullptr)
-                    return attributes;
-                for (irr::u32 i = 0; i < attributes->getAttributeCount(); ++i)
-                {
-                    if (irr::core::stringc(attributes->getAttributeName(static_cast<irr::s32>(i))) == key)
-                        continue;
-                    copyAttribute(attributes, static_cast<irr::s32>(i), rebuilt);
-                }
-                attributes->drop();
-                return rebuilt;
-            }
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
             : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr), fileSystem(nullptr),
               eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr), sceneRenderer(nullptr),
-              audioInterface(nullptr), localizer(nullptr), fontManager(nullptr), driverType(type)
+              audioInterface(nullptr), localizer(nullptr), fontManager(nullptr), driverType(type), deviceFailed(false)
         {
         }
 
@@ -114,6 +101,7 @@ namespace vostrel
                 if (vostrel::getLogger() == device->getLogger())
                     setLogger(nullptr);
                 device->drop();
+                watchXWindow(0);
             }
             device = nullptr;
             videoDriver = nullptr;
@@ -125,12 +113,7 @@ namespace vostrel
 
         std::string CDataHub::getSettingsPath()
         {
-            const std::string folder = getUserFolder();
-            if (folder.empty())
-                return "";
-            if (folder.back() == '/' || folder.back() == '\\')
-                return folder + settingsFileName;
-            return folder + "/" + settingsFileName;
+            return getUserFilePath(settingsFileName);
         }
 
         irr::io::IAttributes* CDataHub::loadSettings(irr::io::IFileSystem* files)
@@ -146,16 +129,67 @@ namespace vostrel
                 logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is neither read nor written", irr::ELL_WARNING);
                 return attributes;
             }
-            if (files->existFile(path.c_str()))
+            if (!files->existFile(path.c_str()))
+                return attributes;
+            if (!readSettingsFile(files, path, toWideString(getAppName()), attributes))
             {
-                irr::io::IXMLReader* reader = files->createXMLReader(path.c_str());
-                if (reader != nullptr)
-                {
-                    attributes->read(reader, false, toWideString(getAppName()).c_str());
-                    reader->drop();
-                }
+                // An unreadable file counts as absent; it is kept aside for the user and a sound
+                // file is written at the end.
+                attributes->clear();
+                const std::string aside = path + ".bad";
+                std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" is damaged and is not used";
+                if (std::rename(path.c_str(), aside.c_str()) == 0)
+                    text += L"; it is kept as \"" + toWideString(aside) + L"\"";
+                logMessage(text.c_str(), irr::ELL_WARNING);
             }
             return attributes;
+        }
+
+        bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path, const std::wstring& rootName,
+                                        irr::io::IAttributes* attributes)
+        {
+            irr::io::IReadFile* file = files->createAndOpenFile(path.c_str());
+            if (file == nullptr)
+                return false;
+            // First the whole file is checked: a file cut short or without its closing root tag
+            // (a write that never finished) is not read at all.
+            bool damaged = false;
+            bool rootOpened = false;
+            bool rootClosed = false;
+            irr::io::IXMLReader* reader = serializer::createSafeXMLReader(files, file, &damaged);
+            if (reader != nullptr)
+            {
+                int depth = 0;
+                while (!rootClosed && reader->read())
+                {
+                    if (reader->getNodeType() == irr::io::EXN_ELEMENT)
+                    {
+                        if (depth == 0 && rootName == reader->getNodeName())
+                            rootOpened = true;
+                        if (!reader->isEmptyElement())
+                            ++depth;
+                        else if (depth == 0 && rootOpened)
+                            rootClosed = true;
+                    }
+                    else if (reader->getNodeType() == irr::io::EXN_ELEMENT_END)
+                    {
+                        --depth;
+                        if (depth == 0 && rootOpened)
+                            rootClosed = true;
+                    }
+                }
+                reader->drop();
+            }
+            bool sound = reader != nullptr && !damaged && rootClosed;
+            if (sound)
+            {
+                reader = serializer::createSafeXMLReader(files, file);
+                sound = reader != nullptr && attributes->read(reader, false, rootName.c_str());
+                if (reader != nullptr)
+                    reader->drop();
+            }
+            file->drop();
+            return sound;
         }
 
         void CDataHub::saveSettings()
@@ -170,15 +204,20 @@ namespace vostrel
                 logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is not written", irr::ELL_WARNING);
                 return;
             }
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(path.c_str());
+            CMemoryWriteFile* file = new CMemoryWriteFile(path.c_str());
+            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
             if (writer == nullptr)
             {
+                file->drop();
                 const std::wstring text = L"CDataHub: Could not write \"" + toWideString(path) + L"\"";
                 logMessage(text.c_str(), irr::ELL_ERROR);
                 return;
             }
             settings->write(writer, true, toWideString(getAppName()).c_str());
             writer->drop();
+            // The old file stays until the new one is completely on the disk.
+            writeFileAtomically(path, file->getBytes());
+            file->drop();
         }
 
         void CDataHub::installLogger()
@@ -214,6 +253,10 @@ namespace vostrel
         {
             if (device != nullptr)
                 return true;
+            // One attempt only: a later request must not open a window that the set-up steps
+            // before it never saw.
+            if (deviceFailed)
+                return false;
 
             // The engine installs no X error handler: without ours any X error (the swap-interval
             // request under Xvfb, for one) would end the process.
@@ -260,7 +303,7 @@ namespace vostrel
                 irr::io::IAttributes* stored = loadSettings(probe->getFileSystem());
                 if (stored != nullptr)
                 {
-                    if (stored->existsAttribute("resolution") && stored->getAttributeType("resolution") == irr::io::EAT_DIMENSION2D)
+                    if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
                     {
                         storedSize = stored->getAttributeAsDimension2d("resolution");
                         hasStoredSize = true;
@@ -268,7 +311,7 @@ namespace vostrel
                             logMessage(L"CDataHub: The stored resolution is unreadable or zero, using the default size",
                                        irr::ELL_WARNING);
                     }
-                    if (stored->existsAttribute("fullscreen") && stored->getAttributeType("fullscreen") == irr::io::EAT_BOOL)
+                    if (hasSetting(stored, "fullscreen", irr::io::EAT_BOOL))
                         fullscreen = stored->getAttributeAsBool("fullscreen");
                     stored->drop();
                 }
@@ -290,6 +333,7 @@ namespace vostrel
             device = irr::createDeviceEx(parameters);
             if (device == nullptr)
             {
+                deviceFailed = true;
                 logPendingXErrors();
                 return false;
             }
@@ -298,6 +342,11 @@ namespace vostrel
             sceneManager = device->getSceneManager();
             guiEnvironment = device->getGUIEnvironment();
             fileSystem = device->getFileSystem();
+            if (videoDriver != nullptr && driverType == irr::video::EDT_OPENGL)
+            {
+                watchXWindow(videoDriver->getExposedVideoData().OpenGLLinux.X11Window);
+                keepOpenGlDriversLoaded();
+            }
             installLogger();
             logPendingXErrors();
 
@@ -308,16 +357,10 @@ namespace vostrel
                 settings = fileSystem->createEmptyAttributes(guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr);
             if (settings != nullptr)
             {
-                if (settings->existsAttribute("resolution") && settings->getAttributeType("resolution") != irr::io::EAT_DIMENSION2D)
-                {
-                    logMessage(L"CDataHub: \"resolution\" in \"setup.xml\" has the wrong type and is replaced", irr::ELL_WARNING);
-                    settings = withoutKey(settings, "resolution", fileSystem, videoDriver);
-                }
-                if (settings->existsAttribute("fullscreen") && settings->getAttributeType("fullscreen") != irr::io::EAT_BOOL)
-                {
-                    logMessage(L"CDataHub: \"fullscreen\" in \"setup.xml\" has the wrong type and is replaced", irr::ELL_WARNING);
-                    settings = withoutKey(settings, "fullscreen", fileSystem, videoDriver);
-                }
+                if (dropWrongTypedSettings(settings, fileSystem,
+                                           {{"resolution", irr::io::EAT_DIMENSION2D}, {"fullscreen", irr::io::EAT_BOOL}}))
+                    logMessage(L"CDataHub: a window setting in \"setup.xml\" has the wrong type and is replaced",
+                               irr::ELL_WARNING);
                 settings->setAttribute("resolution", size);
                 settings->setAttribute("fullscreen", fullscreen);
             }

@@ -22,6 +22,7 @@ namespace vostrel
             explicit CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
             ~CDataHub() override;
 
+            // Opens the device; tried once: after a failure every later call returns false.
             bool createDevice() override;
             void log(const std::wstring& text, irr::ELOG_LEVEL level) override;
             irr::io::IAttributes* getSettings() override;
@@ -59,6 +60,10 @@ namespace vostrel
 
         private:
             irr::io::IAttributes* loadSettings(irr::io::IFileSystem* fileSystem);
+            // Reads the settings file into the attributes; false when it is unreadable (cut
+            // short, damaged markup, no closed root element of that name).
+            static bool readSettingsFile(irr::io::IFileSystem* fileSystem, const std::string& path,
+                                         const std::wstring& rootName, irr::io::IAttributes* attributes);
             void saveSettings();
             void installLogger();
 
@@ -77,6 +82,7 @@ namespace vostrel
             font::IFontManager* fontManager;
             std::map<std::string, irr::IReferenceCounted*> objects;
             irr::video::E_DRIVER_TYPE driverType;
+            bool deviceFailed;
         };
     }
 }

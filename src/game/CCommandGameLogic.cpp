@@ -1,4 +1,5 @@
 #include "game/CCommandGameLogic.h"
+#include "game/limitPlayerName.h"
 #include <sstream>
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
@@ -14,12 +15,14 @@ namespace vostrel
 
         CCommandGameLogic::CCommandGameLogic() {}
 
-        void CCommandGameLogic::onRegisterPlayer(const std::string& uuid, const std::string& name)
+        void CCommandGameLogic::onRegisterPlayer(const std::string& uuid, const std::string& receivedName)
         {
+            // Local or from the network: every registered name keeps the one length limit.
+            const std::string name = limitPlayerName(receivedName);
             std::wstringstream text;
             if (players.find(uuid) == players.end() && players.size() < 2)
             {
-                text << L"CCommandGameLogic: Register player \"" << toWideString(name) << L"\" with UUID \""
+                text << L"CCommandGameLogic: Register player \"" << playerNameToWide(name) << L"\" with UUID \""
                      << toWideString(uuid) << L"\".";
                 logLine(text, irr::ELL_INFORMATION);
                 const irr::u8 id = static_cast<irr::u8>(players.size() + 1);
@@ -28,7 +31,7 @@ namespace vostrel
                 sendPlayerRegistered(uuid, name, id);
                 return;
             }
-            text << L"CCommandGameLogic: Player \"" << toWideString(name) << L"\" with UUID \"" << toWideString(uuid)
+            text << L"CCommandGameLogic: Player \"" << playerNameToWide(name) << L"\" with UUID \"" << toWideString(uuid)
                  << L"\" cannot be registered.";
             logLine(text, irr::ELL_ERROR);
         }

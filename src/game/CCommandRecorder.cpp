@@ -5,6 +5,8 @@
 #include "game/getReplayFilePath.h"
 #include <memory>
 #include "helpers/Log.h"
+#include "helpers/CMemoryWriteFile.h"
+#include "helpers/writeFileAtomically.h"
 #include "messages/CDelay.h"
 #include "messages/IMessage.h"
 #include "serializer/CCountingWriteFile.h"
@@ -95,9 +97,14 @@ namespace vostrel
         {
             if (fileSystem == nullptr || path.empty())
                 return;
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(irr::io::path(path.c_str()));
+            // Written in memory first: the previous replay stays until the new one is on the disk.
+            CMemoryWriteFile* file = new CMemoryWriteFile(irr::io::path(path.c_str()));
+            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
             if (writer == nullptr)
+            {
+                file->drop();
                 return;
+            }
             writeStart(writer);
             for (const messages::IMessage* message : messages)
             {
@@ -107,6 +114,8 @@ namespace vostrel
             writer->writeClosingTag(L"Drozzle");
             writer->writeLineBreak();
             writer->drop();
+            writeFileAtomically(path, file->getBytes());
+            file->drop();
         }
     }
 }

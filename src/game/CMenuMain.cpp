@@ -24,6 +24,7 @@
 #include "game/SNetworkGame.h"
 #include "game/CCommandUserInput.h"
 #include "game/gameSettings.h"
+#include "game/limitPlayerName.h"
 #include "game/getReplayFilePath.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
@@ -135,7 +136,10 @@ namespace vostrel
                 gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
 
             if (nameField != nullptr)
-                nameField->setText(readTextSetting(settings, nameKey, defaultName).c_str());
+            {
+                static_cast<irr::gui::IGUIEditBox*>(nameField)->setMax(MaxPlayerNameLength);
+                nameField->setText(limitPlayerNameW(readTextSetting(settings, nameKey, defaultName)).c_str());
+            }
             const bool ai = hasSetting(settings, aiKey, irr::io::EAT_BOOL) && settings->getAttributeAsBool(aiKey);
             if (check != nullptr && hasSetting(settings, aiKey, irr::io::EAT_BOOL))
                 check->setChecked(ai);
@@ -157,8 +161,8 @@ namespace vostrel
                 gui::findElement(panel, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
                 gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
-            if (nameField != nullptr)
-                settings->setAttribute(nameKey, nameField->getText());
+            if (nameField != nullptr && nameField->getText() != nullptr)
+                settings->setAttribute(nameKey, limitPlayerNameW(nameField->getText()).c_str());
             if (check != nullptr)
                 settings->setAttribute(aiKey, check->isChecked());
             if (combo != nullptr)
@@ -221,7 +225,7 @@ namespace vostrel
             irr::gui::IGUIElement* nameField =
                 gui::findElement(playerTab, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
             if (nameField != nullptr && nameField->getText() != nullptr)
-                name = toNarrowString(nameField->getText());
+                name = playerNameToUtf8(nameField->getText());
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(playerTab, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
@@ -265,7 +269,7 @@ namespace vostrel
                 irr::gui::IGUIElement* nameField =
                     gui::findElement(tabPlayer1, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
                 if (nameField != nullptr && nameField->getText() != nullptr)
-                    serverName = toNarrowString(nameField->getText());
+                    serverName = playerNameToUtf8(nameField->getText());
                 stack->stash(nullptr, nullptr);
                 pushCommand(new CCommandGameLogic());
                 pushCommand(newScene());

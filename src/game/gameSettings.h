@@ -1,31 +1,14 @@
 #pragma once
-#include <string>
-#include <vector>
-#include <EAttributes.h>
-
-namespace irr
-{
-    namespace io { class IAttributes; class IFileSystem; }
-}
+#include "helpers/SettingsHelpers.h"
 
 namespace vostrel
 {
     namespace command
     {
-        // Typed access to the game's keys of the settings ("setup.xml"): a key stored with
-        // another type than the game writes counts as absent, so a damaged file gives the defaults.
-        bool hasSetting(irr::io::IAttributes* settings, const char* key, irr::io::E_ATTRIBUTE_TYPE type);
-        std::wstring readTextSetting(irr::io::IAttributes* settings, const char* key, const std::wstring& fallback);
-
-        struct SSettingKey
-        {
-            const char* key;
-            irr::io::E_ATTRIBUTE_TYPE type;
-        };
-
-        // Removes every listed key whose stored type differs from the listed one, keeping all
-        // other keys in their order, so that the key can be written again with its own type.
-        void dropWrongTypedSettings(irr::io::IAttributes* settings, irr::io::IFileSystem* fileSystem,
-                                    const std::vector<SSettingKey>& keys);
+        // The game reads its keys of "setup.xml" through the shared typed access.
+        using vostrel::dropWrongTypedSettings;
+        using vostrel::hasSetting;
+        using vostrel::readTextSetting;
+        using vostrel::SSettingKey;
     }
 }

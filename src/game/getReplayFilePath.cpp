@@ -5,19 +5,13 @@ namespace vostrel
 {
     namespace command
     {
-        std::string joinReplayFilePath(const std::string& folder)
+        namespace
         {
-            if (folder.empty())
-                return "";
-            const char last = folder.back();
-            if (last == '/' || last == '\\')
-                return folder + "replay.xml";
-            return folder + "/replay.xml";
+            const char* const replayFileName = "replay.xml";
         }
 
-        std::string getReplayFilePath()
-        {
-            return joinReplayFilePath(getUserFolder());
-        }
+        std::string joinReplayFilePath(const std::string& folder) { return joinFilePath(folder, replayFileName); }
+
+        std::string getReplayFilePath() { return getUserFilePath(replayFileName); }
     }
 }

@@ -3,6 +3,7 @@
 #include <ICameraSceneNode.h>
 #include <IGUIComboBox.h>
 #include <IGUIEnvironment.h>
+#include <IVideoDriver.h>
 #include <ISceneManager.h>
 #include "audio/IAudioInterface.h"
 #include "command/ICommandStack.h"
@@ -13,13 +14,70 @@
 #include "gui/CVostrelGuiLocalizer.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
+#include <IFileSystem.h>
+#include <IReadFile.h>
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "serializer/createSafeXMLReader.h"
 #include "l10n/CL10n.h"
 #include "main/IMainClass.h"
 #include "render/ISceneRenderer.h"
 
 namespace vostrel
 {
+    namespace
+    {
+        // A GUI or scene file of the archive as text the engine loaders read safely: a damaged
+        // file loads up to the damage (logged) instead of ending the program.
+        irr::io::IReadFile* openSafeXMLFile(irr::io::IFileSystem* fileSystem, const char* path)
+        {
+            if (fileSystem == nullptr)
+                return nullptr;
+            irr::io::IReadFile* file = fileSystem->createAndOpenFile(path);
+            if (file == nullptr)
+                return nullptr;
+            bool damaged = false;
+            irr::io::IReadFile* safe = serializer::createSafeXMLFile(fileSystem, file, &damaged);
+            file->drop();
+            if (damaged)
+            {
+                const std::wstring text = L"initGame: \"" + toWideString(path) + L"\" is damaged; only its sound part is loaded";
+                logMessage(text.c_str(), irr::ELL_ERROR);
+            }
+            return safe;
+        }
+    }
+
+    namespace
+    {
+        const irr::core::dimension2du guiLayoutSize(640, 480);
+
+        void scaleFromLayoutSize(irr::gui::IGUIElement* root, const irr::core::list<irr::gui::IGUIElement*>& before,
+                                 irr::video::IVideoDriver* driver)
+        {
+            if (root == nullptr || driver == nullptr)
+                return;
+            const irr::core::dimension2du screen = driver->getScreenSize();
+            if (screen.Width == 0 || screen.Height == 0 || screen == guiLayoutSize)
+                return;
+            const irr::f32 sx = static_cast<irr::f32>(screen.Width) / guiLayoutSize.Width;
+            const irr::f32 sy = static_cast<irr::f32>(screen.Height) / guiLayoutSize.Height;
+            for (irr::gui::IGUIElement* child : root->getChildren())
+            {
+                bool old = false;
+                for (irr::gui::IGUIElement* known : before)
+                    old = old || known == child;
+                if (old)
+                    continue;
+                const irr::core::recti r = child->getRelativePosition();
+                child->setRelativePosition(irr::core::recti(irr::core::round32(r.UpperLeftCorner.X * sx),
+                                                            irr::core::round32(r.UpperLeftCorner.Y * sy),
+                                                            irr::core::round32(r.LowerRightCorner.X * sx),
+                                                            irr::core::round32(r.LowerRightCorner.Y * sy)));
+            }
+        }
+    }
+
     void initGame(IMainClass* main)
     {
         if (main == nullptr)
@@ -39,12 +97,26 @@ namespace vostrel
         gui::localize::registerRibbonLocalizer(localizer, gui);
         hub->setLocalizer(localizer);
 
-        if (!gui->loadGUI("data/dialogs/drozzle.xml"))
+        // The GUI file is laid out for a 640x480 screen with its elements scaling with their
+        // parents; the engine takes that layout at the window's size as it is at loading. The
+        // elements the file adds are scaled from that layout to the window once, so that the
+        // GUI fills the window at every start size (and follows it on a resize).
+        irr::gui::IGUIElement* guiRoot = gui->getRootGUIElement();
+        const auto before = guiRoot->getChildren();
+        irr::io::IReadFile* guiFile = openSafeXMLFile(hub->getFileSystem(), "data/dialogs/drozzle.xml");
+        const bool guiLoaded = guiFile != nullptr && gui->loadGUI(guiFile);
+        scaleFromLayoutSize(guiRoot, before, hub->getVideoDriver());
+        if (!guiLoaded)
             logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
-        if (!sceneManager->loadScene("data/scenes/drozzle.xml", nullptr, nullptr))
+        if (guiFile != nullptr)
+            guiFile->drop();
+        irr::io::IReadFile* sceneFile = openSafeXMLFile(hub->getFileSystem(), "data/scenes/drozzle.xml");
+        if (sceneFile == nullptr || !sceneManager->loadScene(sceneFile, nullptr, nullptr))
             logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
         // The audio nodes of the scene file file their sounds under their parents.
         hub->getAudioInterface()->registerAudioNodes(sceneManager->getRootSceneNode());
+        if (sceneFile != nullptr)
+            sceneFile->drop();
 
         sceneManager->addCameraSceneNode(nullptr, irr::core::vector3df(0.0f, -1.0f, -15.0f),
                                          irr::core::vector3df(0.0f, -1.0f, 0.0f), -1, true);

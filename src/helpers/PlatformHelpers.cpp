@@ -1,4 +1,9 @@
 #include "helpers/PlatformHelpers.h"
+#include <csignal>
+#include <cstring>
+#include <signal.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +56,18 @@ namespace vostrel
             return "";
         }
     }
+
+    std::string joinFilePath(const std::string& folder, const std::string& fileName)
+    {
+        if (folder.empty())
+            return "";
+        const char last = folder.back();
+        if (last == '/' || last == '\\')
+            return folder + fileName;
+        return folder + "/" + fileName;
+    }
+
+    std::string getUserFilePath(const std::string& fileName) { return joinFilePath(getUserFolder(), fileName); }
 
     std::string getUserFolder()
     {
@@ -142,10 +159,17 @@ namespace vostrel
         unsigned pendingCount = 0;
         unsigned droppedCount = 0;
         unsigned totalCount = 0;
+        unsigned long watchedWindow = 0;
+        bool watchedWindowFailed = false;
+        volatile std::sig_atomic_t endSignal = 0;
+
+        void onEndSignal(int) { endSignal = 1; }
 
         int onXError(Display* display, XErrorEvent* error)
         {
             ++totalCount;
+            if (watchedWindow != 0 && error->resourceid == watchedWindow)
+                watchedWindowFailed = true;
             if (pendingCount >= maxPendingErrors)
             {
                 ++droppedCount;
@@ -195,5 +219,38 @@ namespace vostrel
             return name.generic_string();
         const std::filesystem::path relative = name.lexically_relative(base);
         return relative.empty() ? name.generic_string() : relative.generic_string();
+    }
+
+    void watchXWindow(unsigned long window)
+    {
+        watchedWindow = window;
+        watchedWindowFailed = false;
+    }
+
+    bool watchedXWindowFailed() { return watchedWindowFailed; }
+
+    void installEndSignalHandlers()
+    {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+    }
+
+    bool endSignalReceived() { return endSignal != 0; }
+
+    void keepOpenGlDriversLoaded()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        dl_iterate_phdr(
+            [](struct dl_phdr_info* info, size_t, void*) -> int {
+                if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+#endif
     }
 }

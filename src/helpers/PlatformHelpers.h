@@ -10,6 +10,11 @@ namespace vostrel
     // the application sub-folder, with a trailing slash. Missing levels are created one by one.
     // Empty when there is no home (HOME set but empty, or unset and unknown to the system).
     std::string getUserFolder();
+    // The file of that name in the folder, joined with one separator; "" for an empty folder
+    // (never a file at the root of the file system).
+    std::string joinFilePath(const std::string& folder, const std::string& fileName);
+    // The file of that name in the per-user folder; "" when there is no per-user folder.
+    std::string getUserFilePath(const std::string& fileName);
 
     // The text without any of the characters / < > : " \ | ? *
     std::string cleanFileName(const std::string& name);
@@ -40,4 +45,19 @@ namespace vostrel
     void logPendingXErrors();
     // The number of X errors seen since the handler was installed.
     unsigned getXErrorCount();
+    // The program's own window (0: none). An X error on it (it was destroyed from outside, for
+    // one) is noted, and watchedXWindowFailed tells so from then on.
+    void watchXWindow(unsigned long window);
+    bool watchedXWindowFailed();
+
+    // SIGTERM and SIGINT no longer end the process at once: they are noted, and the main loop
+    // ends cleanly when endSignalReceived tells so (settings written, status 0).
+    void installEndSignalHandlers();
+    bool endSignalReceived();
+
+    // Sanitizer builds only (nothing otherwise): the loaded OpenGL drivers ("*_dri.so") stay
+    // loaded to the end of the process. libGL unloads its driver at exit, and the leak checker
+    // then can neither read the driver's thread-local storage nor name the driver's module.
+    // Call once an OpenGL device exists.
+    void keepOpenGlDriversLoaded();
 }

@@ -1,10 +1,14 @@
 #include "main/CMainClass.h"
 #include <cstdio>
+#include <ICameraSceneNode.h>
+#include <ISceneManager.h>
+#include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 #include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
 #include "gui/CGuiDeletionQueue.h"
+#include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -85,6 +89,23 @@ namespace vostrel
 
     LogList* CMainClass::getLogMessages() { return &logMessages; }
 
+    void CMainClass::keepViewProportions(irr::IrrlichtDevice* device)
+    {
+        // The camera keeps the aspect ratio of the window it was made for; after a resize the
+        // 3D view would be stretched.
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        irr::scene::ISceneManager* sceneManager = device->getSceneManager();
+        if (driver == nullptr || sceneManager == nullptr)
+            return;
+        const irr::core::dimension2du size = driver->getScreenSize();
+        irr::scene::ICameraSceneNode* camera = sceneManager->getActiveCamera();
+        if (camera == nullptr || size.Width == 0 || size.Height == 0)
+            return;
+        const irr::f32 aspect = static_cast<irr::f32>(size.Width) / static_cast<irr::f32>(size.Height);
+        if (camera->getAspectRatio() != aspect)
+            camera->setAspectRatio(aspect);
+    }
+
     bool CMainClass::run()
     {
         if (dataHub == nullptr)
@@ -97,6 +118,17 @@ namespace vostrel
         logPendingXErrors();
         if (!open)
             return false;
+        if (endSignalReceived())
+        {
+            logMessage(L"CMainClass: ending on a termination signal", irr::ELL_INFORMATION);
+            return false;
+        }
+        if (watchedXWindowFailed())
+        {
+            logMessage(L"CMainClass: the window is gone (X error on it); ending", irr::ELL_ERROR);
+            return false;
+        }
+        keepViewProportions(device);
         const bool running = commandStack->run();
         // The positional sounds follow their nodes and the listener follows the camera.
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
@@ -104,6 +136,7 @@ namespace vostrel
             audio->update();
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();
+        framePacer.endFrame();
         return running;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
+#include "main/CFramePacer.h"
 #include "main/IMainClass.h"
+
+namespace irr { class IrrlichtDevice; }
 
 namespace vostrel
 {
@@ -18,7 +21,12 @@ namespace vostrel
         data::IDataHub* getDataHub() override;
         command::ICommandStack* getCommandStack() override;
         LogList* getLogMessages() override;
+        // One frame; false when the program ends: no device, the window closed, SIGTERM or
+        // SIGINT, or an X error on the program's own window (destroyed from outside).
         bool run() override;
+
+        // The active camera takes the window's aspect ratio (after a resize, too).
+        static void keepViewProportions(irr::IrrlichtDevice* device);
 
     private:
         // Writes to the console how often the line before was repeated.
@@ -27,5 +35,6 @@ namespace vostrel
         data::IDataHub* dataHub;
         command::ICommandStack* commandStack;
         LogList logMessages;
+        CFramePacer framePacer;
     };
 }

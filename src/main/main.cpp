@@ -1,3 +1,6 @@
+#include <cstdio>
+#include "data/IDataHub.h"
+#include "helpers/PlatformHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
@@ -10,8 +13,19 @@ int main(int, char**)
     vostrel::setAppSubFolder("Drozzle");
     vostrel::setAppVersion("0.1");
     vostrel::setDataArchiveName("Drozzle.dat");
+    vostrel::installEndSignalHandlers();
+    // The log goes out line by line, also into a pipe or a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     vostrel::CMainClass mainObject;
+    // The window first: without it there is no game, and no set-up step may run without it.
+    vostrel::data::IDataHub* hub = mainObject.getDataHub();
+    if (hub == nullptr || !hub->createDevice())
+    {
+        std::fprintf(stderr, "Drozzle: the window cannot be opened (no X display, or the display refused the "
+                             "connection); ending.\n");
+        return 1;
+    }
     vostrel::initApplication(&mainObject);
     vostrel::initGame(&mainObject);
 

@@ -3,6 +3,7 @@
 #include <vector>
 #include <IFileSystem.h>
 #include <IReadFile.h>
+#include "serializer/CSafeXMLReader.h"
 
 namespace vostrel
 {
@@ -15,27 +16,37 @@ namespace vostrel
             // The text the engine reader would parse: one 32-bit unit per character, decoded by
             // the byte order mark as the engine does (units of UTF-16 and UTF-32 taken as they
             // are, 8-bit text byte by byte, widened with its sign).
-            std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b)
+            std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b, bool& damaged)
             {
                 std::vector<char32> t;
                 const size_t n = b.size();
+                size_t unit = 1;
+                size_t skip = 0;
                 if (n >= 4 && b[0] == 0x00 && b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF)
                 {
+                    unit = 4;
+                    skip = 4;
                     for (size_t i = 4; i + 3 < n; i += 4)
                         t.push_back((char32(b[i]) << 24) | (char32(b[i + 1]) << 16) | (char32(b[i + 2]) << 8) | b[i + 3]);
                 }
                 else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
                 {
+                    unit = 4;
+                    skip = 4;
                     for (size_t i = 4; i + 3 < n; i += 4)
                         t.push_back(b[i] | (char32(b[i + 1]) << 8) | (char32(b[i + 2]) << 16) | (char32(b[i + 3]) << 24));
                 }
                 else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
                 {
+                    unit = 2;
+                    skip = 2;
                     for (size_t i = 2; i + 1 < n; i += 2)
                         t.push_back((char32(b[i]) << 8) | b[i + 1]);
                 }
                 else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
                 {
+                    unit = 2;
+                    skip = 2;
                     for (size_t i = 2; i + 1 < n; i += 2)
                         t.push_back(b[i] | (char32(b[i + 1]) << 8));
                 }
@@ -46,11 +57,15 @@ namespace vostrel
                     for (size_t i = skip; i < n; ++i)
                         t.push_back(static_cast<char32>(static_cast<irr::s32>(static_cast<irr::s8>(b[i]))));
                 }
+                // A trailing partial character: the file was cut.
+                if (n > skip && (n - skip) % unit != 0)
+                    damaged = true;
                 // The engine ends the text at its first zero character.
                 for (size_t i = 0; i < t.size(); ++i)
                     if (t[i] == 0)
                     {
                         t.resize(i);
+                        damaged = true;
                         break;
                     }
                 return t;
@@ -58,11 +73,22 @@ namespace vostrel
 
             bool isWhite(char32 c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+            bool holdsAmpersandOrMark(const std::vector<char32>& t, size_t begin, size_t end)
+            {
+                for (size_t i = begin; i < end; ++i)
+                    if (t[i] == '&')
+                        return true;
+                return end > begin && t[end - 1] == static_cast<char32>(SafeXMLValueEndMark);
+            }
+
             // Walks the text node by node the way the engine parser does and returns the length
             // of the longest prefix made of nodes that the parser reads without passing the
-            // end: the start of the first node that it would not.
-            size_t safeLength(const std::vector<char32>& t)
+            // end: the start of the first node that it would not. marks gets the places of
+            // that prefix where a value ends (see CSafeXMLReader): after every attribute value
+            // and after every text that the engine reports and reads character references in.
+            size_t safeLength(const std::vector<char32>& t, std::vector<size_t>& marks)
             {
+                std::vector<size_t> nodeMarks;
                 const size_t n = t.size();
                 auto at = [&](size_t i) -> char32 { return i < n ? t[i] : 0; };
                 size_t p = 0;
@@ -77,7 +103,12 @@ namespace vostrel
                     for (size_t i = nodeStart; i < p; ++i)
                         allWhite = allWhite && isWhite(t[i]);
                     if (!allWhite)
-                        continue; // a text node; the next node starts at this '<'
+                    {
+                        // A text node; the next node starts at this '<'.
+                        if (holdsAmpersandOrMark(t, nodeStart, p))
+                            marks.push_back(p);
+                        continue;
+                    }
                     ++p; // past '<'
                     const char32 kind = at(p);
                     if (kind == '/' || kind == '?')
@@ -163,70 +194,112 @@ namespace vostrel
                             while (p < n && at(p) != '"' && at(p) != '\'')
                                 ++p;
                             if (p >= n)
-                                return n; // the parser stops at the end by itself
+                            {
+                                // The parser stops at the end by itself, with the values so far.
+                                marks.insert(marks.end(), nodeMarks.begin(), nodeMarks.end());
+                                return n;
+                            }
                             const char32 quote = at(p);
                             ++p;
                             while (p < n && at(p) != quote)
                                 ++p;
                             if (p >= n)
+                            {
+                                marks.insert(marks.end(), nodeMarks.begin(), nodeMarks.end());
                                 return n;
+                            }
+                            nodeMarks.push_back(p);
                             ++p;
                         }
                         ++p; // past '>' (or the character after '/')
+                        marks.insert(marks.end(), nodeMarks.begin(), nodeMarks.end());
+                        nodeMarks.clear();
                     }
                 }
                 return n;
             }
         }
 
-        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file)
+        namespace
         {
-            if (!fileSystem || !file)
-                return nullptr;
-            const long size = file->getSize();
-            if (size < 0 || size > SafeXMLReaderMaxSize)
-                return nullptr;
-
-            std::vector<unsigned char> bytes(static_cast<size_t>(size));
-            if (size > 0)
+            irr::io::IReadFile* prepareText(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged,
+                                            bool withEndMarks)
             {
-                if (!file->seek(0))
+                if (damaged != nullptr)
+                    *damaged = false;
+                if (!fileSystem || !file)
                     return nullptr;
-                const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(size));
-                if (got < 0)
+                const long size = file->getSize();
+                if (size < 0 || size > SafeXMLReaderMaxSize)
                     return nullptr;
-                bytes.resize(static_cast<size_t>(got));
-            }
 
-            std::vector<char32> text = decodeLikeTheEngine(bytes);
-            text.resize(safeLength(text));
+                std::vector<unsigned char> bytes(static_cast<size_t>(size));
+                if (size > 0)
+                {
+                    if (!file->seek(0))
+                        return nullptr;
+                    const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(size));
+                    if (got < 0)
+                        return nullptr;
+                    bytes.resize(static_cast<size_t>(got));
+                }
 
-            // Handed to the engine as UTF-32 little-endian with its byte order mark, which the
-            // engine reader takes over without conversion. Freed by the memory file.
-            const size_t length = 4 * (text.size() + 1);
-            irr::c8* data = new irr::c8[length];
-            unsigned char* out = reinterpret_cast<unsigned char*>(data);
-            out[0] = 0xFF;
-            out[1] = 0xFE;
-            out[2] = 0x00;
-            out[3] = 0x00;
-            for (size_t i = 0; i < text.size(); ++i)
-            {
-                out[4 * i + 4] = static_cast<unsigned char>(text[i]);
-                out[4 * i + 5] = static_cast<unsigned char>(text[i] >> 8);
-                out[4 * i + 6] = static_cast<unsigned char>(text[i] >> 16);
-                out[4 * i + 7] = static_cast<unsigned char>(text[i] >> 24);
+                bool cut = false;
+                std::vector<char32> text = decodeLikeTheEngine(bytes, cut);
+                std::vector<size_t> marks;
+                const size_t length = safeLength(text, marks);
+                if (!withEndMarks)
+                    marks.clear();
+                cut = cut || length < text.size();
+                text.resize(length);
+                if (damaged != nullptr)
+                    *damaged = cut;
+
+                // Handed to the engine as UTF-32 little-endian with its byte order mark, which the
+                // engine reader takes over without conversion; the end marks go in on the way.
+                // Freed by the memory file.
+                const size_t units = text.size() + marks.size() + 1;
+                irr::c8* data = new irr::c8[4 * units];
+                unsigned char* out = reinterpret_cast<unsigned char*>(data);
+                size_t o = 0;
+                auto put = [&](char32 c) {
+                    out[o++] = static_cast<unsigned char>(c);
+                    out[o++] = static_cast<unsigned char>(c >> 8);
+                    out[o++] = static_cast<unsigned char>(c >> 16);
+                    out[o++] = static_cast<unsigned char>(c >> 24);
+                };
+                put(0xFEFF);
+                size_t nextMark = 0;
+                for (size_t i = 0; i < text.size(); ++i)
+                {
+                    while (nextMark < marks.size() && marks[nextMark] == i)
+                    {
+                        put(static_cast<char32>(SafeXMLValueEndMark));
+                        ++nextMark;
+                    }
+                    put(text[i]);
+                }
+                irr::io::IReadFile* copy = fileSystem->createMemoryReadFile(data, static_cast<long>(o), file->getFileName(), true);
+                if (!copy)
+                    delete[] data;
+                return copy;
             }
-            irr::io::IReadFile* copy = fileSystem->createMemoryReadFile(data, static_cast<long>(length), file->getFileName(), true);
+        }
+
+        irr::io::IReadFile* createSafeXMLFile(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged)
+        {
+            return prepareText(fileSystem, file, damaged, false);
+        }
+
+        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged)
+        {
+            irr::io::IReadFile* copy = prepareText(fileSystem, file, damaged, true);
             if (!copy)
-            {
-                delete[] data;
                 return nullptr;
-            }
             // The engine reader takes in the whole text when it is made; the copy can go then.
             irr::io::IXMLReader* reader = fileSystem->createXMLReader(copy);
             copy->drop();
-            return reader;
+            return reader != nullptr ? new CSafeXMLReader(reader) : nullptr;
         }
     }
 }

@@ -20,6 +20,14 @@ namespace vostrel
         // engine reader is made over that text. Everything before the damage reads exactly as
         // the engine reads it. Null for a null file system or file, a file larger than
         // SafeXMLReaderMaxSize, or a read error. The file is not dropped; drop the reader.
-        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file);
+        // Every string value reads back as written (see CSafeXMLReader). damaged (when given)
+        // tells whether anything had to be cut off.
+        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file,
+                                                 bool* damaged = nullptr);
+
+        // The same prepared text as a memory file of the same name, for engine loaders that take
+        // a file (GUI and scene files): null in the same cases. Drop the file.
+        irr::io::IReadFile* createSafeXMLFile(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file,
+                                              bool* damaged = nullptr);
     }
 }

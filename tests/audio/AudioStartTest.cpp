@@ -18,7 +18,7 @@ namespace
     SRun runProbe(const std::string& environment, const std::string& soundFile)
     {
         SRun run;
-        const std::string command = "env " + environment + " '" AUDIO_START_PROBE "' '" + soundFile + "' 2>/dev/null";
+        const std::string command = "env " + environment + " '" AUDIO_START_PROBE "' '" + soundFile + "' 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return run;
@@ -45,6 +45,8 @@ TEST(AudioStart, FallsBackToTheSilentInterfaceWithoutADevice)
         {"no output driver exists", "-u ALSOFT_CONF ALSOFT_DRIVERS=nosuchdriver", "interface=none sounds=0", true},
         {"the wave driver", "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + scratchDir() + "/alsoft.conf'", "interface=sfml sounds=1",
          false},
+        // Whatever this machine has: with or without a card, no page of driver errors.
+        {"the ALSA driver", "-u ALSOFT_CONF ALSOFT_DRIVERS=alsa", "interface=", false},
     };
     for (const SRow& row : rows)
     {
@@ -52,7 +54,12 @@ TEST(AudioStart, FallsBackToTheSilentInterfaceWithoutADevice)
         const SRun run = runProbe(row.environment, diskTone());
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find(row.expect), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("log 2 initAudio: No audio device, sound is off.") != std::string::npos, row.logsNoDevice)
-            << run.output;
+        if (row.expect != std::string("interface="))
+            EXPECT_EQ(run.output.find("log 2 initAudio: No audio device, sound is off.") != std::string::npos, row.logsNoDevice)
+                << run.output;
+        // The probe leaves the audio library its context: no failing OpenAL call afterwards.
+        EXPECT_EQ(run.output.find("AL_INVALID_OPERATION"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Failed to open the audio device"), std::string::npos) << run.output;
     }
 }

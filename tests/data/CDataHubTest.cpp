@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <irrlicht.h>
 #include "audio/CAudioInterface_None.h"
 #include "render/ISceneRenderer.h"
@@ -278,4 +281,129 @@ TEST_F(UserFolderFixture, SettersGrabBeforeTheyDropAndDefaultsAreCreatedOnce)
     EXPECT_EQ(hub->getObject("never set"), nullptr);
     hub->drop();
     EXPECT_EQ(fontManagersDestroyed, 2);
+}
+
+namespace
+{
+    std::string fileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+}
+
+TEST_F(UserFolderFixture, StoredFullscreenIsUsed)
+{
+    writeSettings("<bool name=\"fullscreen\" value=\"true\" />\n");
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_TRUE(hub->createDevice());
+    EXPECT_TRUE(hub->getSettings()->getAttributeAsBool("fullscreen"));
+    hub->drop();
+    irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+    irr::io::IAttributes* written = readBack(device);
+    EXPECT_TRUE(written->getAttributeAsBool("fullscreen"));
+    written->drop();
+    device->drop();
+}
+
+// A damaged file (each of these made the engine's plain reader read past its buffer, or is what
+// a write cut short leaves) counts as absent: the start goes on with the defaults, the file is
+// kept aside as "setup.xml.bad" and a sound file is written at the end.
+TEST_F(UserFolderFixture, DamagedSettingsAreKeptAsideAndRewrittenSound)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\"German\" />\n";
+    const std::vector<std::string> damaged = {
+        "<!x>\n",
+        head + "<bool name=\"fullscreen\" val",
+        head + "<!-- a comment that never ends <",
+        head + "<str",
+        head,  // cut after a whole line: the root is never closed
+        "",
+        "not xml at all",
+        std::string("\0\0\0", 3),
+    };
+    for (const std::string& content : damaged)
+    {
+        SCOPED_TRACE(content);
+        CDataHub::getSettingsPath();
+        {
+            std::ofstream out(settingsFile(), std::ios::binary);
+            out << content;
+        }
+        unlink((settingsFile() + ".bad").c_str());
+        CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+        ASSERT_TRUE(hub->createDevice());
+        irr::io::IAttributes* settings = hub->getSettings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(names(settings), (std::vector<std::string>{"resolution", "fullscreen"}));
+        EXPECT_EQ(fileBytes(settingsFile() + ".bad"), content);
+        hub->drop();
+
+        irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+        irr::io::IAttributes* written = readBack(device);
+        EXPECT_EQ(names(written), (std::vector<std::string>{"resolution", "fullscreen"}));
+        written->drop();
+        device->drop();
+        EXPECT_EQ(fileBytes(settingsFile() + ".bad"), content) << "the kept file is not overwritten";
+    }
+}
+
+// Names with escaped characters and outside ASCII survive "setup.xml".
+TEST_F(UserFolderFixture, NamesSurviveTheSettingsFile)
+{
+    const std::vector<std::wstring> values = {L"R&D", L"a<b", L"J\u00FCrgen Gr\u00F6\u00DFe", L"\u4E2D\u6587 \U0001F600", L"x\"y"};
+    {
+        CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+        ASSERT_TRUE(hub->createDevice());
+        for (size_t i = 0; i < values.size(); ++i)
+            hub->getSettings()->setAttribute(("name" + std::to_string(i)).c_str(), values[i].c_str());
+        hub->drop();
+    }
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_TRUE(hub->createDevice());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(std::wstring(hub->getSettings()->getAttributeAsStringW(("name" + std::to_string(i)).c_str()).c_str()), values[i]);
+    hub->drop();
+    EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
+}
+
+// A write that fails (here: the file size limit, as on a full disk) keeps the old file whole.
+TEST_F(UserFolderFixture, AFailedWriteKeepsTheOldSettings)
+{
+    writeSettings("<string name=\"language\" value=\"German\" />\n");
+    const std::string before = fileBytes(settingsFile());
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+    ASSERT_TRUE(hub->createDevice());
+    hub->getSettings()->setAttribute("NamePlayerOne", L"a long name that makes the file larger than the limit");
+
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    hub->drop();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(fileBytes(settingsFile()), before);
+    // No temporary file is left beside it.
+    const std::string folder = root + "/data/VostrelGames/Drozzle/Drozzle";
+    std::string command = "test $(ls -A '" + folder + "' | wc -l) -eq 1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The device is tried once: a later request (a set-up step after a refused X connection) must
+// not open a window that the steps before it never saw.
+TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
+{
+    if (!hadDisplay)
+        GTEST_SKIP() << "no X display";
+    CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_OPENGL);
+    EXPECT_FALSE(hub->createDevice());  // DISPLAY is unset here
+    setenv("DISPLAY", oldDisplay.c_str(), 1);
+    EXPECT_FALSE(hub->createDevice());
+    EXPECT_EQ(hub->getDevice(), nullptr);
+    EXPECT_EQ(hub->getFileSystem(), nullptr);
+    hub->drop();
 }

@@ -10,6 +10,7 @@
 #include <irrlicht.h>
 #include <SFML/Audio/InputSoundFile.hpp>
 #include "helpers/SceneHelpers.h"
+#include "serializer/createSafeXMLReader.h"
 
 // Everything the game looks up in "Drozzle.dat" is there and loads, on the null device.
 namespace
@@ -357,6 +358,39 @@ TEST_F(ArchiveFixture, SoundsDecodeAndTheFallingSoundLoopsWithoutAStep)
                 largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
             const int joint = std::abs(samples.front() - samples.back());
             EXPECT_LT(joint * 4, largestStep) << "the loop joint jumps by " << joint;
+        }
+    }
+}
+
+// The GUI and scene files of the archive cut at any point (inside a tag, a value or a comment)
+// load through the safe form up to the damage; the engine's plain reader reads past its buffer
+// on such a file (the sanitizer build stops there).
+TEST_F(ArchiveFixture, CutGuiAndSceneFilesLoadUpToTheDamage)
+{
+    for (const char* path : {"data/dialogs/drozzle.xml", "data/scenes/drozzle.xml"})
+    {
+        const std::string whole = readAll(path);
+        ASSERT_GT(whole.size(), 1000u) << path;
+        for (size_t cut = 37; cut < whole.size(); cut += whole.size() / 9 + 13)
+        {
+            SCOPED_TRACE(std::string(path) + " cut at " + std::to_string(cut));
+            std::vector<char> bytes(whole.begin(), whole.begin() + static_cast<long>(cut));
+            irr::io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), path, false);
+            bool damaged = false;
+            irr::io::IReadFile* safe = vostrel::serializer::createSafeXMLFile(fs, file, &damaged);
+            file->drop();
+            ASSERT_NE(safe, nullptr);
+            if (std::string(path).find("dialogs") != std::string::npos)
+            {
+                device->getGUIEnvironment()->clear();
+                device->getGUIEnvironment()->loadGUI(safe);
+            }
+            else
+            {
+                device->getSceneManager()->clear();
+                device->getSceneManager()->loadScene(safe);
+            }
+            safe->drop();
         }
     }
 }

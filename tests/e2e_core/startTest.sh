@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real drozzle under the X server in $DISPLAY with a temporary per-user folder:
-#   0. without a display it ends at once, status 0, and writes nothing;
+#   0. without a display it says so and ends at once, status 1, and writes nothing;
 #   1. a first start finds the window "Drozzle_Shader (Version 0.1)", closes it as a window manager
 #      would (or sees the program end by itself), checks exit code 0 and the written setup.xml;
 #   2. a second start opens at the stored size (read back) and keeps a key it does not know;
@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
 settings="$folder/setup.xml"
@@ -51,12 +51,13 @@ writeSettings() {
   { echo '<?xml version="1.0"?>'; echo '<Drozzle_Shader>'; cat; echo '</Drozzle_Shader>'; } >"$settings"
 }
 
-# 0. Without any X display the window cannot open: every set-up step runs without its services,
-#    the program ends at once with status 0 and writes no settings.
+# 0. Without any X display the window cannot open: the program says so and ends at once with
+#    status 1, before any set-up step, and writes no settings.
 env -u DISPLAY timeout 60 "$exe" >"$work/nodisplay.out" 2>&1
 status=$?
 echo "startTest: nodisplay: status $status"
-[ "$status" -eq 0 ] || { fail "nodisplay: status $status"; tail -n 20 "$work/nodisplay.out"; }
+[ "$status" -eq 1 ] || { fail "nodisplay: status $status"; tail -n 20 "$work/nodisplay.out"; }
+grep -q "the window cannot be opened" "$work/nodisplay.out" || fail "nodisplay: no plain message"
 [ ! -e "$settings" ] || fail "nodisplay: setup.xml written without a window"
 
 # 1. First start: no settings yet. While the window is open, xdotool finds it by its title too.
@@ -75,7 +76,12 @@ writeSettings <<'XML'
 <bool name="fullscreen" value="false" />
 <float name="shader_cascade0" value="75.000000" />
 XML
+# The picture fills the window: its bottom right corner is not the black of an undrawn area.
+export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; sleep 1;
+  px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:); echo "corner $px"; [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ]'
 start second
+unset XWINDOW_DRIVER_CHECK
+grep -q '^check status 0$' "$work/second.out" || fail "second: the picture does not fill the window ($(grep corner "$work/second.out"))"
 [ "$size" = "720x400" ] || fail "second: window '$size', expected the stored 720x400"
 [ "$(storedSize)" = "720x400" ] || fail "second: stored resolution '$(storedSize)'"
 settingsText | grep -q '<float name="shader_cascade0" value="75' || fail "second: shader_cascade0 was lost"
@@ -90,6 +96,18 @@ for damaged in '<dimension2d name="resolution" value="0, 0" />' \
   start "damaged$i"
   [ "$size" = "$first_size" ] || fail "damaged$i ($damaged): window '$size', expected the default $first_size"
   [ "$(storedSize)" = "$first_size" ] || fail "damaged$i: stored resolution '$(storedSize)'"
+done
+
+# 4. SIGTERM, SIGINT and the window destroyed from outside end the main loop cleanly: status 0
+#    and the settings of the session written.
+for way in sigterm sigint destroy; do
+  rm -f "$settings"
+  export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE
+  [ -f "$settings" ] || fail "$way: no setup.xml written"
+  if [ "$way" = destroy ]; then why="the window is gone"; else why="termination signal"; fi
+  grep -q "$why" "$work/$way.out" || fail "$way: the main loop did not end on it"
+  n=$(grep -c "X error" "$work/$way.out")
+  [ "$n" -le 5 ] || fail "$way: $n X errors printed"
 done
 
 if [ "$failures" -ne 0 ]; then

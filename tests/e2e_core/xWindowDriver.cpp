@@ -5,6 +5,8 @@
 // exit status; 3 when no such window appeared, 4 on a time-out (the program is then killed).
 // With XWINDOW_DRIVER_CHECK set, that shell command runs once the window is mapped, before it is
 // closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
+// XWINDOW_DRIVER_CLOSE picks another way to end it: "destroy" (XDestroyWindow from outside),
+// "sigterm" or "sigint" (the signal to the program).
 //
 // Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
 #include <chrono>
@@ -139,6 +141,12 @@ int main(int argc, char** argv)
                 if (result != 0)
                     checkFailed = true;
             }
+            const char* how = std::getenv("XWINDOW_DRIVER_CLOSE");
+            const std::string way = how != nullptr ? how : "";
+            if (way == "destroy")
+                XDestroyWindow(display, found);
+            else if (way == "sigterm" || way == "sigint")
+                kill(child, way == "sigterm" ? SIGTERM : SIGINT);
             XEvent message;
             std::memset(&message, 0, sizeof(message));
             message.xclient.type = ClientMessage;
@@ -147,7 +155,8 @@ int main(int argc, char** argv)
             message.xclient.format = 32;
             message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
             message.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, found, False, NoEventMask, &message);
+            if (way.empty())
+                XSendEvent(display, found, False, NoEventMask, &message);
             XFlush(display);
             closeSent = true;
             std::printf("closing\n");

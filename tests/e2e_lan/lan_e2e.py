@@ -50,10 +50,8 @@ class NetProgram(play_e2e.Program):
         self.log_file = open(self.log_path, "w")
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
-        cmd = [args.netns, "exec", args.nstag, side]
-        if shutil.which("stdbuf"):
-            cmd += ["stdbuf", "-oL", "-eL"]
-        cmd += [args.exe]
+        # The program writes its log line by line itself (no stdbuf, see play_e2e.py).
+        cmd = [args.netns, "exec", args.nstag, side, args.exe]
         existing = windows()
         self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(args.exe), env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)

@@ -55,9 +55,9 @@ class Program:
         self.log_file = open(self.log_path, "w")
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
+        # The program writes its log line by line itself (no stdbuf: under the sanitizers that
+        # would put its preload library ahead of the sanitizer runtime).
         cmd = [exe]
-        if shutil.which("stdbuf"):
-            cmd = ["stdbuf", "-oL", "-eL"] + cmd
         self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None

@@ -50,7 +50,7 @@ namespace
     bool textSurvivesXml(const std::string& text)
     {
         for (char c : text)
-            if (c == 0 || c == '&' || c == '<' || c == '>' || c == '"')
+            if (c == 0)
                 return false;
         return true;
     }
@@ -107,11 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<irr::u8> original = fuzzsupport::binaryRecord(*m);
         const std::vector<irr::u8> again = fuzzsupport::binaryRecord(*back[0]);
         fuzzsupport::check(back[0]->getMessageId() == m->getMessageId(), "message id changed in an XML round trip");
-        // Two known limits of the engine keep some texts from surviving a file: values are C
-        // strings (a character whose low byte is 0 reads as a NUL byte, and the writer cuts
-        // there), and the reader drops the last character of a value when exactly one
-        // character follows its last escaped character (& < > "). Every other message must
-        // come back unchanged.
+        // Values are C strings in the engine's writer: a text holding a NUL byte is cut there.
+        // Every other message, escaped characters included, must come back unchanged.
         if (!textsSurviveXml(*m))
             continue;
         if (again != original)

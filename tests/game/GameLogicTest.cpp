@@ -7,6 +7,7 @@
 #include <vector>
 #include "GameTestSupport.h"
 #include "game/CCommandGameLogic.h"
+#include "game/limitPlayerName.h"
 
 using namespace gametest;
 using vostrel::command::CCommandGameLogic;
@@ -354,4 +355,39 @@ TEST_F(RefereeTest, RandomRequestsKeepTheRulesOfTheGame)
                 ASSERT_EQ(ref.getBoard().cells[r * 7 + c], model[c][r]) << "game " << game;
         EXPECT_EQ(ref.getBoard().activePlayer, over ? 0 : active);
     }
+}
+
+// Names registered from anywhere (a peer, too) keep the one length limit, cut on a character
+// boundary of their UTF-8 form; ASCII names pass byte for byte.
+TEST_F(RefereeTest, RegisteredNamesKeepTheLengthLimit)
+{
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "\xC3\xA9";  // U+00E9
+    probe.request(new CRegisterPlayer("uuid-a", longName));
+    probe.request(new CRegisterPlayer("uuid-b", "Zoe R&D <x>"));
+    const Lines answers = take();
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], "PlayerRegistered(uuid-a," + longName.substr(0, 64) + ",1)");
+    EXPECT_EQ(answers[1], "PlayerRegistered(uuid-b,Zoe R&D <x>,2)");
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Register player \"" + std::wstring(32, L'\u00E9') + L"\" with UUID \"uuid-a\".",
+                                irr::ELL_INFORMATION));
+}
+
+TEST(PlayerName, LimitAndConversions)
+{
+    using namespace vostrel::command;
+    struct Case { std::string in; std::string out; };
+    const std::vector<Case> cases = {
+        {"Ann", "Ann"},
+        {std::string(40, 'x'), std::string(32, 'x')},
+        {"J\xC3\xBCrgen", "J\xC3\xBCrgen"},
+        {"\xF0\x9F\x98\x80 smile", "\xF0\x9F\x98\x80 smile"},
+        {"Latin-1 \xFC", "Latin-1 \xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(limitPlayerName(c.in), c.out) << c.in;
+    EXPECT_EQ(playerNameToWide("J\xC3\xBCrgen \xE4\xB8\xAD"), L"J\u00FCrgen \u4E2D");
+    EXPECT_EQ(playerNameToUtf8(L"Gr\u00F6\u00DFe"), "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(playerNameToUtf8(std::wstring(33, L'\u4E2D')).size(), 32u * 3u);
 }

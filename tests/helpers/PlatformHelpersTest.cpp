@@ -158,7 +158,8 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(temp.c_str()), 0);
-    std::system("mkdir -p data/sub && printf 'inside' > data/sub/file.txt");
+    // Two files of one name in different folders, as in the real archive ("drozzle.xml").
+    std::system("mkdir -p data/sub data/other && printf 'inside' > data/sub/file.txt && printf 'second' > data/other/file.txt");
     ASSERT_EQ(std::system("zip -q -r test.zip data && rm -rf data && printf 'not a zip' > broken.zip"), 0);
 
     struct Attempt
@@ -194,6 +195,11 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
             char text[7] = {0};
             EXPECT_EQ(file->read(text, 6), 6);
             EXPECT_STREQ(text, "inside");
+            file->drop();
+            file = fs->createAndOpenFile("data/other/file.txt");
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(file->read(text, 6), 6);
+            EXPECT_STREQ(text, "second");
             file->drop();
         }
         hub->getDevice()->setEventReceiver(&main);

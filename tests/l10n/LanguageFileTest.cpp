@@ -34,6 +34,7 @@ namespace
             {"a leading byte-order mark is ignored", L"\xFEFF\"Start\":\"Starten\"\r\n", {{L"Start", L"Starten"}}, {}},
             {"blanks and text outside the quotes are ignored", L"  junk \"Start\"  = : x \"Starten\" ;\n",
              {{L"Start", L"Starten"}}, {}},
+            {"only a colon ends the key; a quoted piece before it is skipped", L"\"A\" \"B\":\"C\"\n", {{L"A", L"C"}}, {L"B"}},
             {"a key given twice keeps the later text", L"\"Start\":\"Starten\"\n\"Start\":\"Los\"\n", {{L"Start", L"Los"}}, {}},
             {"adjacent pairs lose the second pair's opening quote", L"\"A\":\"B\"\"C\":\"D\"\n", {{L"A", L"B"}}, {L"C", L"D"}},
             {"units above 0xFF are assembled from both bytes", L"\"Price\":\"Preis \x20AC \x00C4\x00D6\x00DC\"\n",

@@ -199,3 +199,22 @@ TEST_F(MainFixture, KeepsTheNewestLinesAndCountsRepeats)
     EXPECT_EQ(std::get<0>(lines.back()), irr::ELL_ERROR);
     EXPECT_EQ(std::get<1>(lines.back()), L"CMainClassTest: something else");
 }
+
+// After a resize the 3D view keeps its proportions: the active camera takes the window's aspect.
+TEST_F(MainFixture, TheCameraFollowsTheWindowsAspectRatio)
+{
+    CMainClass main;
+    attachNullHub(main);
+    Hook* hook = new Hook();
+    main.getCommandStack()->push(hook, true);
+    hook->drop();
+    irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
+    irr::scene::ICameraSceneNode* camera = device->getSceneManager()->addCameraSceneNode();
+    camera->setAspectRatio(4.0f / 3.0f);
+    device->getVideoDriver()->OnResize(irr::core::dimension2du(1000, 500));
+    EXPECT_TRUE(main.run());
+    EXPECT_FLOAT_EQ(camera->getAspectRatio(), 2.0f);
+    device->getVideoDriver()->OnResize(irr::core::dimension2du(600, 800));
+    EXPECT_TRUE(main.run());
+    EXPECT_FLOAT_EQ(camera->getAspectRatio(), 0.75f);
+}

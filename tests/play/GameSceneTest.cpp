@@ -392,3 +392,31 @@ TEST_F(GameSceneTest, AnyButtonEndsTheGameAndRestoresTheMenu)
     scene->drop();  // the test's own reference
     scene = nullptr;
 }
+
+// Once the game is over no turn indicator shows, even with an active player announced.
+TEST_F(GameSceneTest, NoTurnIndicatorAfterTheGameIsOver)
+{
+    makeScene();
+    send(new msg::CActivePlayer(1));
+    send(new msg::CCoinDropped(1, 0));
+    send(new msg::CActivePlayer(2));
+    landAll();
+    EXPECT_TRUE(world.drop2->isVisible());
+    send(new msg::CCoinDropped(2, 1));
+    send(new msg::CActivePlayer(1));
+    send(new msg::CGameFinished(2));
+    landAll();
+    EXPECT_TRUE(world.resultTab->isVisible());
+    EXPECT_FALSE(world.drop1->isVisible());
+    EXPECT_FALSE(world.drop2->isVisible());
+}
+
+// Names arrive as UTF-8 and are shown as typed, in the turn indicator and in the result.
+TEST_F(GameSceneTest, NamesOutsideAsciiAreShownAsTyped)
+{
+    makeScene();
+    send(new msg::CPlayerRegistered("a", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e", 1));
+    send(new msg::CCoinDropped(1, 0));
+    send(new msg::CGameFinished(1));
+    EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"J\u00FCrgen Gr\u00F6\u00DFe wins the game");
+}

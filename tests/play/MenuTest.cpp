@@ -18,6 +18,7 @@
 #include "game/CCommandStartGame.h"
 #include "game/CCommandUserInput.h"
 #include "game/CMenuMain.h"
+#include "game/limitPlayerName.h"
 #include "game/getReplayFilePath.h"
 #include "l10n/CL10n.h"
 
@@ -412,4 +413,26 @@ TEST_F(MenuTest, CreatePlayerInputTable)
     std::sort(uuids.begin(), uuids.end());
     EXPECT_EQ(std::unique(uuids.begin(), uuids.end()), uuids.end());
     EXPECT_EQ(uuids.size(), 4u);
+}
+
+// A name outside ASCII survives as typed: "setup.xml" keeps it, the player input carries it as
+// UTF-8; every place keeps the one length limit.
+TEST_F(MenuTest, NamesKeepTheirCharactersAndOneLengthLimit)
+{
+    const std::wstring typed = L"J\u00FCrgen Gr\u00F6\u00DFe \u4E2D";
+    const std::wstring tooLong(40, L'\u00E9');
+    start();
+    EXPECT_EQ(ui->names[0]->getMax(), vostrel::command::MaxPlayerNameLength);
+    ui->names[0]->setText(typed.c_str());
+    vostrel::command::ICommand* input = CMenuMain::createPlayerInput(ui->panels[0], hub);
+    auto* human = dynamic_cast<vostrel::command::CCommandUserInput*>(input);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->getName(), "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xE4\xB8\xAD");
+    input->drop();
+    ui->names[1]->setText(tooLong.c_str());
+    stop();
+    start();
+    EXPECT_EQ(std::wstring(ui->names[0]->getText()), typed);
+    EXPECT_EQ(std::wstring(ui->names[1]->getText()), tooLong.substr(0, vostrel::command::MaxPlayerNameLength));
+    stop();
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/resource.h>
 #include "PlayFixture.h"
 #include "game/CCommandGameLogic.h"
 #include "game/GameTestSupport.h"
@@ -354,4 +356,33 @@ TEST_F(RecorderReplayTest, RecordingStopsAtTheSizeTheReplayReads)
     ASSERT_GE(above.seen.size(), 2u);
     EXPECT_EQ(above.seen[0]->getMessageId(), msg::PlayerRegistered);
     EXPECT_EQ(above.seen[1]->getMessageId(), msg::ColumnHovered);
+}
+
+// A write that fails (the file size limit stands in for a full disk) leaves the previous replay
+// whole, and no temporary file beside it.
+TEST_F(RecorderReplayTest, AFailedWriteKeepsThePreviousReplay)
+{
+    const std::string previous = "<?xml version=\"1.0\"?>\n<Drozzle>\n" + dropped(1, 3) + "</Drozzle>\n";
+    writeText(path, previous);
+    auto* recorder = new CCommandRecorder(fs, &timer, path);
+    RecordingCommand below;
+    below.setUpperCommand(recorder);
+    recorder->setLowerCommand(&below);
+    for (int i = 0; i < 20; ++i)
+        below.sendUp(new msg::CActivePlayer(1));
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    recorder->drop();
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), previous);
+    const std::string command = "! ls '" + path + "'.?????? >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }

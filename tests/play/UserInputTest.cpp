@@ -135,6 +135,8 @@ TEST_F(UserInputTest, EventSequences)
         {"moving off the board un-hovers once", {{Move, 5}, {Move, -1}, {Move, -1}},
          {{msg::HoverColumn, 5}, {msg::HoverColumn, 255}}},
         {"release without a press drops nothing", {{Move, 1}, {Up, 1}}, {{msg::HoverColumn, 1}}},
+        {"a second release after a drop drops nothing", {{Move, 3}, {Down, 3}, {Up, 3}, {Up, 3}},
+         {{msg::HoverColumn, 3}, {msg::ClickColumn, 3}, {msg::CoinDrop, 3}}},
         {"every column can be played", {{Move, 0}, {Down, 0}, {Up, 0}, {Move, 6}, {Down, 6}, {Up, 6}},
          {{msg::HoverColumn, 0}, {msg::ClickColumn, 0}, {msg::CoinDrop, 0}, {msg::HoverColumn, 6}, {msg::ClickColumn, 6}, {msg::CoinDrop, 6}}},
     };
@@ -160,6 +162,28 @@ TEST_F(UserInputTest, PressOverColumnNeverHoveredSendsNothing)
     mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, world.columnPoint(3));
     mouse(irr::EMIE_LMOUSE_LEFT_UP, world.columnPoint(3));
     EXPECT_TRUE(sent().empty());
+}
+
+// Two people sharing one mouse: while the other player moved to column 5, this input kept the
+// pointer of its own last drop (column 3). A press and release without a move in between must
+// not drop into that remembered column.
+TEST_F(UserInputTest, APressNeedsTheColumnToBeHoveredSinceTheTurnBegan)
+{
+    activate(input, 1);
+    mouse(irr::EMIE_MOUSE_MOVED, world.columnPoint(3));
+    mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, world.columnPoint(3));
+    mouse(irr::EMIE_LMOUSE_LEFT_UP, world.columnPoint(3));
+    below.sendUp(new msg::CActivePlayer(2));
+    mouse(irr::EMIE_MOUSE_MOVED, world.columnPoint(5));
+    below.sendUp(new msg::CActivePlayer(1));
+    below.clear();
+    mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, world.columnPoint(5));
+    mouse(irr::EMIE_LMOUSE_LEFT_UP, world.columnPoint(5));
+    EXPECT_TRUE(sent().empty());
+    mouse(irr::EMIE_MOUSE_MOVED, world.columnPoint(5));
+    mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, world.columnPoint(5));
+    mouse(irr::EMIE_LMOUSE_LEFT_UP, world.columnPoint(5));
+    EXPECT_EQ(sent(), (Sent{{msg::HoverColumn, 5}, {msg::ClickColumn, 5}, {msg::CoinDrop, 5}}));
 }
 
 TEST_F(UserInputTest, HiddenColumnsCannotBeHit)

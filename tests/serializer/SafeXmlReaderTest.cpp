@@ -5,6 +5,7 @@
 #include "serializer/CDeSerializerXML.h"
 #include "serializer/createSafeXMLReader.h"
 #include "serializer/CSerializerXML.h"
+#include "helpers/StringHelpers.h"
 
 using namespace vostrel::serializer;
 
@@ -132,4 +133,113 @@ TEST(SafeXmlReader, RefusesWhatItCannotRead)
     file->drop();
 
     EXPECT_TRUE(readAll({}).empty()); // an empty file has no records
+}
+
+namespace
+{
+    // Reads the file through the safe reader: the strings and wide strings of its records.
+    std::vector<std::wstring> readTexts(std::vector<irr::u8> bytes, bool* damaged = nullptr)
+    {
+        std::vector<std::wstring> texts;
+        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
+        irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file, damaged);
+        file->drop();
+        if (!reader)
+            return texts;
+        {
+            CDeSerializerXML d(reader);
+            for (int i = 0; i < 100 && d.hasMoreData(); ++i)
+            {
+                for (;;)
+                {
+                    if (d.nextIs(EVT_STRING))
+                        texts.push_back(vostrel::toWideString(d.readString()));
+                    else if (d.nextIs(EVT_WSTRING))
+                        texts.push_back(d.readWString());
+                    else
+                        break;
+                }
+                d.reset();
+            }
+        }
+        reader->drop();
+        return texts;
+    }
+}
+
+// The engine reader drops the last character of a value when exactly one character follows
+// its last character reference; every string reads back as it was written.
+TEST(SafeXmlReader, StringsReadBackAsWritten)
+{
+    const std::vector<std::wstring> names = {
+        L"R&D", L"a<b", L"x>y", L"q\"r", L"it's", L"&", L"<>", L"&a", L"a&", L"&&&", L"a&b&c", L"A & B",
+        L"&amp;", L"&lt;x", L"R&D ", L"J\u00FCrgen & Gr\u00F6\u00DFe", L"\"x\"y", L"", L"plain", L"no&",
+        std::wstring(L"end") + wchar_t(0xFDD0), std::wstring(L"R&D") + wchar_t(0xFDD0), std::wstring(1, wchar_t(0xFDD0)),
+    };
+    const std::vector<irr::u8> file = xmltest::writeXml([&](irr::io::IXMLWriter* w) {
+        w->writeElement(L"replay", false);
+        for (const std::wstring& name : names)
+        {
+            CSerializerXML s(w);
+            s.writeWString(name);
+            s.writeString(vostrel::toNarrowString(name));
+        }
+        w->writeClosingTag(L"replay");
+    });
+    bool damaged = true;
+    const std::vector<std::wstring> texts = readTexts(file, &damaged);
+    EXPECT_FALSE(damaged);
+    ASSERT_EQ(texts.size(), 2 * names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(texts[2 * i], names[i]) << "wide string " << i;
+        EXPECT_EQ(vostrel::toNarrowString(texts[2 * i + 1]), vostrel::toNarrowString(names[i])) << "string " << i;
+    }
+}
+
+// Text between tags and the memory-file form for the engine's own loaders (GUI, scene).
+TEST(SafeXmlReader, TextNodesAndTheFileForm)
+{
+    const std::wstring text = L"\xFEFF<a v=\"R&amp;D\">\n  \n<b>x&lt;y</b><c>plain</c></a>\n";
+    std::vector<irr::u8> bytes = utf32(text);
+    irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), "t.xml", false);
+    irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file);
+    ASSERT_NE(reader, nullptr);
+    std::vector<std::wstring> seen;
+    while (reader->read())
+    {
+        if (reader->getNodeType() == irr::io::EXN_TEXT)
+            seen.push_back(std::wstring(L"text:") + reader->getNodeData());
+        else if (reader->getNodeType() == irr::io::EXN_ELEMENT)
+            seen.push_back(std::wstring(reader->getNodeName()) + L":" + reader->getAttributeValueSafe(L"v"));
+    }
+    reader->drop();
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"a:R&D", L"b:", L"text:x<y", L"c:", L"text:plain"}));
+
+    // The file form is the same text without end marks, cut before damage.
+    bool damaged = false;
+    irr::io::IReadFile* safe = createSafeXMLFile(xmltest::fileSystem(), file, &damaged);
+    ASSERT_NE(safe, nullptr);
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(safe->getFileName(), file->getFileName());
+    std::vector<irr::u8> copy(static_cast<size_t>(safe->getSize()));
+    safe->read(copy.data(), static_cast<irr::u32>(copy.size()));
+    safe->drop();
+    EXPECT_EQ(xmltest::wideText(copy), text);
+    file->drop();
+
+    std::vector<irr::u8> cut = utf32(text + L"<d v=\"1");
+    file = xmltest::fileSystem()->createMemoryReadFile(cut.data(), static_cast<irr::s32>(cut.size()), "t.xml", false);
+    safe = createSafeXMLFile(xmltest::fileSystem(), file, &damaged);
+    ASSERT_NE(safe, nullptr);
+    file->drop();
+    safe->drop();
+    EXPECT_FALSE(damaged) << "the engine stops at an open quote by itself";
+    cut = utf32(text + L"<!x>");
+    file = xmltest::fileSystem()->createMemoryReadFile(cut.data(), static_cast<irr::s32>(cut.size()), "t.xml", false);
+    safe = createSafeXMLFile(xmltest::fileSystem(), file, &damaged);
+    ASSERT_NE(safe, nullptr);
+    file->drop();
+    safe->drop();
+    EXPECT_TRUE(damaged);
 }

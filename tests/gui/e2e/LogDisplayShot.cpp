@@ -12,6 +12,7 @@
 #include <vector>
 #include <irrlicht.h>
 #include "gui/CGuiLogDisplay.h"
+#include "helpers/PlatformHelpers.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "LogDisplayShot: no OpenGL device\n");
         return 1;
     }
+    vostrel::keepOpenGlDriversLoaded();
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
     device->getLogger()->setLogLevel(irr::ELL_DEBUG);
