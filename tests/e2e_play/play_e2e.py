@@ -482,6 +482,7 @@ def case_bad_replay(args, home):
 # Turn indicators, log display and result panel of data/dialogs/drozzle.xml (640 x 480 layout).
 INDICATOR = {1: (10, 10, 190, 50), 2: (450, 10, 630, 50)}
 LOG_DISPLAY = (12, 432, 490, 472)
+BESIDE_LOG_DISPLAY = (500, 380, 630, 395)
 BOARD_ABOVE_RESULT = (200, 110, 440, 330)
 
 
@@ -508,11 +509,14 @@ def case_own_widgets(args, home):
         dark = lambda p: sum(p) < 200
         if count(prog.region(INDICATOR[1]), dark) < 20:
             fail("turn indicator 1 shows no name")
-        # Small anti-aliased text on the display's grey background (160, 160, 160 over black).
+        # Small anti-aliased text on the display's translucent grey background, which lightens
+        # the scene behind it: told from the plain background beside the display.
         log_pixels = prog.region(LOG_DISPLAY)
         if count(log_pixels, lambda p: sum(p) < 400) < 200:
             fail("the log display shows no lines")
-        if count(log_pixels, lambda p: 450 <= sum(p) <= 510) < 1000:
+        behind = prog.region(BESIDE_LOG_DISPLAY)
+        behind_sum = sum(sum(p) for row in behind for p in row) / max(1, sum(len(row) for row in behind))
+        if count(log_pixels, lambda p: sum(p) >= 400 and abs(sum(p) - behind_sum) > 60) < 1000:
             fail("the log display's background is missing")
         play_move(prog, 1, 3)
         prog.wait_log(r"CCommandUserInput: I \(2 / 2\) am now the active player")

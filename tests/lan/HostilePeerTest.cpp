@@ -322,7 +322,8 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
 
 // A record above the cap arrives and is dropped, counted, and the link carries on (ENet's own
 // limit would refuse it, stall the sender's reliable channel and drop the link seconds later);
-// the host never sends a record above the cap (its player's answer with a 4100-byte name).
+// the host never sends a record above the cap (its player's answer with a 4100-byte uuid: names
+// are cut to the name limit, uuids are not).
 TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
 {
     const irr::u16 port = PortBase + 3;
@@ -332,7 +333,7 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
         rogue.service();
         return std::find(rogue.messages.begin(), rogue.messages.end(), "StartGame") != rogue.messages.end();
     }));
-    host.player->request(new CRegisterPlayer("uuid-host", std::string(4100, 'H')));
+    host.player->request(new CRegisterPlayer(std::string(4100, 'H'), "Hosting"));
     EXPECT_EQ(host.server->getUnsentCount(), 1u);
 
     std::vector<irr::u8> big = recordOf(CRegisterPlayer("uuid-big", std::string(SENetLimits::MaxRecordSize, 'B')));
