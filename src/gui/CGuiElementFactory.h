@@ -18,6 +18,7 @@ namespace vostrel
         // addGUIElement. Registered with the GUI environment, which holds it.
         class CGuiVostrelColorDialog;
         class CGuiVostrelDataDialog;
+        class CGuiVostrelFileDialog;
         class CGuiVostrelMessageBox;
         class CGuiVostrelSelectDialog;
 
@@ -45,6 +46,11 @@ namespace vostrel
 
             // Dialog creators: a null parent means the GUI root; each dialog gets the factory's font
             // manager and current localizer, and the focus. The parent holds the only reference.
+            CGuiVostrelFileDialog* addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                     const std::vector<std::wstring>& extensions);
+            CGuiVostrelFileDialog* addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                     const std::vector<std::wstring>& extensions);
+            CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder);
             CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id, const irr::video::SColor& colour);
             CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& caption,
                                                      const std::wstring& prompt, const std::vector<std::wstring>& choices);

@@ -3,6 +3,7 @@
 #include <IGUIEnvironment.h>
 #include "gui/CGuiVostrelColorDialog.h"
 #include "gui/CGuiVostrelDataDialog.h"
+#include "gui/CGuiVostrelFileDialog.h"
 #include "gui/CGuiVostrelMessageBox.h"
 #include "gui/CGuiVostrelSelectDialog.h"
 
@@ -23,6 +24,42 @@ namespace vostrel
                 dialog->drop();
                 return dialog;
             }
+        }
+
+        namespace
+        {
+            CGuiVostrelFileDialog* makeFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                  font::IFontManager* fontManager, l10n::IL10n* l10n, irr::s32 mode,
+                                                  const std::string& startFolder, const std::vector<std::wstring>* extensions)
+            {
+                if (env == nullptr)
+                    return nullptr;
+                if (parent == nullptr)
+                    parent = env->getRootGUIElement();
+                CGuiVostrelFileDialog* dialog = new CGuiVostrelFileDialog(env, parent, id, noArea, fontManager, mode, startFolder, l10n);
+                if (extensions != nullptr)
+                    dialog->setFileExtensions(*extensions);
+                dialog->centerWindow();
+                dialog->setVisible(true);
+                return finish(env, dialog);
+            }
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                                     const std::vector<std::wstring>& extensions)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 0, startFolder, &extensions);
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                                     const std::vector<std::wstring>& extensions)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 1, startFolder, &extensions);
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 2, startFolder, nullptr);
         }
 
         CGuiVostrelColorDialog* CGuiElementFactory::addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id,
