@@ -19,6 +19,7 @@ namespace vostrel
         class CGuiVostrelColorDialog;
         class CGuiVostrelDataDialog;
         class CGuiVostrelFileDialog;
+        class CGuiVostrelFontDialog;
         class CGuiVostrelMessageBox;
         class CGuiVostrelSelectDialog;
 
@@ -52,6 +53,7 @@ namespace vostrel
                                                      const std::vector<std::wstring>& extensions);
             CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder);
             CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id, const irr::video::SColor& colour);
+            CGuiVostrelFontDialog* addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec);
             CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& caption,
                                                      const std::wstring& prompt, const std::vector<std::wstring>& choices);
             CGuiVostrelMessageBox* addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message, bool ok,

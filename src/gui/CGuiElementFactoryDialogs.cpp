@@ -4,6 +4,7 @@
 #include "gui/CGuiVostrelColorDialog.h"
 #include "gui/CGuiVostrelDataDialog.h"
 #include "gui/CGuiVostrelFileDialog.h"
+#include "gui/CGuiVostrelFontDialog.h"
 #include "gui/CGuiVostrelMessageBox.h"
 #include "gui/CGuiVostrelSelectDialog.h"
 
@@ -71,6 +72,18 @@ namespace vostrel
                 parent = Environment->getRootGUIElement();
             CGuiVostrelColorDialog* dialog = new CGuiVostrelColorDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
             dialog->setColor(colour);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelFontDialog* CGuiElementFactory::addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelFontDialog* dialog = new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+            dialog->setFontString(spec);
+            dialog->setVisible(true);
             return finish(Environment, dialog);
         }
 
