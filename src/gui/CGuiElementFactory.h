@@ -22,6 +22,7 @@ namespace vostrel
         class CGuiVostrelFontDialog;
         class CGuiVostrelMessageBox;
         class CGuiVostrelSelectDialog;
+        class CGuiVostrelTextureDialog;
 
         class CGuiElementFactory : public irr::gui::IGUIElementFactory
         {
@@ -54,6 +55,7 @@ namespace vostrel
             CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder);
             CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id, const irr::video::SColor& colour);
             CGuiVostrelFontDialog* addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec);
+            CGuiVostrelTextureDialog* addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path);
             CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& caption,
                                                      const std::wstring& prompt, const std::vector<std::wstring>& choices);
             CGuiVostrelMessageBox* addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message, bool ok,

@@ -7,6 +7,7 @@
 #include "gui/CGuiVostrelFontDialog.h"
 #include "gui/CGuiVostrelMessageBox.h"
 #include "gui/CGuiVostrelSelectDialog.h"
+#include "gui/CGuiVostrelTextureDialog.h"
 
 namespace vostrel
 {
@@ -83,6 +84,17 @@ namespace vostrel
                 parent = Environment->getRootGUIElement();
             CGuiVostrelFontDialog* dialog = new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
             dialog->setFontString(spec);
+            dialog->setVisible(true);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelTextureDialog* CGuiElementFactory::addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelTextureDialog* dialog = new CGuiVostrelTextureDialog(Environment, parent, id, noArea, FontManager, path, getLocalizer());
             dialog->setVisible(true);
             return finish(Environment, dialog);
         }
