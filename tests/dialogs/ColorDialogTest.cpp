@@ -165,3 +165,31 @@ TEST_F(ColorDialogTest, SelectAndCancelPostToTheParentAndTheReceiverMayRemoveIt)
         EXPECT_EQ(rootChildren(), before - 1);
     }
 }
+
+TEST_F(ColorDialogTest, TypedDigitsReachTheColourAndOtherKeysAreIgnored)
+{
+    CGuiVostrelColorDialog* d = make();
+    d->setColor(SColor(255, 0, 0, 0));
+    CGuiVostrelEditBox* red = d->getEditBox(1);
+    Env->setFocus(red);
+    ASSERT_EQ(Env->getFocus(), red);
+    red->setText(L"");
+    auto type = [&](wchar_t c, irr::EKEY_CODE key) {
+        irr::SEvent e;
+        e.EventType = irr::EET_KEY_INPUT_EVENT;
+        e.KeyInput.Char = c;
+        e.KeyInput.Key = key;
+        e.KeyInput.Shift = false;
+        e.KeyInput.Control = false;
+        e.KeyInput.PressedDown = true;
+        Env->postEventFromUser(e);
+        e.KeyInput.PressedDown = false;
+        Env->postEventFromUser(e);
+    };
+    type(L'1', irr::KEY_KEY_1);
+    type(L'a', irr::KEY_KEY_A);
+    type(L'7', irr::KEY_KEY_7);
+    EXPECT_STREQ(red->getText(), L"17");
+    EXPECT_EQ(d->getColor(), SColor(255, 17, 0, 0));
+    EXPECT_EQ(d->getScrollBar(1)->getPos(), 17);
+}
