@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+#include <vector>
 #include <IGUIElementFactory.h>
+#include <SColor.h>
 
 namespace irr { namespace gui { class IGUIEnvironment; } }
 
@@ -13,6 +16,14 @@ namespace vostrel
     {
         // Creates the program's own widgets by type id or type name, for GUI files and for
         // addGUIElement. Registered with the GUI environment, which holds it.
+        class CGuiVostrelColorDialog;
+        class CGuiVostrelDataDialog;
+        class CGuiVostrelFileDialog;
+        class CGuiVostrelFontDialog;
+        class CGuiVostrelMessageBox;
+        class CGuiVostrelSelectDialog;
+        class CGuiVostrelTextureDialog;
+
         class CGuiElementFactory : public irr::gui::IGUIElementFactory
         {
         public:
@@ -34,6 +45,22 @@ namespace vostrel
             const irr::c8* getCreateableGUIElementTypeName(irr::s32 idx) const override;
             // Null for a type this factory does not create.
             const irr::c8* getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const override;
+
+            // Dialog creators: a null parent means the GUI root; each dialog gets the factory's font
+            // manager and current localizer, and the focus. The parent holds the only reference.
+            CGuiVostrelFileDialog* addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                     const std::vector<std::wstring>& extensions);
+            CGuiVostrelFileDialog* addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                     const std::vector<std::wstring>& extensions);
+            CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder);
+            CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id, const irr::video::SColor& colour);
+            CGuiVostrelFontDialog* addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec);
+            CGuiVostrelTextureDialog* addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path);
+            CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& caption,
+                                                     const std::wstring& prompt, const std::vector<std::wstring>& choices);
+            CGuiVostrelMessageBox* addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message, bool ok,
+                                                 bool cancel, bool yes, bool no, bool translate);
+            CGuiVostrelDataDialog* addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title);
 
             font::IFontManager* getFontManager() const { return FontManager; }
             // The localizer for what the factory builds now: the hub's current one, else the

@@ -1,0 +1,141 @@
+// The element factory's dialog creators.
+#include "gui/CGuiElementFactory.h"
+#include <IGUIEnvironment.h>
+#include "gui/CGuiVostrelColorDialog.h"
+#include "gui/CGuiVostrelDataDialog.h"
+#include "gui/CGuiVostrelFileDialog.h"
+#include "gui/CGuiVostrelFontDialog.h"
+#include "gui/CGuiVostrelMessageBox.h"
+#include "gui/CGuiVostrelSelectDialog.h"
+#include "gui/CGuiVostrelTextureDialog.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            const irr::core::rect<irr::s32> noArea(0, 0, 0, 0);
+
+            // The parent keeps the dialog (through its modal screen for a window); the creation
+            // reference is dropped once the dialog has the focus.
+            template <typename T>
+            T* finish(irr::gui::IGUIEnvironment* env, T* dialog)
+            {
+                env->setFocus(dialog);
+                dialog->drop();
+                return dialog;
+            }
+        }
+
+        namespace
+        {
+            CGuiVostrelFileDialog* makeFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                  font::IFontManager* fontManager, l10n::IL10n* l10n, irr::s32 mode,
+                                                  const std::string& startFolder, const std::vector<std::wstring>* extensions)
+            {
+                if (env == nullptr)
+                    return nullptr;
+                if (parent == nullptr)
+                    parent = env->getRootGUIElement();
+                CGuiVostrelFileDialog* dialog = new CGuiVostrelFileDialog(env, parent, id, noArea, fontManager, mode, startFolder, l10n);
+                if (extensions != nullptr)
+                    dialog->setFileExtensions(*extensions);
+                dialog->centerWindow();
+                dialog->setVisible(true);
+                return finish(env, dialog);
+            }
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                                     const std::vector<std::wstring>& extensions)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 0, startFolder, &extensions);
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+                                                                     const std::vector<std::wstring>& extensions)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 1, startFolder, &extensions);
+        }
+
+        CGuiVostrelFileDialog* CGuiElementFactory::addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder)
+        {
+            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 2, startFolder, nullptr);
+        }
+
+        CGuiVostrelColorDialog* CGuiElementFactory::addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                   const irr::video::SColor& colour)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelColorDialog* dialog = new CGuiVostrelColorDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+            dialog->setColor(colour);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelFontDialog* CGuiElementFactory::addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelFontDialog* dialog = new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+            dialog->setFontString(spec);
+            dialog->setVisible(true);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelTextureDialog* CGuiElementFactory::addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelTextureDialog* dialog = new CGuiVostrelTextureDialog(Environment, parent, id, noArea, FontManager, path, getLocalizer());
+            dialog->setVisible(true);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelSelectDialog* CGuiElementFactory::addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                     const std::wstring& caption, const std::wstring& prompt,
+                                                                     const std::vector<std::wstring>& choices)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelSelectDialog* dialog =
+                new CGuiVostrelSelectDialog(Environment, parent, id, noArea, FontManager, caption, prompt, choices, getLocalizer());
+            dialog->setVisible(true);
+            return finish(Environment, dialog);
+        }
+
+        CGuiVostrelMessageBox* CGuiElementFactory::addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message,
+                                                                 bool ok, bool cancel, bool yes, bool no, bool translate)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelMessageBox* box = new CGuiVostrelMessageBox(Environment, parent, id, noArea, FontManager, getLocalizer());
+            box->setMessage(message, translate);
+            box->setButtons(ok, cancel, yes, no);
+            return finish(Environment, box);
+        }
+
+        CGuiVostrelDataDialog* CGuiElementFactory::addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title)
+        {
+            if (Environment == nullptr)
+                return nullptr;
+            if (parent == nullptr)
+                parent = Environment->getRootGUIElement();
+            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(Environment, parent, id, noArea, FontManager);
+            dialog->setVisible(true);
+            dialog->setText(title.c_str());
+            return finish(Environment, dialog);
+        }
+    }
+}

@@ -1,0 +1,242 @@
+#include "gui/CGuiVostrelColorDialog.h"
+#include <algorithm>
+#include <string>
+#include <IGUIButton.h>
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUIScrollBar.h>
+#include <IGUISkin.h>
+#include <IGUITabControl.h>
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelEditBox.h"
+#include "gui/CGuiVostrelStaticText.h"
+#include "gui/CGuiVostrelWindow.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/postDialogEvent.h"
+#include "l10n/translateText.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            const wchar_t* const labels[] = {L"Alpha", L"Red", L"Green", L"Blue"};
+            const irr::u32 shifts[] = {24, 16, 8, 0};
+
+            irr::core::dimension2d<irr::s32> measure(irr::gui::IGUIFont* font, const std::wstring& text)
+            {
+                if (font == nullptr)
+                    return irr::core::dimension2d<irr::s32>(0, 0);
+                const irr::core::dimension2du d = font->getDimension(text.c_str());
+                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+            }
+
+            void scaleAsSubElement(irr::gui::IGUIElement* element)
+            {
+                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                element->setSubElement(true);
+            }
+        }
+
+        CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                       const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                                       l10n::IL10n* l10n)
+            : irr::gui::IGUIColorSelectDialog(env, parent, id, rectangle), Colour(255, 0, 0, 0)
+        {
+            Type = toEngineType(ECGET_COLOR_DIALOG);
+            if (Parent != nullptr)
+                setRelativePosition(Parent->getAbsoluteClippingRect());
+            updateAbsolutePosition();
+
+            irr::gui::IGUISkin* skin = env->getSkin();
+            irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            const irr::s32 h = measure(font, L"Hello World!").Height;
+
+            irr::core::position2d<irr::s32> centre(0, 0);
+            if (Parent != nullptr)
+                centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
+            const irr::s32 w2 = 45 * h / 2;
+            const irr::s32 h2 = 14 * h / 2;
+            Window = new CGuiVostrelWindow(env, this, -1, irr::core::rect<irr::s32>(centre.X - w2, centre.Y - h2, centre.X + w2, centre.Y + h2),
+                                           fontManager);
+            Window->updateAbsolutePosition();
+            Window->setText(l10n::translateText(L"Select Color", l10n).c_str());
+            if (Window->getCloseButton() != nullptr)
+                Window->getCloseButton()->setVisible(false);
+
+            std::wstring texts[4];
+            irr::s32 m = 0;
+            for (int i = 0; i < 4; ++i)
+            {
+                texts[i] = l10n::translateText(labels[i], l10n);
+                m = std::max(m, measure(font, texts[i]).Width);
+            }
+            irr::core::rect<irr::s32> labelRect(h / 2, 2 * h, h / 2 + m, 2 * h + 3 * h / 2);
+            irr::core::rect<irr::s32> barRect(m + h, 2 * h, m + 26 * h, 2 * h + 3 * h / 2);
+            irr::core::rect<irr::s32> editRect(m + 27 * h, 2 * h, 34 * h, 2 * h + 3 * h / 2);
+            for (int i = 0; i < 4; ++i)
+            {
+                SRow& row = Rows[i];
+                row.Label = new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, Window, -1, labelRect, fontManager);
+                row.ScrollBar = env->addScrollBar(true, barRect, Window, -1);
+                row.ScrollBar->grab();
+                row.ScrollBar->setMin(0);
+                row.ScrollBar->setMax(255);
+                row.EditBox = new CGuiVostrelEditBox(env, Window, -1, editRect, fontManager);
+                row.EditBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+                row.EditBox->setValidChars(L"0123456789");
+                row.Label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+                scaleAsSubElement(row.Label);
+                scaleAsSubElement(row.ScrollBar);
+                scaleAsSubElement(row.EditBox);
+                const irr::core::position2d<irr::s32> step(0, 5 * h / 2);
+                labelRect += step;
+                barRect += step;
+                editRect += step;
+            }
+
+            const irr::core::rect<irr::s32> alphaEdit = Rows[0].EditBox->getRelativePosition();
+            const irr::core::rect<irr::s32> blueEdit = Rows[3].EditBox->getRelativePosition();
+            Preview = env->addTab(irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
+                                                            alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
+                                  Window, -1);
+            scaleAsSubElement(Preview);
+            Preview->setDrawBackground(true);
+            Preview->setBackgroundColor(Colour);
+            Preview->grab();
+
+            const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
+            const std::wstring selectText = l10n::translateText(L"Select", l10n);
+            const irr::core::dimension2d<irr::s32> c = measure(font, cancelText);
+            const irr::core::dimension2d<irr::s32> s = measure(font, selectText);
+            const irr::core::dimension2d<irr::s32> b(std::max(c.Width, s.Width) * 3 / 2, std::max(c.Height, s.Height) * 3 / 2);
+            irr::core::rect<irr::s32> cancelRect(
+                irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width, blueEdit.LowerRightCorner.Y + b.Height / 2), b);
+            CancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            CancelButton->setText(cancelText.c_str());
+            cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
+            SelectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            SelectButton->setText(selectText.c_str());
+            scaleAsSubElement(CancelButton);
+            scaleAsSubElement(SelectButton);
+
+            syncComponent(nullptr);
+        }
+
+        CGuiVostrelColorDialog::~CGuiVostrelColorDialog()
+        {
+            if (Preview != nullptr)
+                Preview->drop();
+            if (Window != nullptr)
+                Window->drop();
+            if (SelectButton != nullptr)
+                SelectButton->drop();
+            if (CancelButton != nullptr)
+                CancelButton->drop();
+            for (SRow& row : Rows)
+            {
+                if (row.ScrollBar != nullptr)
+                    row.ScrollBar->drop();
+                if (row.Label != nullptr)
+                    row.Label->drop();
+                if (row.EditBox != nullptr)
+                    row.EditBox->drop();
+            }
+        }
+
+        const irr::c8* CGuiVostrelColorDialog::getTypeName() const
+        {
+            return getCustomGuiTypeName(ECGTN_COLOR_DIALOG).c_str();
+        }
+
+        irr::u32 CGuiVostrelColorDialog::readComponent(const std::wstring& text)
+        {
+            irr::u32 value = 0;
+            for (wchar_t c : text)
+            {
+                if (c < L'0' || c > L'9')
+                    break;
+                value = (value * 10 + static_cast<irr::u32>(c - L'0')) & 0xFFu;
+            }
+            return value;
+        }
+
+        irr::u32 CGuiVostrelColorDialog::getComponent(irr::u32 row) const
+        {
+            return (Colour.color >> shifts[row]) & 0xFFu;
+        }
+
+        void CGuiVostrelColorDialog::setComponent(irr::u32 row, irr::u32 value)
+        {
+            Colour.color = (Colour.color & ~(0xFFu << shifts[row])) | ((value & 0xFFu) << shifts[row]);
+        }
+
+        void CGuiVostrelColorDialog::syncComponent(const irr::gui::IGUIElement* changed)
+        {
+            for (irr::u32 i = 0; i < 4; ++i)
+            {
+                SRow& row = Rows[i];
+                if (changed != nullptr && changed == row.ScrollBar)
+                    setComponent(i, static_cast<irr::u32>(row.ScrollBar->getPos()));
+                if (changed != nullptr && changed == row.EditBox)
+                    setComponent(i, readComponent(row.EditBox->getText()));
+                if (changed != row.ScrollBar)
+                    row.ScrollBar->setPos(static_cast<irr::s32>(getComponent(i)));
+                if (changed != row.EditBox)
+                    row.EditBox->setText(std::to_wstring(row.ScrollBar->getPos()).c_str());
+            }
+            if (Preview != nullptr)
+                Preview->setBackgroundColor(Colour);
+        }
+
+        irr::video::SColor CGuiVostrelColorDialog::getColor()
+        {
+            return Colour;
+        }
+
+        irr::video::SColorHSL CGuiVostrelColorDialog::getColorHSL()
+        {
+            return irr::video::SColorHSL(0.f, 0.f, 0.f);
+        }
+
+        void CGuiVostrelColorDialog::setColor(const irr::video::SColor& colour)
+        {
+            for (irr::u32 i = 0; i < 4; ++i)
+            {
+                Rows[i].ScrollBar->setPos(static_cast<irr::s32>((colour.color >> shifts[i]) & 0xFFu));
+                syncComponent(Rows[i].ScrollBar);
+            }
+        }
+
+        bool CGuiVostrelColorDialog::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT)
+                return false;
+            const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+            switch (event.GUIEvent.EventType)
+            {
+            case irr::gui::EGET_SCROLL_BAR_CHANGED:
+            case irr::gui::EGET_EDITBOX_CHANGED:
+                for (const SRow& row : Rows)
+                {
+                    if (caller == row.ScrollBar || caller == row.EditBox)
+                    {
+                        syncComponent(caller);
+                        return true;
+                    }
+                }
+                return false;
+            case irr::gui::EGET_BUTTON_CLICKED:
+                // The receiver may remove the dialog: post last and leave at once.
+                if (caller == SelectButton)
+                    postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
+                else if (caller == CancelButton)
+                    postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <IGUIColorSelectDialog.h>
+#include <SColor.h>
+
+namespace irr { namespace gui { class IGUIScrollBar; class IGUITab; } }
+
+namespace vostrel
+{
+    namespace font { class IFontManager; }
+    namespace l10n { class IL10n; }
+
+    namespace gui
+    {
+        class CGuiVostrelButton;
+        class CGuiVostrelEditBox;
+        class CGuiVostrelStaticText;
+        class CGuiVostrelWindow;
+
+        // Composes an ARGB colour (type 38, "VostrelColorDialog"): a row of label, scroll bar
+        // (0 to 255) and digits-only edit box per component, kept in step, and a preview. Covers
+        // its parent with a modal window. Select posts EGET_MESSAGEBOX_OK and Cancel
+        // EGET_MESSAGEBOX_CANCEL to the parent; the receiver reads getColor and removes it.
+        // The engine's colour dialog interface has no result calls: getColor and getColorHSL
+        // are this class's own, so callers hold a CGuiVostrelColorDialog.
+        class CGuiVostrelColorDialog : public irr::gui::IGUIColorSelectDialog
+        {
+        public:
+            CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                   const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                   l10n::IL10n* l10n);
+            ~CGuiVostrelColorDialog() override;
+
+            bool OnEvent(const irr::SEvent& event) override;
+            const irr::c8* getTypeName() const override;
+
+            virtual irr::video::SColor getColor();
+            // Always hue, saturation and luminance 0.
+            virtual irr::video::SColorHSL getColorHSL();
+            void setColor(const irr::video::SColor& colour);
+
+            // Row 0 alpha, 1 red, 2 green, 3 blue; null outside.
+            irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const { return row < 4 ? Rows[row].ScrollBar : nullptr; }
+            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? Rows[row].EditBox : nullptr; }
+            irr::gui::IGUITab* getPreview() const { return Preview; }
+            CGuiVostrelWindow* getWindow() const { return Window; }
+            CGuiVostrelButton* getSelectButton() const { return SelectButton; }
+            CGuiVostrelButton* getCancelButton() const { return CancelButton; }
+
+            // The low 8 bits of the number the leading decimal digits of the text spell, however
+            // many there are (0 without a leading digit).
+            static irr::u32 readComponent(const std::wstring& text);
+
+        private:
+            struct SRow
+            {
+                irr::gui::IGUIScrollBar* ScrollBar = nullptr;
+                CGuiVostrelStaticText* Label = nullptr;
+                CGuiVostrelEditBox* EditBox = nullptr;
+            };
+
+            void syncComponent(const irr::gui::IGUIElement* changed);
+            irr::u32 getComponent(irr::u32 row) const;
+            void setComponent(irr::u32 row, irr::u32 value);
+
+            SRow Rows[4];
+            irr::gui::IGUITab* Preview = nullptr;
+            CGuiVostrelWindow* Window = nullptr;
+            CGuiVostrelButton* SelectButton = nullptr;
+            CGuiVostrelButton* CancelButton = nullptr;
+            irr::video::SColor Colour;
+        };
+    }
+}

@@ -1,0 +1,481 @@
+#include "gui/CGuiVostrelFileDialog.h"
+#include <algorithm>
+#include <map>
+#include <IFileList.h>
+#include <IFileSystem.h>
+#include <IGUIButton.h>
+#include <IGUIComboBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+#include <IGUIStaticText.h>
+#include <IGUITreeView.h>
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelEditBox.h"
+#include "gui/CGuiVostrelListBox.h"
+#include "gui/CGuiVostrelWindow.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/postDialogEvent.h"
+#include "helpers/CWorkingDirectoryGuard.h"
+#include "helpers/FolderPath.h"
+#include "helpers/PlatformHelpers.h"
+#include "helpers/StringHelpers.h"
+#include "l10n/IL10n.h"
+#include "l10n/translateText.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            typedef irr::core::rect<irr::s32> Rect;
+
+            irr::core::dimension2d<irr::s32> measure(irr::gui::IGUIFont* font, const std::wstring& text)
+            {
+                if (font == nullptr)
+                    return irr::core::dimension2d<irr::s32>(0, 0);
+                const irr::core::dimension2du d = font->getDimension(text.c_str());
+                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+            }
+
+            bool endsWith(const std::wstring& name, const std::wstring& suffix)
+            {
+                return suffix.size() < name.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+            }
+
+            bool contains(const std::vector<std::wstring>& list, const std::wstring& text)
+            {
+                return std::find(list.begin(), list.end(), text) != list.end();
+            }
+        }
+
+        CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                                     irr::s32 mode, const std::string& startFolder, l10n::IL10n* l10n)
+            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), Mode(mode), Localizer(l10n)
+        {
+            Type = toEngineType(ECGET_FILE_DIALOG);
+            FileSystem = env->getFileSystem();
+
+            if (!startFolder.empty())
+                CurrentFolder = toWideString(startFolder);
+            else if (FileSystem != nullptr)
+                CurrentFolder = toWideString(FileSystem->getWorkingDirectory().c_str());
+            ResultFolder = toNarrowString(CurrentFolder).c_str();
+
+            if (Parent != nullptr)
+                setRelativePosition(Parent->getAbsoluteClippingRect());
+            updateAbsolutePosition();
+
+            irr::gui::IGUISkin* skin = env->getSkin();
+            irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            const irr::s32 h = measure(font, L"Hello World").Height;
+            const irr::s32 W = 35 * h;
+            const irr::s32 H = 25 * h;
+
+            std::map<std::string, std::wstring> captions;
+            captions["title"] = Mode == 0 ? L"Open File" : Mode == 1 ? L"Save File as" : L"Select Folder";
+            captions["folder"] = L"Current Folder";
+            captions["select"] = L"Select";
+            captions["cancel"] = L"Cancel";
+            captions["name"] = Mode == 2 ? L"Selected Folder" : L"Selected File";
+            for (auto& caption : captions)
+                caption.second = l10n::translateText(caption.second, Localizer);
+
+            Window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
+            irr::core::dimension2d<irr::s32> area(0, 0);
+            if (Parent != nullptr)
+                area = Parent->getRelativePosition().getSize();
+            Window->setRelativePosition(Rect(0, 0, area.Width, area.Height));
+            Window->updateAbsolutePosition();
+            if (Window->getCloseButton() != nullptr)
+                Window->getCloseButton()->setVisible(false);
+            Window->setText(captions["title"].c_str());
+
+            // 1 folder label, 2 path box
+            const irr::s32 folderWidth = measure(font, captions["folder"]).Width;
+            const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
+            irr::gui::IGUIStaticText* folderLabel = env->addStaticText(captions["folder"].c_str(), folderRect, false, true, Window, -1, false);
+            folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            PathBox = new CGuiVostrelEditBox(env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+            PathBox->updateAbsolutePosition();
+
+            // 3 folder tree, 4 file list
+            const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
+            FolderTree = env->addTreeView(treeRect, Window, -1, true, true, false);
+            FolderTree->grab();
+            FileList = new CGuiVostrelListBox(env, Window, -1,
+                                              Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y, W - h / 2, treeRect.LowerRightCorner.Y),
+                                              fontManager);
+            FileList->setDrawBackground(true);
+
+            // 5 name label, 6 name box, 7 type box
+            const irr::s32 nameWidth = measure(font, captions["name"]).Width;
+            const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
+                                treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
+            irr::gui::IGUIStaticText* nameLabel = env->addStaticText(captions["name"].c_str(), nameRect, false, true, Window, -1, false);
+            nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            const irr::s32 sw = measure(font, L"SomeExtension").Width;
+            const irr::s32 nameX2 = Mode == 2 ? W - h : W - sw * 5 / 4 - h;
+            const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2, nameRect.LowerRightCorner.Y);
+            NameBox = new CGuiVostrelEditBox(env, Window, -1, nameBoxRect, fontManager);
+            if (Mode != 2)
+            {
+                TypeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y, W - h,
+                                                nameBoxRect.LowerRightCorner.Y),
+                                           Window, -1);
+                TypeBox->grab();
+            }
+
+            // 8 Cancel, 9 Select
+            const irr::core::dimension2d<irr::s32> c = measure(font, captions["cancel"]);
+            Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
+            CancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            CancelButton->setText(captions["cancel"].c_str());
+            const irr::s32 selectWidth = measure(font, captions["select"]).Width;
+            cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
+            SelectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            SelectButton->setText(captions["select"].c_str());
+            SelectButton->setEnabled(Mode == 2);
+
+            // The roots as the tree's top level ("/" here).
+            for (const std::wstring& drive : getDriveList())
+                FolderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
+
+            Window->fitAndCenter();
+            fillFileList();
+
+            // Scale the window with the screen.
+            const Rect windowRect = Window->getRelativePosition();
+            const irr::core::dimension2d<irr::s32> screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
+            if (screen.Width > 0 && screen.Height > 0)
+            {
+                Window->setRelativePositionProportional(irr::core::rect<irr::f32>(
+                    static_cast<irr::f32>(windowRect.UpperLeftCorner.X) / screen.Width,
+                    static_cast<irr::f32>(windowRect.UpperLeftCorner.Y) / screen.Height,
+                    static_cast<irr::f32>(windowRect.LowerRightCorner.X) / screen.Width,
+                    static_cast<irr::f32>(windowRect.LowerRightCorner.Y) / screen.Height));
+            }
+            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+            for (irr::gui::IGUIElement* child : Children)
+            {
+                if (child->isSubElement())
+                    continue;
+                child->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                child->setSubElement(true);
+            }
+        }
+
+        CGuiVostrelFileDialog::~CGuiVostrelFileDialog()
+        {
+            if (Window != nullptr)
+                Window->drop();
+            if (PathBox != nullptr)
+                PathBox->drop();
+            if (NameBox != nullptr)
+                NameBox->drop();
+            if (FileList != nullptr)
+                FileList->drop();
+            if (SelectButton != nullptr)
+                SelectButton->drop();
+            if (CancelButton != nullptr)
+                CancelButton->drop();
+            if (FolderTree != nullptr)
+                FolderTree->drop();
+            if (TypeBox != nullptr)
+                TypeBox->drop();
+        }
+
+        const irr::c8* CGuiVostrelFileDialog::getTypeName() const
+        {
+            return getCustomGuiTypeName(ECGTN_FILE_DIALOG).c_str();
+        }
+
+        const wchar_t* CGuiVostrelFileDialog::getFileName() const
+        {
+            return ChosenFile.c_str();
+        }
+
+        const irr::io::path& CGuiVostrelFileDialog::getDirectoryName()
+        {
+            return ResultFolder;
+        }
+
+        const irr::io::path& CGuiVostrelFileDialog::getFileNameP() const
+        {
+            return ChosenFilePath;
+        }
+
+        const wchar_t* CGuiVostrelFileDialog::getDirectoryNameW() const
+        {
+            return CurrentFolder.c_str();
+        }
+
+        void CGuiVostrelFileDialog::centerWindow()
+        {
+            if (Window != nullptr)
+                Window->fitAndCenter();
+        }
+
+        void CGuiVostrelFileDialog::setFileExtensions(const std::vector<std::wstring>& extensions)
+        {
+            Extensions = extensions;
+            if (TypeBox != nullptr)
+            {
+                TypeBox->clear();
+                if (!Extensions.empty())
+                {
+                    const std::wstring all = Localizer != nullptr ? Localizer->translate(L"All known types", true) : L"All known types";
+                    TypeBox->addItem(all.c_str(), 0);
+                    for (const std::wstring& extension : Extensions)
+                        TypeBox->addItem(extension.c_str(), 0);
+                }
+                if (TypeBox->getItemCount() > 0)
+                    TypeBox->setSelected(0);
+            }
+            fillFileList();
+        }
+
+        void CGuiVostrelFileDialog::setCurrentFolder(const std::wstring& folder)
+        {
+            CurrentFolder = folder;
+            fillFileList();
+            ResultFolder = toNarrowString(CurrentFolder).c_str();
+        }
+
+        std::wstring CGuiVostrelFileDialog::currentFilter() const
+        {
+            if (TypeBox == nullptr)
+                return L"";
+            if (TypeBox->getItemCount() == 0)
+                return L".*";
+            const irr::s32 selected = TypeBox->getSelected();
+            if (selected == 0)
+                return L"##";
+            if (selected < 0 || TypeBox->getItem(static_cast<irr::u32>(selected)) == nullptr)
+                return L"";
+            return TypeBox->getItem(static_cast<irr::u32>(selected));
+        }
+
+        bool CGuiVostrelFileDialog::passesFilter(const std::wstring& name, const std::wstring& filter) const
+        {
+            if (filter.empty() || filter == L".*")
+                return true;
+            if (filter == L"##")
+            {
+                for (const std::wstring& extension : Extensions)
+                    if (endsWith(name, extension))
+                        return true;
+                return false;
+            }
+            return endsWith(name, filter);
+        }
+
+        void CGuiVostrelFileDialog::fillFileList()
+        {
+            PathBox->setText(CurrentFolder.c_str());
+            FileList->clear();
+            FolderNames.clear();
+            FileNames.clear();
+            if (FileSystem != nullptr)
+            {
+                CWorkingDirectoryGuard guard(FileSystem);
+                const irr::io::path folder = toNarrowString(CurrentFolder).c_str();
+                // A path that exists but cannot be entered (a file, an entry of an archive, a
+                // folder without permission) lists as empty: the engine would list the folder
+                // we are in under the new name.
+                if (FileSystem->existFile(folder) && guard.changeTo(folder))
+                {
+                    irr::io::IFileList* list = FileSystem->createFileList();
+                    if (list != nullptr)
+                    {
+                        const std::wstring filter = currentFilter();
+                        for (irr::u32 i = 0; i < list->getFileCount(); ++i)
+                        {
+                            // At the root the engine keeps the leading '/' ("/bin", "/..").
+                            const std::wstring name = toWideString(entryName(list->getFullFileName(i).c_str()));
+                            if (list->isDirectory(i))
+                            {
+                                if (name != L"." && !name.empty())
+                                    FolderNames.push_back(name);
+                            }
+                            else if (Mode != 2 && passesFilter(name, filter))
+                                FileNames.push_back(name);
+                        }
+                        list->drop();
+                    }
+                }
+            }
+            for (const std::wstring& name : FolderNames)
+                FileList->addItem(name.c_str());
+            for (const std::wstring& name : FileNames)
+                FileList->addItem(name.c_str());
+            expandFolderTree();
+        }
+
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node, const std::wstring& name)
+        {
+            irr::gui::IGUITreeViewNode* child = node->getFirstChild();
+            while (child != nullptr && name != child->getText())
+                child = child->getNextSibling();
+            if (child == nullptr)
+                child = node->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            child->setExpanded(true);
+            child->setSelected(true);
+            return child;
+        }
+
+        void CGuiVostrelFileDialog::expandFolderTree()
+        {
+            irr::gui::IGUITreeViewNode* node = FolderTree->getRoot();
+            for (const std::wstring& piece : folderTreePieces(CurrentFolder))
+                node = addFolderPath(node, piece);
+            irr::gui::IGUITreeViewNode* selected = FolderTree->getSelected();
+            if (selected == nullptr)
+                return;
+            for (const std::wstring& name : FolderNames)
+            {
+                if (name == L"..")
+                    continue;
+                irr::gui::IGUITreeViewNode* child = selected->getFirstChild();
+                while (child != nullptr && name != child->getText())
+                    child = child->getNextSibling();
+                if (child == nullptr)
+                    selected->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            }
+        }
+
+        bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const
+        {
+            return contains(FolderNames, name);
+        }
+
+        bool CGuiVostrelFileDialog::isFileName(const std::wstring& name) const
+        {
+            return contains(FileNames, name);
+        }
+
+        void CGuiVostrelFileDialog::sendEvent(irr::gui::EGUI_EVENT_TYPE type)
+        {
+            postDialogEvent(this, EventReceiver != nullptr ? EventReceiver : Parent, type);
+        }
+
+        void CGuiVostrelFileDialog::onSelect()
+        {
+            const std::wstring name = NameBox->getText();
+            if (isFolderName(name))
+            {
+                CurrentFolder += L"/" + name;
+                fillFileList();
+                NameBox->setText(L"");
+                return;
+            }
+            if ((Mode == 0 && isFileName(name)) || (Mode == 1 && !name.empty()))
+            {
+                // "/" and the name, also at the root ("/name", not "//name").
+                ChosenFile = appendFolderName(CurrentFolder, name);
+                ChosenFilePath = toNarrowString(ChosenFile).c_str();
+                ResultFolder = toNarrowString(CurrentFolder).c_str();
+                sendEvent(irr::gui::EGET_FILE_SELECTED);
+                return;
+            }
+            if (Mode == 2 && !CurrentFolder.empty())
+            {
+                ResultFolder = toNarrowString(CurrentFolder).c_str();
+                sendEvent(irr::gui::EGET_FILE_SELECTED);
+            }
+        }
+
+        bool CGuiVostrelFileDialog::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT)
+                return false;
+            const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+            switch (event.GUIEvent.EventType)
+            {
+            case irr::gui::EGET_LISTBOX_CHANGED:
+                if (caller != FileList)
+                    return false;
+                {
+                    const irr::s32 selected = FileList->getSelected();
+                    const std::wstring text =
+                        selected >= 0 && FileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? FileList->getListItem(static_cast<irr::u32>(selected))
+                            : L"";
+                    const bool known = !text.empty() && (isFileName(text) || isFolderName(text));
+                    NameBox->setText(known ? text.c_str() : L"");
+                    SelectButton->setEnabled(known);
+                }
+                return true;
+            case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
+                if (caller != FileList)
+                    return false;
+                {
+                    const irr::s32 selected = FileList->getSelected();
+                    const std::wstring text =
+                        selected >= 0 && FileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? FileList->getListItem(static_cast<irr::u32>(selected))
+                            : L"";
+                    if (!isFolderName(text))
+                        return true;
+                    CurrentFolder = text == L".." ? parentFolder(CurrentFolder) : appendFolderName(CurrentFolder, text);
+                    ResultFolder = toNarrowString(CurrentFolder).c_str();
+                    fillFileList();
+                }
+                return true;
+            case irr::gui::EGET_TREEVIEW_NODE_SELECT:
+                if (caller != FolderTree)
+                    return false;
+                {
+                    std::vector<std::wstring> pieces;
+                    irr::gui::IGUITreeViewNode* node = FolderTree->getSelected();
+                    if (node != nullptr)
+                        node->setExpanded(true);
+                    for (; node != nullptr && node != FolderTree->getRoot(); node = node->getParent())
+                        pieces.insert(pieces.begin(), node->getText());
+                    CurrentFolder = folderFromTreePieces(pieces);
+                    fillFileList();
+                    NameBox->setText(L"");
+                    SelectButton->setEnabled(Mode == 2);
+                }
+                return true;
+            case irr::gui::EGET_COMBO_BOX_CHANGED:
+                if (caller != TypeBox || TypeBox == nullptr)
+                    return false;
+                fillFileList();
+                return true;
+            case irr::gui::EGET_EDITBOX_CHANGED:
+                if (caller != NameBox)
+                    return false;
+                {
+                    const std::wstring name = NameBox->getText();
+                    bool enabled = false;
+                    if (Mode == 0)
+                        enabled = isFileName(name) || isFolderName(name);
+                    else if (Mode == 1)
+                        enabled = !name.empty();
+                    else
+                        enabled = isFolderName(name);
+                    SelectButton->setEnabled(enabled);
+                }
+                return true;
+            case irr::gui::EGET_BUTTON_CLICKED:
+                // The receiver may remove the dialog: posting is the last step.
+                if (caller == SelectButton)
+                {
+                    onSelect();
+                    return true;
+                }
+                if (caller == CancelButton)
+                {
+                    sendEvent(irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
+                    return true;
+                }
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+}

@@ -1,0 +1,230 @@
+#include "gui/CGuiVostrelFontDialog.h"
+#include <algorithm>
+#include <IGUIButton.h>
+#include <IGUIComboBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUIListBox.h>
+#include <IGUISkin.h>
+#include <IGUIStaticText.h>
+#include "font/IFontManager.h"
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelWindow.h"
+#include "gui/ECustomGuiElementType.h"
+#include "gui/postDialogEvent.h"
+#include "helpers/StringHelpers.h"
+#include "l10n/translateText.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            typedef irr::core::rect<irr::s32> Rect;
+            typedef irr::core::position2d<irr::s32> Point;
+            typedef irr::core::dimension2d<irr::s32> Size;
+
+            Size measure(irr::gui::IGUIFont* font, const std::wstring& text)
+            {
+                if (font == nullptr)
+                    return Size(0, 0);
+                const irr::core::dimension2du d = font->getDimension(text.c_str());
+                return Size(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+            }
+
+            void scaleAsSubElement(irr::gui::IGUIElement* element)
+            {
+                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                element->setSubElement(true);
+            }
+        }
+
+        CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                                     l10n::IL10n* l10n)
+            : irr::gui::IGUIElement(toEngineType(ECGET_FONT_DIALOG), env, parent, id, rectangle), FontManager(fontManager)
+        {
+            if (Parent != nullptr)
+                setRelativePosition(Parent->getAbsoluteClippingRect());
+            updateAbsolutePosition();
+
+            irr::gui::IGUISkin* skin = env->getSkin();
+            irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            const irr::s32 u = measure(font, L"Hello World!").Height * 3 / 2;
+
+            Point centre(0, 0);
+            if (Parent != nullptr)
+                centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
+            Window = new CGuiVostrelWindow(env, this, -1, Rect(centre.X - 13 * u, centre.Y - 13 * u, centre.X + 13 * u, centre.Y + 13 * u),
+                                           fontManager);
+            Window->updateAbsolutePosition();
+            Window->setText(l10n::translateText(L"Select Fonts", l10n).c_str());
+            if (Window->getCloseButton() != nullptr)
+                Window->getCloseButton()->setVisible(false);
+            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+
+            irr::s32 y = u;
+            FontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), Window, -1, true);
+            FontList->grab();
+
+            y += 21 * u / 2;
+            AddButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            AddButton->setText(l10n::translateText(L"Add", l10n).c_str());
+            AddButton->setEnabled(false);
+            RemoveButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            RemoveButton->setText(l10n::translateText(L"Remove", l10n).c_str());
+            RemoveButton->setEnabled(false);
+
+            y += 3 * u / 2;
+            const std::wstring fontText = l10n::translateText(L"Font:", l10n);
+            const std::wstring styleText = l10n::translateText(L"Style:", l10n);
+            const Size f = measure(font, fontText);
+            const Size s = measure(font, styleText);
+            const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
+            irr::gui::IGUIStaticText* fontLabel = env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+            fontLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            FamilyBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            FamilyBox->grab();
+
+            y += 3 * u / 2;
+            irr::gui::IGUIStaticText* styleLabel = env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+            styleLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            StyleBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            StyleBox->setEnabled(false);
+            StyleBox->grab();
+
+            y += 3 * u / 2;
+            SelectButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            SelectButton->setText(l10n::translateText(L"Select", l10n).c_str());
+            CancelButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            CancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
+
+            Window->setRelativePosition(Rect(Point(centre.X - 13 * u, centre.Y - (y + 2 * u) / 2), Size(26 * u, y + 2 * u)));
+
+            if (FontManager != nullptr)
+                Families = FontManager->getFontFamilies();
+            for (const auto& family : Families)
+                FamilyBox->addItem(toWideString(family.first).c_str(), 0);
+            if (FamilyBox->getItemCount() > 0)
+            {
+                FamilyBox->setSelected(0);
+                onFamilyChanged();
+            }
+
+            for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
+                     AddButton, RemoveButton, SelectButton, CancelButton, FamilyBox, StyleBox, fontLabel, styleLabel})
+                scaleAsSubElement(e);
+        }
+
+        CGuiVostrelFontDialog::~CGuiVostrelFontDialog()
+        {
+            for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
+                     Window, SelectButton, CancelButton, RemoveButton, AddButton, FontList, FamilyBox, StyleBox})
+                if (e != nullptr)
+                    e->drop();
+        }
+
+        const irr::c8* CGuiVostrelFontDialog::getTypeName() const
+        {
+            return getCustomGuiTypeName(ECGTN_FONT_DIALOG).c_str();
+        }
+
+        void CGuiVostrelFontDialog::setFontString(const std::string& spec)
+        {
+            FontString = spec;
+            FontList->clear();
+            for (const std::string& piece : splitString(spec, ';'))
+                FontList->addItem(toWideString(piece).c_str());
+        }
+
+        void CGuiVostrelFontDialog::updateFontString()
+        {
+            std::string spec;
+            for (irr::u32 i = 0; i < FontList->getItemCount(); ++i)
+            {
+                if (i > 0)
+                    spec += ";";
+                spec += toNarrowString(FontList->getListItem(i));
+            }
+            FontString = spec;
+        }
+
+        void CGuiVostrelFontDialog::onFamilyChanged()
+        {
+            StyleBox->clear();
+            const irr::s32 selected = FamilyBox->getSelected();
+            const wchar_t* family = selected >= 0 ? FamilyBox->getItem(static_cast<irr::u32>(selected)) : nullptr;
+            if (family != nullptr)
+            {
+                auto found = Families.find(toNarrowString(family));
+                if (found != Families.end())
+                    for (const std::string& style : found->second)
+                        StyleBox->addItem(toWideString(style).c_str(), 0);
+            }
+            const bool enabled = StyleBox->getItemCount() > 0;
+            StyleBox->setEnabled(enabled);
+            if (enabled)
+                StyleBox->setSelected(0);
+            AddButton->setEnabled(enabled);
+        }
+
+        void CGuiVostrelFontDialog::addAlternative()
+        {
+            const irr::s32 family = FamilyBox->getSelected();
+            const irr::s32 style = StyleBox->getSelected();
+            const wchar_t* familyText = family >= 0 ? FamilyBox->getItem(static_cast<irr::u32>(family)) : nullptr;
+            const wchar_t* styleText = style >= 0 ? StyleBox->getItem(static_cast<irr::u32>(style)) : nullptr;
+            if (familyText == nullptr || styleText == nullptr)
+                return;
+            irr::u32 index = FontList->addItem((std::wstring(familyText) + L"|" + styleText).c_str());
+            for (; index > 0; --index)
+                FontList->swapItems(index, index - 1);
+            updateFontString();
+        }
+
+        bool CGuiVostrelFontDialog::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT)
+                return false;
+            const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+            switch (event.GUIEvent.EventType)
+            {
+            case irr::gui::EGET_COMBO_BOX_CHANGED:
+                if (caller != FamilyBox)
+                    return false;
+                onFamilyChanged();
+                return true;
+            case irr::gui::EGET_LISTBOX_CHANGED:
+                if (caller != FontList)
+                    return false;
+                RemoveButton->setEnabled(FontList->getSelected() >= 0);
+                return true;
+            case irr::gui::EGET_BUTTON_CLICKED:
+                if (caller == AddButton)
+                {
+                    addAlternative();
+                    return true;
+                }
+                if (caller == RemoveButton)
+                {
+                    if (FontList->getSelected() >= 0)
+                    {
+                        FontList->removeItem(static_cast<irr::u32>(FontList->getSelected()));
+                        updateFontString();
+                    }
+                    RemoveButton->setEnabled(false);
+                    return true;
+                }
+                // The receiver may remove the dialog: post last and leave at once.
+                if (caller == SelectButton)
+                    postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
+                else if (caller == CancelButton)
+                    postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+}

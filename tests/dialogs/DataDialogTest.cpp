@@ -1,0 +1,125 @@
+#include <IGUIButton.h>
+#include <IGUIEditBox.h>
+#include "DialogFixture.h"
+#include "gui/CGuiDeletionQueue.h"
+#include "gui/CGuiElementFactory.h"
+#include "gui/CGuiVostrelDataDialog.h"
+
+using namespace vostrel::gui;
+using irr::core::rect;
+
+class DataDialogTest : public DialogFixture
+{
+protected:
+    CGuiVostrelDataDialog* make()
+    {
+        auto* d = new CGuiVostrelDataDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
+        d->drop();
+        return d;
+    }
+    irr::gui::IGUIElement* edit() { return Env->addEditBox(L"", rect<irr::s32>(0, 0, 1, 1)); }
+};
+
+TEST_F(DataDialogTest, RowsLineUpInOneColumnRightOfTheWidestLabel)
+{
+    CGuiVostrelDataDialog* d = make();
+    const irr::s32 u = 25; // 20 * 5 / 4
+    ASSERT_EQ(d->getUnit(), u);
+    irr::gui::IGUIElement* first = edit();
+    irr::gui::IGUIElement* second = edit();
+    EXPECT_EQ(d->addEntry("name", first, L"Name", irr::core::dimension2du(100, 20)), static_cast<irr::u32>(37 + 31));
+    EXPECT_EQ(d->addEntry("address", second, L"Postal address", irr::core::dimension2du(60, 30)), static_cast<irr::u32>(37 + 62));
+    EXPECT_EQ(first->getParent(), d);
+    const irr::s32 labelWidth = 14 * 8;
+    EXPECT_EQ(first->getRelativePosition(), rect<irr::s32>(u + labelWidth, 37, u + labelWidth + 100, 37 + 20));
+    EXPECT_EQ(second->getRelativePosition(), rect<irr::s32>(u + labelWidth, 68, u + labelWidth + 100, 68 + 30));
+    EXPECT_EQ(d->getRelativePosition().getWidth(), labelWidth + 2 * u + 100);
+    EXPECT_EQ(d->getRelativePosition().getHeight(), 68 + 31 + 12);
+
+    // A wider element later widens the earlier rows; their heights stay.
+    irr::gui::IGUIElement* third = edit();
+    d->addEntry("wide", third, L"W", irr::core::dimension2du(250, 10));
+    EXPECT_EQ(first->getRelativePosition().getWidth(), 250);
+    EXPECT_EQ(first->getRelativePosition().getHeight(), 20);
+    EXPECT_EQ(second->getRelativePosition().getHeight(), 30);
+    EXPECT_EQ(third->getRelativePosition().getHeight(), 10);
+    EXPECT_EQ(d->getEntryValue("address"), second);
+    EXPECT_EQ(d->getEntryValue("nobody"), nullptr);
+}
+
+TEST_F(DataDialogTest, ADuplicateNameWarnsOnceAndTheNewElementWins)
+{
+    SLogLines log;
+    CGuiVostrelDataDialog* d = make();
+    irr::gui::IGUIElement* old = edit();
+    irr::gui::IGUIElement* replacement = edit();
+    d->addEntry("key", old, L"Key", irr::core::dimension2du(50, 20));
+    EXPECT_TRUE(log.Lines.empty());
+    d->addEntry("key", replacement, L"Key", irr::core::dimension2du(50, 20));
+    ASSERT_EQ(log.Lines.size(), 1u);
+    EXPECT_EQ(log.Lines[0].first, L"An element with the name \"key\" is already in the list.");
+    EXPECT_EQ(log.Lines[0].second, irr::ELL_WARNING);
+    EXPECT_EQ(d->getEntryValue("key"), replacement);
+    EXPECT_EQ(old->getParent(), d) << "the old row stays in the dialog";
+}
+
+TEST_F(DataDialogTest, ButtonsBeforeAnyRowGrowTheHundredByHundredDialog)
+{
+    CGuiVostrelDataDialog* d = make();
+    EXPECT_EQ(d->getRelativePosition().getSize(), (irr::core::dimension2d<irr::s32>(100, 100)));
+    irr::gui::IGUIButton* ok = d->createButtons(L"Ok", L"Cancel");
+    // B = (48 + 20, 25); grows by 12 + 25.
+    const rect<irr::s32> r = d->getRelativePosition();
+    EXPECT_EQ(r.getWidth(), 100);
+    EXPECT_EQ(r.getHeight(), 136); // 137, halves truncated around the centre
+    EXPECT_EQ(r.getCenter(), irr::core::position2d<irr::s32>(400, 300));
+    EXPECT_EQ(ok, d->getOkButton());
+    EXPECT_EQ(d->getCancelButton()->getRelativePosition(), rect<irr::s32>(100 - 68 - 12, 136 - 25 - 12, 100 - 12, 136 - 12));
+    EXPECT_EQ(ok->getRelativePosition().LowerRightCorner.X, d->getCancelButton()->getRelativePosition().UpperLeftCorner.X - 12);
+}
+
+TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
+{
+    CGuiElementFactory factory(Env, nullptr, nullptr);
+    for (bool ok : {true, false})
+    {
+        CGuiVostrelDataDialog* d = factory.addDataDialog(nullptr, -1, L"Your data");
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->getText(), L"Your data");
+        EXPECT_EQ(Env->getFocus(), d);
+        irr::gui::IGUIElement* name = Env->addEditBox(L"Ada", rect<irr::s32>(0, 0, 1, 1));
+        d->addEntry("name", name, L"Name", irr::core::dimension2du(120, 20));
+        d->createButtons(L"Ok", L"Cancel");
+        std::wstring read;
+        Recorder.Events.clear();
+        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK && e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
+                return false;
+            auto* dialog = static_cast<CGuiVostrelDataDialog*>(e.GUIEvent.Caller);
+            read = dialog->getEntryValue("name")->getText();
+            dialog->getParent()->remove();
+            return true;
+        };
+        const std::size_t before = rootChildren();
+        click(ok ? d->getOkButton() : d->getCancelButton());
+        Recorder.OnGuiEvent = nullptr;
+        EXPECT_EQ(read, L"Ada");
+        EXPECT_EQ(rootChildren(), before - 1);
+        const auto results = Recorder.results();
+        ASSERT_EQ(results.size(), 1u) << "the raw click is not handed on as well";
+        EXPECT_EQ(results[0].Type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+    }
+}
+
+TEST_F(DataDialogTest, TheCloseButtonClosesTheDialogAndOtherEventsReachTheWindow)
+{
+    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiVostrelDataDialog* d = factory.addDataDialog(nullptr, -1, L"Close me");
+    d->createButtons(L"Ok", L"Cancel");
+    const std::size_t before = rootChildren();
+    Recorder.Events.clear();
+    click(d->getCloseButton());
+    const auto closed = Recorder.ofTypes({irr::gui::EGET_ELEMENT_CLOSED});
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(rootChildren(), before - 1) << "the window removed itself, its screen went with it";
+}

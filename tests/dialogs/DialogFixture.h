@@ -1,0 +1,148 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <irrlicht.h>
+#include "gui/StubFont.h"
+#include "helpers/Log.h"
+#include "l10n/IL10n.h"
+
+// What reached the device's receiver (everything the GUI root hands on), with a hook that runs
+// inside the event, as a program's receiver would.
+struct SEventRecorder : irr::IEventReceiver
+{
+    struct SGuiEvent
+    {
+        irr::gui::EGUI_EVENT_TYPE Type;
+        irr::gui::IGUIElement* Caller;
+        irr::gui::IGUIElement* Element;
+    };
+    bool OnEvent(const irr::SEvent& event) override
+    {
+        if (event.EventType != irr::EET_GUI_EVENT)
+            return false;
+        Events.push_back({event.GUIEvent.EventType, event.GUIEvent.Caller, event.GUIEvent.Element});
+        if (OnGuiEvent)
+            return OnGuiEvent(event);
+        return false;
+    }
+    // The events of the given types only (the environment also reports focus and hover).
+    std::vector<SGuiEvent> ofTypes(std::initializer_list<irr::gui::EGUI_EVENT_TYPE> types) const
+    {
+        std::vector<SGuiEvent> found;
+        for (const SGuiEvent& e : Events)
+            for (irr::gui::EGUI_EVENT_TYPE t : types)
+                if (e.Type == t)
+                    found.push_back(e);
+        return found;
+    }
+    std::vector<SGuiEvent> results() const
+    {
+        return ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL, irr::gui::EGET_MESSAGEBOX_YES,
+                        irr::gui::EGET_MESSAGEBOX_NO, irr::gui::EGET_FILE_SELECTED, irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED,
+                        irr::gui::EGET_ELEMENT_CLOSED, irr::gui::EGET_BUTTON_CLICKED});
+    }
+    std::vector<SGuiEvent> Events;
+    std::function<bool(const irr::SEvent&)> OnGuiEvent;
+};
+
+// Keeps the lines written through logMessage while it lives.
+struct SLogLines : irr::ILogger
+{
+    SLogLines() : Previous(vostrel::getLogger()) { vostrel::setLogger(this); }
+    ~SLogLines() override { vostrel::setLogger(Previous); }
+    irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
+    void setLogLevel(irr::ELOG_LEVEL) override {}
+    void log(const irr::c8* text, irr::ELOG_LEVEL level) override { log(irr::core::stringw(text).c_str(), level); }
+    void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
+    void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
+    void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
+    void log(const wchar_t* text, irr::ELOG_LEVEL level) override { Lines.push_back({text, level}); }
+    std::vector<std::pair<std::wstring, irr::ELOG_LEVEL>> Lines;
+    irr::ILogger* Previous;
+};
+
+// A localizer that marks every text it translates: "[text]".
+struct SMarkingLocalizer : vostrel::l10n::IL10n
+{
+    const std::wstring& getDefaultLanguage() override { return Language; }
+    void addLanguage(const std::wstring&, const std::string&) override {}
+    std::vector<std::wstring> getLanguages() override { return {Language}; }
+    void setLanguage(const std::wstring&) override {}
+    const std::wstring& getLanguage() override { return Language; }
+    void localizeElement(irr::gui::IGUIElement*, bool) override {}
+    void excludeElement(irr::gui::IGUIElement*) override {}
+    void excludeElementType(irr::gui::EGUI_ELEMENT_TYPE) override {}
+    void noOperation() override {}
+    void setCustomLocalizer(irr::s32, vostrel::l10n::ICustomLocalizer*) override {}
+    std::wstring translate(const std::wstring& text, bool) override { return L"[" + text + L"]"; }
+    std::wstring getDefaultText(const std::wstring& text) override { return text; }
+    void restoreElement(irr::gui::IGUIElement*) override {}
+    std::wstring Language = L"Marked";
+};
+
+// A null device of 800 x 600 with a stub skin font (8 pixels per character, 20 high: h = 20)
+// and the recorder as its receiver.
+class DialogFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600), 32, false, false, false, &Recorder);
+        ASSERT_NE(Device, nullptr);
+        Env = Device->getGUIEnvironment();
+        Root = Env->getRootGUIElement();
+        Font = new CStubFont(20);
+        Env->getSkin()->setFont(Font);
+    }
+    void TearDown() override
+    {
+        Recorder.OnGuiEvent = nullptr;
+        if (Font)
+            Font->drop();
+        if (Device)
+            Device->drop();
+    }
+
+    // A left click (press and release) at the centre of the element, through the environment.
+    void click(irr::gui::IGUIElement* element)
+    {
+        const irr::core::position2d<irr::s32> at = element->getAbsoluteClippingRect().getCenter();
+        irr::SEvent e;
+        e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.X = at.X;
+        e.MouseInput.Y = at.Y;
+        e.MouseInput.Wheel = 0.f;
+        e.MouseInput.ButtonStates = irr::EMBSM_LEFT;
+        e.MouseInput.Shift = false;
+        e.MouseInput.Control = false;
+        e.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+        Env->postEventFromUser(e);
+        e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
+        Env->postEventFromUser(e);
+        e.MouseInput.ButtonStates = 0;
+        e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
+        Env->postEventFromUser(e);
+    }
+
+    // Sends a GUI event of the type from the caller straight to the element.
+    static bool send(irr::gui::IGUIElement* to, irr::gui::IGUIElement* caller, irr::gui::EGUI_EVENT_TYPE type)
+    {
+        irr::SEvent e;
+        e.EventType = irr::EET_GUI_EVENT;
+        e.GUIEvent.Caller = caller;
+        e.GUIEvent.Element = nullptr;
+        e.GUIEvent.EventType = type;
+        return to->OnEvent(e);
+    }
+
+    // Counts the elements of the tree below the root (modal screens included).
+    std::size_t rootChildren() const { return Root->getChildren().size(); }
+
+    SEventRecorder Recorder;
+    irr::IrrlichtDevice* Device = nullptr;
+    irr::gui::IGUIEnvironment* Env = nullptr;
+    irr::gui::IGUIElement* Root = nullptr;
+    CStubFont* Font = nullptr;
+};

@@ -1,0 +1,385 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <IGUIComboBox.h>
+#include <IGUITreeView.h>
+#include "DialogFixture.h"
+#include "gui/CGuiDeletionQueue.h"
+#include "gui/CGuiElementFactory.h"
+#include "gui/CGuiVostrelButton.h"
+#include "gui/CGuiVostrelEditBox.h"
+#include "gui/CGuiVostrelFileDialog.h"
+#include "gui/CGuiVostrelListBox.h"
+#include "gui/CGuiVostrelWindow.h"
+#include "gui/ECustomGuiElementType.h"
+#include "helpers/CWorkingDirectoryGuard.h"
+#include "helpers/FolderPath.h"
+#include "helpers/StringHelpers.h"
+
+using namespace vostrel;
+using namespace vostrel::gui;
+using irr::core::rect;
+typedef std::vector<std::wstring> Names;
+
+TEST(FolderPath, RootsAndLevels)
+{
+    EXPECT_EQ(rootNodeText(L"/"), L"/");
+    EXPECT_EQ(rootNodeText(L"D"), L"D:");
+    struct SUp { const wchar_t* from; const wchar_t* to; };
+    for (const SUp& c : {SUp{L"/home/u", L"/home"}, SUp{L"/home", L"/"}, SUp{L"/", L"/"}, SUp{L"D:/Users", L"D:/"},
+                         SUp{L"D:/Users/Docs", L"D:/Users"}, SUp{L"D:/", L"D:/"}, SUp{L"plain", L"plain"}})
+        EXPECT_EQ(parentFolder(c.from), c.to) << std::string(c.from, c.from + std::wcslen(c.from));
+    EXPECT_EQ(appendFolderName(L"/", L"home"), L"/home");
+    EXPECT_EQ(appendFolderName(L"/home", L"u"), L"/home/u");
+    EXPECT_EQ(appendFolderName(L"D:/", L"Users"), L"D:/Users");
+    EXPECT_EQ(folderTreePieces(L"/home/u"), (Names{L"/", L"home", L"u"}));
+    EXPECT_EQ(folderTreePieces(L"/"), (Names{L"/"}));
+    EXPECT_EQ(folderTreePieces(L"//home//u/"), (Names{L"/", L"home", L"u"}));
+    EXPECT_EQ(folderTreePieces(L"D:/Users"), (Names{L"D:", L"Users"}));
+    EXPECT_EQ(folderTreePieces(L""), Names{});
+    EXPECT_EQ(folderFromTreePieces({L"/", L"home"}), L"/home");
+    EXPECT_EQ(folderFromTreePieces({L"/"}), L"/");
+    EXPECT_EQ(folderFromTreePieces({L"D:"}), L"D:/");
+    EXPECT_EQ(folderFromTreePieces({L"D:", L"Users"}), L"D:/Users");
+    EXPECT_EQ(folderFromTreePieces({}), L"");
+    EXPECT_EQ(entryName("/bin"), "bin");
+    EXPECT_EQ(entryName("/.."), "..");
+    EXPECT_EQ(entryName("/tmp/x/a.png"), "a.png");
+    EXPECT_EQ(entryName("name"), "name");
+}
+
+class FileDialogTest : public DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        char pattern[] = "/tmp/drozzle_filedialog_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        Folder = pattern;
+        for (const char* f : {"a.png", "b.jpg", "c.PNG", ".png", "sub/inner.png", "sub/deeper/x.txt"})
+            touch(f);
+        StartCwd = Device->getFileSystem()->getWorkingDirectory();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(Device->getFileSystem()->getWorkingDirectory(), StartCwd) << "the working directory was restored";
+        std::system(("rm -rf '" + Folder + "'").c_str());
+        DialogFixture::TearDown();
+    }
+    void touch(const std::string& relative)
+    {
+        const std::string path = Folder + "/" + relative;
+        for (std::size_t slash = path.find('/', Folder.size() + 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+            ::mkdir(path.substr(0, slash).c_str(), 0700);
+        std::ofstream(path) << "x";
+    }
+    CGuiVostrelFileDialog* make(irr::s32 mode, const std::string& start, const Names* extensions = nullptr)
+    {
+        auto* d = new CGuiVostrelFileDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, mode, start, nullptr);
+        d->drop();
+        if (extensions != nullptr)
+            d->setFileExtensions(*extensions);
+        return d;
+    }
+    static Names listed(CGuiVostrelFileDialog* d)
+    {
+        Names names;
+        for (irr::u32 i = 0; i < d->getFileList()->getItemCount(); ++i)
+            names.push_back(d->getFileList()->getListItem(i));
+        return names;
+    }
+    // Selects the entry and sends the double-click report of the list.
+    void doubleClick(CGuiVostrelFileDialog* d, const std::wstring& name)
+    {
+        const Names names = listed(d);
+        auto it = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(it, names.end()) << "no entry " << toNarrowString(name);
+        d->getFileList()->setSelected(static_cast<irr::s32>(it - names.begin()));
+        send(d, d->getFileList(), irr::gui::EGET_LISTBOX_SELECTED_AGAIN);
+    }
+    void typeName(CGuiVostrelFileDialog* d, const std::wstring& name)
+    {
+        d->getNameBox()->setText(name.c_str());
+        send(d, d->getNameBox(), irr::gui::EGET_EDITBOX_CHANGED);
+    }
+    std::wstring wide(const std::string& relative = "") const { return toWideString(relative.empty() ? Folder : Folder + "/" + relative); }
+
+    std::string Folder;
+    irr::io::path StartCwd;
+};
+
+TEST_F(FileDialogTest, ListingByModeAndFilter)
+{
+    const Names known{L".png", L".jpg"};
+    struct SCase
+    {
+        const char* what;
+        irr::s32 mode;
+        int filter; // -1: no setFileExtensions; -2: empty extension list; else the entry to select
+        Names expected;
+    };
+    const SCase cases[] = {
+        {"open, every type (entry 0 '##')", 0, 0, {L"..", L"sub", L"a.png", L"b.jpg"}},
+        {"open, .png only", 0, 1, {L"..", L"sub", L"a.png"}},
+        {"open, nothing selected", 0, -3, {L"..", L"sub", L".png", L"a.png", L"b.jpg", L"c.PNG"}},
+        {"open, empty type box", 0, -2, {L"..", L"sub", L".png", L"a.png", L"b.jpg", L"c.PNG"}},
+        {"save, .jpg", 1, 2, {L"..", L"sub", L"b.jpg"}},
+        {"folders only", 2, -1, {L"..", L"sub"}},
+    };
+    for (const SCase& c : cases)
+    {
+        CGuiVostrelFileDialog* d = make(c.mode, Folder);
+        if (c.filter == -2)
+            d->setFileExtensions({});
+        else if (c.filter != -1)
+            d->setFileExtensions(known);
+        if (c.filter >= 0)
+        {
+            d->getTypeBox()->setSelected(c.filter);
+            send(d, d->getTypeBox(), irr::gui::EGET_COMBO_BOX_CHANGED);
+        }
+        else if (c.filter == -3)
+        {
+            d->getTypeBox()->setSelected(-1);
+            send(d, d->getTypeBox(), irr::gui::EGET_COMBO_BOX_CHANGED);
+        }
+        EXPECT_EQ(listed(d), c.expected) << c.what;
+        EXPECT_STREQ(d->getPathBox()->getText(), wide().c_str());
+        d->remove();
+    }
+}
+
+TEST_F(FileDialogTest, TypeBoxHoldsAllKnownTypesThenTheExtensions)
+{
+    SMarkingLocalizer l10n;
+    auto* d = new CGuiVostrelFileDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, 0, Folder, &l10n);
+    d->drop();
+    d->setFileExtensions({L".png", L".jpg"});
+    ASSERT_EQ(d->getTypeBox()->getItemCount(), 3u);
+    EXPECT_STREQ(d->getTypeBox()->getItem(0), L"[All known types]");
+    EXPECT_STREQ(d->getTypeBox()->getItem(2), L".jpg");
+    EXPECT_EQ(d->getTypeBox()->getSelected(), 0);
+    EXPECT_STREQ(d->getWindow()->getText(), L"[Open File]");
+    EXPECT_EQ(d->getType(), toEngineType(ECGET_FILE_DIALOG));
+    EXPECT_STREQ(d->getTypeName(), "VostrelFileDialog");
+    CGuiVostrelFileDialog* save = make(1, Folder);
+    EXPECT_STREQ(save->getWindow()->getText(), L"Save File as");
+    CGuiVostrelFileDialog* folder = make(2, Folder);
+    EXPECT_EQ(folder->getTypeBox(), nullptr);
+    EXPECT_TRUE(folder->getSelectButton()->isEnabled());
+    EXPECT_FALSE(save->getSelectButton()->isEnabled());
+    folder->setFileExtensions({L".png"}); // no type box: the list is kept, the listing runs
+    EXPECT_EQ(listed(folder), (Names{L"..", L"sub"}));
+}
+
+TEST_F(FileDialogTest, NavigationUpDownAndByTree)
+{
+    CGuiVostrelFileDialog* d = make(0, Folder + "/sub/deeper");
+    doubleClick(d, L"..");
+    EXPECT_STREQ(d->getDirectoryNameW(), wide("sub").c_str());
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path((Folder + "/sub").c_str()));
+    doubleClick(d, L"deeper");
+    EXPECT_STREQ(d->getDirectoryNameW(), wide("sub/deeper").c_str());
+    EXPECT_EQ(listed(d), (Names{L"..", L"x.txt"}));
+
+    // Select with a folder name moves into it without posting; the result folder stays.
+    d->setCurrentFolder(wide());
+    typeName(d, L"sub");
+    Recorder.Events.clear();
+    send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
+    EXPECT_TRUE(Recorder.results().empty());
+    EXPECT_STREQ(d->getDirectoryNameW(), wide("sub").c_str());
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path(Folder.c_str()));
+    EXPECT_STREQ(d->getNameBox()->getText(), L"");
+
+    // The tree is open along the folder, below the one root "/".
+    irr::gui::IGUITreeViewNode* node = d->getFolderTree()->getRoot()->getFirstChild();
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->getText(), L"/");
+    EXPECT_EQ(node->getNextSibling(), nullptr) << "one root";
+    irr::gui::IGUITreeViewNode* selected = d->getFolderTree()->getSelected();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_STREQ(selected->getText(), L"sub");
+    ASSERT_NE(selected->getFirstChild(), nullptr);
+    EXPECT_STREQ(selected->getFirstChild()->getText(), L"deeper");
+    d->setCurrentFolder(wide("sub")); // listing again adds no second node
+    EXPECT_EQ(selected->getFirstChild()->getNextSibling(), nullptr);
+
+    // Selecting the parent node moves there; the name box is emptied, the result folder stays.
+    typeName(d, L"deeper");
+    selected->getParent()->setSelected(true);
+    send(d, d->getFolderTree(), irr::gui::EGET_TREEVIEW_NODE_SELECT);
+    EXPECT_STREQ(d->getDirectoryNameW(), wide().c_str());
+    EXPECT_STREQ(d->getNameBox()->getText(), L"");
+    EXPECT_FALSE(d->getSelectButton()->isEnabled());
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path((Folder + "/sub").c_str()));
+
+    // The root node alone is "/".
+    node->setSelected(true);
+    send(d, d->getFolderTree(), irr::gui::EGET_TREEVIEW_NODE_SELECT);
+    EXPECT_STREQ(d->getDirectoryNameW(), L"/");
+}
+
+TEST_F(FileDialogTest, TheRootListsBareNamesAndDotDotStaysAtTheRoot)
+{
+    CGuiVostrelFileDialog* d = make(2, "/");
+    const Names names = listed(d);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], L"..");
+    EXPECT_NE(std::find(names.begin(), names.end(), L"tmp"), names.end());
+    for (const std::wstring& n : names)
+        EXPECT_EQ(n.find(L'/'), std::wstring::npos) << toNarrowString(n);
+    doubleClick(d, L"..");
+    EXPECT_STREQ(d->getDirectoryNameW(), L"/");
+    doubleClick(d, L"tmp");
+    EXPECT_STREQ(d->getDirectoryNameW(), L"/tmp");
+    doubleClick(d, L"..");
+    EXPECT_STREQ(d->getDirectoryNameW(), L"/") << "up from a first level gives the root, not an empty folder";
+    EXPECT_FALSE(listed(d).empty());
+}
+
+TEST_F(FileDialogTest, AFolderThatCannotBeEnteredListsEmpty)
+{
+    CGuiVostrelFileDialog* d = make(0, Folder);
+    ASSERT_TRUE(Device->getFileSystem()->existFile((Folder + "/a.png").c_str()));
+    d->setCurrentFolder(wide("a.png")); // exists, but is a file
+    EXPECT_TRUE(listed(d).empty());
+    EXPECT_TRUE(d->getFolderNames().empty());
+    EXPECT_STREQ(d->getPathBox()->getText(), wide("a.png").c_str());
+    d->setCurrentFolder(wide("missing"));
+    EXPECT_TRUE(listed(d).empty());
+}
+
+TEST_F(FileDialogTest, WorkingDirectoryGuardRestoresAfterSuccessAndFailure)
+{
+    irr::io::IFileSystem* fs = Device->getFileSystem();
+    {
+        CWorkingDirectoryGuard guard(fs);
+        EXPECT_TRUE(guard.changeTo((Folder + "/sub").c_str()));
+        EXPECT_EQ(fs->getWorkingDirectory(), irr::io::path((Folder + "/sub").c_str()));
+    }
+    EXPECT_EQ(fs->getWorkingDirectory(), StartCwd);
+    {
+        CWorkingDirectoryGuard guard(fs);
+        EXPECT_FALSE(guard.changeTo((Folder + "/a.png").c_str()));
+    }
+    EXPECT_EQ(fs->getWorkingDirectory(), StartCwd);
+}
+
+TEST_F(FileDialogTest, SelectEnableRules)
+{
+    struct SCase { irr::s32 mode; const wchar_t* name; bool enabled; };
+    const SCase cases[] = {
+        {0, L"a.png", true}, {0, L"sub", true}, {0, L"new.png", false}, {0, L"", false},
+        {1, L"new.png", true}, {1, L"sub", true}, {1, L"", false},
+        {2, L"sub", true}, {2, L"a.png", false}, {2, L"", false},
+    };
+    for (const SCase& c : cases)
+    {
+        CGuiVostrelFileDialog* d = make(c.mode, Folder);
+        typeName(d, c.name);
+        EXPECT_EQ(d->getSelectButton()->isEnabled(), c.enabled) << c.mode << " " << toNarrowString(c.name);
+        d->remove();
+    }
+    // Choosing in the list fills the name box.
+    CGuiVostrelFileDialog* d = make(0, Folder);
+    d->getFileList()->setSelected(2);
+    send(d, d->getFileList(), irr::gui::EGET_LISTBOX_CHANGED);
+    EXPECT_STREQ(d->getNameBox()->getText(), listed(d)[2].c_str());
+    EXPECT_TRUE(d->getSelectButton()->isEnabled());
+}
+
+TEST_F(FileDialogTest, ResultsByMode)
+{
+    struct SCase
+    {
+        irr::s32 mode;
+        const wchar_t* name;
+        bool posted;
+        const char* file; // relative, or null for an empty chosen file
+    };
+    const SCase cases[] = {
+        {0, L"a.png", true, "a.png"},
+        {0, L"unknown.png", false, nullptr},
+        {1, L"new.png", true, "new.png"},
+        {2, L"", true, nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        for (bool withReceiver : {false, true})
+        {
+            CGuiVostrelFileDialog* d = make(c.mode, Folder);
+            SEventRecorder own;
+            if (withReceiver)
+                d->setEventReceiver(&own);
+            d->getNameBox()->setText(c.name);
+            Recorder.Events.clear();
+            EXPECT_TRUE(send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED));
+            SEventRecorder& got = withReceiver ? own : Recorder;
+            if (!c.posted)
+            {
+                EXPECT_TRUE(got.results().empty());
+                d->remove();
+                continue;
+            }
+            ASSERT_EQ(got.results().size(), 1u) << c.mode;
+            EXPECT_EQ(got.results()[0].Type, irr::gui::EGET_FILE_SELECTED);
+            EXPECT_EQ(got.results()[0].Caller, d);
+            EXPECT_EQ(got.results()[0].Element, d);
+            if (withReceiver)
+            {
+                EXPECT_TRUE(Recorder.results().empty());
+            }
+            EXPECT_STREQ(d->getFileName(), c.file ? wide(c.file).c_str() : L"");
+            EXPECT_EQ(d->getFileNameP(), irr::io::path(c.file ? (Folder + "/" + c.file).c_str() : ""));
+            EXPECT_EQ(d->getDirectoryName(), irr::io::path(Folder.c_str()));
+            EXPECT_EQ(d->getParent(), Root) << "the dialog stays until its receiver removes it";
+            Recorder.Events.clear();
+            send(d, d->getCancelButton(), irr::gui::EGET_BUTTON_CLICKED);
+            ASSERT_EQ(got.results().size(), withReceiver ? 2u : 1u);
+            EXPECT_EQ(got.results().back().Type, irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
+            d->remove();
+        }
+    }
+}
+
+TEST_F(FileDialogTest, FactoryDialogsAndAReceiverRemovingTheDialogInsideItsEvent)
+{
+    CGuiElementFactory factory(Env, nullptr, nullptr);
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        CGuiVostrelFileDialog* d = mode == 0   ? factory.addFileOpenDialog(nullptr, -1, Folder, {L".png"})
+                                   : mode == 1 ? factory.addFileSaveDialog(nullptr, -1, Folder, {L".png"})
+                                               : factory.addFolderDialog(nullptr, -1, Folder);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->getMode(), mode);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->getParent(), Root);
+        EXPECT_TRUE(Env->getFocus() == d || d->isMyChild(Env->getFocus()));
+        if (mode != 2)
+        {
+            EXPECT_EQ(listed(d), (Names{L"..", L"sub", L"a.png"}));
+        }
+        if (mode != 2)
+            typeName(d, L"a.png"); // mode 2 chooses the current folder with an empty name
+        std::wstring chosen;
+        Recorder.Events.clear();
+        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+            if (e.GUIEvent.EventType != irr::gui::EGET_FILE_SELECTED)
+                return false;
+            auto* dialog = static_cast<CGuiVostrelFileDialog*>(e.GUIEvent.Caller);
+            chosen = mode == 2 ? toWideString(dialog->getDirectoryName().c_str()) : std::wstring(dialog->getFileName());
+            dialog->remove();
+            return true;
+        };
+        const std::size_t before = rootChildren();
+        Env->drawAll();
+        click(d->getSelectButton());
+        Recorder.OnGuiEvent = nullptr;
+        EXPECT_EQ(chosen, mode == 2 ? wide() : wide("a.png")) << mode;
+        EXPECT_EQ(rootChildren(), before - 1);
+    }
+}
