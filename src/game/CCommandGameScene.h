@@ -5,7 +5,7 @@
 #include <vector>
 #include <irrTypes.h>
 #include <vector2d.h>
-#include "command/IGameScene.h"
+#include "game/IGameScene.h"
 
 namespace irr
 {

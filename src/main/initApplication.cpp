@@ -1,7 +1,7 @@
 #include "main/initApplication.h"
-#include "audio/initAudio.h"
-#include "helpers/initFileSystem.h"
-#include "l10n/initLocalization.h"
+#include "main/initAudio.h"
+#include "main/initFileSystem.h"
+#include "main/initLocalization.h"
 #include "main/IMainClass.h"
 
 namespace vostrel

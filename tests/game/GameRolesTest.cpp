@@ -7,11 +7,11 @@
 #include <vector>
 #include "GameTestSupport.h"
 #include "command/CCommandStack.h"
-#include "command/IAiInput.h"
-#include "command/IGameLogic.h"
-#include "command/IGameScene.h"
-#include "command/IStartGame.h"
-#include "command/IUserInput.h"
+#include "game/IAiInput.h"
+#include "game/IGameLogic.h"
+#include "game/IGameScene.h"
+#include "game/IStartGame.h"
+#include "game/IUserInput.h"
 #include "game/CCommandStartGame.h"
 #include "network/CNetworkPacketMessage.h"
 

@@ -12,7 +12,7 @@
 #include "data/CDataHub.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/UuidHelpers.h"
-#include "helpers/initFileSystem.h"
+#include "main/initFileSystem.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "helpers/Log.h"

@@ -5,7 +5,7 @@
 #include "data/CDataHub.h"
 #include "helpers/Log.h"
 #include "l10n/IL10n.h"
-#include "l10n/initLocalization.h"
+#include "main/initLocalization.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 

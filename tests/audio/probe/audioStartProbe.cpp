@@ -4,7 +4,7 @@
 #include "audio/CAudioInterface_None.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/ISound2d.h"
-#include "audio/initAudio.h"
+#include "main/initAudio.h"
 #include "helpers/Log.h"
 #include <cstdio>
 #include <string>
