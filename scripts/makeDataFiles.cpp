@@ -6,8 +6,11 @@
 #include <string>
 #include <irrlicht.h>
 #include <CGUIStaticText.h>
+#include "game/GameElementNames.h"
+#include "game/SGameBoard.h"
 
 using namespace irr;
+namespace names = vostrel::command::elements;
 
 namespace
 {
@@ -90,12 +93,12 @@ namespace
         tab->setBackgroundColor(video::SColor(170, 230, 232, 240));
         env->addStaticText(title, core::recti(8, 6, 182, 24), false, false, tab);
         gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(8, 28, 182, 50), true, tab);
-        edit->setName("EditPlayerName");
+        edit->setName(names::EditPlayerName);
         edit->setMax(24);
         gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(8, 56, 182, 76), tab, -1, L"Computer player");
-        check->setName("CheckAiPlayer");
+        check->setName(names::CheckAiPlayer);
         gui::IGUIComboBox* combo = env->addComboBox(core::recti(8, 80, 182, 102), tab);
-        combo->setName("ComboAiLevel");
+        combo->setName(names::ComboAiLevel);
         combo->addItem(L"Easy");
         combo->addItem(L"Medium");
         combo->addItem(L"Hard");
@@ -128,45 +131,45 @@ int main()
     // would wash the near board out).
     scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(-8.f, 12.f, -18.f),
                                                            video::SColorf(0.85f, 0.83f, 0.8f, 1.f), 100.f);
-    light->setName("Light");
+    light->setName(names::Light);
     light->setLightType(video::ELT_DIRECTIONAL);
     light->setRotation(core::vector3df(0.35f, -0.55f, 1.f).getHorizontalAngle());
     light->getLightData().AmbientColor = video::SColorf(0.15f, 0.15f, 0.15f, 1.f);
     light->getLightData().SpecularColor = video::SColorf(0.4f, 0.4f, 0.4f, 1.f);
-    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", "Board", core::vector3df(0.f, 0.f, 0.f)), nullptr);
-    for (int c = 0; c < 7; ++c)
+    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", names::Board, core::vector3df(0.f, 0.f, 0.f)), nullptr);
+    for (int c = 0; c < vostrel::command::BOARD_COLUMNS; ++c)
     {
-        const std::string name = "Column" + std::to_string(c);
+        const std::string name = names::columnNodeName(c);
         setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);
     }
-    setMaterial(addMeshNode(smgr, "data/meshes/coin1.obj", "ChipPlayer1", core::vector3df(-7.f, 5.f, 0.f)), nullptr);
-    setMaterial(addMeshNode(smgr, "data/meshes/coin2.obj", "ChipPlayer2", core::vector3df(7.f, 5.f, 0.f)), nullptr);
+    setMaterial(addMeshNode(smgr, "data/meshes/coin1.obj", names::ChipPlayer1, core::vector3df(-7.f, 5.f, 0.f)), nullptr);
+    setMaterial(addMeshNode(smgr, "data/meshes/coin2.obj", names::ChipPlayer2, core::vector3df(7.f, 5.f, 0.f)), nullptr);
     if (!smgr->saveScene("data/scenes/drozzle.xml"))
         std::fprintf(stderr, "could not write the scene\n");
 
     // The GUI, laid out on a 640x480 window and scaled with it.
     gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));
-    background->setName("TabBackground");
+    background->setName(names::TabBackground);
     background->setDrawBackground(true);
     background->setBackgroundColor(video::SColor(96, 10, 20, 60));
 
     gui::IGUIImage* image = env->addImage(core::recti(180, 18, 460, 58));
-    image->setName("LogoImage");
+    image->setName(names::LogoImage);
     image->setImage(logo);
     image->setScaleImage(true);
     image->setUseAlphaChannel(true);
     image->setColor(video::SColor(255, 255, 255, 255));
 
     gui::IGUITab* menu = env->addTab(core::recti(20, 90, 210, 400));
-    menu->setName("TabMenuButtons");
+    menu->setName(names::TabMenuButtons);
     menu->setDrawBackground(true);
     menu->setBackgroundColor(video::SColor(170, 230, 232, 240));
     const struct { const char* name; const wchar_t* caption; } buttons[] = {
-        {"ButtonStartGame", L"Start Game"},
-        {"ButtonStartNetwork", L"Host Network Game"},
-        {"ButtonJoinNetwork", L"Join Network Game"},
-        {"ButtonReplay", L"Replay Last Game"},
-        {"ButtonQuit", L"Quit"},
+        {names::ButtonStartGame, L"Start Game"},
+        {names::ButtonStartNetwork, L"Host Network Game"},
+        {names::ButtonJoinNetwork, L"Join Network Game"},
+        {names::ButtonReplay, L"Replay Last Game"},
+        {names::ButtonQuit, L"Quit"},
     };
     int y = 10;
     for (const auto& b : buttons)
@@ -175,43 +178,43 @@ int main()
         y += 44;
     }
     env->addStaticText(L"Language", core::recti(10, 232, 180, 250), false, false, menu);
-    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), "CbLanguage");
+    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), names::ComboLanguage);
 
-    addPlayerPanel(env, "TabPlayer1", L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
-    addPlayerPanel(env, "TabPlayer2", L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
+    addPlayerPanel(env, names::TabPlayer1, L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
+    addPlayerPanel(env, names::TabPlayer2, L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
 
     gui::IGUITab* result = env->addTab(core::recti(170, 160, 470, 280));
-    result->setName("TabResult");
+    result->setName(names::TabResult);
     result->setDrawBackground(true);
     result->setBackgroundColor(video::SColor(200, 240, 240, 250));
     gui::IGUIStaticText* resultLabel = env->addStaticText(L"", core::recti(10, 12, 290, 60), false, true, result);
-    resultLabel->setName("LabelResult");
+    resultLabel->setName(names::LabelResult);
     resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    named(env->addButton(core::recti(90, 72, 210, 104), result, -1, L"Back to Menu"), "ButtonResultMenu");
+    named(env->addButton(core::recti(90, 72, 210, 104), result, -1, L"Back to Menu"), names::ButtonResultMenu);
     result->setVisible(false);
 
     gui::IGUITab* find = env->addTab(core::recti(120, 90, 520, 400));
-    find->setName("FindServerTab");
+    find->setName(names::FindServerTab);
     find->setDrawBackground(true);
     find->setBackgroundColor(video::SColor(200, 230, 232, 240));
     env->addStaticText(L"Servers found", core::recti(10, 8, 390, 26), false, false, find);
-    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), "ServerList");
+    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), names::ServerList);
     gui::IGUIButton* connect = env->addButton(core::recti(10, 262, 190, 296), find, -1, L"Connect");
-    connect->setName("ButtonConnect");
+    connect->setName(names::ButtonConnect);
     connect->setEnabled(false);
-    named(env->addButton(core::recti(210, 262, 390, 296), find, -1, L"Cancel"), "ButtonCancel");
+    named(env->addButton(core::recti(210, 262, 390, 296), find, -1, L"Cancel"), names::ButtonCancel);
     find->setVisible(false);
 
     gui::IGUIStaticText* waiting =
         env->addStaticText(L"Waiting for a player to join (Esc cancels)", core::recti(120, 200, 520, 240), true, true, nullptr, -1, true);
-    waiting->setName("ServerWaiting");
+    waiting->setName(names::ServerWaiting);
     waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
     waiting->setVisible(false);
 
     const struct { const char* name; int x; video::SColor colour; } drops[] = {
-        {"DropPlayer1", 10, video::SColor(200, 240, 200, 24)},
-        {"DropPlayer2", 450, video::SColor(200, 214, 36, 28)},
+        {names::DropPlayer1, 10, video::SColor(200, 240, 200, 24)},
+        {names::DropPlayer2, 450, video::SColor(200, 214, 36, 28)},
     };
     for (const auto& d : drops)
     {
@@ -220,19 +223,19 @@ int main()
         tab->setDrawBackground(true);
         tab->setBackgroundColor(d.colour);
         StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36));
-        text->setName("DropName");
+        text->setName(names::DropName);
         text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
         text->drop();
         tab->setVisible(false);
     }
 
     LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 330, 630, 430));
-    log->setName("LogDisplay");
+    log->setName(names::LogDisplay);
     log->setVisible(false);
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(env->addButton(core::recti(520, 440, 630, 470), nullptr, -1, L"Leave", L"Back to the menu"), "ButtonLeave");
+    named(env->addButton(core::recti(520, 440, 630, 470), nullptr, -1, L"Leave", L"Back to the menu"), names::ButtonLeave);
 
     scaleWithParent(env->getRootGUIElement());
     for (gui::IGUIElement* e : env->getRootGUIElement()->getChildren())

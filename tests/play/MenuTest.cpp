@@ -18,6 +18,7 @@
 #include "game/CCommandStartGame.h"
 #include "game/CCommandUserInput.h"
 #include "game/CMenuMain.h"
+#include "game/createPlayerInput.h"
 #include "game/getReplayFilePath.h"
 #include "l10n/CL10n.h"
 
@@ -388,7 +389,7 @@ TEST_F(MenuTest, CreatePlayerInputTable)
     std::vector<std::string> uuids;
     for (const Case& c : cases)
     {
-        vostrel::command::ICommand* input = CMenuMain::createPlayerInput(c.panel, hub);
+        vostrel::command::ICommand* input = vostrel::command::createPlayerInput(c.panel, hub);
         ASSERT_NE(input, nullptr);
         if (c.computer)
         {
@@ -406,7 +407,7 @@ TEST_F(MenuTest, CreatePlayerInputTable)
         input->drop();
     }
     // Every call makes a new identity.
-    vostrel::command::ICommand* again = CMenuMain::createPlayerInput(ui->panels[0], hub);
+    vostrel::command::ICommand* again = vostrel::command::createPlayerInput(ui->panels[0], hub);
     uuids.push_back(static_cast<vostrel::command::CCommandUserInput*>(again)->getUuid());
     again->drop();
     std::sort(uuids.begin(), uuids.end());
