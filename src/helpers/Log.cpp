@@ -14,6 +14,8 @@ namespace vostrel
         installedLogger->log(text, level);
     }
 
+    void logMessage(const std::wstring& text, irr::ELOG_LEVEL level) { logMessage(text.c_str(), level); }
+
     void setLogger(irr::ILogger* logger) { installedLogger = logger; }
 
     irr::ILogger* getLogger() { return installedLogger; }
