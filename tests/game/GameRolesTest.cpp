@@ -220,7 +220,7 @@ TEST(GameRoles, StartCommandSendsOneStartAndLeavesTheStack)
             stack.run();
         EXPECT_EQ(below->down, (Lines{"StartGame"}));
         EXPECT_EQ(stack.getCommands().size(), 1u);
-        EXPECT_TRUE(logger.contains(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
+        EXPECT_TRUE(logger.hasLine(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
     }
     // Stepped again by hand (as if the stack kept it), it still sends nothing more.
     CCommandStartGame start;

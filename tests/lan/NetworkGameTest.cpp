@@ -18,13 +18,14 @@
 #include "game/GameTestSupport.h"
 #include "network/CNetworkPacketMessage.h"
 #include "network/NetworkTestSupport.h"
+#include "support/RawENetPeer.h"
 #include "serializer/CSerializerBin.h"
 #include "threads/IThread.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
 using gametest::Probe;
-using gametest::TestTimer;
+using gametest::FakeTimer;
 using namespace vostrel::command;
 using namespace vostrel::messages;
 
@@ -43,7 +44,7 @@ namespace
 
     // Runs both stacks (and moves the test timer) until the condition holds; bounded in time.
     template <class Condition>
-    bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, TestTimer* timer = nullptr,
+    bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, FakeTimer* timer = nullptr,
                   std::chrono::milliseconds limit = 8000ms)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -75,62 +76,6 @@ namespace
         return !only(probe->up, {"GameFinished"}).empty();
     }
 
-    // A rogue client speaking ENet itself: sends any bytes it likes on channel 0.
-    class RawClient
-    {
-    public:
-        explicit RawClient(irr::u16 port)
-        {
-            host = enet_host_create(nullptr, 1, 2, 0, 0);
-            ENetAddress address;
-            enet_address_set_host(&address, "127.0.0.1");
-            address.port = port;
-            if (host != nullptr)
-                peer = enet_host_connect(host, &address, 2, 0);
-        }
-        ~RawClient()
-        {
-            if (peer != nullptr && connected)
-            {
-                enet_peer_disconnect_now(peer, 0);
-                enet_host_flush(host);
-            }
-            if (host != nullptr)
-                enet_host_destroy(host);
-        }
-        void service(int rounds = 1)
-        {
-            ENetEvent event;
-            for (int i = 0; i < rounds && host != nullptr; ++i)
-                while (enet_host_service(host, &event, 1) > 0)
-                {
-                    if (event.type == ENET_EVENT_TYPE_CONNECT)
-                        connected = true;
-                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                    {
-                        ++received;
-                        enet_packet_destroy(event.packet);
-                    }
-                }
-        }
-        void sendBytes(const std::vector<irr::u8>& bytes)
-        {
-            ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            if (enet_peer_send(peer, 0, packet) != 0)
-                enet_packet_destroy(packet);
-            enet_host_flush(host);
-        }
-        void send(const IMessage& message)
-        {
-            vostrel::serializer::CSerializerBin writer;
-            message.serialize(&writer);
-            sendBytes(std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize()));
-        }
-        ENetHost* host = nullptr;
-        ENetPeer* peer = nullptr;
-        bool connected = false;
-        int received = 0;
-    };
 
     class NetworkGameTest : public ::testing::Test
     {
@@ -157,7 +102,7 @@ namespace
 TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
 {
     const irr::u16 port = PortBase;
-    TestTimer timer;
+    FakeTimer timer;
     timer.now = 1000;
     CCommandStack host, joiner;
     auto* logic = pushed(host, new CCommandGameLogic());
@@ -217,7 +162,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     auto* server = pushed(host, new CCommandGameServer(port));
     ASSERT_TRUE(server->hasHost());
 
-    RawClient rogue(port);
+    testsupport::RawENetPeer rogue(port);
     ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return rogue.connected && server->getPeerCount() == 1; }));
 
     auto settle = [&] {
@@ -271,7 +216,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
         EXPECT_EQ(cell, 0);
 
     // A second client is heard by nobody, even with the opponent's id.
-    RawClient second(port);
+    testsupport::RawENetPeer second(port);
     ASSERT_TRUE(runUntil({&host}, [&] { second.service(); rogue.service(); return second.connected && server->getPeerCount() == 2; }));
     second.send(CCoinDrop(1, 0));
     second.send(CCoinDrop(2, 0));
@@ -299,10 +244,10 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     const std::wstring prefix = L"CCommandGameServer: Ignored ";
     std::size_t logged = 0;
     for (const auto& line : log.lines)
-        if (std::get<0>(line).compare(0, prefix.size(), prefix) == 0)
+        if (line.text.compare(0, prefix.size(), prefix) == 0)
         {
-            logged += std::wcstoul(std::get<0>(line).c_str() + prefix.size(), nullptr, 10);
-            EXPECT_EQ(std::get<1>(line), irr::ELL_WARNING);
+            logged += std::wcstoul(line.text.c_str() + prefix.size(), nullptr, 10);
+            EXPECT_EQ(line.level, irr::ELL_WARNING);
         }
     EXPECT_EQ(logged, server->getRefusedCount());
     EXPECT_GE(server->getRefusedCount(), attempts.size() + 3);

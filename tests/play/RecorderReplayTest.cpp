@@ -100,7 +100,7 @@ namespace
 
         irr::IrrlichtDevice* device;
         irr::io::IFileSystem* fs;
-        FakeTimer timer;
+        FakeTimer timer{1000};
         std::string path;
     };
 }
