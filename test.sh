@@ -3,6 +3,8 @@
 #   1. the normal build: unit tests, end-to-end tests of the real program under Xvfb, benchmarks;
 #   2. the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the fuzz targets (clang, libFuzzer) for a bounded time.
+# Before the builds, scripts/checkIncludes.py checks that the source folders include each other
+# without a loop (outside src/main). The builds are the presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -28,25 +30,26 @@ echo "test.sh: Xvfb on $DISPLAY"
 
 status=0
 
+echo "== include edges between the source folders"
+scripts/checkIncludes.py || status=1
+
 echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$JOBS"
-(cd build && ctest --output-on-failure -j"$JOBS" --timeout 600) || status=1
+cmake --preset normal >/dev/null
+cmake --build --preset normal -j"$JOBS"
+ctest --preset normal -j"$JOBS" || status=1
 
 echo "== sanitizer build (unit tests, and end-to-end tests of the real program: start, play, LAN)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDROZZLE_SANITIZE=ON -DDROZZLE_UNIT_ONLY=OFF -DDROZZLE_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$JOBS"
-# End-to-end cases that repeat paths already run there are left to the normal build (CI time).
-ASAN_E2E_SKIP='e2e_play_(two_computers|language)|e2e_lan_(leave|rogue)|netns_'
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$ROOT/tests/sanitizers/lsan.supp" \
-  ctest --output-on-failure -j"$JOBS" --timeout 600 -L 'unit|e2e' -E "$ASAN_E2E_SKIP") || status=1
+# End-to-end cases that repeat paths already run there are left to the normal build (CI time):
+# the test preset "sanitizers" leaves them out.
+cmake --preset sanitizers >/dev/null
+cmake --build --preset sanitizers -j"$JOBS"
+ctest --preset sanitizers -j"$JOBS" || status=1
 
 if [ -d tests/fuzz ]; then
   echo "== fuzz targets"
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DDROZZLE_FUZZ=ON -DDROZZLE_UNIT_ONLY=ON -DDROZZLE_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$JOBS" --target drozzle_fuzzers
-  (cd build-fuzz && ctest --output-on-failure -L fuzz --timeout 600) || status=1
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$JOBS"
+  ctest --preset fuzz || status=1
 fi
 
 exit $status

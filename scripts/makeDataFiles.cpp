@@ -7,8 +7,11 @@
 #include <irrlicht.h>
 #include <CGUIButton.h>
 #include <CGUIStaticText.h>
+#include "game/GameElementNames.h"
+#include "game/SGameBoard.h"
 
 using namespace irr;
+namespace names = vostrel::command::elements;
 
 namespace
 {
@@ -133,12 +136,12 @@ namespace
         tab->setBackgroundColor(video::SColor(170, 230, 232, 240));
         addLabel(env, title, core::recti(8, 6, 182, 24), tab);
         gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(8, 28, 182, 50), true, tab);
-        edit->setName("EditPlayerName");
+        edit->setName(names::EditPlayerName);
         edit->setMax(24);
         gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(8, 56, 182, 76), tab, -1, L"Computer player");
-        check->setName("CheckAiPlayer");
+        check->setName(names::CheckAiPlayer);
         gui::IGUIComboBox* combo = env->addComboBox(core::recti(8, 80, 182, 102), tab);
-        combo->setName("ComboAiLevel");
+        combo->setName(names::ComboAiLevel);
         combo->addItem(L"Easy");
         combo->addItem(L"Medium");
         combo->addItem(L"Hard");
@@ -171,19 +174,19 @@ int main()
     // would wash the near board out).
     scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(-8.f, 12.f, -18.f),
                                                            video::SColorf(0.85f, 0.83f, 0.8f, 1.f), 100.f);
-    light->setName("Light");
+    light->setName(names::Light);
     light->setLightType(video::ELT_DIRECTIONAL);
     light->setRotation(core::vector3df(0.35f, -0.55f, 1.f).getHorizontalAngle());
     light->getLightData().AmbientColor = video::SColorf(0.15f, 0.15f, 0.15f, 1.f);
     light->getLightData().SpecularColor = video::SColorf(0.4f, 0.4f, 0.4f, 1.f);
-    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", "Board", core::vector3df(0.f, 0.f, 0.f)), nullptr);
-    for (int c = 0; c < 7; ++c)
+    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", names::Board, core::vector3df(0.f, 0.f, 0.f)), nullptr);
+    for (int c = 0; c < vostrel::command::BOARD_COLUMNS; ++c)
     {
-        const std::string name = "Column" + std::to_string(c);
+        const std::string name = names::columnNodeName(c);
         setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);
     }
     // The coin templates are only cloned (and the clones shown); they stay hidden themselves.
-    for (const auto& chip : {std::make_pair("data/meshes/coin1.obj", "ChipPlayer1"), std::make_pair("data/meshes/coin2.obj", "ChipPlayer2")})
+    for (const auto& chip : {std::make_pair("data/meshes/coin1.obj", names::ChipPlayer1), std::make_pair("data/meshes/coin2.obj", names::ChipPlayer2)})
     {
         scene::IMeshSceneNode* coin = addMeshNode(smgr, chip.first, chip.second,
                                                   core::vector3df(chip.second[10] == '1' ? -7.f : 7.f, 5.f, 0.f));
@@ -195,27 +198,27 @@ int main()
 
     // The GUI, laid out on a 640x480 window and scaled with it.
     gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));
-    background->setName("TabBackground");
+    background->setName(names::TabBackground);
     background->setDrawBackground(true);
     background->setBackgroundColor(video::SColor(96, 10, 20, 60));
 
     gui::IGUIImage* image = env->addImage(core::recti(180, 18, 460, 58));
-    image->setName("LogoImage");
+    image->setName(names::LogoImage);
     image->setImage(logo);
     image->setScaleImage(true);
     image->setUseAlphaChannel(true);
     image->setColor(video::SColor(255, 255, 255, 255));
 
     gui::IGUITab* menu = env->addTab(core::recti(20, 90, 210, 400));
-    menu->setName("TabMenuButtons");
+    menu->setName(names::TabMenuButtons);
     menu->setDrawBackground(true);
     menu->setBackgroundColor(video::SColor(170, 230, 232, 240));
     const struct { const char* name; const wchar_t* caption; } buttons[] = {
-        {"ButtonStartGame", L"Start Game"},
-        {"ButtonStartNetwork", L"Host Network Game"},
-        {"ButtonJoinNetwork", L"Join Network Game"},
-        {"ButtonReplay", L"Replay Last Game"},
-        {"ButtonQuit", L"Quit"},
+        {names::ButtonStartGame, L"Start Game"},
+        {names::ButtonStartNetwork, L"Host Network Game"},
+        {names::ButtonJoinNetwork, L"Join Network Game"},
+        {names::ButtonReplay, L"Replay Last Game"},
+        {names::ButtonQuit, L"Quit"},
     };
     int y = 10;
     for (const auto& b : buttons)
@@ -224,47 +227,47 @@ int main()
         y += 44;
     }
     addLabel(env, L"Language", core::recti(10, 232, 180, 250), menu);
-    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), "CbLanguage");
+    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), names::ComboLanguage);
 
-    addPlayerPanel(env, "TabPlayer1", L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
-    addPlayerPanel(env, "TabPlayer2", L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
+    addPlayerPanel(env, names::TabPlayer1, L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
+    addPlayerPanel(env, names::TabPlayer2, L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
 
     // Below the board, so that the winning four stays in view.
     gui::IGUITab* result = env->addTab(core::recti(170, 336, 470, 424));
-    result->setName("TabResult");
+    result->setName(names::TabResult);
     result->setDrawBackground(true);
     result->setBackgroundColor(video::SColor(200, 240, 240, 250));
     gui::IGUIStaticText* resultLabel =
         static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 6, 290, 42), result, true));
-    resultLabel->setName("LabelResult");
+    resultLabel->setName(names::LabelResult);
     resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    named(addCaptionButton(env, core::recti(90, 48, 210, 80), result, L"Back to Menu"), "ButtonResultMenu");
+    named(addCaptionButton(env, core::recti(90, 48, 210, 80), result, L"Back to Menu"), names::ButtonResultMenu);
     result->setVisible(false);
 
     gui::IGUITab* find = env->addTab(core::recti(120, 90, 520, 400));
-    find->setName("FindServerTab");
+    find->setName(names::FindServerTab);
     find->setDrawBackground(true);
     find->setBackgroundColor(video::SColor(200, 230, 232, 240));
     addLabel(env, L"Servers found", core::recti(10, 8, 390, 26), find);
-    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), "ServerList");
+    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), names::ServerList);
     gui::IGUIElement* connect = addCaptionButton(env, core::recti(10, 262, 190, 296), find, L"Connect");
-    connect->setName("ButtonConnect");
+    connect->setName(names::ButtonConnect);
     connect->setEnabled(false);
-    named(addCaptionButton(env, core::recti(210, 262, 390, 296), find, L"Cancel"), "ButtonCancel");
+    named(addCaptionButton(env, core::recti(210, 262, 390, 296), find, L"Cancel"), names::ButtonCancel);
     find->setVisible(false);
 
     StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, env->getRootGUIElement(),
                                                        core::recti(120, 200, 520, 240), true, true);
     waiting->setWordWrap(true);
     waiting->drop();
-    waiting->setName("ServerWaiting");
+    waiting->setName(names::ServerWaiting);
     waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
     waiting->setVisible(false);
 
     const struct { const char* name; int x; video::SColor colour; } drops[] = {
-        {"DropPlayer1", 10, video::SColor(200, 240, 200, 24)},
-        {"DropPlayer2", 450, video::SColor(200, 214, 36, 28)},
+        {names::DropPlayer1, 10, video::SColor(200, 240, 200, 24)},
+        {names::DropPlayer2, 450, video::SColor(200, 214, 36, 28)},
     };
     for (const auto& d : drops)
     {
@@ -273,7 +276,7 @@ int main()
         tab->setDrawBackground(true);
         tab->setBackgroundColor(d.colour);
         StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36), false, false, 400);
-        text->setName("DropName");
+        text->setName(names::DropName);
         text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
         text->drop();
         tab->setVisible(false);
@@ -281,11 +284,11 @@ int main()
 
     // The newest log lines, along the bottom edge left of the Leave button.
     LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 430, 510, 474));
-    log->setName("LogDisplay");
+    log->setName(names::LogDisplay);
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"), "ButtonLeave");
+    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"), names::ButtonLeave);
 
     scaleWithParent(env->getRootGUIElement());
     for (gui::IGUIElement* e : env->getRootGUIElement()->getChildren())

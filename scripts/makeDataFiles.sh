@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 tool=$(mktemp)
 trap 'rm -f "$tool"' EXIT
 g++ -std=c++17 -Wall -isystem /usr/include/irrlicht -isystem .cache/irrlicht-source/source/Irrlicht \
-  scripts/makeDataFiles.cpp -o "$tool" -lIrrlicht
+  -I src scripts/makeDataFiles.cpp -o "$tool" -lIrrlicht
 mkdir -p data/scenes data/dialogs
 (unset DISPLAY; "$tool" >/dev/null)
 for f in data/scenes/drozzle.xml data/dialogs/drozzle.xml; do

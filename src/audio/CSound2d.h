@@ -1,7 +1,6 @@
 #pragma once
+#include "audio/CSfmlSoundData.h"
 #include "audio/ISound2d.h"
-
-namespace sf { class SoundBuffer; class Sound; }
 
 namespace vostrel
 {
@@ -33,14 +32,12 @@ namespace vostrel
             void setVolume(irr::f32 volume) override;
 
             // The SFML sound; null when the data did not load.
-            const sf::Sound* getSfmlSound() const { return m_sound; }
+            const sf::Sound* getSfmlSound() const { return data.getSound(); }
 
         private:
-            void makeSound();
+            sf::Sound* sound() const { return data.getSound(); }
 
-            sf::SoundBuffer* m_buffer = nullptr;
-            sf::Sound* m_sound = nullptr;
-            CAudioStream* m_stream = nullptr;
+            CSfmlSoundData data;
             std::string m_name;
         };
     }

@@ -1,7 +1,6 @@
 #pragma once
+#include "audio/CSfmlSoundData.h"
 #include "audio/ISound3d.h"
-
-namespace sf { class SoundBuffer; class Sound; }
 
 namespace vostrel
 {
@@ -35,15 +34,13 @@ namespace vostrel
             irr::f32 getAttenuation() override;
             const std::string& getName() override;
 
-            const sf::Sound* getSfmlSound() const { return m_sound; }
+            const sf::Sound* getSfmlSound() const { return data.getSound(); }
             const irr::core::vector3df& getVelocity() const { return m_velocity; }
 
         private:
-            void makeSound();
+            sf::Sound* sound() const { return data.getSound(); }
 
-            sf::SoundBuffer* m_buffer = nullptr;
-            sf::Sound* m_sound = nullptr;
-            CAudioStream* m_stream = nullptr;
+            CSfmlSoundData data;
             std::string m_name;
             irr::core::vector3df m_velocity;
         };

@@ -17,6 +17,25 @@ namespace vostrel
         // The audio service: creates sounds from files of the engine's file system, sets the
         // listener and keeps positional sounds attached to scene nodes. A created sound comes
         // with one reference that belongs to the caller; null means "no sound".
+        //
+        // Usage: a sound for a button and a positional sound that follows a scene node.
+        //
+        //     audio::IAudioInterface* audio = hub->getAudioInterface();    // borrowed
+        //     audio::ISound2d* press = audio->createSound2d(1, "data/sounds/press.ogg", 1.0f, 0.0f, false, false);
+        //     if (press != nullptr)
+        //         press->play();
+        //     audio::ISound3d* hum = audio->createSound3d(2, "data/sounds/hum.ogg", node->getAbsolutePosition(),
+        //                                                 irr::core::vector3df(), 1.0f, 1.0f, true, true);
+        //     if (hum != nullptr)
+        //     {
+        //         audio->assignSound(2, node, hum);   // the interface grabs its own reference
+        //         hum->drop();                        // the caller's goes
+        //     }
+        //     audio->update();                         // once per frame
+        //     ...
+        //     if (press != nullptr)
+        //         press->drop();
+        //     audio->removeNode(node);                 // before the node is deleted
         class IAudioInterface : public irr::IReferenceCounted
         {
         public:
@@ -44,12 +63,17 @@ namespace vostrel
             virtual ISound3d* createSound3d(irr::s32 id, const std::string& file, const irr::core::vector3df& position,
                                             const irr::core::vector3df& velocity, irr::f32 volume, irr::f32 attenuation,
                                             bool playNow, bool loop) = 0;
+            // The provider is grabbed; the node is borrowed (call removeNode before deleting it).
             virtual void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider) = 0;
+            // Drops the interface's references of the provider.
             virtual void removeDataProvider(INodeAudioDataProvider* provider) = 0;
+            // The sound is grabbed; the node is borrowed (call removeNode before deleting it).
             virtual void assignSound(irr::s32 id, irr::scene::ISceneNode* node, ISound3d* sound) = 0;
+            // Drops what was assigned to the node.
             virtual void removeNode(irr::scene::ISceneNode* node) = 0;
             virtual void registerAudioNodes(irr::scene::ISceneNode* node) = 0;
             virtual void unregisterAudioNodes(irr::scene::ISceneNode* node) = 0;
+            // Drops one reference of a 3D sound the interface keeps itself; any other sound is left alone.
             virtual void releaseSound3d(ISound3d* sound) = 0;
             virtual void stopAllSounds3d() = 0;
             virtual void destroyAll() = 0;

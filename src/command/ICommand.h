@@ -11,6 +11,23 @@ namespace vostrel
         // Base of every command. Commands on the stack form a chain (lower = pushed earlier,
         // upper = pushed later); messages travel along it, synchronously and depth-first, and the
         // command at the end of the chain deletes them.
+        //
+        // Usage: a command that answers a request from above with a message up the chain.
+        //
+        //     class CCommandEcho : public ICommand
+        //     {
+        //     public:
+        //         void onMessageFromAbove(messages::IMessage* message) override
+        //         {
+        //             if (message->getMessageId() == messages::StartGame)
+        //                 sendUp(new messages::CActivePlayer(1));  // the chain owns it from here
+        //             ICommand::onMessageFromAbove(message);         // pass it on down
+        //         }
+        //     };
+        //
+        //     ICommand* echo = new CCommandEcho();   // one reference, the creator's
+        //     stack->push(echo, true);               // the stack grabs its own
+        //     echo->drop();                          // and the creator lets go
         class ICommand : public irr::IEventReceiver, public irr::IReferenceCounted
         {
         public:
@@ -27,7 +44,7 @@ namespace vostrel
 
             virtual void step();
 
-            // Delivery along the chain; never overridden.
+            // Delivery along the chain; never overridden. The message is borrowed for the call.
             virtual void receiveFromAbove(messages::IMessage* message) final;
             virtual void receiveFromBelow(messages::IMessage* message) final;
             // Hands the message over for good: the chain deletes it.
@@ -42,6 +59,7 @@ namespace vostrel
             virtual void onRestored();
             virtual void onStackRestored();
 
+            // The neighbours in the chain, set by the stack; not grabbed (the stack holds the references).
             void setLowerCommand(ICommand* command) { lowerCommand = command; }
             void setUpperCommand(ICommand* command) { upperCommand = command; }
             ICommand* getLowerCommand() const { return lowerCommand; }

@@ -17,6 +17,17 @@ namespace vostrel
 
         // The stack of active commands (bottom first) with its stash of parked stacks.
         // Owned outright by the main object; not reference counted.
+        //
+        // Usage: park what is on screen and run a game on a fresh stack; a command of the game
+        // later brings the parked stack back.
+        //
+        //     stack->stash(hub->getSceneManager(), hub->getGUIEnvironment());
+        //     ICommand* logic = new CCommandGameLogic();
+        //     stack->push(logic, true);   // grabs: the stack holds a reference
+        //     logic->drop();              // the creator's reference goes
+        //     ...
+        //     stack->clear();             // at the end of this frame every command goes,
+        //     stack->requestRestore(sceneManager, gui);  // and the parked stack comes back
         class ICommandStack : public irr::IEventReceiver
         {
         public:
@@ -28,11 +39,16 @@ namespace vostrel
             // Links, grabs and appends the command; calls onPushed (fresh) or onRestored (not fresh).
             // The caller drops its own creation reference afterwards. Null gives null.
             virtual ICommand* push(ICommand* command, bool fresh) = 0;
+            // Parks every command (the stash takes over the stack's references) together with the
+            // scene nodes and GUI elements below the roots of the given scene manager and GUI
+            // (either may be null). Both are borrowed.
             virtual void stash(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui) = 0;
             // The restore itself runs at the end of the next frame. False when the stash is empty.
+            // Both arguments are borrowed.
             virtual bool requestRestore(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui) = 0;
             virtual bool dropTopStash() = 0;
             virtual void removeStashedReceivers() = 0;
+            // Parks only the listed commands (as stash does for all); the list and the arguments are borrowed.
             virtual void stashCommands(std::vector<ICommand*>& commands, irr::scene::ISceneManager* sceneManager,
                                        irr::gui::IGUIEnvironment* gui) = 0;
             // Queues the command for removal at the end of the frame. False if it is not on the stack.
@@ -40,8 +56,11 @@ namespace vostrel
             virtual bool isStashEmpty() = 0;
             // Queues every command of the stack for removal; the stack is empty after the next frame.
             virtual void clear() = 0;
+            // The newest command, borrowed (not grabbed); null on an empty stack.
             virtual ICommand* top() = 0;
+            // Takes the observer (grabbed; the previous one is dropped) and returns it, borrowed.
             virtual IStackObserver* setObserver(IStackObserver* observer) = 0;
+            // Borrowed; null without one.
             virtual IStackObserver* getObserver() = 0;
             // One frame; false when the stack is empty afterwards.
             virtual bool run() = 0;

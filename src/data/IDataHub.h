@@ -24,6 +24,20 @@ namespace vostrel
         // The service hub: the engine device and its objects, the settings ("setup.xml"),
         // the shared services and a map of named shared objects. Getters never grab for the
         // caller; setters grab the new object before they drop the old one.
+        //
+        // Usage: a command asks the hub for what it works with, and keeps only borrowed pointers
+        // (the hub outlives every command).
+        //
+        //     irr::gui::IGUIEnvironment* gui = hub->getGUIEnvironment();   // borrowed, may be null
+        //     audio::IAudioInterface* audio = hub->getAudioInterface();    // never null
+        //     audio::ISound2d* click = audio->createSound2d(0, "data/sounds/click.ogg", 1.0f, 0.0f, false, false);
+        //     ...
+        //     if (click != nullptr)
+        //         click->drop();   // the created sound was the caller's
+        //
+        //     l10n::IL10n* localizer = new l10n::CL10n(gui, L"English");
+        //     hub->setLocalizer(localizer);   // the hub grabs it
+        //     localizer->drop();              // the creator lets go
         class IDataHub : public irr::IReferenceCounted
         {
         public:
@@ -55,7 +69,9 @@ namespace vostrel
             virtual render::ISceneRenderer* getSceneRenderer() = 0;
             virtual void setSceneRenderer(render::ISceneRenderer* renderer) = 0;
 
+            // Keeps the object under the name (grabbed; an object already there is dropped).
             virtual void setObject(const std::string& name, irr::IReferenceCounted* object) = 0;
+            // Borrowed; null for an unknown name.
             virtual irr::IReferenceCounted* getObject(const std::string& name) = 0;
             virtual void activateJoysticks() = 0;
             // The device's logger; null without a device. Never creates the device.

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 #include <ITimer.h>
-#include "command/IAiInput.h"
+#include "game/IAiInput.h"
 #include "game/CBitboardSearch.h"
 #include "game/CPlainSearch.h"
 #include "game/SGameBoard.h"

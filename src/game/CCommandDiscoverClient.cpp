@@ -12,8 +12,11 @@
 #include "data/IDataHub.h"
 #include "game/CCommandGameClient.h"
 #include "game/CCommandGameScene.h"
-#include "game/CMenuMain.h"
 #include "game/SNetworkGame.h"
+#include "game/GameElementNames.h"
+#include "game/createGameScene.h"
+#include "game/createPlayerInput.h"
+#include "game/drawFrame.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
@@ -27,7 +30,7 @@ namespace vostrel
     {
         namespace
         {
-            const char* const SearchElements[] = {"TabBackground", "FindServerTab", "LogoImage"};
+            const char* const SearchElements[] = {elements::TabBackground, elements::FindServerTab, elements::LogoImage};
 
             irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
             {
@@ -44,7 +47,7 @@ namespace vostrel
               playerPanel(playerPanel), localizer(localizer)
         {
             serverList = static_cast<irr::gui::IGUIListBox*>(
-                gui::findElement(guiRoot(gui), "ServerList", -1, irr::gui::EGUIET_LIST_BOX));
+                gui::findElement(guiRoot(gui), elements::ServerList, -1, irr::gui::EGUIET_LIST_BOX));
             showSearch(true);
             setConnectEnabled(false);
             if (serverList != nullptr)
@@ -66,21 +69,14 @@ namespace vostrel
         void CCommandDiscoverClient::setConnectEnabled(bool enabled)
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
-            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), "ButtonConnect", -1, gui::kAnyGuiElementType))
+            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::kAnyGuiElementType))
                 button->setEnabled(enabled);
         }
 
         void CCommandDiscoverClient::step()
         {
             CCommandDiscoveryClient::step();
-            if (driver == nullptr)
-                return;
-            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-            if (sceneManager != nullptr)
-                sceneManager->drawAll();
-            if (gui != nullptr)
-                gui->drawAll();
-            driver->endScene();
+            drawFrame(driver, sceneManager, gui);
         }
 
         void CCommandDiscoverClient::onServerFound(const std::string& name, const std::string& address, irr::u16 port)
@@ -108,13 +104,8 @@ namespace vostrel
 
             showSearch(false);
             setFinished();
-            irr::IrrlichtDevice* device = hub != nullptr ? hub->getDevice() : nullptr;
-            ICommand* commands[] = {
-                new CCommandGameClient(found->second.first, found->second.second, stack),
-                new CCommandGameScene(sceneManager, gui, driver, hub != nullptr ? hub->getSceneRenderer() : nullptr,
-                                      device != nullptr ? device->getTimer() : nullptr, stack,
-                                      hub != nullptr ? hub->getAudioInterface() : nullptr, localizer),
-                CMenuMain::createPlayerInput(playerPanel, hub)};
+            ICommand* commands[] = {new CCommandGameClient(found->second.first, found->second.second, stack),
+                                    createGameScene(hub, stack, localizer), createPlayerInput(playerPanel, hub)};
             for (ICommand* command : commands)
             {
                 stack->push(command, true);
@@ -140,7 +131,7 @@ namespace vostrel
             {
                 const std::string name = caller->getName();
                 // The leave button shows whenever the menu is hidden; here it cancels as well.
-                if (name == "ButtonCancel" || name == "ButtonLeave")
+                if (name == elements::ButtonCancel || name == elements::ButtonLeave)
                 {
                     showSearch(false);
                     if (stack != nullptr)
@@ -150,7 +141,7 @@ namespace vostrel
                     }
                     return true;
                 }
-                if (name == "ButtonConnect")
+                if (name == elements::ButtonConnect)
                     return connect();
                 return false;
             }

@@ -1,7 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
-#include "command/IGameLogic.h"
+#include "game/IGameLogic.h"
 #include "game/SGameBoard.h"
 
 namespace vostrel

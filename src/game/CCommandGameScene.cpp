@@ -10,6 +10,7 @@
 #include "audio/IAudioInterface.h"
 #include "audio/ISound2d.h"
 #include "command/ICommandStack.h"
+#include "game/GameElementNames.h"
 #include "gui/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
@@ -29,7 +30,7 @@ namespace vostrel
             const char* const TextureYellow = "data/textures/yellow.png";
             const char* const TextureRed = "data/textures/red.png";
             const char* const TextureGreen = "data/textures/green.png";
-            const irr::f32 LandingHeights[6] = {-3.37f, -2.02f, -0.67f, 0.68f, 2.03f, 3.38f};
+            const irr::f32 LandingHeights[BOARD_ROWS] = {-3.37f, -2.02f, -0.67f, 0.68f, 2.03f, 3.38f};
 
             void logInfo(const std::wstring& text) { logMessage(text.c_str(), irr::ELL_INFORMATION); }
 
@@ -58,23 +59,23 @@ namespace vostrel
                                              l10n::IL10n* localizer)
             : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
               resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
-              activePlayer(0), hoveredColumn(255), clickedColumn(255), gameOver(false), turnIndicators{},
+              activePlayer(0), hoveredColumn(NO_COLUMN), clickedColumn(NO_COLUMN), gameOver(false), turnIndicators{},
               winStreak{}, winStreakKnown(false), result(0), peerLeft(false), stack(stack), localizer(localizer), falling(false),
               fallingCoin(nullptr), currentY(0.0f), targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr),
               soundPress(nullptr), soundFalling(nullptr), soundHit(nullptr), soundGameOver(nullptr),
               soundStart(nullptr)
         {
             // Coin templates, hidden at once.
-            coinTemplates[0] = findMeshNode(sceneManager, "ChipPlayer1");
-            coinTemplates[1] = findMeshNode(sceneManager, "ChipPlayer2");
+            coinTemplates[0] = findMeshNode(sceneManager, elements::ChipPlayer1);
+            coinTemplates[1] = findMeshNode(sceneManager, elements::ChipPlayer2);
             for (irr::scene::ISceneNode* coin : coinTemplates)
                 if (coin != nullptr)
                     coin->setVisible(false);
 
             // Column nodes, with the triangle selectors the players' mouse rays hit.
-            for (irr::u32 c = 0; c < 7; ++c)
+            for (irr::u32 c = 0; c < BOARD_COLUMNS; ++c)
             {
-                irr::scene::ISceneNode* node = findMeshNode(sceneManager, "Column" + std::to_string(c));
+                irr::scene::ISceneNode* node = findMeshNode(sceneManager, elements::columnNodeName(c));
                 columnNodes[c] = node;
                 if (node == nullptr || node->getTriangleSelector() != nullptr)
                     continue;
@@ -90,12 +91,12 @@ namespace vostrel
             }
 
             irr::gui::IGUIElement* root = gui != nullptr ? gui->getRootGUIElement() : nullptr;
-            resultPanel = findGuiElement(root, "TabResult", gui::kAnyGuiElementType);
-            resultLabel = findGuiElement(root, "LabelResult", gui::kAnyGuiElementType);
+            resultPanel = findGuiElement(root, elements::TabResult, gui::kAnyGuiElementType);
+            resultLabel = findGuiElement(root, elements::LabelResult, gui::kAnyGuiElementType);
             setVisible(resultPanel, false);
 
-            turnIndicators[0] = findGuiElement(root, "DropPlayer1", irr::gui::EGUIET_TAB);
-            turnIndicators[1] = findGuiElement(root, "DropPlayer2", irr::gui::EGUIET_TAB);
+            turnIndicators[0] = findGuiElement(root, elements::DropPlayer1, irr::gui::EGUIET_TAB);
+            turnIndicators[1] = findGuiElement(root, elements::DropPlayer2, irr::gui::EGUIET_TAB);
             setVisible(turnIndicators[0], true);
             setVisible(turnIndicators[1], false);
 
@@ -133,7 +134,7 @@ namespace vostrel
 
         void CCommandGameScene::setColumnTexture(irr::u8 column, const char* texture)
         {
-            irr::scene::ISceneNode* node = column < 7 ? columnNodes[column] : nullptr;
+            irr::scene::ISceneNode* node = column < BOARD_COLUMNS ? columnNodes[column] : nullptr;
             if (node == nullptr || driver == nullptr || node->getMaterialCount() == 0)
                 return;
             node->getMaterial(0).setTexture(0, driver->getTexture(texture));
@@ -141,9 +142,9 @@ namespace vostrel
 
         void CCommandGameScene::updateColumns()
         {
-            for (irr::u32 c = 0; c < 7; ++c)
+            for (irr::u32 c = 0; c < BOARD_COLUMNS; ++c)
                 if (columnNodes[c] != nullptr)
-                    columnNodes[c]->setVisible(!gameOver && !falling && columnHeights[c] < 6);
+                    columnNodes[c]->setVisible(!gameOver && !falling && columnHeights[c] < BOARD_ROWS);
         }
 
         void CCommandGameScene::onActivePlayer(irr::s8 player)
@@ -160,7 +161,7 @@ namespace vostrel
             if (playerId != 1 && playerId != 2)
                 return;
             irr::gui::IGUIElement* label =
-                findGuiElement(turnIndicators[playerId - 1], "DropName", gui::toEngineType(gui::ECGET_STATIC_TEXT));
+                findGuiElement(turnIndicators[playerId - 1], elements::DropName, gui::toEngineType(gui::ECGET_STATIC_TEXT));
             if (label == nullptr)
             {
                 logMessage((L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" has no \"DropName\"").c_str(),
@@ -185,9 +186,9 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" dropped a coin in column " +
                     std::to_wstring(column));
-            if (column >= 7 || columnNodes[column] == nullptr)
+            if (column >= BOARD_COLUMNS || columnNodes[column] == nullptr)
                 return;
-            if (columnHeights[column] >= 6)
+            if (columnHeights[column] >= BOARD_ROWS)
             {
                 // Only a damaged replay can say so: the referee never accepts such a drop.
                 logMessage((L"CCommandGameScene: column " + std::to_wstring(column) + L" is full, coin ignored").c_str(),
@@ -225,7 +226,7 @@ namespace vostrel
             ++columnHeights[column];
 
             setColumnTexture(column, TextureGray);
-            clickedColumn = 255;
+            clickedColumn = NO_COLUMN;
             updateColumns();
             setVisible(turnIndicators[0], false);
             setVisible(turnIndicators[1], false);
@@ -329,17 +330,17 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" hovered column " +
                     std::to_wstring(column));
-            if (column == 255)
+            if (column == NO_COLUMN)
             {
-                for (irr::u8 c = 0; c < 7; ++c)
+                for (irr::u8 c = 0; c < BOARD_COLUMNS; ++c)
                     setColumnTexture(c, TextureGray);
                 restart(soundPress);
                 return;
             }
-            if (column >= 7)
+            if (column >= BOARD_COLUMNS)
                 return;
             hoveredColumn = column;
-            for (irr::u8 c = 0; c < 7; ++c)
+            for (irr::u8 c = 0; c < BOARD_COLUMNS; ++c)
             {
                 if (c != hoveredColumn)
                     setColumnTexture(c, TextureGray);
@@ -360,7 +361,7 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" clicked column " +
                     std::to_wstring(column));
-            if (column >= 7 || column != hoveredColumn || columnNodes[column] == nullptr)
+            if (column >= BOARD_COLUMNS || column != hoveredColumn || columnNodes[column] == nullptr)
                 return;
             setColumnTexture(column, TextureGreen);
             clickedColumn = column;

@@ -1,5 +1,5 @@
 #pragma once
-#include "command/IStartGame.h"
+#include "game/IStartGame.h"
 
 namespace vostrel
 {

@@ -5,6 +5,8 @@
 #include <ISceneManager.h>
 #include <ISceneNode.h>
 #include <ICameraSceneNode.h>
+#include "game/GameElementNames.h"
+#include "game/SGameBoard.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 
@@ -16,7 +18,7 @@ namespace vostrel
                                              irr::scene::ISceneManager* sceneManager)
             : sceneManager(sceneManager),
               collisionManager(sceneManager != nullptr ? sceneManager->getSceneCollisionManager() : nullptr),
-              name(name), uuid(uuid), playerId(0), hoveredColumn(255), pressedColumn(255), active(false), pointer(0, 0)
+              name(name), uuid(uuid), playerId(0), hoveredColumn(NO_COLUMN), pressedColumn(NO_COLUMN), active(false), pointer(0, 0)
         {
         }
 
@@ -54,15 +56,14 @@ namespace vostrel
             else
             {
                 active = false;
-                hoveredColumn = 255;
+                hoveredColumn = NO_COLUMN;
             }
         }
 
         irr::s32 CCommandUserInput::columnFromNodeName(const char* nodeName)
         {
-            static const char Prefix[] = "Column";
-            const size_t prefixLength = sizeof(Prefix) - 1;
-            if (nodeName == nullptr || std::strncmp(nodeName, Prefix, prefixLength) != 0 ||
+            const size_t prefixLength = std::strlen(elements::ColumnPrefix);
+            if (nodeName == nullptr || std::strncmp(nodeName, elements::ColumnPrefix, prefixLength) != 0 ||
                 std::strlen(nodeName) <= prefixLength)
                 return -1;
             return static_cast<irr::u8>(std::atoi(nodeName + prefixLength));
@@ -109,17 +110,17 @@ namespace vostrel
                     if (c == pressedColumn)
                     {
                         sendCoinDrop(playerId, c);
-                        pressedColumn = 255;
+                        pressedColumn = NO_COLUMN;
                     }
                     break;
                 default:
                     break;
                 }
             }
-            else if (hoveredColumn <= 6)
+            else if (hoveredColumn < BOARD_COLUMNS)
             {
-                sendHoverColumn(playerId, 255);
-                hoveredColumn = 255;
+                sendHoverColumn(playerId, NO_COLUMN);
+                hoveredColumn = NO_COLUMN;
             }
             return false;
         }

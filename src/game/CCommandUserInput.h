@@ -2,7 +2,7 @@
 #include <string>
 #include <irrTypes.h>
 #include <position2d.h>
-#include "command/IUserInput.h"
+#include "game/IUserInput.h"
 
 namespace irr
 {

@@ -12,7 +12,6 @@
 #include <IrrlichtDevice.h>
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
-#include "game/CCommandAIInput.h"
 #include "game/CCommandDiscoverClient.h"
 #include "game/CCommandGameServer.h"
 #include "game/CCommandGameLogic.h"
@@ -22,7 +21,10 @@
 #include "game/CCommandStartGame.h"
 #include "game/CCommandStartNet.h"
 #include "game/SNetworkGame.h"
-#include "game/CCommandUserInput.h"
+#include "game/createGameScene.h"
+#include "game/createPlayerInput.h"
+#include "game/drawFrame.h"
+#include "game/GameElementNames.h"
 #include "game/gameSettings.h"
 #include "game/limitPlayerName.h"
 #include "game/getReplayFilePath.h"
@@ -55,10 +57,6 @@ namespace vostrel
                 return gui != nullptr ? gui->getRootGUIElement() : nullptr;
             }
 
-            // The leave button stays visible during a game and a replay: every other button is
-            // hidden with the menu, and a click on any button ends the game.
-            const char* const LeaveButton = "ButtonLeave";
-
             // The network game: the game port, and the host's name when its panel has no name field.
             const char* const DefaultServerName = "Morvalent Server";
         }
@@ -74,14 +72,14 @@ namespace vostrel
             if (localizer != nullptr)
                 localizer->grab();
 
-            tabMenuButtons = find("TabMenuButtons", irr::gui::EGUIET_TAB);
-            tabPlayer1 = find("TabPlayer1", irr::gui::EGUIET_TAB);
-            tabPlayer2 = find("TabPlayer2", irr::gui::EGUIET_TAB);
-            tabBackground = find("TabBackground", irr::gui::EGUIET_TAB);
-            tabResult = find("TabResult", irr::gui::EGUIET_TAB);
-            findServerTab = find("FindServerTab", irr::gui::EGUIET_TAB);
-            logoImage = find("LogoImage", irr::gui::EGUIET_IMAGE);
-            serverWaiting = find("ServerWaiting", gui::kAnyGuiElementType);
+            tabMenuButtons = find(elements::TabMenuButtons, irr::gui::EGUIET_TAB);
+            tabPlayer1 = find(elements::TabPlayer1, irr::gui::EGUIET_TAB);
+            tabPlayer2 = find(elements::TabPlayer2, irr::gui::EGUIET_TAB);
+            tabBackground = find(elements::TabBackground, irr::gui::EGUIET_TAB);
+            tabResult = find(elements::TabResult, irr::gui::EGUIET_TAB);
+            findServerTab = find(elements::FindServerTab, irr::gui::EGUIET_TAB);
+            logoImage = find(elements::LogoImage, irr::gui::EGUIET_IMAGE);
+            serverWaiting = find(elements::ServerWaiting, gui::kAnyGuiElementType);
 
             readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", L"Player One");
             readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", L"Player Two");
@@ -103,7 +101,7 @@ namespace vostrel
                                         {"language", irr::io::EAT_STRING}});
                 writePanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne");
                 writePanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo");
-                auto* combo = static_cast<irr::gui::IGUIComboBox*>(find("CbLanguage", irr::gui::EGUIET_COMBO_BOX));
+                auto* combo = static_cast<irr::gui::IGUIComboBox*>(find(elements::ComboLanguage, irr::gui::EGUIET_COMBO_BOX));
                 if (combo != nullptr && combo->getSelected() >= 0)
                 {
                     const wchar_t* text = combo->getItem(static_cast<irr::u32>(combo->getSelected()));
@@ -129,11 +127,11 @@ namespace vostrel
             if (panel == nullptr)
                 return;
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
-            irr::gui::IGUIElement* nameField = gui::findElement(panel, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIElement* nameField = gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
-                gui::findElement(panel, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
+                gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
-                gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
+                gui::findElement(panel, elements::ComboAiLevel, -1, irr::gui::EGUIET_COMBO_BOX));
 
             if (nameField != nullptr)
             {
@@ -156,11 +154,11 @@ namespace vostrel
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
             if (panel == nullptr || settings == nullptr)
                 return;
-            irr::gui::IGUIElement* nameField = gui::findElement(panel, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIElement* nameField = gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
-                gui::findElement(panel, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
+                gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
-                gui::findElement(panel, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
+                gui::findElement(panel, elements::ComboAiLevel, -1, irr::gui::EGUIET_COMBO_BOX));
             if (nameField != nullptr && nameField->getText() != nullptr)
                 settings->setAttribute(nameKey, limitPlayerNameW(nameField->getText()).c_str());
             if (check != nullptr)
@@ -172,7 +170,7 @@ namespace vostrel
         void CMenuMain::updateReplayButton()
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
-            irr::gui::IGUIElement* button = find("ButtonReplay", gui::kAnyGuiElementType);
+            irr::gui::IGUIElement* button = find(elements::ButtonReplay, gui::kAnyGuiElementType);
             if (button == nullptr)
                 return;
             const std::string path = getReplayFilePath();
@@ -182,8 +180,8 @@ namespace vostrel
 
         void CMenuMain::hideTurnIndicators()
         {
-            setVisible(find("DropPlayer1", irr::gui::EGUIET_TAB), false);
-            setVisible(find("DropPlayer2", irr::gui::EGUIET_TAB), false);
+            setVisible(find(elements::DropPlayer1, irr::gui::EGUIET_TAB), false);
+            setVisible(find(elements::DropPlayer2, irr::gui::EGUIET_TAB), false);
         }
 
         void CMenuMain::showMenu(bool show)
@@ -192,7 +190,9 @@ namespace vostrel
                 setVisible(element, show);
             for (irr::gui::IGUIElement* element : {tabResult, findServerTab, serverWaiting})
                 setVisible(element, false);
-            setVisible(find(LeaveButton, gui::kAnyGuiElementType), !show);
+            // The leave button stays visible during a game and a replay: every other button is
+            // hidden with the menu, and a click on any button ends the game.
+            setVisible(find(elements::ButtonLeave, gui::kAnyGuiElementType), !show);
         }
 
         bool CMenuMain::OnEvent(const irr::SEvent& event)
@@ -202,14 +202,7 @@ namespace vostrel
 
         void CMenuMain::step()
         {
-            if (driver == nullptr)
-                return;
-            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
-            if (sceneManager != nullptr)
-                sceneManager->drawAll();
-            if (gui != nullptr)
-                gui->drawAll();
-            driver->endScene();
+            drawFrame(driver, sceneManager, gui);
         }
 
         void CMenuMain::onRestored()
@@ -217,22 +210,6 @@ namespace vostrel
             showMenu(true);
             hideTurnIndicators();
             updateReplayButton();
-        }
-
-        ICommand* CMenuMain::createPlayerInput(irr::gui::IGUIElement* playerTab, data::IDataHub* hub)
-        {
-            std::string name = "Player";
-            irr::gui::IGUIElement* nameField =
-                gui::findElement(playerTab, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
-            if (nameField != nullptr && nameField->getText() != nullptr)
-                name = playerNameToUtf8(nameField->getText());
-            auto* check = static_cast<irr::gui::IGUICheckBox*>(
-                gui::findElement(playerTab, "CheckAiPlayer", -1, irr::gui::EGUIET_CHECK_BOX));
-            auto* combo = static_cast<irr::gui::IGUIComboBox*>(
-                gui::findElement(playerTab, "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX));
-            if (check != nullptr && check->isChecked() && combo != nullptr)
-                return new CCommandAIInput(name, createUuid(), combo->getSelected(), deviceTimer(hub));
-            return new CCommandUserInput(name, createUuid(), hub != nullptr ? hub->getSceneManager() : nullptr);
         }
 
         bool CMenuMain::onButtonClicked(const irr::SEvent::SGUIEvent& event)
@@ -245,12 +222,9 @@ namespace vostrel
                 stack->push(command, true);
                 command->drop();
             };
-            auto newScene = [this]() {
-                return new CCommandGameScene(sceneManager, gui, driver, hub->getSceneRenderer(), deviceTimer(hub), stack,
-                                             hub->getAudioInterface(), localizer);
-            };
+            auto newScene = [this]() { return createGameScene(hub, stack, localizer); };
 
-            if (name == "ButtonStartGame")
+            if (name == elements::ButtonStartGame)
             {
                 stack->stash(nullptr, nullptr);
                 pushCommand(new CCommandGameLogic());
@@ -262,12 +236,12 @@ namespace vostrel
                 showMenu(false);
                 return true;
             }
-            if (name == "ButtonStartNetwork")
+            if (name == elements::ButtonStartNetwork)
             {
                 // The host plays "TabPlayer1" (id 1); the joining player gets id 2.
                 std::string serverName = DefaultServerName;
                 irr::gui::IGUIElement* nameField =
-                    gui::findElement(tabPlayer1, "EditPlayerName", -1, irr::gui::EGUIET_EDIT_BOX);
+                    gui::findElement(tabPlayer1, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
                 if (nameField != nullptr && nameField->getText() != nullptr)
                     serverName = playerNameToUtf8(nameField->getText());
                 stack->stash(nullptr, nullptr);
@@ -283,14 +257,14 @@ namespace vostrel
                 setVisible(serverWaiting, true);
                 return true;
             }
-            if (name == "ButtonJoinNetwork")
+            if (name == elements::ButtonJoinNetwork)
             {
                 showMenu(false);
                 stack->stash(nullptr, nullptr);
                 pushCommand(new CCommandDiscoverClient(hub, stack, tabPlayer1, localizer));
                 return true;
             }
-            if (name == "ButtonReplay")
+            if (name == elements::ButtonReplay)
             {
                 stack->stash(nullptr, nullptr);
                 pushCommand(new CCommandReplay(hub->getFileSystem(), deviceTimer(hub)));
@@ -298,7 +272,7 @@ namespace vostrel
                 showMenu(false);
                 return true;
             }
-            if (name == "ButtonQuit")
+            if (name == elements::ButtonQuit)
             {
                 stack->clear();
                 return true;
@@ -312,7 +286,7 @@ namespace vostrel
                 return false;
             auto* check = static_cast<irr::gui::IGUICheckBox*>(event.Caller);
             irr::gui::IGUIElement* combo =
-                gui::findElement(check->getParent(), "ComboAiLevel", -1, irr::gui::EGUIET_COMBO_BOX);
+                gui::findElement(check->getParent(), elements::ComboAiLevel, -1, irr::gui::EGUIET_COMBO_BOX);
             if (combo == nullptr)
                 return false;
             combo->setEnabled(check->isChecked());
@@ -321,7 +295,7 @@ namespace vostrel
 
         bool CMenuMain::onComboBoxChanged(const irr::SEvent::SGUIEvent& event)
         {
-            if (localizer == nullptr || event.Caller == nullptr || std::string(event.Caller->getName()) != "CbLanguage" ||
+            if (localizer == nullptr || event.Caller == nullptr || std::string(event.Caller->getName()) != elements::ComboLanguage ||
                 event.Caller->getType() != irr::gui::EGUIET_COMBO_BOX)
                 return false;
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(event.Caller);

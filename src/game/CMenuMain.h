@@ -41,10 +41,6 @@ namespace vostrel
 
             void showMenu(bool show);
 
-            // A new player input for a panel (one reference for the caller): the computer at the
-            // panel's level when its check box is ticked and it has a level box, otherwise a person.
-            static ICommand* createPlayerInput(irr::gui::IGUIElement* playerTab, data::IDataHub* hub);
-
         private:
             void readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey,
                            const wchar_t* defaultName);

@@ -9,6 +9,7 @@
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
 #include "game/CMenuMain.h"
+#include "game/GameElementNames.h"
 #include "game/gameSettings.h"
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CVostrelGuiLocalizer.h"
@@ -124,7 +125,7 @@ namespace vostrel
         const std::wstring language = command::readTextSetting(hub->getSettings(), "language", L"English");
         irr::gui::IGUIElement* root = gui->getRootGUIElement();
         auto* combo =
-            static_cast<irr::gui::IGUIComboBox*>(gui::findElement(root, "CbLanguage", -1, irr::gui::EGUIET_COMBO_BOX));
+            static_cast<irr::gui::IGUIComboBox*>(gui::findElement(root, command::elements::ComboLanguage, -1, irr::gui::EGUIET_COMBO_BOX));
         if (combo != nullptr)
         {
             combo->clear();
@@ -163,7 +164,7 @@ namespace vostrel
         menu->drop();
 
         irr::gui::IGUIElement* logDisplay =
-            gui::findElement(root, "LogDisplay", -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
+            gui::findElement(root, command::elements::LogDisplay, -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
         if (logDisplay != nullptr)
             static_cast<gui::CGuiLogDisplay*>(logDisplay)->setLogMessages(main->getLogMessages());
     }

@@ -18,6 +18,8 @@ namespace vostrel
         installedLogger->log(line.c_str(), level);
     }
 
+    void logMessage(const std::wstring& text, irr::ELOG_LEVEL level) { logMessage(text.c_str(), level); }
+
     void setLogger(irr::ILogger* logger) { installedLogger = logger; }
 
     irr::ILogger* getLogger() { return installedLogger; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <ILogger.h>
 
 namespace vostrel
@@ -6,6 +7,7 @@ namespace vostrel
     // Writes one log line through the installed engine logger; does nothing without one.
     // Main thread only: worker threads never log. Control characters are written as '?'.
     void logMessage(const wchar_t* text, irr::ELOG_LEVEL level);
+    void logMessage(const std::wstring& text, irr::ELOG_LEVEL level);
 
     // Installs the engine logger that logMessage writes to (not reference counted; null uninstalls).
     void setLogger(irr::ILogger* logger);

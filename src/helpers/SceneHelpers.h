@@ -15,7 +15,8 @@ namespace irr
 namespace vostrel
 {
     // Depth first, the start node first: the first node of that type (or any type with ESNT_ANY)
-    // and that name (or any name when empty). Null when none matches or start is null.
+    // and that name (or any name when empty). Null when none matches or start is null. The
+    // result is borrowed (not grabbed): the scene manager owns it.
     irr::scene::ISceneNode* findSceneNode(irr::scene::ESCENE_NODE_TYPE type, const std::string& name,
                                           irr::scene::ISceneNode* start);
 

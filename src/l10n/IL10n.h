@@ -28,9 +28,10 @@ namespace vostrel
             virtual void setLanguage(const std::wstring& name) = 0;
             virtual const std::wstring& getLanguage() = 0;
             // Translates the element's caption (and, through the custom localizers, its other
-            // texts) and, when recursive, its whole subtree.
+            // texts) and, when recursive, its whole subtree. The element is borrowed for the call.
             virtual void localizeElement(irr::gui::IGUIElement* element, bool recursive) = 0;
-            // Leaves the element alone until the end of the next pass over the root.
+            // Leaves the element alone until the end of the next pass over the root. Kept, not
+            // grabbed: the element must stay alive until then.
             virtual void excludeElement(irr::gui::IGUIElement* element) = 0;
             // Never touches elements of this type while localising.
             virtual void excludeElementType(irr::gui::EGUI_ELEMENT_TYPE type) = 0;
@@ -41,7 +42,8 @@ namespace vostrel
             virtual std::wstring translate(const std::wstring& text, bool flag) = 0;
             // The default-language text of a shown text.
             virtual std::wstring getDefaultText(const std::wstring& text) = 0;
-            // Puts the default-language texts back into the element and its whole subtree.
+            // Puts the default-language texts back into the element and its whole subtree
+            // (borrowed for the call).
             virtual void restoreElement(irr::gui::IGUIElement* element) = 0;
         };
     }

@@ -14,9 +14,11 @@ namespace vostrel
     public:
         virtual ~IMainClass() = default;
         bool OnEvent(const irr::SEvent& event) override = 0;
+        // Grabs the hub (the previous one is dropped) and returns it, borrowed.
         virtual data::IDataHub* setDataHub(data::IDataHub* hub) = 0;
-        // The service hub, created on first use.
+        // The service hub, created on first use; borrowed (not grabbed for the caller).
         virtual data::IDataHub* getDataHub() = 0;
+        // Owned by the main object; borrowed.
         virtual command::ICommandStack* getCommandStack() = 0;
         // The log list itself (not a copy); main thread only.
         virtual LogList* getLogMessages() = 0;

@@ -18,6 +18,20 @@ namespace vostrel
         // renderShadowMaps, renderScene, GUI drawAll, driver endScene. Nodes that take part in
         // shadowed rendering are announced with addNode and withdrawn with removeNode before the
         // engine deletes them. Reference counted through the engine's attribute-exchange base.
+        //
+        // Usage: one frame of a screen that shows the shadowed scene.
+        //
+        //     render::ISceneRenderer* renderer = hub->getSceneRenderer();   // borrowed
+        //     renderer->addNode(sceneManager->getRootSceneNode());          // once, after loading
+        //     driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
+        //     renderer->renderShadowMaps();
+        //     renderer->renderScene();
+        //     gui->drawAll();
+        //     driver->endScene();
+        //     ...
+        //     renderer->removeNode(coin);   // before coin->remove()
+        //
+        // Nodes are borrowed, never grabbed: the scene manager owns them.
         class ISceneRenderer : public irr::io::IAttributeExchangingObject
         {
         public:
@@ -39,6 +53,7 @@ namespace vostrel
             // Called once by the creator right after construction.
             virtual void initialize() = 0;
             virtual std::string getName() = 0;
+            // Borrowed; must outlive the renderer's use of it.
             virtual void setSceneManager(irr::scene::ISceneManager* sceneManager) = 0;
             // Nodes of this type are drawn as they are, first, and never take part in shadowing.
             virtual void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) = 0;

@@ -37,7 +37,7 @@ namespace
         irr::scene::ISceneManager* smgr() { return hub.getSceneManager(); }
         irr::io::IFileSystem* fs() { return hub.getFileSystem(); }
 
-        CCaptureLogger logger;
+        CaptureLogger logger;
         CTestHub hub;
     };
 
@@ -233,7 +233,7 @@ TEST_F(AudioInterface, SoundsWithoutDataDoNothing)
         ASSERT_NE(s2, nullptr);
         EXPECT_EQ(logger.count(row.log), 2);
         for (const auto& line : logger.lines)
-            EXPECT_EQ(line.first, irr::ELL_ERROR);
+            EXPECT_EQ(line.level, irr::ELL_ERROR);
         s3->setLoop(true);
         s3->setAttenuation(3.0f);
         s3->setPosition({1, 1, 1});
@@ -302,8 +302,8 @@ TEST_F(AudioInterface, BufferOfAMissingFile)
     EXPECT_EQ(buffer->getSize(), -1);
     EXPECT_EQ(buffer->getData(), nullptr);
     ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_EQ(logger.lines[0].first, irr::ELL_ERROR);
-    EXPECT_EQ(logger.lines[0].second, L"CAudioBuffer: File \"data/sounds/none.ogg\" not found.");
+    EXPECT_EQ(logger.lines[0].level, irr::ELL_ERROR);
+    EXPECT_EQ(logger.lines[0].text, L"CAudioBuffer: File \"data/sounds/none.ogg\" not found.");
     buffer->drop();
 }
 
@@ -351,8 +351,8 @@ TEST_F(AudioInterface, NodeMapBookkeeping)
         else
         {
             ASSERT_EQ(logger.lines.size(), 1u);
-            EXPECT_EQ(logger.lines[0].second, row.log);
-            EXPECT_EQ(logger.lines[0].first, row.level);
+            EXPECT_EQ(logger.lines[0].text, row.log);
+            EXPECT_EQ(logger.lines[0].level, row.level);
         }
     }
     // The first of each stays, holding one reference; a null sound made no entry.

@@ -1,5 +1,6 @@
 // Audio scene nodes: attributes, the node factory, registration with the audio interface, the
 // physics node's steering, lifetimes when the parent goes first, and what is heard.
+#include "support/CaptureLogger.h"
 #include "AudioTestFiles.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/CAudioNode.h"
@@ -113,7 +114,7 @@ namespace
             return e;
         }
 
-        CCaptureLogger logger;
+        testsupport::CaptureLogger logger{false};
         CTestHub hub;
     };
 }

@@ -43,7 +43,7 @@ namespace
         }
         void TearDown() override { vostrel::setLogger(nullptr); }
 
-        CCaptureLogger logger;
+        CaptureLogger logger;
         CTestHub hub;
     };
 }
@@ -184,8 +184,8 @@ TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
             ISound2d* sound = audio.createSound2d(7, row.file, 1.0f, 0.0f, true, true);
             EXPECT_EQ(sound != nullptr, row.handle);
             ASSERT_EQ(logger.lines.size(), 1u);
-            EXPECT_EQ(logger.lines[0].first, irr::ELL_ERROR);
-            EXPECT_EQ(logger.lines[0].second, row.log);
+            EXPECT_EQ(logger.lines[0].level, irr::ELL_ERROR);
+            EXPECT_EQ(logger.lines[0].text, row.log);
             if (sound != nullptr)
             {
                 EXPECT_FALSE(sound->isPlaying());

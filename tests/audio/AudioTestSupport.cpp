@@ -166,35 +166,6 @@ namespace audiotest
         return std::system(command.c_str()) == 0;
     }
 
-    void CCaptureLogger::log(const irr::c8* text, irr::ELOG_LEVEL ll)
-    {
-        lines.emplace_back(ll, std::wstring(text, text + std::strlen(text)));
-    }
-
-    void CCaptureLogger::log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL ll)
-    {
-        std::string t = std::string(text) + ": " + hint;
-        lines.emplace_back(ll, std::wstring(t.begin(), t.end()));
-    }
-
-    void CCaptureLogger::log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL ll)
-    {
-        lines.emplace_back(ll, std::wstring(text, text + std::strlen(text)) + L": " + hint);
-    }
-
-    void CCaptureLogger::log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL ll)
-    {
-        lines.emplace_back(ll, std::wstring(text) + L": " + hint);
-    }
-
-    void CCaptureLogger::log(const wchar_t* text, irr::ELOG_LEVEL ll) { lines.emplace_back(ll, text); }
-
-    int CCaptureLogger::count(const std::wstring& text) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(),
-                                 [&](const auto& line) { return line.second.find(text) != std::wstring::npos; }));
-    }
-
     CTestHub::CTestHub(bool withDevice)
     {
         if (withDevice)

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/CaptureLogger.h"
 // Helpers of the audio tests: the wave output back end, WAV analysis, test sound files,
 // a capturing logger and a small service hub over a null engine device.
 #include "data/IDataHub.h"
@@ -46,23 +47,7 @@ namespace audiotest
     // Packs the folder "data" below dir into dir/name (a ZIP archive).
     bool packArchive(const std::string& dir, const std::string& name);
 
-    // Keeps every log line.
-    class CCaptureLogger : public irr::ILogger
-    {
-    public:
-        std::vector<std::pair<irr::ELOG_LEVEL, std::wstring>> lines;
-
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8* text, irr::ELOG_LEVEL ll) override;
-        void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL ll) override;
-        void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL ll) override;
-        void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL ll) override;
-        void log(const wchar_t* text, irr::ELOG_LEVEL ll) override;
-
-        // Lines that contain the text.
-        int count(const std::wstring& text) const;
-    };
+    using testsupport::CaptureLogger;
 
     // A service hub over a null engine device: file system and scene manager are real, the
     // audio interface slot behaves as the program's hub (silent interface when none was set).

@@ -11,6 +11,7 @@
 #include "command/ICommand.h"
 #include "command/IStackObserver.h"
 #include "helpers/Log.h"
+#include "support/CaptureLogger.h"
 
 using vostrel::command::CCommandStack;
 using vostrel::command::ICommand;
@@ -108,24 +109,6 @@ namespace
         }
     };
 
-    struct CountingLogger : irr::ILogger
-    {
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8* text, irr::ELOG_LEVEL level) override { lines.push_back({std::string(text), level}); }
-        void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const wchar_t* text, irr::ELOG_LEVEL level) override
-        {
-            std::string narrow;
-            for (const wchar_t* c = text; *c; ++c)
-                narrow.push_back(static_cast<char>(*c));
-            lines.push_back({narrow, level});
-        }
-        std::vector<std::pair<std::string, irr::ELOG_LEVEL>> lines;
-    };
-
     struct CountingObserver : vostrel::command::IStackObserver
     {
         explicit CountingObserver(Journal* journal) : journal(journal) {}
@@ -217,16 +200,15 @@ TEST_F(StackFixture, ReceiversPushedWhileAnEventIsOfferedDoNotSeeIt)
 
 TEST_F(StackFixture, ASecondPushOfAReceiverKeepsOneEntryAndWarns)
 {
-    CountingLogger logger;
-    vostrel::setLogger(&logger);
+    testsupport::CaptureLogger logger;
     Probe* a = make("A", true);
     stack->push(a, true);
     stack->push(a, true);
     vostrel::setLogger(nullptr);
     EXPECT_EQ(stack->getEventReceivers().size(), 1u);
     ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_EQ(logger.lines[0].second, irr::ELL_WARNING);
-    EXPECT_NE(logger.lines[0].first.find("Skipping adding an event receiver a second time."), std::string::npos);
+    EXPECT_EQ(logger.lines[0].level, irr::ELL_WARNING);
+    EXPECT_NE(logger.lines[0].text.find(L"Skipping adding an event receiver a second time."), std::wstring::npos);
     // Two stack entries with a reference each, released one per removal.
     EXPECT_EQ(held(a), 2);
     stack->removeCommand(a);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "font/IFontManager.h"
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
+#include "support/TempFolder.h"
 
 using vostrel::data::CDataHub;
 using irr::core::dimension2du;
@@ -35,6 +37,7 @@ namespace
     // Points the per-user folder at a fresh temporary folder for one test.
     struct UserFolderFixture : ::testing::Test
     {
+        std::unique_ptr<testsupport::UserDataFolder> home;
         std::string root;
         std::string oldHome;
         bool hadHome = false;
@@ -47,10 +50,9 @@ namespace
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
             vostrel::setAppVersion("0.1");
-            char pattern[] = "/tmp/drozzle-hub-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-hub", "data"));
+            root = home->path();
+            ASSERT_FALSE(root.empty());
             // The mode probe asks the X server for its modes; these cases expect none.
             const char* display = getenv("DISPLAY");
             hadDisplay = display != nullptr;
@@ -64,15 +66,13 @@ namespace
         }
         void TearDown() override
         {
-            unsetenv("XDG_DATA_HOME");
+            home.reset();
             if (hadDisplay)
                 setenv("DISPLAY", oldDisplay.c_str(), 1);
             if (hadHome)
                 setenv("HOME", oldHome.c_str(), 1);
             else
                 unsetenv("HOME");
-            std::string command = "rm -rf '" + root + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0);
         }
         std::string settingsFile() const { return root + "/data/VostrelGames/Drozzle/Drozzle/setup.xml"; }
         void writeSettings(const std::string& body)

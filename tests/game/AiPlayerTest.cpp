@@ -44,7 +44,7 @@ namespace
         }
 
         CaptureLogger logger;
-        TestTimer timer;
+        FakeTimer timer;
         FixedRandom random;
         Probe below;
         CCommandAIInput ai;
@@ -55,12 +55,12 @@ TEST_F(AiPlayerTest, RegistersAndTakesOnlyItsOwnId)
 {
     ai.onStartGame();
     EXPECT_EQ(take(), (Lines{"RegisterPlayer(ai-1,Bot)"}));
-    EXPECT_TRUE(logger.contains(L"CCommandAIInput: Game will start, I need to register", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandAIInput: Game will start, I need to register", irr::ELL_INFORMATION));
     answer(new CPlayerRegistered("someone-else", "Eve", 1));
     EXPECT_EQ(ai.getPlayerId(), 0);
     answer(new CPlayerRegistered("ai-1", "Bot", 2));
     EXPECT_EQ(ai.getPlayerId(), 2);
-    EXPECT_TRUE(logger.contains(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Bot, uuid=ai-1/ai-1)", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Bot, uuid=ai-1/ai-1)", irr::ELL_INFORMATION));
     // Another player's turn: nothing to do.
     answer(new CActivePlayer(1));
     EXPECT_FALSE(ai.isActive());
@@ -78,7 +78,7 @@ TEST_F(AiPlayerTest, ThinksWhileHoveringAndThenPlaysHoverClickDrop)
     // the first hovered column 3 % 7 = 3, the hover period 200 (next hover at 10700, leave at 10580).
     random.add({1500, 3, 200});
     answer(new CActivePlayer(2));
-    EXPECT_TRUE(logger.contains(L"CCommandAIInput: I (2 / 2) am now the active player", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandAIInput: I (2 / 2) am now the active player", irr::ELL_INFORMATION));
     EXPECT_TRUE(ai.isActive());
     EXPECT_EQ(ai.getMoveTime(), 12500u);
     EXPECT_EQ(take(), (Lines{"HoverColumn(2,3)"}));
@@ -174,7 +174,7 @@ TEST_F(AiPlayerTest, KeepsItsBoardFromValidDropsOnlyAndStopsWhenTheGameIsDecided
     answer(new CActivePlayer(2));
     EXPECT_FALSE(ai.isActive());
     EXPECT_EQ(take(), (Lines{"HoverColumn(2,255)"}));
-    EXPECT_FALSE(logger.contains(L"CCommandAIInput: I (2 / 2) am now the active player", irr::ELL_INFORMATION));
+    EXPECT_FALSE(logger.hasLine(L"CCommandAIInput: I (2 / 2) am now the active player", irr::ELL_INFORMATION));
     EXPECT_EQ(random.draws, 0);
 }
 
@@ -234,7 +234,7 @@ TEST(AiPlayerGame, TwoComputerPlayersFinishAGameThroughTheReferee)
     for (const Case& k : cases)
     {
         CaptureLogger logger;
-        TestTimer timer;
+        FakeTimer timer;
         std::mt19937 rng(k.seed);
         setRandomSource([&rng]() { return int(rng() & 0x7FFF); });
         {
@@ -311,6 +311,6 @@ TEST(AiPlayerGame, TwoComputerPlayersFinishAGameThroughTheReferee)
                     EXPECT_EQ(referee->getBoard().cells[r * 7 + c], board[c][r]);
         }
         setRandomSource(nullptr);
-        EXPECT_TRUE(logger.contains(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
+        EXPECT_TRUE(logger.hasLine(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
     }
 }

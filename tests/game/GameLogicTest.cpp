@@ -61,15 +61,15 @@ TEST_F(RefereeTest, RegistersTwoPlayersInArrivalOrderAndRefusesOthers)
     probe.request(new CRegisterPlayer("uuid-a", "Adam"));
     probe.request(new CRegisterPlayer("uuid-c", "Carl"));
     EXPECT_EQ(take(), (Lines{"PlayerRegistered(uuid-b,Zoe,1)", "PlayerRegistered(uuid-a,Adam,2)"}));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Register player \"Zoe\" with UUID \"uuid-b\".", irr::ELL_INFORMATION));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player \"Zoe again\" with UUID \"uuid-b\" cannot be registered.", irr::ELL_ERROR));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player \"Carl\" with UUID \"uuid-c\" cannot be registered.", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Register player \"Zoe\" with UUID \"uuid-b\".", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Zoe again\" with UUID \"uuid-b\" cannot be registered.", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Carl\" with UUID \"uuid-c\" cannot be registered.", irr::ELL_ERROR));
     EXPECT_EQ(referee.getPlayers().size(), 2u);
     EXPECT_EQ(referee.getPlayers().at("uuid-b"), 1);
 
     probe.request(new CPlayerReady(2));
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player Ready: 2", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player Ready: 2", irr::ELL_INFORMATION));
 }
 
 TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
@@ -83,7 +83,7 @@ TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
 
     start();
     EXPECT_EQ(take(), (Lines{"ActivePlayer(1)"}));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Let the game begin", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Let the game begin", irr::ELL_INFORMATION));
 
     const size_t linesBefore = logger.lines.size();
     drop(2, 3); // not the active player: silently ignored
@@ -95,21 +95,21 @@ TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
     probe.request(new CHoverColumn(1, 255));
     probe.request(new CClickColumn(1, 4));
     EXPECT_EQ(take(), (Lines{"ColumnHovered(1,255)", "ColumnClicked(1,4)"}));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 has hovered column 255", irr::ELL_INFORMATION));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 has clicked column 4", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 has hovered column 255", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 has clicked column 4", irr::ELL_INFORMATION));
 
     drop(1, -1);
     drop(1, 7);
     EXPECT_TRUE(take().empty());
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) tries invalid column -1", irr::ELL_ERROR));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) tries invalid column 7", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 (1) tries invalid column -1", irr::ELL_ERROR));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 (1) tries invalid column 7", irr::ELL_ERROR));
 
     // Six coins fill column 2; the seventh changes nothing and the same player stays active.
     EXPECT_EQ(play("222222"), (Lines{"CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
                                      "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
                                      "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)"}));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 1 (1) dropped coin in column 2 Row 0", irr::ELL_INFORMATION));
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Player 2 (2) dropped coin in column 2 Row 5", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 (1) dropped coin in column 2 Row 0", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 2 (2) dropped coin in column 2 Row 5", irr::ELL_INFORMATION));
     const size_t linesAfterFill = logger.lines.size();
     drop(1, 2);
     EXPECT_TRUE(take().empty());

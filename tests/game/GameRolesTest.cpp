@@ -7,11 +7,11 @@
 #include <vector>
 #include "GameTestSupport.h"
 #include "command/CCommandStack.h"
-#include "command/IAiInput.h"
-#include "command/IGameLogic.h"
-#include "command/IGameScene.h"
-#include "command/IStartGame.h"
-#include "command/IUserInput.h"
+#include "game/IAiInput.h"
+#include "game/IGameLogic.h"
+#include "game/IGameScene.h"
+#include "game/IStartGame.h"
+#include "game/IUserInput.h"
 #include "game/CCommandStartGame.h"
 #include "network/CNetworkPacketMessage.h"
 
@@ -220,7 +220,7 @@ TEST(GameRoles, StartCommandSendsOneStartAndLeavesTheStack)
             stack.run();
         EXPECT_EQ(below->down, (Lines{"StartGame"}));
         EXPECT_EQ(stack.getCommands().size(), 1u);
-        EXPECT_TRUE(logger.contains(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
+        EXPECT_TRUE(logger.hasLine(L"CCommandStartGame: destructor", irr::ELL_INFORMATION));
     }
     // Stepped again by hand (as if the stack kept it), it still sends nothing more.
     CCommandStartGame start;

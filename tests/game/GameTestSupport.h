@@ -12,6 +12,9 @@
 #include "command/ICommand.h"
 #include "game/drawRandom.h"
 #include "helpers/Log.h"
+#include "support/CaptureLogger.h"
+#include "support/FakeTimer.h"
+#include "support/describeMessage.h"
 #include "messages/CActivePlayer.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"
@@ -32,75 +35,11 @@ namespace gametest
 {
     using namespace vostrel::messages;
 
-    // Short text of a message with its fields, e.g. "CoinDropped(1,3)".
-    inline std::string describe(const IMessage* m)
-    {
-        if (m == nullptr)
-            return "null";
-        std::ostringstream s;
-        auto v = [](const irr::core::vector2di& p) { return "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")"; };
-        switch (m->getMessageId())
-        {
-        case RegisterPlayer: s << "RegisterPlayer(" << static_cast<const CRegisterPlayer*>(m)->getUuid() << "," << static_cast<const CRegisterPlayer*>(m)->getName() << ")"; break;
-        case PlayerRegistered: { auto p = static_cast<const CPlayerRegistered*>(m); s << "PlayerRegistered(" << p->getUuid() << "," << p->getName() << "," << int(p->getPlayerId()) << ")"; break; }
-        case PlayerReady: s << "PlayerReady(" << int(static_cast<const CPlayerReady*>(m)->getPlayerId()) << ")"; break;
-        case ActivePlayer: s << "ActivePlayer(" << int(static_cast<const CActivePlayer*>(m)->getPlayerId()) << ")"; break;
-        case CoinDrop: { auto p = static_cast<const CCoinDrop*>(m); s << "CoinDrop(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case CoinDropped: { auto p = static_cast<const CCoinDropped*>(m); s << "CoinDropped(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case GameFinished: s << "GameFinished(" << int(static_cast<const CGameFinished*>(m)->getResult()) << ")"; break;
-        case StartGame: s << "StartGame"; break;
-        case HoverColumn: { auto p = static_cast<const CHoverColumn*>(m); s << "HoverColumn(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case ColumnHovered: { auto p = static_cast<const CColumnHovered*>(m); s << "ColumnHovered(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case ClickColumn: { auto p = static_cast<const CClickColumn*>(m); s << "ClickColumn(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case ColumnClicked: { auto p = static_cast<const CColumnClicked*>(m); s << "ColumnClicked(" << int(p->getPlayerId()) << "," << int(p->getColumn()) << ")"; break; }
-        case WinStreak: { auto p = static_cast<const CWinStreak*>(m); s << "WinStreak" << v(p->getCoin1()) << v(p->getCoin2()) << v(p->getCoin3()) << v(p->getCoin4()); break; }
-        case Delay: s << "Delay(" << static_cast<const CDelay*>(m)->getDelay() << ")"; break;
-        default: s << "Id" << m->getMessageId(); break;
-        }
-        return s.str();
-    }
+    using testsupport::describe;
 
-    // Catches every log line while it is installed.
-    class CaptureLogger : public irr::ILogger
-    {
-    public:
-        CaptureLogger() { vostrel::setLogger(this); }
-        ~CaptureLogger() override { vostrel::setLogger(nullptr); }
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8* text, irr::ELOG_LEVEL ll) override { add(std::wstring(text, text + std::char_traits<char>::length(text)), ll); }
-        void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL ll) override { log(text, ll); }
-        void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL ll) override { log(text, ll); }
-        void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL ll) override { log(text, ll); }
-        void log(const wchar_t* text, irr::ELOG_LEVEL ll) override { add(text, ll); }
+    using testsupport::CaptureLogger;
 
-        void add(const std::wstring& text, irr::ELOG_LEVEL level) { lines.emplace_back(text, level); }
-        bool contains(const std::wstring& text, irr::ELOG_LEVEL level) const
-        {
-            for (const auto& l : lines)
-                if (std::get<0>(l) == text && std::get<1>(l) == level)
-                    return true;
-            return false;
-        }
-        std::vector<std::tuple<std::wstring, irr::ELOG_LEVEL>> lines;
-    };
-
-    // A timer whose time moves only when the test says so.
-    class TestTimer : public irr::ITimer
-    {
-    public:
-        irr::u32 getRealTime() const override { return now; }
-        RealTimeDate getRealTimeAndDate() const override { return RealTimeDate(); }
-        irr::u32 getTime() const override { return now; }
-        void setTime(irr::u32 time) override { now = time; }
-        void stop() override {}
-        void start() override {}
-        void setSpeed(irr::f32) override {}
-        irr::f32 getSpeed() const override { return 1.0f; }
-        bool isStopped() const override { return false; }
-        void tick() override {}
-        irr::u32 now = 0;
-    };
+    using testsupport::FakeTimer;
 
     // Hands drawRandom a fixed sequence for its lifetime; counts draws beyond the sequence (they give 0).
     class FixedRandom

@@ -8,6 +8,7 @@
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 // The display attached to the main object's own log list shows what logMessage writes.
 TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
@@ -15,10 +16,8 @@ TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
     vostrel::setAppName("Drozzle_Shader");
     vostrel::setAppFolder("Drozzle");
     vostrel::setAppSubFolder("Drozzle");
-    char pattern[] = "/tmp/drozzle-logdisplay-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    testsupport::UserDataFolder home("drozzle-logdisplay");
+    ASSERT_FALSE(home.path().empty());
     {
         vostrel::CMainClass main;
         vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
@@ -53,6 +52,4 @@ TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
         display->drop();
         font->drop();
     }
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }

@@ -12,10 +12,12 @@
 #include "data/CDataHub.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/UuidHelpers.h"
-#include "helpers/initFileSystem.h"
+#include "main/initFileSystem.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "helpers/Log.h"
+#include "support/CaptureLogger.h"
+#include "support/TempFolder.h"
 #include <X11/Xlib.h>
 #include <cwchar>
 
@@ -27,12 +29,6 @@ namespace
     {
         struct stat info;
         return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-
-    std::string makeTempFolder()
-    {
-        char pattern[] = "/tmp/drozzle-platform-XXXXXX";
-        return mkdtemp(pattern) != nullptr ? std::string(pattern) : std::string();
     }
 
     // Restores the environment variables a test changes.
@@ -63,7 +59,8 @@ TEST(PlatformHelpers, UserFolderFollowsXdgThenHomeAndCreatesEveryLevel)
     EnvironmentGuard guard({"XDG_DATA_HOME", "HOME"});
     setAppFolder("Drozzle");
     setAppSubFolder("Drozzle");
-    const std::string temp = makeTempFolder();
+    const testsupport::TempFolder folder("drozzle-platform");
+    const std::string temp = folder.path();
     ASSERT_FALSE(temp.empty());
 
     setenv("XDG_DATA_HOME", (temp + "/xdg/nested/").c_str(), 1);
@@ -85,7 +82,6 @@ TEST(PlatformHelpers, UserFolderFollowsXdgThenHomeAndCreatesEveryLevel)
     setenv("HOME", "", 1);
     EXPECT_EQ(getUserFolder(), "");
     EXPECT_EQ(data::CDataHub::getSettingsPath(), "");
-    EXPECT_EQ(std::system(("rm -rf '" + temp + "'").c_str()), 0);
 }
 
 TEST(PlatformHelpers, SmallPlatformFunctions)
@@ -152,7 +148,8 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
 {
     EnvironmentGuard guard({"XDG_DATA_HOME", "DISPLAY"});
     unsetenv("DISPLAY");
-    const std::string temp = makeTempFolder();
+    const testsupport::TempFolder folder("drozzle-platform");
+    const std::string temp = folder.path();
     ASSERT_FALSE(temp.empty());
     setenv("XDG_DATA_HOME", temp.c_str(), 1);
     char previous[4096];
@@ -206,27 +203,6 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
     }
     setDataArchiveName("");
     EXPECT_EQ(chdir(previous), 0);
-    EXPECT_EQ(std::system(("rm -rf '" + temp + "'").c_str()), 0);
-}
-
-namespace
-{
-    struct LineLogger : irr::ILogger
-    {
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8* text, irr::ELOG_LEVEL) override { lines.push_back(text); }
-        void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-        void log(const wchar_t* text, irr::ELOG_LEVEL level) override
-        {
-            levels.push_back(level);
-            lines.push_back(std::string(text, text + std::wcslen(text)));
-        }
-        std::vector<std::string> lines;
-        std::vector<irr::ELOG_LEVEL> levels;
-    };
 }
 
 // Without the handler Xlib's default one would end this test process.
@@ -242,13 +218,13 @@ TEST(XErrorHandler, KeepsTheProcessAliveAndLogsTheErrorLater)
     XSync(display, False);
     EXPECT_EQ(getXErrorCount(), before + 1);
 
-    LineLogger logger;
-    setLogger(&logger);
+    testsupport::CaptureLogger logger;
     logPendingXErrors();
     logPendingXErrors();
     setLogger(nullptr);
     ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_EQ(logger.levels[0], irr::ELL_WARNING);
-    EXPECT_EQ(logger.lines[0].rfind("XErrorHandler: X error 3 (BadWindow", 0), 0u) << logger.lines[0];
+    EXPECT_EQ(logger.lines[0].level, irr::ELL_WARNING);
+    const std::string line = logger.narrowTexts()[0];
+    EXPECT_EQ(line.rfind("XErrorHandler: X error 3 (BadWindow", 0), 0u) << line;
     XCloseDisplay(display);
 }

@@ -1,13 +1,15 @@
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include "data/CDataHub.h"
 #include "helpers/Log.h"
 #include "l10n/IL10n.h"
-#include "l10n/initLocalization.h"
+#include "main/initLocalization.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -20,16 +22,12 @@ namespace
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            char pattern[] = "/tmp/drozzle-l10n-init-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            Root = pattern;
-            setenv("XDG_DATA_HOME", Root.c_str(), 1);
+            Home.reset(new testsupport::UserDataFolder("drozzle-l10n-init"));
+            Root = Home->path();
+            ASSERT_FALSE(Root.empty());
         }
-        void TearDown() override
-        {
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + Root + "'").c_str()), 0);
-        }
+        void TearDown() override { Home.reset(); }
+        std::unique_ptr<testsupport::UserDataFolder> Home;
         std::string Root;
     };
 }

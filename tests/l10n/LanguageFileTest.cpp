@@ -137,7 +137,7 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
     for (const SBad& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        Logger.Lines.clear();
+        Logger.lines.clear();
         CL10n* l10n = new CL10n(Env, L"English");
         l10n->addLanguage(L"German", writeBytes("bad.txt", c.Bytes));
         EXPECT_EQ(l10n->translate(L"Quit", true), L"Quit");

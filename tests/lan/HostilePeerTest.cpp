@@ -28,7 +28,7 @@
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
 using gametest::Probe;
-using gametest::TestTimer;
+using gametest::FakeTimer;
 using namespace vostrel::command;
 using namespace vostrel::messages;
 using namespace lantest;
@@ -47,7 +47,7 @@ namespace
     {
         std::size_t n = 0;
         for (const auto& line : log.lines)
-            n += std::get<0>(line).compare(0, prefix.size(), prefix) == 0;
+            n += line.text.compare(0, prefix.size(), prefix) == 0;
         return n;
     }
 
@@ -55,8 +55,8 @@ namespace
     {
         std::size_t sum = 0;
         for (const auto& line : log.lines)
-            if (std::get<0>(line).compare(0, prefix.size(), prefix) == 0)
-                sum += std::wcstoul(std::get<0>(line).c_str() + prefix.size(), nullptr, 10);
+            if (line.text.compare(0, prefix.size(), prefix) == 0)
+                sum += std::wcstoul(line.text.c_str() + prefix.size(), nullptr, 10);
         return sum;
     }
 
@@ -114,7 +114,7 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
     auto* seen = pushed(joiner, new Probe());
     // The time stands still: the computer player registers but never moves.
-    TestTimer timer;
+    FakeTimer timer;
     timer.now = 1000;
     pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
     ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
@@ -178,8 +178,8 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
                              irr::ELL_INFORMATION));
     for (const auto& line : log.lines)
     {
-        EXPECT_FALSE(hasControlCharacter(std::get<0>(line))) << std::string(std::get<0>(line).begin(), std::get<0>(line).end());
-        EXPECT_NE(std::get<0>(line).compare(0, 18, L"CCommandGameLogic:"), 0);
+        EXPECT_FALSE(hasControlCharacter(line.text)) << std::string(line.text.begin(), line.text.end());
+        EXPECT_NE(line.text.compare(0, 18, L"CCommandGameLogic:"), 0);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
 TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
 {
     const irr::u16 port = PortBase + 2;
-    TestTimer timer;
+    FakeTimer timer;
     timer.now = 1000;
     playtest::BoardWorld world;
     irr::gui::IGUIElement* notice = world.gui->addStaticText(L"Waiting", irr::core::recti(0, 0, 100, 20));
@@ -363,7 +363,7 @@ namespace
     // One machine's game scene on a null device, with the game's German texts.
     struct SceneMachine
     {
-        explicit SceneMachine(TestTimer* timer) : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
+        explicit SceneMachine(FakeTimer* timer) : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
         {
             localizer = new vostrel::l10n::CL10n(world.gui, L"English");
             localizer->addLanguage(L"German", std::string(DROZZLE_SOURCE_DIR) + "/data/l10n/german.txt");
@@ -402,7 +402,7 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
     {
         SCOPED_TRACE(joinerLeaves ? "the joining program leaves" : "the host leaves");
         const irr::u16 port = PortBase + (joinerLeaves ? 4 : 5);
-        TestTimer timer;
+        FakeTimer timer;
         timer.now = 1000;
         auto host = std::make_unique<SceneMachine>(&timer);
         auto joiner = std::make_unique<SceneMachine>(&timer);
@@ -442,7 +442,7 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
 TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
 {
     const irr::u16 port = PortBase + 6;
-    TestTimer timer;
+    FakeTimer timer;
     timer.now = 1000;
     RawServer hostile(port);
     SceneMachine joiner(&timer);

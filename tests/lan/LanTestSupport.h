@@ -38,7 +38,7 @@ namespace lantest
 
     // Runs the stacks (and moves the test timer) until the condition holds; bounded in time.
     template <class Condition>
-    bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, gametest::TestTimer* timer = nullptr,
+    bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, gametest::FakeTimer* timer = nullptr,
                   std::chrono::milliseconds limit = 8000ms)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -280,8 +280,8 @@ TEST_F(MenuNetworkTest, ServerRowsShowNamesWithoutControlCharacters)
     EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Evil??[2JHost");
     EXPECT_EQ(std::wstring(ui->list->getListItem(1)), L"Plain");
     EXPECT_TRUE(log.contains(L"CCommandDiscoverClient: Server found: \"Evil??[2JHost\", address 127.0.0.1, port 47451"));
-    for (const std::wstring& line : log.lines)
-        EXPECT_EQ(line.find_first_of(L"\n\r\x1b"), std::wstring::npos);
+    for (const auto& line : log.lines)
+        EXPECT_EQ(line.text.find_first_of(L"\n\r\x1b"), std::wstring::npos);
 
     ui->list->setSelected(0);
     stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));

@@ -19,13 +19,14 @@
 #include "network/CNetworkPacketMessage.h"
 #include "LanTestSupport.h"
 #include "network/NetworkTestSupport.h"
+#include "support/RawENetPeer.h"
 #include "serializer/CSerializerBin.h"
 #include "threads/IThread.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
 using gametest::Probe;
-using gametest::TestTimer;
+using gametest::FakeTimer;
 using namespace vostrel::command;
 using namespace vostrel::messages;
 using namespace lantest;
@@ -65,7 +66,7 @@ namespace
 TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
 {
     const irr::u16 port = PortBase;
-    TestTimer timer;
+    FakeTimer timer;
     timer.now = 1000;
     CCommandStack host, joiner;
     auto* logic = pushed(host, new CCommandGameLogic());
@@ -125,7 +126,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     auto* server = pushed(host, new CCommandGameServer(port));
     ASSERT_TRUE(server->hasHost());
 
-    RawClient rogue(port);
+    testsupport::RawENetPeer rogue(port);
     ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return rogue.connected && server->getPeerCount() == 1; }));
 
     auto settle = [&] {
@@ -179,7 +180,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
         EXPECT_EQ(cell, 0);
 
     // A second client is heard by nobody, even with the opponent's id.
-    RawClient second(port);
+    testsupport::RawENetPeer second(port);
     ASSERT_TRUE(runUntil({&host}, [&] { second.service(); rogue.service(); return second.connected && server->getPeerCount() == 2; }));
     second.send(CCoinDrop(1, 0));
     second.send(CCoinDrop(2, 0));
@@ -206,10 +207,10 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     const std::wstring prefix = L"CCommandGameServer: Ignored ";
     std::size_t logged = 0;
     for (const auto& line : log.lines)
-        if (std::get<0>(line).compare(0, prefix.size(), prefix) == 0)
+        if (line.text.compare(0, prefix.size(), prefix) == 0)
         {
-            logged += std::wcstoul(std::get<0>(line).c_str() + prefix.size(), nullptr, 10);
-            EXPECT_EQ(std::get<1>(line), irr::ELL_WARNING);
+            logged += std::wcstoul(line.text.c_str() + prefix.size(), nullptr, 10);
+            EXPECT_EQ(line.level, irr::ELL_WARNING);
         }
     EXPECT_EQ(logged, server->getRefusedCount());
     EXPECT_GE(server->getRefusedCount(), attempts.size() + 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <irrlicht.h>
 #include "command/ICommand.h"
@@ -9,6 +10,7 @@
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 using vostrel::CMainClass;
 
@@ -41,16 +43,12 @@ namespace
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            char pattern[] = "/tmp/drozzle-main-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", root.c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-main"));
+            root = home->path();
+            ASSERT_FALSE(root.empty());
         }
-        void TearDown() override
-        {
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
-        }
+        void TearDown() override { home.reset(); }
+        std::unique_ptr<testsupport::UserDataFolder> home;
         static void attachNullHub(CMainClass& main)
         {
             vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);

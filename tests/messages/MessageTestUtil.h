@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/Hex.h"
 #include <gtest/gtest.h>
 #include "messages/IMessage.h"
 #include "messages/EMessageId.h"
@@ -24,33 +25,8 @@
 
 namespace msgtest
 {
-    // "6D 73 67 00" (spaces optional) to bytes.
-    inline std::vector<irr::u8> hex(const std::string& text)
-    {
-        std::vector<irr::u8> out;
-        std::string digits;
-        for (char c : text)
-            if (std::isxdigit(static_cast<unsigned char>(c)))
-                digits.push_back(c);
-        for (size_t i = 0; i + 1 < digits.size(); i += 2)
-            out.push_back(static_cast<irr::u8>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-        return out;
-    }
-
-    inline std::string toHex(const irr::u8* p, size_t n)
-    {
-        static const char* d = "0123456789ABCDEF";
-        std::string s;
-        for (size_t i = 0; i < n; ++i)
-        {
-            if (i) s.push_back(' ');
-            s.push_back(d[p[i] >> 4]);
-            s.push_back(d[p[i] & 15]);
-        }
-        return s;
-    }
-
-    inline std::string toHex(const std::vector<irr::u8>& v) { return toHex(v.data(), v.size()); }
+    using testsupport::hex;
+    using testsupport::toHex;
 
     template <class T>
     const T& as(const vostrel::messages::IMessage& m)

@@ -7,6 +7,8 @@
 #include <vector>
 #include <enet/enet.h>
 #include "NetworkTestSupport.h"
+#include "support/RawENetPeer.h"
+#include "support/describeMessage.h"
 #include "command/ICommand.h"
 #include "messages/CCoinDrop.h"
 #include "messages/CMsgFactory.h"
@@ -43,26 +45,7 @@ namespace
     // network namespace.
     constexpr irr::u16 PortBase = 47310;
 
-    std::string describe(const IMessage* m)
-    {
-        switch (m->getMessageId())
-        {
-        case vostrel::messages::CoinDrop:
-        {
-            auto* drop = static_cast<const CCoinDrop*>(m);
-            return "CoinDrop(" + std::to_string(drop->getPlayerId()) + "," + std::to_string(drop->getColumn()) + ")";
-        }
-        case vostrel::messages::RegisterPlayer:
-        {
-            auto* reg = static_cast<const CRegisterPlayer*>(m);
-            return "RegisterPlayer(" + reg->getUuid() + "," + (reg->getName().size() > 20 ? "<long>" : reg->getName()) + ")";
-        }
-        case vostrel::messages::StartGame:
-            return "StartGame";
-        default:
-            return "id " + std::to_string(m->getMessageId());
-        }
-    }
+    using testsupport::describe;
 
     // Notes every message passing it in either direction.
     struct Recorder : ICommand
@@ -98,61 +81,6 @@ namespace
         return std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize());
     }
 
-    // A bare ENet peer, driven by the test thread, that sends whatever bytes it is given.
-    class RawPeer
-    {
-    public:
-        explicit RawPeer(irr::u16 port)
-        {
-            host = enet_host_create(nullptr, 1, 2, 0, 0);
-            if (host == nullptr)
-                return;
-            ENetAddress address;
-            enet_address_set_host_ip(&address, "127.0.0.1");
-            address.port = port;
-            peer = enet_host_connect(host, &address, 2, 0);
-        }
-        ~RawPeer()
-        {
-            if (host == nullptr)
-                return;
-            if (peer != nullptr && connected)
-            {
-                enet_peer_disconnect(peer, 0);
-                enet_host_flush(host);
-            }
-            enet_host_destroy(host);
-        }
-        void service()
-        {
-            if (host == nullptr)
-                return;
-            ENetEvent event;
-            int result = enet_host_service(host, &event, 1);
-            while (result > 0)
-            {
-                if (event.type == ENET_EVENT_TYPE_CONNECT)
-                    connected = true;
-                else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-                    connected = false;
-                else if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                    enet_packet_destroy(event.packet);
-                result = enet_host_check_events(host, &event);
-            }
-        }
-        void send(const std::vector<irr::u8>& bytes)
-        {
-            ENetPacket* packet = enet_packet_create(bytes.empty() ? nullptr : bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            if (enet_peer_send(peer, 0, packet) < 0)
-                enet_packet_destroy(packet);
-            enet_host_flush(host);
-        }
-        bool connected = false;
-
-    private:
-        ENetHost* host = nullptr;
-        ENetPeer* peer = nullptr;
-    };
 }
 
 TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)
@@ -268,7 +196,7 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 4, &factory, 32));
     link(&below, server.get());
 
-    RawPeer rogue(PortBase + 4);
+    testsupport::RawENetPeer rogue(PortBase + 4);
     ASSERT_TRUE(pollUntil([&] { return rogue.connected && server->getPeerCount() == 1; }, [&] { rogue.service(); }));
 
     std::vector<irr::u8> cut = record(CCoinDrop(1, 3));
@@ -281,8 +209,8 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
         cut,
     };
     for (const auto& bytes : garbage)
-        rogue.send(bytes);
-    rogue.send(record(CCoinDrop(2, 6)));
+        rogue.sendBytes(bytes);
+    rogue.sendBytes(record(CCoinDrop(2, 6)));
     ASSERT_TRUE(pollUntil([&] { return !below.down.empty(); }, [&] { rogue.service(); server->step(); }));
     EXPECT_EQ(below.down, std::vector<std::string>{"CoinDrop(2,6)"});
     EXPECT_EQ(server->getDroppedPacketCount(), 4u);  // the empty packet is not even looked at
@@ -293,7 +221,7 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     EXPECT_TRUE(logger.contains(L" network packet(s) that hold no valid message."));
 
     // A valid record beyond the packet limit never gets through.
-    rogue.send(record(CRegisterPlayer("big", std::string(5000, 'x'))));
+    rogue.sendBytes(record(CRegisterPlayer("big", std::string(5000, 'x'))));
     pollUntil([] { return false; }, [&] { rogue.service(); server->step(); }, 300ms);
 
     // The server still works for a proper client.
@@ -414,9 +342,9 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
 {
     CMsgFactory factory;
     std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 8, &factory, 0));
-    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<std::unique_ptr<testsupport::RawENetPeer>> peers;
     for (int i = 0; i < 33; ++i)
-        peers.emplace_back(new RawPeer(PortBase + 8));
+        peers.emplace_back(new testsupport::RawENetPeer(PortBase + 8));
     auto serviceAll = [&] {
         for (auto& peer : peers)
             peer->service();

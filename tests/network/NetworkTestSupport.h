@@ -1,4 +1,5 @@
 #pragma once
+#include "support/CaptureLogger.h"
 #include <chrono>
 #include <cstddef>
 #include <cwchar>
@@ -23,51 +24,7 @@ namespace drozzle_test
         static std::string reason();
     };
 
-    // Collects the log lines while installed.
-    class CaptureLogger : public irr::ILogger
-    {
-    public:
-        CaptureLogger() { vostrel::setLogger(this); }
-        ~CaptureLogger() override { vostrel::setLogger(nullptr); }
-
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8* text, irr::ELOG_LEVEL ll) override { add(widen(text), ll); }
-        void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL ll) override { add(widen(text) + L": " + widen(hint), ll); }
-        void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL ll) override { add(widen(text) + L": " + hint, ll); }
-        void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL ll) override { add(std::wstring(text) + L": " + hint, ll); }
-        void log(const wchar_t* text, irr::ELOG_LEVEL ll) override { add(text, ll); }
-
-        bool contains(const std::wstring& part) const
-        {
-            for (const std::wstring& line : lines)
-                if (line.find(part) != std::wstring::npos)
-                    return true;
-            return false;
-        }
-
-        // Adds up the numbers that follow the prefix in every line that starts with it, as in
-        // the rate-limited "Dropped N ..." lines.
-        std::size_t sumAfter(const std::wstring& prefix) const
-        {
-            std::size_t sum = 0;
-            for (const std::wstring& line : lines)
-                if (line.compare(0, prefix.size(), prefix) == 0)
-                    sum += std::wcstoul(line.c_str() + prefix.size(), nullptr, 10);
-            return sum;
-        }
-
-        std::vector<std::wstring> lines;
-        std::vector<irr::ELOG_LEVEL> levels;
-
-    private:
-        static std::wstring widen(const irr::c8* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
-        void add(const std::wstring& line, irr::ELOG_LEVEL level)
-        {
-            lines.push_back(line);
-            levels.push_back(level);
-        }
-    };
+    using testsupport::CaptureLogger;
 
     // Calls step() (if given) and checks the condition every 5 ms until it holds or the time is up.
     template <class Condition, class Step>

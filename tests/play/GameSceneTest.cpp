@@ -65,7 +65,7 @@ namespace
         }
 
         BoardWorld world;
-        FakeTimer timer;
+        FakeTimer timer{1000};
         vostrel::command::CCommandStack stack;
         FakeRenderer* renderer;
         FakeAudio* audio;

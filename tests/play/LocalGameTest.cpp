@@ -18,7 +18,7 @@ using namespace vostrel::command;
 TEST(LocalGame, MouseClicksPlayAVerticalWinAndTheRecorderKeepsTheRefereesAnswers)
 {
     BoardWorld world;
-    FakeTimer timer;
+    FakeTimer timer{1000};
     FakeRenderer* renderer = new FakeRenderer(world.smgr);
     CCommandStack stack;
     auto push = [&](ICommand* c) { stack.push(c, true); c->drop(); return c; };

@@ -19,6 +19,7 @@
 #include "game/CCommandUserInput.h"
 #include "game/CMenuMain.h"
 #include "game/limitPlayerName.h"
+#include "game/createPlayerInput.h"
 #include "game/getReplayFilePath.h"
 #include "l10n/CL10n.h"
 
@@ -389,7 +390,7 @@ TEST_F(MenuTest, CreatePlayerInputTable)
     std::vector<std::string> uuids;
     for (const Case& c : cases)
     {
-        vostrel::command::ICommand* input = CMenuMain::createPlayerInput(c.panel, hub);
+        vostrel::command::ICommand* input = vostrel::command::createPlayerInput(c.panel, hub);
         ASSERT_NE(input, nullptr);
         if (c.computer)
         {
@@ -407,7 +408,7 @@ TEST_F(MenuTest, CreatePlayerInputTable)
         input->drop();
     }
     // Every call makes a new identity.
-    vostrel::command::ICommand* again = CMenuMain::createPlayerInput(ui->panels[0], hub);
+    vostrel::command::ICommand* again = vostrel::command::createPlayerInput(ui->panels[0], hub);
     uuids.push_back(static_cast<vostrel::command::CCommandUserInput*>(again)->getUuid());
     again->drop();
     std::sort(uuids.begin(), uuids.end());
@@ -424,7 +425,7 @@ TEST_F(MenuTest, NamesKeepTheirCharactersAndOneLengthLimit)
     start();
     EXPECT_EQ(ui->names[0]->getMax(), vostrel::command::MaxPlayerNameLength);
     ui->names[0]->setText(typed.c_str());
-    vostrel::command::ICommand* input = CMenuMain::createPlayerInput(ui->panels[0], hub);
+    vostrel::command::ICommand* input = vostrel::command::createPlayerInput(ui->panels[0], hub);
     auto* human = dynamic_cast<vostrel::command::CCommandUserInput*>(input);
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(human->getName(), "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xE4\xB8\xAD");

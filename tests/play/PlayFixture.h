@@ -13,24 +13,12 @@
 #include "command/ICommand.h"
 #include "messages/IMessage.h"
 #include "render/ISceneRenderer.h"
+#include "support/FakeTimer.h"
 
 namespace playtest
 {
-    class FakeTimer : public irr::ITimer
-    {
-    public:
-        irr::u32 now = 1000;
-        irr::u32 getRealTime() const override { return now; }
-        RealTimeDate getRealTimeAndDate() const override { return RealTimeDate(); }
-        irr::u32 getTime() const override { return now; }
-        void setTime(irr::u32 time) override { now = time; }
-        void stop() override {}
-        void start() override {}
-        void setSpeed(irr::f32) override {}
-        irr::f32 getSpeed() const override { return 1.0f; }
-        bool isStopped() const override { return false; }
-        void tick() override {}
-    };
+    // Starts at 1000 ms in the play tests: FakeTimer timer{1000}.
+    using testsupport::FakeTimer;
 
     class FakeSound : public vostrel::audio::ISound2d
     {

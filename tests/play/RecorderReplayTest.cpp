@@ -104,7 +104,7 @@ namespace
 
         irr::IrrlichtDevice* device;
         irr::io::IFileSystem* fs;
-        FakeTimer timer;
+        FakeTimer timer{1000};
         std::string path;
     };
 }
@@ -346,7 +346,7 @@ TEST_F(RecorderReplayTest, RecordingStopsAtTheSizeTheReplayReads)
     EXPECT_GT(size, expectedSize - 64);
     std::size_t full = 0;
     for (const auto& line : log.lines)
-        full += std::get<0>(line).find(L"CCommandRecorder: the recording has reached the largest size a replay reads") == 0;
+        full += line.text.find(L"CCommandRecorder: the recording has reached the largest size a replay reads") == 0;
     EXPECT_EQ(full, 1u);
 
     // The replay reads it: the registration first, then the hovers.

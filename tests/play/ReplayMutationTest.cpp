@@ -23,7 +23,7 @@ using namespace vostrel::command;
 TEST(ReplayMutation, DamagedCopiesOfARecordedGameNeverBreakTheScene)
 {
     BoardWorld world;
-    FakeTimer timer;
+    FakeTimer timer{1000};
     const std::string path = std::string(DROZZLE_BINARY_DIR) + "/play_mutation_replay.xml";
     {
         auto* recorder = new CCommandRecorder(world.device->getFileSystem(), &timer, path);

@@ -65,7 +65,7 @@ namespace
         }
 
         BoardWorld world;
-        FakeTimer timer;
+        FakeTimer timer{1000};
         vostrel::command::CCommandStack stack;
         vostrel::command::CCommandGameScene* scene;
         CCommandUserInput* input;

@@ -11,6 +11,7 @@
 #include "XmlTestSupport.h"
 #include "serializer/CSerializerXML.h"
 #include "serializer/CDeSerializerXML.h"
+#include "support/TempFolder.h"
 
 using namespace vostrel::serializer;
 using irr::core::quaternion;
@@ -212,8 +213,9 @@ TEST(XmlDeSerializer, NumberTextParsing)
 // on a German desktop), the text still has a point and still reads back.
 TEST(XmlSerializer, FloatTextIgnoresTheLocale)
 {
-    char dir[] = "/tmp/drozzle-locale-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const testsupport::TempFolder folder("drozzle-locale");
+    ASSERT_FALSE(folder.path().empty());
+    const char* dir = folder.path().c_str();
     const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
     const bool made = std::system(command.c_str()) == 0;
     setenv("LOCPATH", dir, 1);
@@ -238,7 +240,6 @@ TEST(XmlSerializer, FloatTextIgnoresTheLocale)
         std::setlocale(LC_ALL, "C");
     }
     unsetenv("LOCPATH");
-    std::system((std::string("rm -rf ") + dir).c_str());
     if (!set)
         GTEST_SKIP() << "no locale with a decimal comma could be made here";
 }

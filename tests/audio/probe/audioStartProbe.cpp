@@ -4,14 +4,14 @@
 #include "audio/CAudioInterface_None.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/ISound2d.h"
-#include "audio/initAudio.h"
+#include "main/initAudio.h"
 #include "helpers/Log.h"
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    audiotest::CCaptureLogger logger;
+    audiotest::CaptureLogger logger;
     vostrel::setLogger(&logger);
     int sounds = 0;
     const char* kind = "unset";
@@ -39,6 +39,6 @@ int main(int argc, char** argv)
     vostrel::setLogger(nullptr);
     std::printf("interface=%s sounds=%d\n", kind, sounds);
     for (const auto& line : logger.lines)
-        std::printf("log %d %s\n", int(line.first), std::string(line.second.begin(), line.second.end()).c_str());
+        std::printf("log %d %s\n", int(line.level), std::string(line.text.begin(), line.text.end()).c_str());
     return 0;
 }

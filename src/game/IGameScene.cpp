@@ -1,4 +1,4 @@
-#include "command/IGameScene.h"
+#include "game/IGameScene.h"
 #include "messages/CActivePlayer.h"
 #include "messages/CCoinDropped.h"
 #include "messages/CColumnClicked.h"

@@ -1,4 +1,4 @@
-#include "helpers/initFileSystem.h"
+#include "main/initFileSystem.h"
 #include <IFileSystem.h>
 #include "data/IDataHub.h"
 #include "helpers/Log.h"

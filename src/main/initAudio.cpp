@@ -1,4 +1,4 @@
-#include "audio/initAudio.h"
+#include "main/initAudio.h"
 #include "audio/CAudioInterface_None.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "data/IDataHub.h"

@@ -1,4 +1,4 @@
-#include "command/IStartGame.h"
+#include "game/IStartGame.h"
 #include "messages/CStartGame.h"
 
 namespace vostrel

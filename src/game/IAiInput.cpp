@@ -1,4 +1,4 @@
-#include "command/IAiInput.h"
+#include "game/IAiInput.h"
 #include "messages/CActivePlayer.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"

@@ -1,4 +1,4 @@
-#include "command/IUserInput.h"
+#include "game/IUserInput.h"
 #include "messages/CActivePlayer.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"

@@ -1,4 +1,4 @@
-#include "command/IGameLogic.h"
+#include "game/IGameLogic.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"
 #include "messages/CActivePlayer.h"

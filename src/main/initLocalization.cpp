@@ -1,4 +1,4 @@
-#include "l10n/initLocalization.h"
+#include "main/initLocalization.h"
 #include <IGUIEnvironment.h>
 #include "data/IDataHub.h"
 #include "helpers/Log.h"
