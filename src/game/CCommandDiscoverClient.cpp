@@ -17,7 +17,7 @@
 #include "game/createGameScene.h"
 #include "game/createPlayerInput.h"
 #include "game/drawFrame.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"

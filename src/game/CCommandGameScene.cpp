@@ -11,7 +11,7 @@
 #include "audio/ISound2d.h"
 #include "command/ICommandStack.h"
 #include "game/GameElementNames.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/Log.h"
 #include "helpers/SceneHelpers.h"

@@ -28,7 +28,7 @@
 #include "game/gameSettings.h"
 #include "game/limitPlayerName.h"
 #include "game/getReplayFilePath.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/UuidHelpers.h"

@@ -13,7 +13,7 @@
 #include "game/gameSettings.h"
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CVostrelGuiLocalizer.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include <IFileSystem.h>
 #include <IReadFile.h>

@@ -15,7 +15,7 @@
 #include "gui/CGuiVostrelStaticText.h"
 #include "gui/CGuiVostrelWindow.h"
 #include "gui/CVostrelGuiLocalizer.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "l10n/IL10n.h"
 
 namespace vostrel

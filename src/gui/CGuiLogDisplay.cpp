@@ -6,7 +6,7 @@
 #include <IGUIScrollBar.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <IAttributes.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/readAttributeOr.h"
 
 namespace vostrel

@@ -3,7 +3,7 @@
 #include <IAttributes.h>
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/readAttributeOr.h"
 
 namespace vostrel

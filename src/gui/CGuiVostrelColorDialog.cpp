@@ -11,7 +11,7 @@
 #include "gui/CGuiVostrelEditBox.h"
 #include "gui/CGuiVostrelStaticText.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "l10n/translateText.h"
 

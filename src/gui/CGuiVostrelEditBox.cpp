@@ -1,7 +1,7 @@
 #include "gui/CGuiVostrelEditBox.h"
 #include <algorithm>
 #include <IAttributes.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {

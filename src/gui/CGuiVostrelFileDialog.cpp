@@ -14,7 +14,7 @@
 #include "gui/CGuiVostrelEditBox.h"
 #include "gui/CGuiVostrelListBox.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "helpers/CWorkingDirectoryGuard.h"
 #include "helpers/FolderPath.h"

@@ -10,7 +10,7 @@
 #include "font/IFontManager.h"
 #include "gui/CGuiVostrelButton.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"

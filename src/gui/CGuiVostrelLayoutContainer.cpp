@@ -6,7 +6,7 @@
 #include <IGUISkin.h>
 #include <IGUITabControl.h>
 #include "gui/CGuiDeletionQueue.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/readAttributeOr.h"
 
 namespace vostrel

@@ -4,7 +4,7 @@
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/readAttributeOr.h"
 
 namespace vostrel

@@ -6,7 +6,7 @@
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IGUIStaticText.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "l10n/translateText.h"
 

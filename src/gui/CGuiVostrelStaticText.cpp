@@ -1,5 +1,5 @@
 #include "gui/CGuiVostrelStaticText.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {

@@ -3,7 +3,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {

@@ -4,7 +4,7 @@
 #include <IFileSystem.h>
 #include <IGUIEnvironment.h>
 #include "gui/CGuiRibbonMenu.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "l10n/IL10n.h"
 
 namespace vostrel

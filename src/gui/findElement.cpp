@@ -1,6 +1,6 @@
 #include "gui/findElement.h"
 #include <IGUIElement.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {

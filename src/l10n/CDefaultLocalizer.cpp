@@ -1,5 +1,5 @@
 #include "l10n/CDefaultLocalizer.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include <string>
 #include <utility>
 #include <vector>

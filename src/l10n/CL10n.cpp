@@ -1,5 +1,5 @@
 #include "l10n/CL10n.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include <algorithm>
 #include <IFileSystem.h>
 #include <IGUIEnvironment.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "gui/CGuiElementFactory.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include <algorithm>
 #include <cstdlib>
 #include <map>

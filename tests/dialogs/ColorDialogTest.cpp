@@ -7,7 +7,7 @@
 #include "gui/CGuiVostrelColorDialog.h"
 #include "gui/CGuiVostrelEditBox.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -13,7 +13,7 @@
 #include "gui/CGuiVostrelFileDialog.h"
 #include "gui/CGuiVostrelListBox.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "helpers/CWorkingDirectoryGuard.h"
 #include "helpers/FolderPath.h"
 #include "helpers/StringHelpers.h"

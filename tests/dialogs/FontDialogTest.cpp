@@ -6,7 +6,7 @@
 #include "gui/CGuiVostrelButton.h"
 #include "gui/CGuiVostrelFontDialog.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

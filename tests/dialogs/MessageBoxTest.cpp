@@ -4,7 +4,7 @@
 #include "gui/CGuiElementFactory.h"
 #include "gui/CGuiVostrelButton.h"
 #include "gui/CGuiVostrelMessageBox.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -4,7 +4,7 @@
 #include "gui/CGuiDeletionQueue.h"
 #include "gui/CGuiElementFactory.h"
 #include "gui/CGuiVostrelSelectDialog.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -1,7 +1,7 @@
 #include "WidgetFixture.h"
 #include "gui/CGuiVostrelAnchorTab.h"
 #include "gui/CGuiVostrelGridTab.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

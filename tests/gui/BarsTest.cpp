@@ -2,7 +2,7 @@
 #include "WidgetFixture.h"
 #include "gui/CGuiVostrelCircleBar.h"
 #include "gui/CGuiVostrelProgressBar.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 

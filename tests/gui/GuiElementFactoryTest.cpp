@@ -2,7 +2,7 @@
 #include <map>
 #include "WidgetFixture.h"
 #include "gui/CGuiElementFactory.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

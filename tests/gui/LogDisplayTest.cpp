@@ -2,7 +2,7 @@
 #include <irrlicht.h>
 #include "StubFont.h"
 #include "gui/CGuiLogDisplay.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 

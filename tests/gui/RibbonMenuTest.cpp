@@ -5,7 +5,7 @@
 #include "WidgetFixture.h"
 #include "gui/CGuiRibbonMenu.h"
 #include "gui/CVostrelGuiLocalizer.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "l10n/CL10n.h"
 
 using namespace vostrel::gui;

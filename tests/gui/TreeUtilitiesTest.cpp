@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include "gui/CGuiLogDisplay.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findAncestorOfType.h"
 #include "gui/findElement.h"
 #include "gui/makeScalingSubElement.h"

@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
 #include "gui/CGuiVostrelWindow.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 using vostrel::gui::CGuiVostrelWindow;
 using irr::core::rect;

@@ -13,7 +13,7 @@
 #include "gui/CGuiElementFactory.h"
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CGuiRibbonMenu.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "l10n/CL10n.h"
 #include "main/AppStrings.h"

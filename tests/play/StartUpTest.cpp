@@ -11,7 +11,7 @@
 #include "game/getReplayFilePath.h"
 #include "game/initGame.h"
 #include "gui/CGuiElementFactory.h"
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"

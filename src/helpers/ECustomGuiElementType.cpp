@@ -1,4 +1,4 @@
-#include "gui/ECustomGuiElementType.h"
+#include "helpers/ECustomGuiElementType.h"
 
 namespace vostrel
 {
