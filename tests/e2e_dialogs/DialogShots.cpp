@@ -3,6 +3,7 @@
 // and saves a screenshot. Checks that the dialog was drawn (the picture is not one colour) and that
 // its caption is the language's. Exit status 0 when both hold.
 //   dialog_shots <type name> <English|German> <output .png>
+#include "helpers/PlatformHelpers.h"
 #include <X11/Xlib.h>
 #include <chrono>
 #include <clocale>
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     parameters.Vsync = false; // vsync under Xvfb kills the first frame
     parameters.Stencilbuffer = false;
     irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
     if (device == nullptr)
         return 77;
     irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();

@@ -5,6 +5,7 @@
 // glyph) matches its substitute better than the right character, and the test fails.
 //
 // usage: umlautRender <screenshot.ppm>   (exit 77 without an X display)
+#include "helpers/PlatformHelpers.h"
 #include <X11/Xlib.h>
 #include <chrono>
 #include <cmath>
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     parameters.Vsync = false;  // vsync under Xvfb kills the first frame
     parameters.LoggingLevel = irr::ELL_WARNING;
     irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
     if (!device)
     {
         std::printf("umlautRender: no OpenGL device\n");

@@ -1,3 +1,4 @@
+#include "helpers/PlatformHelpers.h"
 #include "render/CSceneRenderer_default.h"
 #include <gtest/gtest.h>
 #include <irrlicht.h>
@@ -44,6 +45,7 @@ namespace
             params.DriverType = irr::video::EDT_NULL;
             params.LoggingLevel = irr::ELL_NONE;
             device = irr::createDeviceEx(params);
+            vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
             ASSERT_NE(device, nullptr);
             smgr = device->getSceneManager();
             smgr->addCameraSceneNode(nullptr, {0, 0, -10}, {0, 0, 0});

@@ -1,4 +1,5 @@
 // The shadow renderer without a display: light-box maths, node records and settings.
+#include "helpers/PlatformHelpers.h"
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CShader.h"
 #include <gtest/gtest.h>
@@ -160,6 +161,7 @@ namespace
             params.DriverType = video::EDT_NULL;
             params.LoggingLevel = ELL_NONE;
             device = createDeviceEx(params);
+            vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
             ASSERT_NE(device, nullptr);
             smgr = device->getSceneManager();
             renderer = new CSceneRenderer_AiShader(device);

@@ -3,6 +3,7 @@
 // and icons, the progress bar's two colours, the circle bar's ring and its gap, the layout
 // container's rows, the anchored and the grid tab where their rules put them, and the modal
 // window with its title bar. Exit status 0 when the picture is right.
+#include "helpers/PlatformHelpers.h"
 #include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     parameters.Vsync = false;
     parameters.Stencilbuffer = false;
     irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
     if (!device)
     {
         std::fprintf(stderr, "OwnWidgetsShot: no OpenGL device\n");

@@ -2,6 +2,7 @@
 // around a frame, shader selection, the uniform contract and the set-up step.
 #include "data/CDataHub.h"
 #include "helpers/Log.h"
+#include "helpers/PlatformHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
@@ -69,7 +70,10 @@ namespace
         params.Stencilbuffer = false;
         params.EventReceiver = receiver;
         params.LoggingLevel = ELL_INFORMATION;
-        return createDeviceEx(params);
+        IrrlichtDevice* device = createDeviceEx(params);
+        // Sanitizer builds: the driver stays loaded, so the leak check can finish.
+        vostrel::keepOpenGlDriversLoaded();
+        return device;
     }
 
     // Reads the back buffer before endScene (the front buffer reads black under Xvfb).
