@@ -180,7 +180,7 @@ int main()
     light->getLightData().AmbientColor = video::SColorf(0.15f, 0.15f, 0.15f, 1.f);
     light->getLightData().SpecularColor = video::SColorf(0.4f, 0.4f, 0.4f, 1.f);
     setMaterial(addMeshNode(smgr, "data/meshes/board.obj", names::Board, core::vector3df(0.f, 0.f, 0.f)), nullptr);
-    for (int c = 0; c < vostrel::command::BOARD_COLUMNS; ++c)
+    for (int c = 0; c < vostrel::command::BoardColumns; ++c)
     {
         const std::string name = names::columnNodeName(c);
         setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);

@@ -19,12 +19,12 @@ namespace vostrel
                     const long fileSize = file->getSize();
                     if (fileSize >= 0 && fileSize <= std::numeric_limits<irr::s32>::max())
                     {
-                        m_size = static_cast<irr::s32>(fileSize);
-                        m_data = new irr::u8[m_size > 0 ? m_size : 1];
-                        const irr::s32 got = m_size > 0 ? file->read(m_data, static_cast<irr::u32>(m_size)) : 0;
+                        size = static_cast<irr::s32>(fileSize);
+                        data = new irr::u8[size > 0 ? size : 1];
+                        const irr::s32 got = size > 0 ? file->read(data, static_cast<irr::u32>(size)) : 0;
                         // A short read keeps only the bytes that really arrived.
-                        if (got < m_size)
-                            m_size = got < 0 ? 0 : got;
+                        if (got < size)
+                            size = got < 0 ? 0 : got;
                     }
                     else
                     {
@@ -45,7 +45,7 @@ namespace vostrel
 
         CAudioBuffer::~CAudioBuffer()
         {
-            delete[] m_data;
+            delete[] data;
         }
     }
 }

@@ -23,13 +23,13 @@ namespace vostrel
             CAudioBuffer& operator=(const CAudioBuffer&) = delete;
 
             // Null when the file was not read.
-            irr::u8* getData() const { return m_data; }
+            irr::u8* getData() const { return data; }
             // -1 when the file was not read, else the number of bytes held.
-            irr::s32 getSize() const { return m_size; }
+            irr::s32 getSize() const { return size; }
 
         private:
-            irr::u8* m_data = nullptr;
-            irr::s32 m_size = -1;
+            irr::u8* data = nullptr;
+            irr::s32 size = -1;
         };
     }
 }

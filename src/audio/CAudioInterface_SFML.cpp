@@ -26,9 +26,9 @@ namespace vostrel
         }
 
         CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager, irr::io::IFileSystem* fileSystem)
-            : IAudioInterface(sceneManager), m_fileSystem(fileSystem)
+            : IAudioInterface(sceneManager), fileSystem(fileSystem)
         {
-            sf::Listener::setGlobalVolume(100.0f * m_masterVolume);
+            sf::Listener::setGlobalVolume(100.0f * masterVolume);
         }
 
         CAudioInterface_SFML::~CAudioInterface_SFML()
@@ -36,21 +36,21 @@ namespace vostrel
             clear();
             // Every sound creation took a reference on its file's buffer and clear gives back only
             // one per file; nobody else holds these buffers, so they all go now.
-            for (auto& cached : m_buffers)
+            for (auto& cached : buffers)
                 while (!cached.second->drop())
                     ;
-            m_buffers.clear();
+            buffers.clear();
         }
 
         void CAudioInterface_SFML::setMasterVolume(irr::f32 volume)
         {
-            m_masterVolume = limitVolume(volume);
-            sf::Listener::setGlobalVolume(100.0f * m_masterVolume);
+            masterVolume = limitVolume(volume);
+            sf::Listener::setGlobalVolume(100.0f * masterVolume);
         }
 
-        void CAudioInterface_SFML::setSpatialVolume(irr::f32 volume) { m_spatialVolume = limitVolume(volume); }
-        void CAudioInterface_SFML::setExtraVolume1(irr::f32 volume) { m_extraVolume1 = limitVolume(volume); }
-        void CAudioInterface_SFML::setExtraVolume2(irr::f32 volume) { m_extraVolume2 = limitVolume(volume); }
+        void CAudioInterface_SFML::setSpatialVolume(irr::f32 volume) { spatialVolume = limitVolume(volume); }
+        void CAudioInterface_SFML::setExtraVolume1(irr::f32 volume) { extraVolume1 = limitVolume(volume); }
+        void CAudioInterface_SFML::setExtraVolume2(irr::f32 volume) { extraVolume2 = limitVolume(volume); }
 
         void CAudioInterface_SFML::setListener(const irr::core::vector3df& position, const irr::core::vector3df& direction,
                                                const irr::core::vector3df& up, const irr::core::vector3df& velocity)
@@ -58,33 +58,33 @@ namespace vostrel
             sf::Listener::setPosition(position.X, position.Y, position.Z);
             sf::Listener::setDirection(direction.X, direction.Y, direction.Z);
             sf::Listener::setUpVector(up.X, up.Y, up.Z);
-            m_listenerVelocity = velocity;
+            listenerVelocity = velocity;
         }
 
         CAudioBuffer* CAudioInterface_SFML::acquireBuffer(const std::string& file)
         {
-            auto found = m_buffers.find(file);
-            if (found != m_buffers.end())
+            auto found = buffers.find(file);
+            if (found != buffers.end())
             {
                 found->second->grab();
                 return found->second;
             }
-            CAudioBuffer* buffer = new CAudioBuffer(file, m_fileSystem);
-            m_buffers[file] = buffer;
+            CAudioBuffer* buffer = new CAudioBuffer(file, fileSystem);
+            buffers[file] = buffer;
             return buffer;
         }
 
         irr::io::IReadFile* CAudioInterface_SFML::openBuffer(CAudioBuffer* buffer, const std::string& file)
         {
-            if (m_fileSystem == nullptr || buffer->getData() == nullptr || buffer->getSize() < 0)
+            if (fileSystem == nullptr || buffer->getData() == nullptr || buffer->getSize() < 0)
                 return nullptr;
-            return m_fileSystem->createMemoryReadFile(buffer->getData(), buffer->getSize(), file.c_str(), false);
+            return fileSystem->createMemoryReadFile(buffer->getData(), buffer->getSize(), file.c_str(), false);
         }
 
         const CAudioBuffer* CAudioInterface_SFML::getCachedBuffer(const std::string& file) const
         {
-            auto found = m_buffers.find(file);
-            return found != m_buffers.end() ? found->second : nullptr;
+            auto found = buffers.find(file);
+            return found != buffers.end() ? found->second : nullptr;
         }
 
         ISound2d* CAudioInterface_SFML::createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 auxValue,
@@ -121,7 +121,7 @@ namespace vostrel
             sound->setLoop(loop);
             sound->setStoredVolume(volume);
             sound->setAttenuation(attenuation);
-            sound->setVolume(m_spatialVolume * volume);
+            sound->setVolume(spatialVolume * volume);
             if (playNow)
                 sound->play();
             readFile->drop();
@@ -131,7 +131,7 @@ namespace vostrel
 
         CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id)
         {
-            return m_nodes[node][id];
+            return nodes[node][id];
         }
 
         void CAudioInterface_SFML::assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider)
@@ -155,7 +155,7 @@ namespace vostrel
         {
             if (provider == nullptr)
                 return;
-            for (auto& node : m_nodes)
+            for (auto& node : nodes)
                 for (auto& id : node.second)
                     if (id.second.provider == provider)
                     {
@@ -183,8 +183,8 @@ namespace vostrel
 
         void CAudioInterface_SFML::removeNode(irr::scene::ISceneNode* node)
         {
-            auto found = m_nodes.find(node);
-            if (found == m_nodes.end())
+            auto found = nodes.find(node);
+            if (found == nodes.end())
             {
                 logMessage(L"CAudioInterface_SFML: Node to remove from sound interface node found.", irr::ELL_WARNING);
                 return;
@@ -225,8 +225,8 @@ namespace vostrel
                 static_cast<scene::CAudioNode*>(node)->unregisterFromAudio();
             else if (node->getType() == scene::PHAU)
                 static_cast<scene::CAudioNodePhysics*>(node)->unregisterFromAudio();
-            auto found = m_nodes.find(node);
-            if (found != m_nodes.end())
+            auto found = nodes.find(node);
+            if (found != nodes.end())
             {
                 for (auto& id : found->second)
                 {
@@ -235,7 +235,7 @@ namespace vostrel
                     if (id.second.provider != nullptr)
                         id.second.provider->drop();
                 }
-                m_nodes.erase(found);
+                nodes.erase(found);
             }
             for (irr::scene::ISceneNode* child : node->getChildren())
                 unregisterAudioNodes(child);
@@ -243,15 +243,15 @@ namespace vostrel
 
         void CAudioInterface_SFML::update()
         {
-            irr::scene::ICameraSceneNode* camera = m_sceneManager != nullptr ? m_sceneManager->getActiveCamera() : nullptr;
+            irr::scene::ICameraSceneNode* camera = sceneManager != nullptr ? sceneManager->getActiveCamera() : nullptr;
             if (camera != nullptr)
             {
                 irr::core::vector3df position = camera->getAbsolutePosition();
                 irr::core::vector3df velocity(0.0f, 0.0f, 0.0f);
                 const irr::core::vector3df up = camera->getUpVector();
                 const irr::core::vector3df direction = (position - camera->getTarget()).normalize();
-                auto found = m_nodes.find(camera);
-                if (found != m_nodes.end())
+                auto found = nodes.find(camera);
+                if (found != nodes.end())
                 {
                     for (auto& id : found->second)
                     {
@@ -266,7 +266,7 @@ namespace vostrel
                 setListener(position, direction, up, velocity);
             }
 
-            for (auto& node : m_nodes)
+            for (auto& node : nodes)
             {
                 for (auto& id : node.second)
                 {
@@ -287,7 +287,7 @@ namespace vostrel
                     provider->getAudioData(node.first, id.first, &play, &position, &velocity, &volume, &pitch);
                     sound->setPosition(position);
                     sound->setVelocity(velocity);
-                    sound->setVolume(m_spatialVolume * volume);
+                    sound->setVolume(spatialVolume * volume);
                     sound->setPitch(pitch);
                     if (play)
                         sound->play();
@@ -299,14 +299,14 @@ namespace vostrel
 
         void CAudioInterface_SFML::stopAllSounds3d()
         {
-            for (ISound3d* sound : m_sounds3d)
+            for (ISound3d* sound : sounds3d)
                 sound->stop();
         }
 
         void CAudioInterface_SFML::clear()
         {
             stopAllSounds3d();
-            for (auto& node : m_nodes)
+            for (auto& node : nodes)
             {
                 for (auto& id : node.second)
                 {
@@ -317,54 +317,54 @@ namespace vostrel
                 }
                 node.second.clear();
             }
-            m_nodes.clear();
-            while (!m_sounds3d.empty())
+            nodes.clear();
+            while (!sounds3d.empty())
             {
-                ISound3d* sound = m_sounds3d.front();
-                m_sounds3d.erase(m_sounds3d.begin());
+                ISound3d* sound = sounds3d.front();
+                sounds3d.erase(sounds3d.begin());
                 sound->drop();
             }
             std::vector<std::string> names;
-            for (const auto& cached : m_buffers)
+            for (const auto& cached : buffers)
                 names.push_back(cached.first);
             for (const std::string& name : names)
-                if (m_buffers.count(name) != 0)
+                if (buffers.count(name) != 0)
                     releaseBuffer(name);
         }
 
         void CAudioInterface_SFML::releaseBuffer(const std::string& file)
         {
-            auto found = m_buffers.find(file);
-            if (found == m_buffers.end())
+            auto found = buffers.find(file);
+            if (found == buffers.end())
                 return;
             if (found->second->drop())
-                m_buffers.erase(found);
+                buffers.erase(found);
         }
 
         void CAudioInterface_SFML::releaseSound3d(ISound3d* sound)
         {
-            auto found = std::find(m_sounds3d.begin(), m_sounds3d.end(), sound);
-            if (found == m_sounds3d.end())
+            auto found = std::find(sounds3d.begin(), sounds3d.end(), sound);
+            if (found == sounds3d.end())
                 return;
             const std::string name = sound->getName();
             if (sound->drop())
-                m_sounds3d.erase(found);
+                sounds3d.erase(found);
             releaseBuffer(name);
         }
 
         void CAudioInterface_SFML::destroyAll()
         {
-            for (ISound3d* sound : m_sounds3d)
+            for (ISound3d* sound : sounds3d)
             {
                 releaseBuffer(sound->getName());
                 while (!sound->drop())
                     ;
             }
-            m_sounds3d.clear();
-            for (auto& cached : m_buffers)
+            sounds3d.clear();
+            for (auto& cached : buffers)
                 while (!cached.second->drop())
                     ;
-            m_buffers.clear();
+            buffers.clear();
             clear();
         }
     }

@@ -38,10 +38,10 @@ namespace vostrel
             void setSpatialVolume(irr::f32 volume) override;
             void setExtraVolume1(irr::f32 volume) override;
             void setExtraVolume2(irr::f32 volume) override;
-            irr::f32 getMasterVolume() override { return m_masterVolume; }
-            irr::f32 getSpatialVolume() override { return m_spatialVolume; }
-            irr::f32 getExtraVolume1() override { return m_extraVolume1; }
-            irr::f32 getExtraVolume2() override { return m_extraVolume2; }
+            irr::f32 getMasterVolume() override { return masterVolume; }
+            irr::f32 getSpatialVolume() override { return spatialVolume; }
+            irr::f32 getExtraVolume1() override { return extraVolume1; }
+            irr::f32 getExtraVolume2() override { return extraVolume2; }
             void setListener(const irr::core::vector3df& position, const irr::core::vector3df& direction,
                              const irr::core::vector3df& up, const irr::core::vector3df& velocity) override;
             ISound2d* createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 auxValue,
@@ -62,8 +62,8 @@ namespace vostrel
             // Inspection: the cached buffer of a file name (null when not cached), the node map,
             // and the listener velocity last set (SFML 2.5's listener has none; kept only).
             const CAudioBuffer* getCachedBuffer(const std::string& file) const;
-            const NodeMap& getNodeMap() const { return m_nodes; }
-            const irr::core::vector3df& getListenerVelocity() const { return m_listenerVelocity; }
+            const NodeMap& getNodeMap() const { return nodes; }
+            const irr::core::vector3df& getListenerVelocity() const { return listenerVelocity; }
 
         private:
             // The cached buffer of the file, read on first use; takes one reference on it.
@@ -73,15 +73,15 @@ namespace vostrel
             void releaseBuffer(const std::string& file);
             SNodeEntry& ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id);
 
-            irr::io::IFileSystem* m_fileSystem;
-            irr::f32 m_masterVolume = 1.0f;
-            irr::f32 m_spatialVolume = 1.0f;
-            irr::f32 m_extraVolume1 = 1.0f;
-            irr::f32 m_extraVolume2 = 1.0f;
-            std::vector<ISound3d*> m_sounds3d;
-            NodeMap m_nodes;
-            std::map<std::string, CAudioBuffer*> m_buffers;
-            irr::core::vector3df m_listenerVelocity;
+            irr::io::IFileSystem* fileSystem;
+            irr::f32 masterVolume = 1.0f;
+            irr::f32 spatialVolume = 1.0f;
+            irr::f32 extraVolume1 = 1.0f;
+            irr::f32 extraVolume2 = 1.0f;
+            std::vector<ISound3d*> sounds3d;
+            NodeMap nodes;
+            std::map<std::string, CAudioBuffer*> buffers;
+            irr::core::vector3df listenerVelocity;
         };
     }
 }

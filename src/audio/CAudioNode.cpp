@@ -17,7 +17,7 @@ namespace vostrel
         }
 
         CAudioNode::CAudioNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager)
-            : irr::scene::ISceneNode(parent, manager, -1), m_box(-1, -1, -1, 1, 1, 1)
+            : irr::scene::ISceneNode(parent, manager, -1), box(-1, -1, -1, 1, 1, 1)
         {
 #ifdef _DEBUG
             setDebugName("CAudioNode");
@@ -26,11 +26,11 @@ namespace vostrel
 
         CAudioNode::~CAudioNode()
         {
-            if (m_audio != nullptr)
+            if (audio != nullptr)
             {
-                m_audio->removeNode(m_registeredParent);
-                m_audio->drop();
-                m_audio = nullptr;
+                audio->removeNode(registeredParent);
+                audio->drop();
+                audio = nullptr;
             }
             clearSounds();
         }
@@ -39,9 +39,9 @@ namespace vostrel
 
         void CAudioNode::clearSounds()
         {
-            for (SAudioNodeSound* sound : m_sounds)
+            for (SAudioNodeSound* sound : sounds)
                 delete sound;
-            m_sounds.clear();
+            sounds.clear();
         }
 
         void CAudioNode::registerWithAudio(audio::IAudioInterface* audio)
@@ -49,33 +49,33 @@ namespace vostrel
             // Grab before drop: registering again with the same interface must not free it.
             if (audio != nullptr)
                 audio->grab();
-            if (m_audio != nullptr)
-                m_audio->drop();
-            m_audio = audio;
-            if (m_audio == nullptr)
+            if (this->audio != nullptr)
+                this->audio->drop();
+            this->audio = audio;
+            if (this->audio == nullptr)
                 return;
-            m_registeredParent = Parent;
+            registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
-            for (const SAudioNodeSound* entry : m_sounds)
+            for (const SAudioNodeSound* entry : sounds)
             {
                 audio::ISound3d* sound =
-                    m_audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                    this->audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
                                            entry->volume, entry->attenuation, entry->playing, entry->loop);
                 if (sound == nullptr)
                     continue;
-                m_audio->assignSound(entry->id, Parent, sound);
+                this->audio->assignSound(entry->id, Parent, sound);
                 sound->drop();
             }
         }
 
         void CAudioNode::unregisterFromAudio()
         {
-            if (m_audio == nullptr)
+            if (audio == nullptr)
                 return;
-            m_audio->removeNode(m_registeredParent);
-            m_audio->drop();
-            m_audio = nullptr;
-            m_registeredParent = nullptr;
+            audio->removeNode(registeredParent);
+            audio->drop();
+            audio = nullptr;
+            registeredParent = nullptr;
         }
 
         void CAudioNode::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
@@ -84,9 +84,9 @@ namespace vostrel
             if (out == nullptr)
                 return;
             size_t i = 0;
-            for (; i < m_sounds.size(); ++i)
+            for (; i < sounds.size(); ++i)
             {
-                const SAudioNodeSound* sound = m_sounds[i];
+                const SAudioNodeSound* sound = sounds[i];
                 out->addString(key("SoundFile_", i).c_str(), sound->file.c_str());
                 out->addInt(key("Id_", i).c_str(), sound->id);
                 out->addBool(key("Playing_", i).c_str(), sound->playing);
@@ -131,7 +131,7 @@ namespace vostrel
                 sound->volume = readFloat("Volume_");
                 sound->minDistance = readFloat("MinDistance_");
                 sound->attenuation = readFloat("Attenuation_");
-                m_sounds.push_back(sound);
+                sounds.push_back(sound);
             }
         }
 

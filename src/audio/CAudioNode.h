@@ -22,7 +22,7 @@ namespace vostrel
             CAudioNode& operator=(const CAudioNode&) = delete;
 
             void render() override {}
-            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return m_box; }
+            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box; }
             irr::scene::ESCENE_NODE_TYPE getType() const override;
             irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                           irr::scene::ISceneManager* newManager = 0) override;
@@ -37,17 +37,17 @@ namespace vostrel
             void clearSounds();
 
             // The sound list (owned by the node); appended entries are taken over.
-            const std::vector<SAudioNodeSound*>& getSounds() const { return m_sounds; }
-            void addSound(SAudioNodeSound* sound) { m_sounds.push_back(sound); }
-            audio::IAudioInterface* getAudioInterface() const { return m_audio; }
+            const std::vector<SAudioNodeSound*>& getSounds() const { return sounds; }
+            void addSound(SAudioNodeSound* sound) { sounds.push_back(sound); }
+            audio::IAudioInterface* getAudioInterface() const { return audio; }
 
         private:
-            std::vector<SAudioNodeSound*> m_sounds;
-            irr::core::aabbox3df m_box;
-            audio::IAudioInterface* m_audio = nullptr;
+            std::vector<SAudioNodeSound*> sounds;
+            irr::core::aabbox3df box;
+            audio::IAudioInterface* audio = nullptr;
             // The node the sounds were filed under. The engine clears a child's parent link
             // before it releases the child, so the destructor cannot ask for the parent.
-            irr::scene::ISceneNode* m_registeredParent = nullptr;
+            irr::scene::ISceneNode* registeredParent = nullptr;
         };
     }
 }

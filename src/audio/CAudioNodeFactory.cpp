@@ -15,15 +15,15 @@ namespace vostrel
                 return nullptr;
             // The factory gives its creation reference away: without a parent nothing would keep
             // the node, so it hangs below the scene root.
-            if (parent == nullptr && m_sceneManager != nullptr)
-                parent = m_sceneManager->getRootSceneNode();
+            if (parent == nullptr && sceneManager != nullptr)
+                parent = sceneManager->getRootSceneNode();
             if (parent == nullptr)
                 return nullptr;
             irr::scene::ISceneNode* node = nullptr;
             if (type == AUDI)
-                node = new CAudioNode(parent, m_sceneManager);
+                node = new CAudioNode(parent, sceneManager);
             else
-                node = new CAudioNodePhysics(parent, m_sceneManager);
+                node = new CAudioNodePhysics(parent, sceneManager);
             node->drop();
             return node;
         }

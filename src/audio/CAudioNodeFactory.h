@@ -12,7 +12,7 @@ namespace vostrel
         {
         public:
             // The scene manager is not grabbed.
-            explicit CAudioNodeFactory(irr::scene::ISceneManager* manager) : m_sceneManager(manager) {}
+            explicit CAudioNodeFactory(irr::scene::ISceneManager* manager) : sceneManager(manager) {}
 
             // A new node owned by its parent (the scene root when none is given); null for other types.
             irr::scene::ISceneNode* addSceneNode(irr::scene::ESCENE_NODE_TYPE type,
@@ -24,7 +24,7 @@ namespace vostrel
             const irr::c8* getCreateableSceneNodeTypeName(irr::scene::ESCENE_NODE_TYPE type) const override;
 
         private:
-            irr::scene::ISceneManager* m_sceneManager;
+            irr::scene::ISceneManager* sceneManager;
         };
     }
 }

@@ -104,32 +104,32 @@ namespace vostrel
         }
 
         CAudioNodePhysics::CAudioNodePhysics(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager)
-            : irr::scene::ISceneNode(parent, manager, -1), m_box(-1, -1, -1, 1, 1, 1)
+            : irr::scene::ISceneNode(parent, manager, -1), box(-1, -1, -1, 1, 1, 1)
         {
 #ifdef _DEBUG
             irr::scene::ISceneNode::setDebugName("CAudioNodePhysics");
 #endif
-            m_body = hasBodyParent() ? Parent : nullptr;
+            body = hasBodyParent() ? Parent : nullptr;
         }
 
         CAudioNodePhysics::~CAudioNodePhysics()
         {
-            for (auto& type : m_sounds)
+            for (auto& type : sounds)
                 for (auto& stored : type.second)
                 {
                     stored.first->stop();
                     stored.first->drop();
                 }
-            m_sounds.clear();
+            sounds.clear();
             clearSoundData();
-            if (m_audio != nullptr)
+            if (audio != nullptr)
             {
                 // The interface must not call a provider that is gone.
-                m_audio->removeDataProvider(this);
-                if (m_registeredParent != nullptr)
-                    m_audio->removeNode(m_registeredParent);
-                m_audio->drop();
-                m_audio = nullptr;
+                audio->removeDataProvider(this);
+                if (registeredParent != nullptr)
+                    audio->removeNode(registeredParent);
+                audio->drop();
+                audio = nullptr;
             }
         }
 
@@ -144,15 +144,15 @@ namespace vostrel
 
         size_t CAudioNodePhysics::getStoredSoundCount(irr::s32 type) const
         {
-            auto found = m_sounds.find(type);
-            return found != m_sounds.end() ? found->second.size() : 0;
+            auto found = sounds.find(type);
+            return found != sounds.end() ? found->second.size() : 0;
         }
 
         void CAudioNodePhysics::clearSoundData()
         {
-            for (SAudioDataPhysics* entry : m_entries)
+            for (SAudioDataPhysics* entry : entries)
                 delete entry;
-            m_entries.clear();
+            entries.clear();
         }
 
         void CAudioNodePhysics::render()
@@ -167,55 +167,55 @@ namespace vostrel
         {
             if (audio != nullptr)
                 audio->grab();
-            if (m_audio != nullptr)
-                m_audio->drop();
-            m_audio = audio;
+            if (this->audio != nullptr)
+                this->audio->drop();
+            this->audio = audio;
             if (!hasBodyParent())
             {
-                m_body = nullptr;
+                body = nullptr;
                 return;
             }
-            m_body = Parent;
-            if (m_audio == nullptr)
+            body = Parent;
+            if (this->audio == nullptr)
                 return;
-            m_registeredParent = Parent;
+            registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
-            for (SAudioDataPhysics* entry : m_entries)
+            for (SAudioDataPhysics* entry : entries)
             {
                 audio::ISound3d* sound =
-                    m_audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                    this->audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
                                            entry->volume, entry->attenuation, entry->playing, entry->looped);
-                m_audio->assignSound(entry->type, Parent, sound);
-                m_audio->assignDataProvider(entry->type, Parent, this);
+                this->audio->assignSound(entry->type, Parent, sound);
+                this->audio->assignDataProvider(entry->type, Parent, this);
                 if (sound != nullptr)
-                    m_sounds[entry->type].emplace_back(sound, entry);
+                    sounds[entry->type].emplace_back(sound, entry);
             }
         }
 
         void CAudioNodePhysics::unregisterFromAudio()
         {
-            for (auto& type : m_sounds)
+            for (auto& type : sounds)
                 for (auto& stored : type.second)
                     stored.first->stop();
-            if (m_audio == nullptr)
+            if (audio == nullptr)
                 return;
-            if (m_registeredParent != nullptr)
-                m_audio->removeNode(m_registeredParent);
-            m_audio->drop();
-            m_audio = nullptr;
-            m_registeredParent = nullptr;
+            if (registeredParent != nullptr)
+                audio->removeNode(registeredParent);
+            audio->drop();
+            audio = nullptr;
+            registeredParent = nullptr;
         }
 
         void CAudioNodePhysics::getAudioData(irr::scene::ISceneNode* node, irr::s32 id, bool* play,
                                              irr::core::vector3df* position, irr::core::vector3df* velocity,
                                              irr::f32* volume, irr::f32* pitch)
         {
-            if (m_body == nullptr)
+            if (this->body == nullptr)
                 return;
-            auto found = m_sounds.find(id);
-            if (found == m_sounds.end())
+            auto found = sounds.find(id);
+            if (found == sounds.end())
                 return;
-            IAudioPhysicsBody* body = bodyOf(m_body);
+            IAudioPhysicsBody* body = bodyOf(this->body);
             irr::core::vector3df v(0.0f, 0.0f, 0.0f);
             irr::f32 impact = 0.0f;
             bool contact = false;
@@ -223,7 +223,7 @@ namespace vostrel
             if (body != nullptr)
                 body->getAudioPhysicsState(position, &v, &impact, &contact, &reset);
             if (reset)
-                m_resetPending = true;
+                resetPending = true;
             for (auto& stored : found->second)
             {
                 const SAudioDataPhysics* entry = stored.second;
@@ -243,13 +243,13 @@ namespace vostrel
                     }
                     break;
                 case EPST_OBJECT_RESET:
-                    if (!*play && m_resetPending)
+                    if (!*play && resetPending)
                     {
                         *velocity = irr::core::vector3df(0.0f, 0.0f, 0.0f);
                         *volume = entry->volume;
                         *play = true;
                     }
-                    m_resetPending = false;
+                    resetPending = false;
                     break;
                 default:
                     break;
@@ -263,8 +263,8 @@ namespace vostrel
             if (out == nullptr || !hasBodyParent())
                 return;
             irr::u32 i = 0;
-            for (; i < m_entries.size(); ++i)
-                m_entries[i]->serialize(out, i);
+            for (; i < entries.size(); ++i)
+                entries[i]->serialize(out, i);
             out->addEnum(key("SoundType_", i).c_str(), soundTypeNames[EPST_NONE], soundTypeNames);
         }
 
@@ -280,7 +280,7 @@ namespace vostrel
                     continue;
                 auto* entry = new SAudioDataPhysics();
                 entry->deserialize(in, i, fileSystem);
-                m_entries.push_back(entry);
+                entries.push_back(entry);
             }
         }
 

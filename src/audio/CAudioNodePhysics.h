@@ -66,7 +66,7 @@ namespace vostrel
             CAudioNodePhysics& operator=(const CAudioNodePhysics&) = delete;
 
             void render() override;
-            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return m_box; }
+            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box; }
             irr::scene::ESCENE_NODE_TYPE getType() const override;
             irr::scene::ISceneNode* clone(irr::scene::ISceneNode* newParent = 0,
                                           irr::scene::ISceneManager* newManager = 0) override;
@@ -83,9 +83,9 @@ namespace vostrel
             void clearSoundData();
 
             // The entries (owned by the node); appended entries are taken over.
-            const std::vector<SAudioDataPhysics*>& getSoundData() const { return m_entries; }
-            void addSoundData(SAudioDataPhysics* entry) { m_entries.push_back(entry); }
-            audio::IAudioInterface* getAudioInterface() const { return m_audio; }
+            const std::vector<SAudioDataPhysics*>& getSoundData() const { return entries; }
+            void addSoundData(SAudioDataPhysics* entry) { entries.push_back(entry); }
+            audio::IAudioInterface* getAudioInterface() const { return audio; }
             // The number of sounds kept of the type.
             size_t getStoredSoundCount(irr::s32 type) const;
 
@@ -97,14 +97,14 @@ namespace vostrel
             bool hasBodyParent() const;
             IAudioPhysicsBody* bodyOf(irr::scene::ISceneNode* node) const;
 
-            std::vector<SAudioDataPhysics*> m_entries;
-            std::map<irr::s32, std::vector<std::pair<audio::ISound3d*, SAudioDataPhysics*>>> m_sounds;
-            irr::core::aabbox3df m_box;
-            audio::IAudioInterface* m_audio = nullptr;
-            irr::scene::ISceneNode* m_body = nullptr;
-            bool m_resetPending = false;
+            std::vector<SAudioDataPhysics*> entries;
+            std::map<irr::s32, std::vector<std::pair<audio::ISound3d*, SAudioDataPhysics*>>> sounds;
+            irr::core::aabbox3df box;
+            audio::IAudioInterface* audio = nullptr;
+            irr::scene::ISceneNode* body = nullptr;
+            bool resetPending = false;
             // The node the sounds were filed under (the destructor no longer knows the parent).
-            irr::scene::ISceneNode* m_registeredParent = nullptr;
+            irr::scene::ISceneNode* registeredParent = nullptr;
         };
 #pragma GCC diagnostic pop
     }

@@ -26,10 +26,10 @@ namespace vostrel
             sf::Int64 tell() override;
             sf::Int64 getSize() override;
 
-            irr::io::IReadFile* getFile() const { return m_file; }
+            irr::io::IReadFile* getFile() const { return file; }
 
         private:
-            irr::io::IReadFile* m_file;
+            irr::io::IReadFile* file;
         };
     }
 }

@@ -7,14 +7,14 @@ namespace vostrel
     namespace audio
     {
         CSound2d::CSound2d(irr::s32 id, CAudioStream* stream, const std::string& name)
-            : ISound2d(id), data(L"CSound2d", stream), m_name(name)
+            : ISound2d(id), data(L"CSound2d", stream), name(name)
         {
             // Stays at the listener: no panning, no distance attenuation.
             if (sound() != nullptr)
                 sound()->setRelativeToListener(true);
         }
 
-        CSound2d::CSound2d(irr::s32 id, const std::string& name) : ISound2d(id), data(L"CSound2d", name), m_name(name)
+        CSound2d::CSound2d(irr::s32 id, const std::string& name) : ISound2d(id), data(L"CSound2d", name), name(name)
         {
             if (sound() != nullptr)
                 sound()->setRelativeToListener(true);
@@ -52,7 +52,7 @@ namespace vostrel
 
         bool CSound2d::isPlaying() { return sound() != nullptr && sound()->getStatus() == sf::Sound::Playing; }
 
-        const std::string& CSound2d::getName() { return m_name; }
+        const std::string& CSound2d::getName() { return name; }
 
         void CSound2d::setVolume(irr::f32 volume)
         {

@@ -38,7 +38,7 @@ namespace vostrel
             sf::Sound* sound() const { return data.getSound(); }
 
             CSfmlSoundData data;
-            std::string m_name;
+            std::string name;
         };
     }
 }

@@ -7,11 +7,11 @@ namespace vostrel
     namespace audio
     {
         CSound3d::CSound3d(irr::s32 id, CAudioStream* stream, const std::string& name)
-            : ISound3d(id), data(L"CSound3d", stream), m_name(name)
+            : ISound3d(id), data(L"CSound3d", stream), name(name)
         {
         }
 
-        CSound3d::CSound3d(irr::s32 id, const std::string& name) : ISound3d(id), data(L"CSound3d", name), m_name(name)
+        CSound3d::CSound3d(irr::s32 id, const std::string& name) : ISound3d(id), data(L"CSound3d", name), name(name)
         {
         }
 
@@ -48,7 +48,7 @@ namespace vostrel
         void CSound3d::setVelocity(const irr::core::vector3df& velocity)
         {
             if (sound() != nullptr)
-                m_velocity = velocity;
+                this->velocity = velocity;
         }
 
         void CSound3d::setVolume(irr::f32 volume)
@@ -73,6 +73,6 @@ namespace vostrel
 
         irr::f32 CSound3d::getAttenuation() { return sound() != nullptr ? sound()->getAttenuation() : 0.0f; }
 
-        const std::string& CSound3d::getName() { return m_name; }
+        const std::string& CSound3d::getName() { return name; }
     }
 }

@@ -35,14 +35,14 @@ namespace vostrel
             const std::string& getName() override;
 
             const sf::Sound* getSfmlSound() const { return data.getSound(); }
-            const irr::core::vector3df& getVelocity() const { return m_velocity; }
+            const irr::core::vector3df& getVelocity() const { return velocity; }
 
         private:
             sf::Sound* sound() const { return data.getSound(); }
 
             CSfmlSoundData data;
-            std::string m_name;
-            irr::core::vector3df m_velocity;
+            std::string name;
+            irr::core::vector3df velocity;
         };
     }
 }

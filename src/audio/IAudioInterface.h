@@ -40,7 +40,7 @@ namespace vostrel
         {
         public:
             // The scene manager is kept, not grabbed.
-            explicit IAudioInterface(irr::scene::ISceneManager* sceneManager) : m_sceneManager(sceneManager) {}
+            explicit IAudioInterface(irr::scene::ISceneManager* sceneManager) : sceneManager(sceneManager) {}
             virtual ~IAudioInterface() = default;
 
             // Places the listener at the active camera and updates the attached 3D sounds.
@@ -78,10 +78,10 @@ namespace vostrel
             virtual void stopAllSounds3d() = 0;
             virtual void destroyAll() = 0;
 
-            irr::scene::ISceneManager* getSceneManager() const { return m_sceneManager; }
+            irr::scene::ISceneManager* getSceneManager() const { return sceneManager; }
 
         protected:
-            irr::scene::ISceneManager* m_sceneManager;
+            irr::scene::ISceneManager* sceneManager;
         };
     }
 }

@@ -11,7 +11,7 @@ namespace vostrel
         class ISound2d : public irr::IReferenceCounted
         {
         public:
-            explicit ISound2d(irr::s32 id) : m_id(id) {}
+            explicit ISound2d(irr::s32 id) : id(id) {}
             virtual ~ISound2d() = default;
 
             // Starts from the beginning unless already playing.
@@ -23,17 +23,17 @@ namespace vostrel
             virtual bool isPlaying() = 0;
             virtual const std::string& getName() = 0;
             // Volume 0..1.
-            virtual void setVolume(irr::f32 volume) { m_volume = volume; }
-            virtual void setAuxValue(irr::f32 value) { m_auxValue = value; }
+            virtual void setVolume(irr::f32 volume) { this->volume = volume; }
+            virtual void setAuxValue(irr::f32 value) { auxValue = value; }
 
-            irr::s32 getId() const { return m_id; }
-            irr::f32 getVolume() const { return m_volume; }
-            irr::f32 getAuxValue() const { return m_auxValue; }
+            irr::s32 getId() const { return id; }
+            irr::f32 getVolume() const { return volume; }
+            irr::f32 getAuxValue() const { return auxValue; }
 
         protected:
-            irr::s32 m_id;
-            irr::f32 m_volume = 1.0f;
-            irr::f32 m_auxValue = 0.0f;
+            irr::s32 id;
+            irr::f32 volume = 1.0f;
+            irr::f32 auxValue = 0.0f;
         };
     }
 }

@@ -12,7 +12,7 @@ namespace vostrel
         class ISound3d : public irr::IReferenceCounted
         {
         public:
-            explicit ISound3d(irr::s32 id) : m_id(id) {}
+            explicit ISound3d(irr::s32 id) : id(id) {}
             virtual ~ISound3d() = default;
 
             virtual void play() = 0;
@@ -29,14 +29,14 @@ namespace vostrel
             virtual irr::f32 getAttenuation() = 0;
             virtual const std::string& getName() = 0;
 
-            irr::s32 getId() const { return m_id; }
+            irr::s32 getId() const { return id; }
             // The sound's own volume, which the audio interface scales by the spatial volume.
-            void setStoredVolume(irr::f32 volume) { m_volume = volume; }
-            irr::f32 getStoredVolume() const { return m_volume; }
+            void setStoredVolume(irr::f32 volume) { this->volume = volume; }
+            irr::f32 getStoredVolume() const { return volume; }
 
         protected:
-            irr::s32 m_id;
-            irr::f32 m_volume = 1.0f;
+            irr::s32 id;
+            irr::f32 volume = 1.0f;
         };
     }
 }

@@ -30,7 +30,7 @@ namespace vostrel
     {
         namespace
         {
-            const char* const settingsFileName = "setup.xml";
+            const char* const SettingsFileName = "setup.xml";
 
             // Grab the new object before dropping the old one: setting the object already held
             // must not destroy it.
@@ -113,7 +113,7 @@ namespace vostrel
 
         std::string CDataHub::getSettingsPath()
         {
-            return getUserFilePath(settingsFileName);
+            return getUserFilePath(SettingsFileName);
         }
 
         irr::io::IAttributes* CDataHub::loadSettings(irr::io::IFileSystem* files)

@@ -18,7 +18,7 @@ namespace vostrel
         namespace
         {
             // Nested font folders deeper than this are not scanned (a guard against link loops).
-            constexpr int kMaxFolderDepth = 8;
+            constexpr int MaxFolderDepth = 8;
 
             bool isFontFileName(const std::string& name)
             {
@@ -78,7 +78,7 @@ namespace vostrel
         {
             irr::io::IFileSystem* fs = env->getFileSystem();
             // A folder that cannot be entered is skipped: listing would list the folder we are in.
-            if (depth > kMaxFolderDepth || !fs->changeWorkingDirectoryTo(folder.c_str()))
+            if (depth > MaxFolderDepth || !fs->changeWorkingDirectoryTo(folder.c_str()))
                 return;
             irr::io::IFileList* list = fs->createFileList();
             if (!list)

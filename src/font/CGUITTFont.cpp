@@ -66,10 +66,10 @@ namespace irr
         }
 
         CGUITTFont::CGUITTFont(video::IVideoDriver* driver, io::IFileSystem* fs)
-            : Monochrome(false), Transparency(true), Hinting(false), AutoHinting(false), OutlineThickness(0.0f),
-              OutlineColor(255, 255, 255, 255), Size(0), TextHeight(0), LineHeight(0), BatchLoadSize(1),
-              MaxPageSize(0, 0), Driver(driver), FileSystem(fs), Logger(nullptr), Face(nullptr), FontMetrics(),
-              LoadFlags(0), GlobalKerningWidth(0), GlobalKerningHeight(0)
+            : monochrome(false), Transparency(true), Hinting(false), AutoHinting(false), outlineThickness(0.0f),
+              outlineColor(255, 255, 255, 255), Size(0), textHeight(0), lineHeight(0), batchLoadSize(1),
+              maxPageSize(0, 0), Driver(driver), FileSystem(fs), Logger(nullptr), Face(nullptr), fontMetrics(),
+              loadFlags(0), globalKerningWidth(0), globalKerningHeight(0)
         {
             refreshLoadFlags();
         }
@@ -77,18 +77,18 @@ namespace irr
         CGUITTFont::~CGUITTFont()
         {
             resetGlyphs();
-            Glyphs.clear();
+            glyphs.clear();
             SSharedFreeType& ft = shared();
-            if (!SharedFace)
+            if (!sharedFace)
                 return;
-            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(FileName);
-            if (node && node->getValue() == SharedFace)
+            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(fileName);
+            if (node && node->getValue() == sharedFace)
             {
-                if (SharedFace->getReferenceCount() == 1)
-                    ft.Faces.remove(FileName);
+                if (sharedFace->getReferenceCount() == 1)
+                    ft.Faces.remove(fileName);
             }
-            SharedFace->drop();
-            SharedFace = nullptr;
+            sharedFace->drop();
+            sharedFace = nullptr;
             if (ft.Faces.size() == 0 && ft.Initialized)
             {
                 FT_Done_FreeType(ft.Library);
@@ -110,10 +110,10 @@ namespace irr
             if (!Driver || size == 0 || file.size() == 0)
                 return false;
             Size = size;
-            FileName = file;
-            Monochrome = !antialias;
+            fileName = file;
+            monochrome = !antialias;
             Transparency = transparency;
-            OutlineThickness = outline;
+            outlineThickness = outline;
             refreshLoadFlags();
 
             if (Logger)
@@ -130,8 +130,8 @@ namespace irr
             core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(file);
             if (node)
             {
-                SharedFace = node->getValue();
-                SharedFace->grab();
+                sharedFace = node->getValue();
+                sharedFace->grab();
             }
             else
             {
@@ -151,12 +151,12 @@ namespace irr
                         const long length = in->getSize();
                         if (length > 0)
                         {
-                            face->FileBytes = new FT_Byte[length];
-                            face->FileSize = in->read(face->FileBytes, static_cast<u32>(length));
+                            face->fileBytes = new FT_Byte[length];
+                            face->fileSize = in->read(face->fileBytes, static_cast<u32>(length));
                         }
                         in->drop();
-                        opened = face->FileSize > 0 &&
-                                 FT_New_Memory_Face(ft.Library, face->FileBytes, face->FileSize, 0, &face->Face) == 0;
+                        opened = face->fileSize > 0 &&
+                                 FT_New_Memory_Face(ft.Library, face->fileBytes, face->fileSize, 0, &face->Face) == 0;
                         if (!opened)
                         {
                             face->Face = nullptr;
@@ -179,10 +179,10 @@ namespace irr
                     face->drop();
                     return false;
                 }
-                SharedFace = face;
+                sharedFace = face;
             }
 
-            Face = SharedFace->Face;
+            Face = sharedFace->Face;
             if (!Face)
             {
                 logInfo("Got a face but TTface is suddenly 0.");
@@ -190,46 +190,46 @@ namespace irr
             }
 
             FT_Set_Pixel_Sizes(Face, Size, 0);
-            FontMetrics = Face->size->metrics;
+            fontMetrics = Face->size->metrics;
 
-            Glyphs.clear();
-            Glyphs.reallocate(static_cast<u32>(Face->num_glyphs));
+            glyphs.clear();
+            glyphs.reallocate(static_cast<u32>(Face->num_glyphs));
             for (FT_Long i = 0; i < Face->num_glyphs; ++i)
-                Glyphs.push_back(SGUITTGlyph());
+                glyphs.push_back(SGUITTGlyph());
 
-            BatchLoadSize = 127;
+            batchLoadSize = 127;
             lookupGlyph(0);
-            BatchLoadSize = 1;
+            batchLoadSize = 1;
 
-            TextHeight = 0;
+            textHeight = 0;
             for (wchar_t c : {L'g', L'j', L'_'})
             {
                 const u32 h = getCharacterHeight(c) + 1;
-                if (h > TextHeight)
-                    TextHeight = h;
+                if (h > textHeight)
+                    textHeight = h;
             }
-            const FT_Pos tall = FontMetrics.ascender > FontMetrics.height ? FontMetrics.ascender : FontMetrics.height;
-            LineHeight = static_cast<u32>(tall / 64);
-            if (TextHeight > LineHeight)
-                LineHeight = TextHeight;
+            const FT_Pos tall = fontMetrics.ascender > fontMetrics.height ? fontMetrics.ascender : fontMetrics.height;
+            lineHeight = static_cast<u32>(tall / 64);
+            if (textHeight > lineHeight)
+                lineHeight = textHeight;
             return true;
         }
 
         void CGUITTFont::refreshLoadFlags()
         {
-            LoadFlags = FT_LOAD_RENDER;
+            loadFlags = FT_LOAD_RENDER;
             if (!Hinting)
-                LoadFlags |= FT_LOAD_NO_HINTING;
+                loadFlags |= FT_LOAD_NO_HINTING;
             if (!AutoHinting)
-                LoadFlags |= FT_LOAD_NO_AUTOHINT;
-            if (Monochrome)
-                LoadFlags |= FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO | FT_RENDER_MODE_MONO;
+                loadFlags |= FT_LOAD_NO_AUTOHINT;
+            if (monochrome)
+                loadFlags |= FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO | FT_RENDER_MODE_MONO;
         }
 
         void CGUITTFont::resetGlyphs()
         {
-            for (u32 i = 0; i < Glyphs.size(); ++i)
-                Glyphs[i].clear();
+            for (u32 i = 0; i < glyphs.size(); ++i)
+                glyphs[i].clear();
             for (u32 i = 0; i < Pages.size(); ++i)
                 delete Pages[i];
             Pages.clear();
@@ -247,9 +247,9 @@ namespace irr
 
         void CGUITTFont::setMonochrome(bool flag)
         {
-            if (flag != Monochrome)
+            if (flag != monochrome)
             {
-                Monochrome = flag;
+                monochrome = flag;
                 resetGlyphs();
             }
         }
@@ -266,10 +266,10 @@ namespace irr
 
         void CGUITTFont::setOutlineThickness(f32 thickness)
         {
-            const bool same = thickness == OutlineThickness ||
-                              thickness == std::nextafter(OutlineThickness, HUGE_VALF) ||
-                              thickness == std::nextafter(OutlineThickness, -HUGE_VALF);
-            OutlineThickness = thickness;
+            const bool same = thickness == outlineThickness ||
+                              thickness == std::nextafter(outlineThickness, HUGE_VALF) ||
+                              thickness == std::nextafter(outlineThickness, -HUGE_VALF);
+            outlineThickness = thickness;
             if (!same)
                 resetGlyphs();
         }
@@ -281,7 +281,7 @@ namespace irr
 
         const SGUITTGlyph* CGUITTFont::getGlyph(u32 index) const
         {
-            return index >= 1 && index <= Glyphs.size() ? &Glyphs[index - 1] : nullptr;
+            return index >= 1 && index <= glyphs.size() ? &glyphs[index - 1] : nullptr;
         }
 
         u32 CGUITTFont::lookupGlyph(wchar_t c) const
@@ -291,15 +291,15 @@ namespace irr
             CGUITTFont* self = const_cast<CGUITTFont*>(this);
             const u32 code = static_cast<u32>(c);
             const u32 index = FT_Get_Char_Index(Face, code);
-            if (index != 0 && index <= Glyphs.size() && (Glyphs[index - 1].hasImages() || Glyphs[index - 1].Failed))
+            if (index != 0 && index <= glyphs.size() && (glyphs[index - 1].hasImages() || glyphs[index - 1].failed))
                 return index;
-            const u32 batch = BatchLoadSize;
+            const u32 batch = batchLoadSize;
             const u64 first = batch / 2 < code ? code - batch / 2 : 0;
             for (u64 n = first; n < first + batch; ++n)
             {
                 const u32 i = FT_Get_Char_Index(Face, static_cast<FT_ULong>(n));
-                if (i != 0 && i <= Glyphs.size() && !Glyphs[i - 1].hasImages())
-                    Glyphs[i - 1].rasterize(self, i, Face, Size, OutlineThickness, LoadFlags);
+                if (i != 0 && i <= glyphs.size() && !glyphs[i - 1].hasImages())
+                    glyphs[i - 1].rasterize(self, i, Face, Size, outlineThickness, loadFlags);
             }
             return index;
         }
@@ -314,23 +314,23 @@ namespace irr
                 const FT_Pos wide = fill > outline ? fill : outline;
                 return wide > 0 ? static_cast<u32>(wide / 64) : 0;
             }
-            const FT_Pos ascender = FontMetrics.ascender > 0 ? FontMetrics.ascender : 0;
+            const FT_Pos ascender = fontMetrics.ascender > 0 ? fontMetrics.ascender : 0;
             return static_cast<u32>(static_cast<u32>(c) < 0x2000 ? ascender / 128 : ascender / 64);
         }
 
         u32 CGUITTFont::getCharacterHeight(wchar_t c) const
         {
             const u32 index = lookupGlyph(c);
-            const s32 ascender = static_cast<s32>(FontMetrics.ascender / 64);
+            const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
             if (const SGUITTGlyph* glyph = getGlyph(index))
             {
-                const s32 fill = glyph->Fill.Page ? glyph->Fill.SourceRect.getHeight() - glyph->Fill.Offset.Y : 0;
+                const s32 fill = glyph->Fill.Page ? glyph->Fill.sourceRect.getHeight() - glyph->Fill.offset.Y : 0;
                 const s32 outline =
-                    glyph->Outline.Page ? glyph->Outline.SourceRect.getHeight() - glyph->Outline.Offset.Y : 0;
+                    glyph->Outline.Page ? glyph->Outline.sourceRect.getHeight() - glyph->Outline.offset.Y : 0;
                 const s32 height = ascender + (fill > outline ? fill : outline);
                 return height > 0 ? static_cast<u32>(height) : 0;
             }
-            const FT_Pos a = FontMetrics.ascender > 0 ? FontMetrics.ascender : 0;
+            const FT_Pos a = fontMetrics.ascender > 0 ? fontMetrics.ascender : 0;
             return static_cast<u32>(static_cast<u32>(c) < 0x2000 ? a / 128 : a / 64);
         }
 
@@ -346,7 +346,7 @@ namespace irr
             const u32 left = lookupGlyph(previous);
             const u32 right = lookupGlyph(letter);
             FT_Set_Pixel_Sizes(Face, 0, Size);
-            core::vector2di kerning(GlobalKerningWidth, GlobalKerningHeight);
+            core::vector2di kerning(globalKerningWidth, globalKerningHeight);
             if (FT_HAS_KERNING(Face))
             {
                 FT_Vector delta = {0, 0};
@@ -365,7 +365,7 @@ namespace irr
         s32 CGUITTFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const
         {
             if (!Face)
-                return GlobalKerningWidth;
+                return globalKerningWidth;
             if (thisLetter && previousLetter)
                 return getPairKerning(*thisLetter, *previousLetter).X;
             return 0;
@@ -380,12 +380,12 @@ namespace irr
 
         bool CGUITTFont::isInvisible(wchar_t c) const
         {
-            return Invisible.size() != 0 && Invisible.findFirst(c) >= 0;
+            return invisible.size() != 0 && invisible.findFirst(c) >= 0;
         }
 
         core::dimension2d<u32> CGUITTFont::getDimension(const wchar_t* text) const
         {
-            core::dimension2d<u32> total(0, TextHeight);
+            core::dimension2d<u32> total(0, textHeight);
             if (!text)
                 return total;
             u32 lineWidth = 0;
@@ -395,7 +395,7 @@ namespace irr
                 const u32 lineBreak = lineBreakLength(text, i);
                 if (lineBreak != 0)
                 {
-                    total.Height += LineHeight;
+                    total.Height += lineHeight;
                     if (lineWidth > total.Width)
                         total.Width = lineWidth;
                     lineWidth = 0;
@@ -441,10 +441,10 @@ namespace irr
                 return;
             for (u32 i = 0; i < Pages.size(); ++i)
             {
-                Pages[i]->FillPositions.set_used(0);
-                Pages[i]->FillRects.set_used(0);
-                Pages[i]->OutlinePositions.set_used(0);
-                Pages[i]->OutlineRects.set_used(0);
+                Pages[i]->fillPositions.set_used(0);
+                Pages[i]->fillRects.set_used(0);
+                Pages[i]->outlinePositions.set_used(0);
+                Pages[i]->outlineRects.set_used(0);
             }
 
             core::position2di pen = position.UpperLeftCorner;
@@ -461,7 +461,7 @@ namespace irr
                     pen.Y += (position.getHeight() - static_cast<s32>(size.Height)) >> 1;
             }
 
-            const s32 ascender = static_cast<s32>(FontMetrics.ascender / 64);
+            const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
             const wchar_t* units = text.c_str();
             wchar_t previous = 0;
             for (u32 i = 0; i < text.size(); ++i)
@@ -473,7 +473,7 @@ namespace irr
                     if (isLineBreakChar(c))
                     {
                         previous = 0;
-                        pen.Y += static_cast<s32>(LineHeight);
+                        pen.Y += static_cast<s32>(lineHeight);
                         pen.X = position.UpperLeftCorner.X + centerShift;
                         if (c == L'\r' && units[i + 1] == L'\n')
                             ++i;
@@ -484,16 +484,16 @@ namespace irr
                         pen += getPairKerning(c, previous);
                         if (CGUITTGlyphPage* page = glyph->Fill.Page)
                         {
-                            page->FillPositions.push_back(core::position2di(pen.X + glyph->Fill.Offset.X,
-                                                                            pen.Y + ascender - glyph->Fill.Offset.Y));
-                            page->FillRects.push_back(glyph->Fill.SourceRect);
+                            page->fillPositions.push_back(core::position2di(pen.X + glyph->Fill.offset.X,
+                                                                            pen.Y + ascender - glyph->Fill.offset.Y));
+                            page->fillRects.push_back(glyph->Fill.sourceRect);
                         }
-                        if (OutlineThickness != 0.0f)
+                        if (outlineThickness != 0.0f)
                             if (CGUITTGlyphPage* page = glyph->Outline.Page)
                             {
-                                page->OutlinePositions.push_back(core::position2di(
-                                    pen.X + glyph->Outline.Offset.X, pen.Y + ascender - glyph->Outline.Offset.Y));
-                                page->OutlineRects.push_back(glyph->Outline.SourceRect);
+                                page->outlinePositions.push_back(core::position2di(
+                                    pen.X + glyph->Outline.offset.X, pen.Y + ascender - glyph->Outline.offset.Y));
+                                page->outlineRects.push_back(glyph->Outline.sourceRect);
                             }
                     }
                 }
@@ -507,14 +507,14 @@ namespace irr
                 color.setAlpha(255);
 
             // Outlines of every page first, so that they lie under all glyphs; the glyphs always.
-            if (OutlineThickness != 0.0f)
+            if (outlineThickness != 0.0f)
                 for (u32 i = 0; i < Pages.size(); ++i)
-                    if (Pages[i]->OutlinePositions.size() != 0 && Pages[i]->getTexture())
-                        Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->OutlinePositions,
-                                                 Pages[i]->OutlineRects, clip, OutlineColor, true);
+                    if (Pages[i]->outlinePositions.size() != 0 && Pages[i]->getTexture())
+                        Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->outlinePositions,
+                                                 Pages[i]->outlineRects, clip, outlineColor, true);
             for (u32 i = 0; i < Pages.size(); ++i)
-                if (Pages[i]->FillPositions.size() != 0 && Pages[i]->getTexture())
-                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->FillPositions, Pages[i]->FillRects,
+                if (Pages[i]->fillPositions.size() != 0 && Pages[i]->getTexture())
+                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->fillPositions, Pages[i]->fillRects,
                                              clip, color, true);
         }
 
@@ -529,15 +529,15 @@ namespace irr
             }
             else
                 name += ".";
-            name += "." + std::to_string(Size) + "." + std::to_string(static_cast<s32>(OutlineThickness * 64.0f)) +
+            name += "." + std::to_string(Size) + "." + std::to_string(static_cast<s32>(outlineThickness * 64.0f)) +
                     "_" + std::to_string(Pages.size());
             return io::path(name.c_str());
         }
 
         core::dimension2du CGUITTFont::getPageLimit() const
         {
-            if (MaxPageSize.Width != 0 && MaxPageSize.Height != 0)
-                return MaxPageSize;
+            if (maxPageSize.Width != 0 && maxPageSize.Height != 0)
+                return maxPageSize;
             core::dimension2du limit = Driver ? Driver->getMaxTextureSize() : core::dimension2du(0, 0);
             if (limit.Width == 0 || limit.Height == 0)
                 limit = core::dimension2du(1024, 1024);

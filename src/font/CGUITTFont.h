@@ -41,11 +41,11 @@ namespace irr
             core::dimension2d<u32> getDimension(const wchar_t* text) const override;
             s32 getCharacterFromPos(const wchar_t* text, s32 pixelX) const override;
             EGUI_FONT_TYPE getType() const override { return EGFT_CUSTOM; }
-            void setKerningWidth(s32 kerning) override { GlobalKerningWidth = kerning; }
-            void setKerningHeight(s32 kerning) override { GlobalKerningHeight = kerning; }
+            void setKerningWidth(s32 kerning) override { globalKerningWidth = kerning; }
+            void setKerningHeight(s32 kerning) override { globalKerningHeight = kerning; }
             s32 getKerningWidth(const wchar_t* thisLetter = 0, const wchar_t* previousLetter = 0) const override;
-            s32 getKerningHeight() const override { return GlobalKerningHeight; }
-            void setInvisibleCharacters(const wchar_t* s) override { Invisible = s ? s : L""; }
+            s32 getKerningHeight() const override { return globalKerningHeight; }
+            void setInvisibleCharacters(const wchar_t* s) override { invisible = s ? s : L""; }
 
             virtual core::dimension2du getCharacterDimension(wchar_t c) const;
 
@@ -56,7 +56,7 @@ namespace irr
             bool usesHinting() const { return Hinting; }
             bool usesAutoHinting() const { return AutoHinting; }
             bool isTransparent() const { return Transparency; }
-            bool isMonochrome() const { return Monochrome; }
+            bool isMonochrome() const { return monochrome; }
             // The texture of page n; null when there is no such page.
             video::ITexture* getPageTexture(u32 n) const;
 
@@ -77,7 +77,7 @@ namespace irr
             static core::dimension2du pageSizeFor(u32 size, const core::dimension2du& limit);
             // The font's own maximum page size when set, else the driver's maximum, else 1024 x 1024.
             core::dimension2du getPageLimit() const;
-            void setMaxPageSize(const core::dimension2du& size) { MaxPageSize = size; }
+            void setMaxPageSize(const core::dimension2du& size) { maxPageSize = size; }
             // The name of the next page.
             io::path makePageName() const;
 
@@ -85,10 +85,10 @@ namespace irr
             CGUITTGlyphPage* getPage(u32 n) const { return n < Pages.size() ? Pages[n] : nullptr; }
             const SGUITTGlyph* getGlyph(u32 index) const;
             u32 getSize() const { return Size; }
-            u32 getTextHeight() const { return TextHeight; }
-            u32 getLineHeight() const { return LineHeight; }
-            s32 getAscender() const { return static_cast<s32>(FontMetrics.ascender / 64); }
-            const io::path& getFileName() const { return FileName; }
+            u32 getTextHeight() const { return textHeight; }
+            u32 getLineHeight() const { return lineHeight; }
+            s32 getAscender() const { return static_cast<s32>(fontMetrics.ascender / 64); }
+            const io::path& getFileName() const { return fileName; }
             video::IVideoDriver* getDriver() const { return Driver; }
             FT_Face getFace() const { return Face; }
 
@@ -108,30 +108,30 @@ namespace irr
             static u32 lineBreakLength(const wchar_t* text, u32 i);
             void logInfo(const c8* hint) const;
 
-            bool Monochrome;
+            bool monochrome;
             bool Transparency;
             bool Hinting;
             bool AutoHinting;
-            f32 OutlineThickness;
-            video::SColor OutlineColor;
+            f32 outlineThickness;
+            video::SColor outlineColor;
             u32 Size;
-            u32 TextHeight;
-            u32 LineHeight;
-            mutable u32 BatchLoadSize;
-            core::dimension2du MaxPageSize;
+            u32 textHeight;
+            u32 lineHeight;
+            mutable u32 batchLoadSize;
+            core::dimension2du maxPageSize;
             video::IVideoDriver* Driver;
             io::IFileSystem* FileSystem;
             ILogger* Logger;
-            io::path FileName;
+            io::path fileName;
             FT_Face Face;
-            FT_Size_Metrics FontMetrics;
-            FT_Int32 LoadFlags;
+            FT_Size_Metrics fontMetrics;
+            FT_Int32 loadFlags;
             mutable core::array<CGUITTGlyphPage*> Pages;
-            mutable core::array<SGUITTGlyph> Glyphs;
-            s32 GlobalKerningWidth;
-            s32 GlobalKerningHeight;
-            core::stringw Invisible;
-            SGUITTFace* SharedFace = nullptr;
+            mutable core::array<SGUITTGlyph> glyphs;
+            s32 globalKerningWidth;
+            s32 globalKerningHeight;
+            core::stringw invisible;
+            SGUITTFace* sharedFace = nullptr;
         };
     }
 }

@@ -40,13 +40,13 @@ namespace irr
         }
 
         CGUITTGlyphPage::CGUITTGlyphPage(video::IVideoDriver* driver, const io::path& name)
-            : Texture(nullptr), Driver(driver), Name(name), Shelf(0, 0, 0, 0), Size(0, 0)
+            : Texture(nullptr), Driver(driver), Name(name), shelf(0, 0, 0, 0), Size(0, 0)
         {
         }
 
         CGUITTGlyphPage::~CGUITTGlyphPage()
         {
-            Pending.clear();
+            pending.clear();
             if (Texture)
             {
                 if (Driver)
@@ -84,22 +84,22 @@ namespace irr
         {
             if (!Texture)
                 return false;
-            const u64 cursor = static_cast<u64>(Shelf.LowerRightCorner.X);
-            const u64 shelfTop = static_cast<u64>(Shelf.UpperLeftCorner.Y);
-            const u64 lowest = static_cast<u64>(Shelf.LowerRightCorner.Y);
+            const u64 cursor = static_cast<u64>(shelf.LowerRightCorner.X);
+            const u64 shelfTop = static_cast<u64>(shelf.UpperLeftCorner.Y);
+            const u64 lowest = static_cast<u64>(shelf.LowerRightCorner.Y);
             if (cursor + w <= Size.Width && shelfTop + h <= Size.Height)
             {
                 out = core::recti(static_cast<s32>(cursor), static_cast<s32>(shelfTop), static_cast<s32>(cursor + w),
                                   static_cast<s32>(shelfTop + h));
-                Shelf.LowerRightCorner.X = out.LowerRightCorner.X;
-                if (out.LowerRightCorner.Y > Shelf.LowerRightCorner.Y)
-                    Shelf.LowerRightCorner.Y = out.LowerRightCorner.Y;
+                shelf.LowerRightCorner.X = out.LowerRightCorner.X;
+                if (out.LowerRightCorner.Y > shelf.LowerRightCorner.Y)
+                    shelf.LowerRightCorner.Y = out.LowerRightCorner.Y;
                 return true;
             }
             if (w <= Size.Width && lowest + h <= Size.Height)
             {
                 out = core::recti(0, static_cast<s32>(lowest), static_cast<s32>(w), static_cast<s32>(lowest + h));
-                Shelf = out;
+                shelf = out;
                 return true;
             }
             return false;
@@ -108,12 +108,12 @@ namespace irr
         void CGUITTGlyphPage::queueImage(video::IImage* image, const core::recti& target)
         {
             if (image)
-                Pending.push_back(PagedGlyphTextures(image, target));
+                pending.push_back(PagedGlyphTextures(image, target));
         }
 
         void CGUITTGlyphPage::uploadPendingImages()
         {
-            if (Pending.empty())
+            if (pending.empty())
                 return;
             if (Texture && Driver)
             {
@@ -128,15 +128,15 @@ namespace irr
                         video::IImage* wrapper = Driver->createImageFromData(format, texSize, data, true, false);
                         if (wrapper)
                         {
-                            for (u32 i = 0; i < Pending.size(); ++i)
-                                Pending[i].Image->copyTo(wrapper, Pending[i].Target.UpperLeftCorner);
+                            for (u32 i = 0; i < pending.size(); ++i)
+                                pending[i].Image->copyTo(wrapper, pending[i].Target.UpperLeftCorner);
                             wrapper->drop();
                         }
                         Texture->unlock();
                     }
                 }
             }
-            Pending.clear();
+            pending.clear();
         }
     }
 }

@@ -51,23 +51,23 @@ namespace irr
             // The size asked for when the texture was made (the texture itself may differ).
             const core::dimension2du& getSize() const { return Size; }
             const io::path& getName() const { return Name; }
-            const core::recti& getShelf() const { return Shelf; }
-            u32 getPendingCount() const { return Pending.size(); }
+            const core::recti& getShelf() const { return shelf; }
+            u32 getPendingCount() const { return pending.size(); }
 
             // Rebuilt by every draw of the font.
-            core::array<core::position2di> FillPositions;
-            core::array<core::recti> FillRects;
-            core::array<core::position2di> OutlinePositions;
-            core::array<core::recti> OutlineRects;
+            core::array<core::position2di> fillPositions;
+            core::array<core::recti> fillRects;
+            core::array<core::position2di> outlinePositions;
+            core::array<core::recti> outlineRects;
 
         private:
             video::ITexture* Texture;
-            core::array<PagedGlyphTextures> Pending;
+            core::array<PagedGlyphTextures> pending;
             video::IVideoDriver* Driver;
             io::path Name;
             // Left 0, top = top of the current shelf, right = the packing cursor, bottom = the
             // lowest bottom edge reserved so far.
-            core::recti Shelf;
+            core::recti shelf;
             core::dimension2du Size;
         };
     }

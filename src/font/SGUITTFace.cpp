@@ -8,7 +8,7 @@ namespace irr
         {
             if (Face)
                 FT_Done_Face(Face);
-            delete[] FileBytes;
+            delete[] fileBytes;
         }
     }
 }

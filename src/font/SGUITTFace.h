@@ -18,8 +18,8 @@ namespace irr
             ~SGUITTFace() override;
 
             FT_Face Face = nullptr;
-            FT_Byte* FileBytes = nullptr;
-            FT_Long FileSize = 0;
+            FT_Byte* fileBytes = nullptr;
+            FT_Long fileSize = 0;
         };
     }
 }

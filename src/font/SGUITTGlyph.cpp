@@ -29,9 +29,9 @@ namespace irr
         {
             Fill = SGlyphLayer();
             Outline = SGlyphLayer();
-            FillSpans.clear();
-            OutlineSpans.clear();
-            Failed = false;
+            fillSpans.clear();
+            outlineSpans.clear();
+            failed = false;
         }
 
         bool SGUITTGlyph::normalizeSpans(core::array<SGlyphPixelSpan>& spans, core::recti& box)
@@ -56,12 +56,12 @@ namespace irr
 
         void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline, FT_Int32 loadFlags)
         {
-            if (hasImages() || Failed || !font || !face)
+            if (hasImages() || failed || !font || !face)
                 return;
             FT_Set_Pixel_Sizes(face, 0, size);
             if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
             {
-                Failed = true;
+                failed = true;
                 return;
             }
             video::IVideoDriver* driver = font->getDriver();
@@ -70,17 +70,17 @@ namespace irr
 
             const video::ECOLOR_FORMAT format =
                 bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? video::ECF_A1R5G5B5 : video::ECF_A8R8G8B8;
-            Fill.Offset = core::vector2di(slot->bitmap_left, slot->bitmap_top);
+            Fill.offset = core::vector2di(slot->bitmap_left, slot->bitmap_top);
             Fill.Advance = slot->advance;
             core::recti area;
             CGUITTGlyphPage* page = font->allocateGlyphArea(area, format, bitmap.width, bitmap.rows);
             if (!page)
             {
-                Failed = true;
+                failed = true;
                 return;
             }
             Fill.Page = page;
-            Fill.SourceRect = area;
+            Fill.sourceRect = area;
             if (video::IImage* image = makeFillImage(format, bitmap, driver))
             {
                 page->queueImage(image, area);
@@ -95,17 +95,17 @@ namespace irr
             FT_Library library = CGUITTFont::getLibrary();
             strokeOutline(&library, &face, outline);
             core::recti box;
-            if (!normalizeSpans(OutlineSpans, box))
+            if (!normalizeSpans(outlineSpans, box))
                 return;
             // Offset: left edge, and the top edge above the baseline (FreeType's y points up).
-            Outline.Offset = core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y);
+            Outline.offset = core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y);
             core::recti outlineArea;
             CGUITTGlyphPage* outlinePage =
                 font->allocateGlyphArea(outlineArea, video::ECF_A8R8G8B8, box.getWidth(), box.getHeight());
             if (!outlinePage)
                 return;
             Outline.Page = outlinePage;
-            Outline.SourceRect = outlineArea;
+            Outline.sourceRect = outlineArea;
             if (video::IImage* image = makeOutlineImage(video::ECF_A8R8G8B8, driver, box.getWidth(), box.getHeight()))
             {
                 outlinePage->queueImage(image, outlineArea);
@@ -135,7 +135,7 @@ namespace irr
                 FT_Raster_Params params = {};
                 params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
                 params.gray_spans = collectGraySpans;
-                params.user = &OutlineSpans;
+                params.user = &outlineSpans;
                 FT_Outline_Render(*library, outline, &params);
             }
             FT_Stroker_Done(stroker);
@@ -198,16 +198,16 @@ namespace irr
 
         video::IImage* SGUITTGlyph::makeOutlineImage(video::ECOLOR_FORMAT format, video::IVideoDriver* driver, u32 w, u32 h)
         {
-            if (!driver || OutlineSpans.empty())
+            if (!driver || outlineSpans.empty())
                 return nullptr;
             const core::dimension2du size = roundedGraySize(driver, core::dimension2du(w + 1, h + 1));
             video::IImage* image = driver->createImage(format, size);
             if (!image)
                 return nullptr;
             image->fill(video::SColor(0, 255, 255, 255));
-            for (u32 i = 0; i < OutlineSpans.size(); ++i)
+            for (u32 i = 0; i < outlineSpans.size(); ++i)
             {
-                const SGlyphPixelSpan& span = OutlineSpans[i];
+                const SGlyphPixelSpan& span = outlineSpans[i];
                 for (s32 x = 0; x < span.Width; ++x)
                     image->setPixel(span.X + x, span.Y, video::SColor(span.Coverage, 255, 255, 255));
             }

@@ -29,9 +29,9 @@ namespace irr
         {
             // Null while the layer has no image.
             CGUITTGlyphPage* Page = nullptr;
-            core::recti SourceRect;
+            core::recti sourceRect;
             // Left and top edge relative to the pen on the baseline (y up, as FreeType has it).
-            core::vector2di Offset;
+            core::vector2di offset;
             // 26.6 fixed point.
             FT_Vector Advance = {0, 0};
         };
@@ -60,9 +60,9 @@ namespace irr
 
             SGlyphLayer Fill;
             SGlyphLayer Outline;
-            core::array<SGlyphPixelSpan> FillSpans;
-            core::array<SGlyphPixelSpan> OutlineSpans;
-            bool Failed = false;
+            core::array<SGlyphPixelSpan> fillSpans;
+            core::array<SGlyphPixelSpan> outlineSpans;
+            bool failed = false;
         };
 
         // FreeType's gray-span callback: appends to the span list given as user data.

@@ -14,35 +14,35 @@ namespace vostrel
             using irr::u64;
             using irr::u8;
 
-            const int WIN_SCORE = SSearchRules::WIN_SCORE;
-            const int INFINITE_SCORE = SSearchRules::INFINITE_SCORE;
-            const auto& SEARCH_ORDER = SSearchRules::COLUMN_ORDER;
+            const int WinScore = SSearchRules::WinScore;
+            const int InfiniteScore = SSearchRules::InfiniteScore;
+            const auto& SearchOrder = SSearchRules::ColumnOrder;
 
-            const int WINDOW_COUNT = SSearchRules::WINDOW_COUNT;
+            const int WindowCount = SSearchRules::WindowCount;
             // At most 13 windows pass through one cell.
-            const int WINDOWS_PER_CELL = 13;
+            const int WindowsPerCell = 13;
             // Window state = own coins + 5 * opponent coins.
-            const int STATE_COUNT = 32;
+            const int StateCount = 32;
 
             // Bit of column c and row r: c * 7 + r (the 7th bit of each column stays clear).
-            const u64 BOTTOM_ROW = 0x0040810204081ULL;
-            const u64 BOARD_MASK = BOTTOM_ROW * 0x3FULL;
+            const u64 BottomRow = 0x0040810204081ULL;
+            const u64 BoardMask = BottomRow * 0x3FULL;
 
             inline u64 cellBit(int column, int row) { return 1ULL << (column * 7 + row); }
 
             struct STables
             {
-                u8 windowsOfCell[BOARD_CELLS][WINDOWS_PER_CELL];
-                u8 windowCount[BOARD_CELLS];
-                u8 windowCells[WINDOW_COUNT][4];
-                s32 score[STATE_COUNT];
-                s32 ownDelta[STATE_COUNT];
-                s32 opponentDelta[STATE_COUNT];
-                s32 centre[BOARD_CELLS];
+                u8 windowsOfCell[BoardCells][WindowsPerCell];
+                u8 windowCount[BoardCells];
+                u8 windowCells[WindowCount][4];
+                s32 score[StateCount];
+                s32 ownDelta[StateCount];
+                s32 opponentDelta[StateCount];
+                s32 centre[BoardCells];
 
                 STables() : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
                 {
-                    for (int w = 0; w < WINDOW_COUNT; ++w)
+                    for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
                         {
                             const int cell = SSearchRules::windows()[w].cells[k];
@@ -60,8 +60,8 @@ namespace vostrel
                             ownDelta[state] = score[state + 1] - score[state];
                             opponentDelta[state] = score[state + 5] - score[state];
                         }
-                    for (int cell = 0; cell < BOARD_CELLS; ++cell)
-                        centre[cell] = SSearchRules::centreWeight(cell % BOARD_COLUMNS);
+                    for (int cell = 0; cell < BoardCells; ++cell)
+                        centre[cell] = SSearchRules::centreWeight(cell % BoardColumns);
                 }
             };
 
@@ -108,10 +108,10 @@ namespace vostrel
                 q = (b >> 8) & (b >> 16);
                 r |= q & (b << 8);
                 r |= q & (b >> 24);
-                return r & (BOARD_MASK ^ occupied);
+                return r & (BoardMask ^ occupied);
             }
 
-            inline u64 playableCells(u64 occupied) { return (occupied + BOTTOM_ROW) & BOARD_MASK; }
+            inline u64 playableCells(u64 occupied) { return (occupied + BottomRow) & BoardMask; }
 
             inline int columnOfBit(u64 bit) { return __builtin_ctzll(bit) / 7; }
 
@@ -126,8 +126,8 @@ namespace vostrel
             // priorities in the order they were added.
             struct SMoveList
             {
-                u8 column[BOARD_COLUMNS];
-                int priority[BOARD_COLUMNS];
+                u8 column[BoardColumns];
+                int priority[BoardColumns];
                 int count = 0;
 
                 void add(int c, int p)
@@ -144,15 +144,15 @@ namespace vostrel
             };
 
             // Move priorities below the top. The column the table remembers goes first. At a
-            // remaining depth of THREAT_DEPTH or more, a column gains PRIORITY_THREAT per
-            // immediate threat it makes (one or two); from EVALUATION_DEPTH up, the change of the
-            // evaluation its coin makes for the mover (always far below PRIORITY_THREAT) orders
+            // remaining depth of ThreatDepth or more, a column gains PriorityThreat per
+            // immediate threat it makes (one or two); from EvaluationDepth up, the change of the
+            // evaluation its coin makes for the mover (always far below PriorityThreat) orders
             // the rest. Closer to the leaves, the ply's two killers come next.
-            const int PRIORITY_TABLE = 1 << 24;
-            const int PRIORITY_THREAT = 1 << 16;
-            const int PRIORITY_KILLER = 1 << 8;
-            const int THREAT_DEPTH = 4;
-            const int EVALUATION_DEPTH = 3;
+            const int PriorityTable = 1 << 24;
+            const int PriorityThreat = 1 << 16;
+            const int PriorityKiller = 1 << 8;
+            const int ThreatDepth = 4;
+            const int EvaluationDepth = 3;
 
             struct SSearch
             {
@@ -160,20 +160,20 @@ namespace vostrel
                 CBitboardSearch::SEntry* table;
                 u16 generation;
                 u64 coins[2]; // [0] own, [1] opponent
-                u8 heights[BOARD_COLUMNS];
-                u8 windowState[WINDOW_COUNT];
+                u8 heights[BoardColumns];
+                u8 windowState[WindowCount];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
                 // Per coin count (that is, per ply): the last two columns that cut off at a node
                 // whose children are nodes of the last ply.
-                u8 killers[BOARD_CELLS + 1][2];
+                u8 killers[BoardCells + 1][2];
 
                 SSearch(const STables& tables, CBitboardSearch::SEntry* table, u16 generation)
                     : t(tables), table(table), generation(generation), coins(), heights(), windowState(), evaluation(0), coinCount(0),
                       nodes(0)
                 {
-                    std::memset(killers, NO_COLUMN, sizeof(killers));
+                    std::memset(killers, NoColumn, sizeof(killers));
                 }
 
                 // Change of the evaluation if player WHO (0 own, 1 opponent) puts a coin on the cell.
@@ -235,7 +235,7 @@ namespace vostrel
                     const int saved = evaluation;
                     place<ME>(column);
                     int value;
-                    if (depth - 1 <= 0 || coinCount == BOARD_CELLS)
+                    if (depth - 1 <= 0 || coinCount == BoardCells)
                     {
                         ++nodes;
                         value = ME == 0 ? evaluation : -evaluation;
@@ -251,10 +251,10 @@ namespace vostrel
                 template <int ME>
                 int lastPly(int beta)
                 {
-                    int best = -INFINITE_SCORE;
-                    for (int column : SEARCH_ORDER)
+                    int best = -InfiniteScore;
+                    for (int column : SearchOrder)
                     {
-                        if (heights[column] >= BOARD_ROWS)
+                        if (heights[column] >= BoardRows)
                             continue;
                         ++nodes;
                         const int evaluated = evaluation + delta<ME>(boardCellIndex(column, heights[column]));
@@ -282,7 +282,7 @@ namespace vostrel
                     const u64 playable = playableCells(occupied);
                     // A winning coin of the mover is the best this node can get.
                     if (completingCells(mine, occupied) & playable)
-                        return depth - 1 + WIN_SCORE;
+                        return depth - 1 + WinScore;
                     if (depth == 1)
                         return lastPly<ME>(beta);
 
@@ -294,7 +294,7 @@ namespace vostrel
                         if ((threats & (threats - 1)) != 0)
                         {
                             nodes += 1;
-                            return -(depth - 2) - WIN_SCORE;
+                            return -(depth - 2) - WinScore;
                         }
                         return child<ME>(columnOfBit(threats), depth, alpha, beta);
                     }
@@ -302,11 +302,11 @@ namespace vostrel
                     // The position: the own coins with a marker bit on top of each column, and
                     // the mover. Unique, and never 0. Within one search the remaining depth follows
                     // from the coin count; the entry's depth is checked all the same.
-                    const u64 key = ((coins[0] | (occupied + BOTTOM_ROW)) << 1) | static_cast<u64>(ME);
-                    CBitboardSearch::SEntry& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - CBitboardSearch::TABLE_BITS)];
+                    const u64 key = ((coins[0] | (occupied + BottomRow)) << 1) | static_cast<u64>(ME);
+                    CBitboardSearch::SEntry& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - CBitboardSearch::TableBits)];
                     const int alphaIn = alpha;
                     const int betaIn = beta;
-                    int tableColumn = NO_COLUMN;
+                    int tableColumn = NoColumn;
                     if (entry.key == key && entry.generation == generation && entry.depth == static_cast<u8>(depth))
                     {
                         const int value = entry.value;
@@ -330,33 +330,33 @@ namespace vostrel
 
                     const u8* killer = killers[coinCount];
                     SMoveList moves;
-                    for (int column : SEARCH_ORDER)
+                    for (int column : SearchOrder)
                     {
                         const int row = heights[column];
-                        if (row >= BOARD_ROWS)
+                        if (row >= BoardRows)
                             continue;
                         int priority = 0;
                         if (column == tableColumn)
-                            priority = PRIORITY_TABLE;
-                        else if (depth >= EVALUATION_DEPTH)
+                            priority = PriorityTable;
+                        else if (depth >= EvaluationDepth)
                         {
-                            if (depth >= THREAT_DEPTH)
+                            if (depth >= ThreatDepth)
                             {
                                 const u64 after = occupied | cellBit(column, row);
                                 const u64 made = completingCells(mine | cellBit(column, row), after) & playableCells(after);
-                                priority = made == 0 ? 0 : (made & (made - 1)) == 0 ? PRIORITY_THREAT : 2 * PRIORITY_THREAT;
+                                priority = made == 0 ? 0 : (made & (made - 1)) == 0 ? PriorityThreat : 2 * PriorityThreat;
                             }
                             const int change = delta<ME>(boardCellIndex(column, row));
                             priority += ME == 0 ? change : -change;
                         }
                         else if (column == killer[0])
-                            priority = 2 * PRIORITY_KILLER;
+                            priority = 2 * PriorityKiller;
                         else if (column == killer[1])
-                            priority = PRIORITY_KILLER;
+                            priority = PriorityKiller;
                         moves.add(column, priority);
                     }
 
-                    int best = -INFINITE_SCORE;
+                    int best = -InfiniteScore;
                     int bestColumn = moves.column[0];
                     for (int i = 0; i < moves.count; ++i)
                     {
@@ -371,7 +371,7 @@ namespace vostrel
                                 alpha = best;
                                 if (alpha >= beta)
                                 {
-                                    if (depth < EVALUATION_DEPTH)
+                                    if (depth < EvaluationDepth)
                                         addKiller(column);
                                     break;
                                 }
@@ -399,11 +399,11 @@ namespace vostrel
             if (cells == nullptr || heights == nullptr || (own != 1 && own != 2) || depth < 1)
                 return false;
             u64 player[2] = {0, 0};
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int c = 0; c < BoardColumns; ++c)
             {
-                if (heights[c] > BOARD_ROWS)
+                if (heights[c] > BoardRows)
                     return false;
-                for (int r = 0; r < BOARD_ROWS; ++r)
+                for (int r = 0; r < BoardRows; ++r)
                 {
                     const u8 v = cells[boardCellIndex(c, r)];
                     if (v > 2 || (v != 0) != (r < heights[c]))
@@ -418,7 +418,7 @@ namespace vostrel
         u8 CBitboardSearch::searchColumn(const u8* cells, const u8* heights, u8 own, int depth, u64* nodes)
         {
             if (!canSearch(cells, heights, own, depth))
-                return NO_COLUMN;
+                return NoColumn;
             // A new generation makes every entry of earlier searches stale; after 65535 searches
             // the table is cleared once.
             if (++generation == 0)
@@ -430,7 +430,7 @@ namespace vostrel
             SSearch s(t, table, generation);
             const u8 opponent = own == 1 ? 2 : 1;
             int evaluation = 0;
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int c = 0; c < BoardColumns; ++c)
             {
                 s.heights[c] = heights[c];
                 s.coinCount += heights[c];
@@ -442,7 +442,7 @@ namespace vostrel
                     evaluation += who == 0 ? t.centre[cell] : -t.centre[cell];
                 }
             }
-            for (int w = 0; w < WINDOW_COUNT; ++w)
+            for (int w = 0; w < WindowCount; ++w)
             {
                 int state = 0;
                 for (int k = 0; k < 4; ++k)
@@ -457,35 +457,35 @@ namespace vostrel
 
             const u64 occupied = s.coins[0] | s.coins[1];
             const u64 playable = playableCells(occupied);
-            u8 chosen = NO_COLUMN;
+            u8 chosen = NoColumn;
             if (playable != 0)
             {
                 const u64 wins = completingCells(s.coins[0], occupied) & playable;
                 const u64 threats = completingCells(s.coins[1], occupied) & playable;
-                for (int column : SEARCH_ORDER)
-                    if (chosen == NO_COLUMN && (wins & cellBit(column, s.heights[column])) != 0)
+                for (int column : SearchOrder)
+                    if (chosen == NoColumn && (wins & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
-                for (int column : SEARCH_ORDER)
-                    if (chosen == NO_COLUMN && (threats & cellBit(column, s.heights[column])) != 0)
+                for (int column : SearchOrder)
+                    if (chosen == NoColumn && (threats & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
-                if (chosen == NO_COLUMN)
+                if (chosen == NoColumn)
                 {
                     // The first column gets its exact value. A later one is taken only when its
                     // value is strictly higher: a null window above the best value tells whether
                     // it is, and only then is its exact value searched.
-                    int best = -INFINITE_SCORE;
-                    for (int column : SEARCH_ORDER)
+                    int best = -InfiniteScore;
+                    for (int column : SearchOrder)
                     {
-                        if (s.heights[column] >= BOARD_ROWS)
+                        if (s.heights[column] >= BoardRows)
                             continue;
-                        if (chosen == NO_COLUMN)
+                        if (chosen == NoColumn)
                         {
-                            best = s.child<0>(column, depth, -INFINITE_SCORE, INFINITE_SCORE);
+                            best = s.child<0>(column, depth, -InfiniteScore, InfiniteScore);
                             chosen = static_cast<u8>(column);
                         }
                         else if (s.child<0>(column, depth, best, best + 1) > best)
                         {
-                            best = s.child<0>(column, depth, best, INFINITE_SCORE);
+                            best = s.child<0>(column, depth, best, InfiniteScore);
                             chosen = static_cast<u8>(column);
                         }
                     }

@@ -49,11 +49,11 @@ namespace vostrel
                 irr::u8 depth;        // remaining depth
                 irr::u8 boundAndMove; // bound kind (low 2 bits) and best column (<< 2)
             };
-            static const int TABLE_BITS = 12;
-            static const int TABLE_SIZE = 1 << TABLE_BITS;
+            static const int TableBits = 12;
+            static const int TableSize = 1 << TableBits;
 
         private:
-            SEntry table[TABLE_SIZE];
+            SEntry table[TableSize];
             // Entries of other generations are stale; 0 marks the cleared table.
             irr::u16 generation;
         };

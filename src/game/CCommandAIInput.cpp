@@ -16,8 +16,8 @@ namespace vostrel
 
             bool allColumnsFull(const irr::u8* heights)
             {
-                for (int c = 0; c < BOARD_COLUMNS; ++c)
-                    if (heights[c] < BOARD_ROWS)
+                for (int c = 0; c < BoardColumns; ++c)
+                    if (heights[c] < BoardRows)
                         return false;
                 return true;
             }
@@ -25,7 +25,7 @@ namespace vostrel
 
         CCommandAIInput::CCommandAIInput(const std::string& name, const std::string& uuid, int level, irr::ITimer* timer)
             : name(name), uuid(uuid), playerId(0), active(false), timer(timer), level(level), moveTime(0), nextHoverTime(0),
-              unhoverTime(0), hoveredColumn(NO_COLUMN), chosenColumn(NO_COLUMN), unhovered(false), columnHeights(), cells()
+              unhoverTime(0), hoveredColumn(NoColumn), chosenColumn(NoColumn), unhovered(false), columnHeights(), cells()
         {
         }
 
@@ -33,8 +33,8 @@ namespace vostrel
         {
             logMessage(L"CCommandAIInput: Game will start, I need to register", irr::ELL_INFORMATION);
             active = false;
-            hoveredColumn = NO_COLUMN;
-            chosenColumn = NO_COLUMN;
+            hoveredColumn = NoColumn;
+            chosenColumn = NoColumn;
             unhovered = false;
             std::memset(columnHeights, 0, sizeof(columnHeights));
             std::memset(cells, 0, sizeof(cells));
@@ -54,7 +54,7 @@ namespace vostrel
 
         void CCommandAIInput::onCoinDropped(irr::s8 player, irr::u8 column)
         {
-            if (column >= BOARD_COLUMNS || columnHeights[column] >= BOARD_ROWS)
+            if (column >= BoardColumns || columnHeights[column] >= BoardRows)
                 return;
             cells[boardCellIndex(column, columnHeights[column])] = static_cast<irr::u8>(player);
             ++columnHeights[column];
@@ -67,7 +67,7 @@ namespace vostrel
             if (static_cast<irr::u8>(player) != playerId)
             {
                 active = false;
-                hoveredColumn = NO_COLUMN;
+                hoveredColumn = NoColumn;
                 return;
             }
             if (isGameOver())
@@ -84,13 +84,13 @@ namespace vostrel
             moveTime = now + 1000 + static_cast<irr::u32>(randomBelow(2001));
             chosenColumn = chooseColumn();
             const irr::u8 c = randomColumn();
-            if (c < BOARD_COLUMNS)
+            if (c < BoardColumns)
             {
                 sendHoverColumn(playerId, c);
                 hoveredColumn = c;
             }
             else
-                hoveredColumn = NO_COLUMN;
+                hoveredColumn = NoColumn;
             drawHoverPeriod(now);
         }
 
@@ -109,7 +109,7 @@ namespace vostrel
                 if (!isPlayable(chosenColumn))
                 {
                     const irr::u8 c = randomColumn();
-                    if (c < BOARD_COLUMNS)
+                    if (c < BoardColumns)
                         chosenColumn = c;
                 }
                 if (isPlayable(chosenColumn))
@@ -123,14 +123,14 @@ namespace vostrel
             }
             if (!unhovered && now >= unhoverTime)
             {
-                sendHoverColumn(playerId, NO_COLUMN);
-                hoveredColumn = NO_COLUMN;
+                sendHoverColumn(playerId, NoColumn);
+                hoveredColumn = NoColumn;
                 unhovered = true;
             }
             if (now < nextHoverTime)
                 return;
             const irr::u8 c = randomColumn();
-            if (c < BOARD_COLUMNS)
+            if (c < BoardColumns)
             {
                 sendHoverColumn(playerId, c);
                 hoveredColumn = c;
@@ -141,8 +141,8 @@ namespace vostrel
         void CCommandAIInput::leaveBoard()
         {
             active = false;
-            sendHoverColumn(playerId, NO_COLUMN);
-            hoveredColumn = NO_COLUMN;
+            sendHoverColumn(playerId, NoColumn);
+            hoveredColumn = NoColumn;
         }
 
         void CCommandAIInput::drawHoverPeriod(irr::u32 now)
@@ -155,18 +155,18 @@ namespace vostrel
         bool CCommandAIInput::isPlayable(irr::u8 column) const
         {
             const irr::s8 c = static_cast<irr::s8>(column);
-            return c >= 0 && c < BOARD_COLUMNS && columnHeights[c] < BOARD_ROWS;
+            return c >= 0 && c < BoardColumns && columnHeights[c] < BoardRows;
         }
 
         irr::u8 CCommandAIInput::randomColumn()
         {
-            irr::u8 free[BOARD_COLUMNS];
+            irr::u8 free[BoardColumns];
             int count = 0;
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
-                if (columnHeights[c] < BOARD_ROWS)
+            for (int c = 0; c < BoardColumns; ++c)
+                if (columnHeights[c] < BoardRows)
                     free[count++] = static_cast<irr::u8>(c);
             if (count == 0)
-                return NO_COLUMN;
+                return NoColumn;
             return free[randomBelow(count)];
         }
 
@@ -188,14 +188,14 @@ namespace vostrel
             if (randomBelow(100) < 45)
             {
                 const irr::u8 c = randomColumn();
-                if (c < BOARD_COLUMNS)
+                if (c < BoardColumns)
                     return c;
             }
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
-                if (columnHeights[c] < BOARD_ROWS && wouldWin(c, playerId) && randomBelow(100) < 60)
+            for (int c = 0; c < BoardColumns; ++c)
+                if (columnHeights[c] < BoardRows && wouldWin(c, playerId) && randomBelow(100) < 60)
                     return static_cast<irr::u8>(c);
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
-                if (columnHeights[c] < BOARD_ROWS && wouldWin(c, opponentId()) && randomBelow(100) < 40)
+            for (int c = 0; c < BoardColumns; ++c)
+                if (columnHeights[c] < BoardRows && wouldWin(c, opponentId()) && randomBelow(100) < 40)
                     return static_cast<irr::u8>(c);
             return searchColumn(1);
         }
@@ -210,7 +210,7 @@ namespace vostrel
             const irr::u8 column = CBitboardSearch::canSearch(cells, columnHeights, playerId, depth)
                                        ? bitboardSearch.searchColumn(cells, columnHeights, playerId, depth)
                                        : CPlainSearch::searchColumn(cells, columnHeights, playerId, depth);
-            return column != NO_COLUMN ? column : randomColumn();
+            return column != NoColumn ? column : randomColumn();
         }
     }
 }

@@ -87,8 +87,8 @@ namespace vostrel
             irr::u8 hoveredColumn;
             irr::u8 chosenColumn;
             bool unhovered;
-            irr::u8 columnHeights[BOARD_COLUMNS];
-            irr::u8 cells[BOARD_CELLS];
+            irr::u8 columnHeights[BoardColumns];
+            irr::u8 cells[BoardCells];
             // The fast search with its table, kept from turn to turn so that a turn allocates nothing.
             CBitboardSearch bitboardSearch;
         };

@@ -62,14 +62,14 @@ namespace vostrel
         void CCommandDiscoverClient::showSearch(bool show)
         {
             for (const char* name : SearchElements)
-                if (irr::gui::IGUIElement* element = gui::findElement(guiRoot(gui), name, -1, gui::kAnyGuiElementType))
+                if (irr::gui::IGUIElement* element = gui::findElement(guiRoot(gui), name, -1, gui::AnyGuiElementType))
                     element->setVisible(show);
         }
 
         void CCommandDiscoverClient::setConnectEnabled(bool enabled)
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
-            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::kAnyGuiElementType))
+            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::AnyGuiElementType))
                 button->setEnabled(enabled);
         }
 

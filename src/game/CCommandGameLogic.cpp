@@ -54,9 +54,9 @@ namespace vostrel
         {
             // Before the start and after the end there is no active player: a request naming
             // player 0 must not pass for one (it would fill no cell and hand the turn to player 1).
-            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
+            if (board.activePlayer == NoPlayer || player != board.activePlayer)
                 return;
-            if (column < 0 || column >= BOARD_COLUMNS)
+            if (column < 0 || column >= BoardColumns)
             {
                 std::wstringstream text;
                 text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" ("
@@ -65,9 +65,9 @@ namespace vostrel
                 return;
             }
             int row = 0;
-            while (row < BOARD_ROWS && board.cells[boardCellIndex(column, row)] != 0)
+            while (row < BoardRows && board.cells[boardCellIndex(column, row)] != 0)
                 ++row;
-            if (row >= BOARD_ROWS)
+            if (row >= BoardRows)
                 return;
             board.cells[boardCellIndex(column, row)] = player;
 
@@ -80,7 +80,7 @@ namespace vostrel
             const int result = checkBoard();
             if (result != 0)
             {
-                board.activePlayer = NO_PLAYER;
+                board.activePlayer = NoPlayer;
                 finishGame(result);
                 return;
             }
@@ -90,7 +90,7 @@ namespace vostrel
 
         void CCommandGameLogic::onHoverColumn(irr::u8 player, irr::u8 column)
         {
-            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
+            if (board.activePlayer == NoPlayer || player != board.activePlayer)
                 return;
             std::wstringstream text;
             text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has hovered column "
@@ -101,7 +101,7 @@ namespace vostrel
 
         void CCommandGameLogic::onClickColumn(irr::u8 player, irr::u8 column)
         {
-            if (board.activePlayer == NO_PLAYER || player != board.activePlayer)
+            if (board.activePlayer == NoPlayer || player != board.activePlayer)
                 return;
             std::wstringstream text;
             text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" has clicked column "
@@ -115,7 +115,7 @@ namespace vostrel
             if (checkResult == 1 || checkResult == 2)
                 sendGameFinished(static_cast<irr::s8>(checkResult));
             else if (checkResult == 3)
-                sendGameFinished(RESULT_DRAW);
+                sendGameFinished(ResultDraw);
         }
 
         int CCommandGameLogic::checkBoard()
@@ -123,9 +123,9 @@ namespace vostrel
             // Directions as (row step, column step): up, right, up and right, up and left.
             static const int steps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
             int result = 3;
-            for (int r = 0; r < BOARD_ROWS; ++r)
+            for (int r = 0; r < BoardRows; ++r)
             {
-                for (int c = 0; c < BOARD_COLUMNS; ++c)
+                for (int c = 0; c < BoardColumns; ++c)
                 {
                     const irr::u8 v = board.cells[boardCellIndex(c, r)];
                     if (v == 0)
@@ -139,7 +139,7 @@ namespace vostrel
                         int count = 1;
                         int row = r + step[0];
                         int column = c + step[1];
-                        while (count < 4 && row < BOARD_ROWS && column >= 0 && column < BOARD_COLUMNS &&
+                        while (count < 4 && row < BoardRows && column >= 0 && column < BoardColumns &&
                                board.cells[boardCellIndex(column, row)] == v)
                         {
                             line[count++] = irr::core::vector2di(column, row);

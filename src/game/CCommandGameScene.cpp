@@ -30,7 +30,7 @@ namespace vostrel
             const char* const TextureYellow = "data/textures/yellow.png";
             const char* const TextureRed = "data/textures/red.png";
             const char* const TextureGreen = "data/textures/green.png";
-            const irr::f32 LandingHeights[BOARD_ROWS] = {-3.37f, -2.02f, -0.67f, 0.68f, 2.03f, 3.38f};
+            const irr::f32 LandingHeights[BoardRows] = {-3.37f, -2.02f, -0.67f, 0.68f, 2.03f, 3.38f};
 
             void logInfo(const std::wstring& text) { logMessage(text.c_str(), irr::ELL_INFORMATION); }
 
@@ -59,7 +59,7 @@ namespace vostrel
                                              l10n::IL10n* localizer)
             : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
               resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
-              activePlayer(0), hoveredColumn(NO_COLUMN), clickedColumn(NO_COLUMN), gameOver(false), turnIndicators{},
+              activePlayer(0), hoveredColumn(NoColumn), clickedColumn(NoColumn), gameOver(false), turnIndicators{},
               winStreak{}, winStreakKnown(false), result(0), peerLeft(false), stack(stack), localizer(localizer), falling(false),
               fallingCoin(nullptr), currentY(0.0f), targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr),
               soundPress(nullptr), soundFalling(nullptr), soundHit(nullptr), soundGameOver(nullptr),
@@ -73,7 +73,7 @@ namespace vostrel
                     coin->setVisible(false);
 
             // Column nodes, with the triangle selectors the players' mouse rays hit.
-            for (irr::u32 c = 0; c < BOARD_COLUMNS; ++c)
+            for (irr::u32 c = 0; c < BoardColumns; ++c)
             {
                 irr::scene::ISceneNode* node = findMeshNode(sceneManager, elements::columnNodeName(c));
                 columnNodes[c] = node;
@@ -91,8 +91,8 @@ namespace vostrel
             }
 
             irr::gui::IGUIElement* root = gui != nullptr ? gui->getRootGUIElement() : nullptr;
-            resultPanel = findGuiElement(root, elements::TabResult, gui::kAnyGuiElementType);
-            resultLabel = findGuiElement(root, elements::LabelResult, gui::kAnyGuiElementType);
+            resultPanel = findGuiElement(root, elements::TabResult, gui::AnyGuiElementType);
+            resultLabel = findGuiElement(root, elements::LabelResult, gui::AnyGuiElementType);
             setVisible(resultPanel, false);
 
             turnIndicators[0] = findGuiElement(root, elements::DropPlayer1, irr::gui::EGUIET_TAB);
@@ -134,7 +134,7 @@ namespace vostrel
 
         void CCommandGameScene::setColumnTexture(irr::u8 column, const char* texture)
         {
-            irr::scene::ISceneNode* node = column < BOARD_COLUMNS ? columnNodes[column] : nullptr;
+            irr::scene::ISceneNode* node = column < BoardColumns ? columnNodes[column] : nullptr;
             if (node == nullptr || driver == nullptr || node->getMaterialCount() == 0)
                 return;
             node->getMaterial(0).setTexture(0, driver->getTexture(texture));
@@ -142,9 +142,9 @@ namespace vostrel
 
         void CCommandGameScene::updateColumns()
         {
-            for (irr::u32 c = 0; c < BOARD_COLUMNS; ++c)
+            for (irr::u32 c = 0; c < BoardColumns; ++c)
                 if (columnNodes[c] != nullptr)
-                    columnNodes[c]->setVisible(!gameOver && !falling && columnHeights[c] < BOARD_ROWS);
+                    columnNodes[c]->setVisible(!gameOver && !falling && columnHeights[c] < BoardRows);
         }
 
         void CCommandGameScene::onActivePlayer(irr::s8 player)
@@ -186,9 +186,9 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" dropped a coin in column " +
                     std::to_wstring(column));
-            if (column >= BOARD_COLUMNS || columnNodes[column] == nullptr)
+            if (column >= BoardColumns || columnNodes[column] == nullptr)
                 return;
-            if (columnHeights[column] >= BOARD_ROWS)
+            if (columnHeights[column] >= BoardRows)
             {
                 // Only a damaged replay can say so: the referee never accepts such a drop.
                 logMessage((L"CCommandGameScene: column " + std::to_wstring(column) + L" is full, coin ignored").c_str(),
@@ -226,7 +226,7 @@ namespace vostrel
             ++columnHeights[column];
 
             setColumnTexture(column, TextureGray);
-            clickedColumn = NO_COLUMN;
+            clickedColumn = NoColumn;
             updateColumns();
             setVisible(turnIndicators[0], false);
             setVisible(turnIndicators[1], false);
@@ -330,17 +330,17 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" hovered column " +
                     std::to_wstring(column));
-            if (column == NO_COLUMN)
+            if (column == NoColumn)
             {
-                for (irr::u8 c = 0; c < BOARD_COLUMNS; ++c)
+                for (irr::u8 c = 0; c < BoardColumns; ++c)
                     setColumnTexture(c, TextureGray);
                 restart(soundPress);
                 return;
             }
-            if (column >= BOARD_COLUMNS)
+            if (column >= BoardColumns)
                 return;
             hoveredColumn = column;
-            for (irr::u8 c = 0; c < BOARD_COLUMNS; ++c)
+            for (irr::u8 c = 0; c < BoardColumns; ++c)
             {
                 if (c != hoveredColumn)
                     setColumnTexture(c, TextureGray);
@@ -361,7 +361,7 @@ namespace vostrel
         {
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" clicked column " +
                     std::to_wstring(column));
-            if (column >= BOARD_COLUMNS || column != hoveredColumn || columnNodes[column] == nullptr)
+            if (column >= BoardColumns || column != hoveredColumn || columnNodes[column] == nullptr)
                 return;
             setColumnTexture(column, TextureGreen);
             clickedColumn = column;

@@ -57,7 +57,7 @@ namespace vostrel
 
             // State, for the tests and the tools.
             const std::vector<std::pair<irr::core::vector2di, irr::scene::ISceneNode*>>& getCoins() const { return coins; }
-            irr::u8 getColumnHeight(irr::u8 column) const { return column < BOARD_COLUMNS ? columnHeights[column] : 0; }
+            irr::u8 getColumnHeight(irr::u8 column) const { return column < BoardColumns ? columnHeights[column] : 0; }
             bool isCoinFalling() const { return falling; }
             bool isGameOver() const { return gameOver; }
             // The other machine of a network game has gone: the game ends, and the result
@@ -67,7 +67,7 @@ namespace vostrel
             irr::s8 getActivePlayer() const { return activePlayer; }
             irr::u8 getHoveredColumn() const { return hoveredColumn; }
             irr::u8 getClickedColumn() const { return clickedColumn; }
-            irr::scene::ISceneNode* getColumnNode(irr::u8 column) const { return column < BOARD_COLUMNS ? columnNodes[column] : nullptr; }
+            irr::scene::ISceneNode* getColumnNode(irr::u8 column) const { return column < BoardColumns ? columnNodes[column] : nullptr; }
             irr::scene::ISceneNode* getFallingCoin() const { return falling ? fallingCoin : nullptr; }
 
             // The landing height of a coin in the given row (rows of 5 and above land on row 5).
@@ -87,10 +87,10 @@ namespace vostrel
             irr::gui::IGUIElement* resultPanel;
             irr::gui::IGUIElement* resultLabel;
             render::ISceneRenderer* renderer;
-            irr::scene::ISceneNode* columnNodes[BOARD_COLUMNS];
+            irr::scene::ISceneNode* columnNodes[BoardColumns];
             irr::scene::ISceneNode* coinTemplates[2];
             std::vector<std::pair<irr::core::vector2di, irr::scene::ISceneNode*>> coins;
-            irr::u8 columnHeights[BOARD_COLUMNS];
+            irr::u8 columnHeights[BoardColumns];
             irr::s8 activePlayer;
             irr::u8 hoveredColumn;
             irr::u8 clickedColumn;

@@ -18,7 +18,7 @@ namespace vostrel
                                              irr::scene::ISceneManager* sceneManager)
             : sceneManager(sceneManager),
               collisionManager(sceneManager != nullptr ? sceneManager->getSceneCollisionManager() : nullptr),
-              name(name), uuid(uuid), playerId(0), hoveredColumn(NO_COLUMN), pressedColumn(NO_COLUMN), active(false), pointer(0, 0)
+              name(name), uuid(uuid), playerId(0), hoveredColumn(NoColumn), pressedColumn(NoColumn), active(false), pointer(0, 0)
         {
         }
 
@@ -56,7 +56,7 @@ namespace vostrel
             else
             {
                 active = false;
-                hoveredColumn = NO_COLUMN;
+                hoveredColumn = NoColumn;
             }
         }
 
@@ -110,17 +110,17 @@ namespace vostrel
                     if (c == pressedColumn)
                     {
                         sendCoinDrop(playerId, c);
-                        pressedColumn = NO_COLUMN;
+                        pressedColumn = NoColumn;
                     }
                     break;
                 default:
                     break;
                 }
             }
-            else if (hoveredColumn < BOARD_COLUMNS)
+            else if (hoveredColumn < BoardColumns)
             {
-                sendHoverColumn(playerId, NO_COLUMN);
-                hoveredColumn = NO_COLUMN;
+                sendHoverColumn(playerId, NoColumn);
+                hoveredColumn = NoColumn;
             }
             return false;
         }

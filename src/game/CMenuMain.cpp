@@ -79,7 +79,7 @@ namespace vostrel
             tabResult = find(elements::TabResult, irr::gui::EGUIET_TAB);
             findServerTab = find(elements::FindServerTab, irr::gui::EGUIET_TAB);
             logoImage = find(elements::LogoImage, irr::gui::EGUIET_IMAGE);
-            serverWaiting = find(elements::ServerWaiting, gui::kAnyGuiElementType);
+            serverWaiting = find(elements::ServerWaiting, gui::AnyGuiElementType);
 
             readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", L"Player One");
             readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", L"Player Two");
@@ -170,7 +170,7 @@ namespace vostrel
         void CMenuMain::updateReplayButton()
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
-            irr::gui::IGUIElement* button = find(elements::ButtonReplay, gui::kAnyGuiElementType);
+            irr::gui::IGUIElement* button = find(elements::ButtonReplay, gui::AnyGuiElementType);
             if (button == nullptr)
                 return;
             const std::string path = getReplayFilePath();
@@ -192,7 +192,7 @@ namespace vostrel
                 setVisible(element, false);
             // The leave button stays visible during a game and a replay: every other button is
             // hidden with the menu, and a click on any button ends the game.
-            setVisible(find(elements::ButtonLeave, gui::kAnyGuiElementType), !show);
+            setVisible(find(elements::ButtonLeave, gui::AnyGuiElementType), !show);
         }
 
         bool CMenuMain::OnEvent(const irr::SEvent& event)

@@ -10,8 +10,8 @@ namespace vostrel
         {
             bool allColumnsFull(const irr::u8* heights)
             {
-                for (int c = 0; c < BOARD_COLUMNS; ++c)
-                    if (heights[c] < BOARD_ROWS)
+                for (int c = 0; c < BoardColumns; ++c)
+                    if (heights[c] < BoardRows)
                         return false;
                 return true;
             }
@@ -45,8 +45,8 @@ namespace vostrel
         int CPlainSearch::evaluateBoard(const irr::u8* cells, irr::u8 own, irr::u8 opponent)
         {
             int score = 0;
-            for (int r = 0; r < BOARD_ROWS; ++r)
-                for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int r = 0; r < BoardRows; ++r)
+                for (int c = 0; c < BoardColumns; ++c)
                 {
                     const irr::u8 v = cells[boardCellIndex(c, r)];
                     if (v == own)
@@ -65,16 +65,16 @@ namespace vostrel
             if (nodes != nullptr)
                 ++*nodes;
             if (hasFourInLine(cells, own))
-                return depth + SSearchRules::WIN_SCORE;
+                return depth + SSearchRules::WinScore;
             if (hasFourInLine(cells, opponent))
-                return -depth - SSearchRules::WIN_SCORE;
+                return -depth - SSearchRules::WinScore;
             if (allColumnsFull(heights) || depth <= 0)
                 return evaluateBoard(cells, own, opponent);
             const irr::u8 mover = maximising ? own : opponent;
-            int best = maximising ? -SSearchRules::INFINITE_SCORE : SSearchRules::INFINITE_SCORE;
-            for (int column : SSearchRules::COLUMN_ORDER)
+            int best = maximising ? -SSearchRules::InfiniteScore : SSearchRules::InfiniteScore;
+            for (int column : SSearchRules::ColumnOrder)
             {
-                if (heights[column] >= BOARD_ROWS)
+                if (heights[column] >= BoardRows)
                     continue;
                 const int cell = boardCellIndex(column, heights[column]);
                 cells[cell] = mover;
@@ -105,9 +105,9 @@ namespace vostrel
             const irr::u8 opponent = own == 1 ? 2 : 1;
             for (const irr::u8 player : {own, opponent})
             {
-                for (int column : SSearchRules::COLUMN_ORDER)
+                for (int column : SSearchRules::ColumnOrder)
                 {
-                    if (heights[column] >= BOARD_ROWS)
+                    if (heights[column] >= BoardRows)
                         continue;
                     const int cell = boardCellIndex(column, heights[column]);
                     cells[cell] = player;
@@ -117,13 +117,13 @@ namespace vostrel
                         return static_cast<irr::u8>(column);
                 }
             }
-            int best = -SSearchRules::INFINITE_SCORE;
-            int alpha = -SSearchRules::INFINITE_SCORE;
-            const int beta = SSearchRules::INFINITE_SCORE;
-            irr::u8 bestColumn = NO_COLUMN;
-            for (int column : SSearchRules::COLUMN_ORDER)
+            int best = -SSearchRules::InfiniteScore;
+            int alpha = -SSearchRules::InfiniteScore;
+            const int beta = SSearchRules::InfiniteScore;
+            irr::u8 bestColumn = NoColumn;
+            for (int column : SSearchRules::ColumnOrder)
             {
-                if (heights[column] >= BOARD_ROWS)
+                if (heights[column] >= BoardRows)
                     continue;
                 const int cell = boardCellIndex(column, heights[column]);
                 cells[cell] = own;
@@ -131,7 +131,7 @@ namespace vostrel
                 const int value = alphaBeta(cells, heights, depth - 1, alpha, beta, false, own, opponent, nodes);
                 --heights[column];
                 cells[cell] = 0;
-                if (value > best || bestColumn == NO_COLUMN)
+                if (value > best || bestColumn == NoColumn)
                 {
                     best = value;
                     bestColumn = static_cast<irr::u8>(column);

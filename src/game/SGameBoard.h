@@ -8,25 +8,25 @@ namespace vostrel
         // The board shared by the referee, the computer player and the scene: 7 columns (0 left to
         // 6 right) and 6 rows (0 at the bottom to 5), one byte per cell at index row * 7 + column.
         // A cell holds 0 (empty) or the id of the player whose coin it is (1 or 2).
-        const irr::u8 BOARD_COLUMNS = 7;
-        const irr::u8 BOARD_ROWS = 6;
-        const irr::u8 BOARD_CELLS = 42;
+        const irr::u8 BoardColumns = 7;
+        const irr::u8 BoardRows = 6;
+        const irr::u8 BoardCells = 42;
 
         // Column value meaning "no column" (a player points at nothing).
-        const irr::u8 NO_COLUMN = 255;
+        const irr::u8 NoColumn = 255;
         // Player id meaning "no player" (the referee's active player between games).
-        const irr::u8 NO_PLAYER = 0;
+        const irr::u8 NoPlayer = 0;
         // Game result of a full board without a line of four; otherwise the result is the winner's id.
-        const irr::s8 RESULT_DRAW = 0;
+        const irr::s8 ResultDraw = 0;
 
-        inline int boardCellIndex(int column, int row) { return row * BOARD_COLUMNS + column; }
+        inline int boardCellIndex(int column, int row) { return row * BoardColumns + column; }
 
         // The referee's authoritative board; zeroed on construction.
         struct SGameBoard
         {
-            SGameBoard() : cells(), activePlayer(NO_PLAYER) {}
+            SGameBoard() : cells(), activePlayer(NoPlayer) {}
 
-            irr::u8 cells[BOARD_CELLS];
+            irr::u8 cells[BoardCells];
             // 1 or 2 while a game runs, 0 before the start and after the end.
             irr::u8 activePlayer;
         };

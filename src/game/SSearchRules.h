@@ -14,33 +14,33 @@ namespace vostrel
         struct SSearchRules
         {
             // A line of four of the own player found with `depth` plies left scores
-            // depth + WIN_SCORE, one of the opponent -depth - WIN_SCORE: an earlier win scores
+            // depth + WinScore, one of the opponent -depth - WinScore: an earlier win scores
             // higher, an earlier loss lower.
-            static constexpr int WIN_SCORE = 1000000;
+            static constexpr int WinScore = 1000000;
             // Start of every best value; beyond any score.
-            static constexpr int INFINITE_SCORE = 10000000;
+            static constexpr int InfiniteScore = 10000000;
 
             // Column order of every search loop; ties keep the earlier column, so the centre is
             // preferred.
-            static constexpr std::array<irr::u8, BOARD_COLUMNS> COLUMN_ORDER = {{3, 2, 4, 1, 5, 0, 6}};
+            static constexpr std::array<irr::u8, BoardColumns> ColumnOrder = {{3, 2, 4, 1, 5, 0, 6}};
 
             // A window of four cells in a line, as board cell indices (row * 7 + column).
             struct SWindow
             {
                 irr::u8 cells[4];
             };
-            static constexpr int WINDOW_COUNT = 69;
+            static constexpr int WindowCount = 69;
 
             // The 69 windows (windows()): horizontal (first rows 0-5, first columns 0-3), vertical (first rows
             // 0-2, columns 0-6), rising (row + k, column + k; first rows 0-2, first columns 0-3)
             // and falling (row - k, column + k; first rows 3-5, first columns 0-3), in this order.
-            static constexpr std::array<SWindow, WINDOW_COUNT> makeWindows()
+            static constexpr std::array<SWindow, WindowCount> makeWindows()
             {
-                std::array<SWindow, WINDOW_COUNT> windows{};
+                std::array<SWindow, WindowCount> windows{};
                 int w = 0;
                 auto add = [&windows, &w](int row, int column, int rowStep, int columnStep) {
                     for (int k = 0; k < 4; ++k)
-                        windows[w].cells[k] = static_cast<irr::u8>((row + k * rowStep) * BOARD_COLUMNS + column + k * columnStep);
+                        windows[w].cells[k] = static_cast<irr::u8>((row + k * rowStep) * BoardColumns + column + k * columnStep);
                     ++w;
                 };
                 for (int r = 0; r < 6; ++r)
@@ -57,9 +57,9 @@ namespace vostrel
                         add(r, c, -1, 1);
                 return windows;
             }
-            static const std::array<SWindow, WINDOW_COUNT>& windows()
+            static const std::array<SWindow, WindowCount>& windows()
             {
-                static constexpr std::array<SWindow, WINDOW_COUNT> table = makeWindows();
+                static constexpr std::array<SWindow, WindowCount> table = makeWindows();
                 return table;
             }
 

@@ -34,24 +34,24 @@ namespace vostrel
 
         CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager, l10n::IL10n* l10n,
                                                data::IDataHub* hub)
-            : Environment(env), FontManager(fontManager), Localizer(l10n), Hub(hub)
+            : Environment(env), FontManager(fontManager), localizer(l10n), Hub(hub)
         {
-            if (Localizer == nullptr)
+            if (localizer == nullptr)
                 return;
-            Localizer->grab();
-            localize::registerRibbonLocalizer(Localizer, env);
+            localizer->grab();
+            localize::registerRibbonLocalizer(localizer, env);
         }
 
         CGuiElementFactory::~CGuiElementFactory()
         {
-            if (Localizer != nullptr)
-                Localizer->drop();
+            if (localizer != nullptr)
+                localizer->drop();
         }
 
         l10n::IL10n* CGuiElementFactory::getLocalizer() const
         {
             l10n::IL10n* current = Hub != nullptr ? Hub->getLocalizer() : nullptr;
-            return current != nullptr ? current : Localizer;
+            return current != nullptr ? current : localizer;
         }
 
         irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, irr::gui::IGUIElement* parent)
@@ -105,7 +105,7 @@ namespace vostrel
         irr::gui::EGUI_ELEMENT_TYPE CGuiElementFactory::getCreateableGUIElementType(irr::s32 idx) const
         {
             if (idx < 0 || idx >= creatableCount)
-                return kAnyGuiElementType;
+                return AnyGuiElementType;
             return toEngineType(creatable[idx]);
         }
 

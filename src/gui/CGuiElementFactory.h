@@ -39,7 +39,7 @@ namespace vostrel
             // Exact, case-sensitive match with the creatable type names.
             irr::gui::IGUIElement* addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent = 0) override;
             irr::s32 getCreatableGUIElementTypeCount() const override;
-            // kAnyGuiElementType for an index out of range.
+            // AnyGuiElementType for an index out of range.
             irr::gui::EGUI_ELEMENT_TYPE getCreateableGUIElementType(irr::s32 idx) const override;
             // Null for an index out of range.
             const irr::c8* getCreateableGUIElementTypeName(irr::s32 idx) const override;
@@ -70,7 +70,7 @@ namespace vostrel
         private:
             irr::gui::IGUIEnvironment* Environment;
             font::IFontManager* FontManager;
-            l10n::IL10n* Localizer;
+            l10n::IL10n* localizer;
             data::IDataHub* Hub;
         };
     }

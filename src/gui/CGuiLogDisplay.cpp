@@ -27,29 +27,29 @@ namespace vostrel
         }
 
         CGuiLogDisplay::CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const irr::core::rect<irr::s32>& rectangle)
-            : irr::gui::IGUIElement(toEngineType(ECGET_LOG_DISPLAY), env, parent, -1, rectangle), Env(env)
+            : irr::gui::IGUIElement(toEngineType(ECGET_LOG_DISPLAY), env, parent, -1, rectangle), env(env)
         {
-            BackgroundColor = getSkinWindowColor();
+            backgroundColor = getSkinWindowColor();
 
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             const irr::s32 buttonWidth = skin ? skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) : 15;
             const irr::s32 width = AbsoluteClippingRect.getWidth();
             const irr::s32 height = AbsoluteClippingRect.getHeight();
             if (env)
-                ScrollBar = env->addScrollBar(false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height), this, -1);
-            if (ScrollBar)
-                ScrollBar->setSubElement(true);
+                scrollBar = env->addScrollBar(false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height), this, -1);
+            if (scrollBar)
+                scrollBar->setSubElement(true);
 
             updateLineMetrics();
-            if (ScrollBar)
+            if (scrollBar)
             {
-                ScrollBar->setSmallStep(1);
-                ScrollBar->setMin(0);
+                scrollBar->setSmallStep(1);
+                scrollBar->setMin(0);
             }
 
-            LevelColors[irr::ELL_DEBUG] = irr::video::SColor(255, 0, 0, 128);
-            LevelColors[irr::ELL_WARNING] = irr::video::SColor(255, 128, 128, 0);
-            LevelColors[irr::ELL_ERROR] = irr::video::SColor(255, 128, 0, 0);
+            levelColors[irr::ELL_DEBUG] = irr::video::SColor(255, 0, 0, 128);
+            levelColors[irr::ELL_WARNING] = irr::video::SColor(255, 128, 128, 0);
+            levelColors[irr::ELL_ERROR] = irr::video::SColor(255, 128, 0, 0);
         }
 
         CGuiLogDisplay::~CGuiLogDisplay() = default;
@@ -61,111 +61,111 @@ namespace vostrel
 
         void CGuiLogDisplay::setLogMessages(LogList* messages)
         {
-            LogMessages = messages;
+            logMessages = messages;
         }
 
         irr::video::SColor CGuiLogDisplay::getSkinWindowColor() const
         {
-            irr::gui::IGUISkin* skin = Env ? Env->getSkin() : nullptr;
+            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             return skin ? skin->getColor(irr::gui::EGDC_WINDOW) : irr::video::SColor(255, 255, 255, 255);
         }
 
         irr::video::SColor CGuiLogDisplay::getLevelColor(irr::ELOG_LEVEL level) const
         {
-            auto found = LevelColors.find(level);
-            return found != LevelColors.end() ? found->second : irr::video::SColor(255, 0, 0, 0);
+            auto found = levelColors.find(level);
+            return found != levelColors.end() ? found->second : irr::video::SColor(255, 0, 0, 0);
         }
 
         void CGuiLogDisplay::updateLineMetrics()
         {
-            irr::gui::IGUISkin* skin = Env ? Env->getSkin() : nullptr;
-            Font = skin ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            const irr::u32 textHeight = Font ? Font->getDimension(L"Hello World").Height : 0;
-            LineHeight = textHeight * 5 / 4;
+            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
+            font = skin ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            const irr::u32 textHeight = font ? font->getDimension(L"Hello World").Height : 0;
+            lineHeight = textHeight * 5 / 4;
             // A font less than a pixel high would leave no line height to divide by.
-            if (LineHeight == 0)
-                LineHeight = 1;
-            VisibleLines = static_cast<irr::u32>(AbsoluteClippingRect.getHeight()) / LineHeight + 1;
+            if (lineHeight == 0)
+                lineHeight = 1;
+            visibleLines = static_cast<irr::u32>(AbsoluteClippingRect.getHeight()) / lineHeight + 1;
         }
 
         irr::s32 CGuiLogDisplay::computeScrollMax(std::size_t lines) const
         {
-            return static_cast<irr::s32>(static_cast<long long>(lines) - static_cast<long long>(VisibleLines) + 1);
+            return static_cast<irr::s32>(static_cast<long long>(lines) - static_cast<long long>(visibleLines) + 1);
         }
 
         void CGuiLogDisplay::setScrollMax(irr::s32 max)
         {
             // The engine's bar lowers its minimum to a smaller maximum and never raises it
             // again; a short list therefore gives the bar the range 0 to 0.
-            ScrollBar->setMax(std::max(max, 0));
-            if (ScrollBar->getMin() != 0)
-                ScrollBar->setMin(0);
+            scrollBar->setMax(std::max(max, 0));
+            if (scrollBar->getMin() != 0)
+                scrollBar->setMin(0);
         }
 
         void CGuiLogDisplay::updateScrollRange()
         {
-            if (!ScrollBar || !LogMessages || LogMessages->size() <= VisibleLines)
+            if (!scrollBar || !logMessages || logMessages->size() <= visibleLines)
                 return;
-            setScrollMax(computeScrollMax(LogMessages->size()));
-            ScrollBar->setLargeStep(static_cast<irr::s32>(VisibleLines));
-            ScrollBar->setPos(ScrollBar->getMax());
+            setScrollMax(computeScrollMax(logMessages->size()));
+            scrollBar->setLargeStep(static_cast<irr::s32>(visibleLines));
+            scrollBar->setPos(scrollBar->getMax());
         }
 
         void CGuiLogDisplay::updateAbsolutePosition()
         {
             IGUIElement::updateAbsolutePosition();
             updateLineMetrics();
-            if (!ScrollBar)
+            if (!scrollBar)
                 return;
-            irr::gui::IGUISkin* skin = Env ? Env->getSkin() : nullptr;
+            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             const irr::s32 buttonWidth = skin ? skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) : 15;
             const irr::s32 width = RelativeRect.getWidth();
-            ScrollBar->setRelativePosition(irr::core::rect<irr::s32>(width - buttonWidth, 0, width, RelativeRect.getHeight()));
+            scrollBar->setRelativePosition(irr::core::rect<irr::s32>(width - buttonWidth, 0, width, RelativeRect.getHeight()));
         }
 
         void CGuiLogDisplay::draw()
         {
             if (!IsVisible)
                 return;
-            irr::gui::IGUISkin* skin = Env ? Env->getSkin() : nullptr;
-            irr::video::IVideoDriver* driver = Env ? Env->getVideoDriver() : nullptr;
+            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
+            irr::video::IVideoDriver* driver = env ? env->getVideoDriver() : nullptr;
             if (!skin || !driver)
             {
                 IGUIElement::draw();
                 return;
             }
 
-            if (skin->getFont(irr::gui::EGDF_DEFAULT) != Font)
+            if (skin->getFont(irr::gui::EGDF_DEFAULT) != font)
                 updateLineMetrics();
 
-            if (ScrollBar)
+            if (scrollBar)
             {
                 const irr::s32 buttonWidth = skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH);
-                ScrollBar->setRelativePosition(irr::core::rect<irr::s32>(AbsoluteRect.getWidth() - buttonWidth, 0,
+                scrollBar->setRelativePosition(irr::core::rect<irr::s32>(AbsoluteRect.getWidth() - buttonWidth, 0,
                                                                          AbsoluteClippingRect.getWidth(),
                                                                          AbsoluteClippingRect.getHeight()));
             }
 
-            driver->draw2DRectangle(OverrideBackground ? BackgroundColor : skin->getColor(irr::gui::EGDC_WINDOW),
+            driver->draw2DRectangle(overrideBackground ? backgroundColor : skin->getColor(irr::gui::EGDC_WINDOW),
                                     AbsoluteClippingRect, &AbsoluteClippingRect);
 
-            if (LogMessages && Font)
+            if (logMessages && font)
             {
                 // A line logged while this runs (the engine logger is synchronous, and a font may
                 // log) appends to the list and may move its storage: the count is taken once, each
                 // line is copied before it is drawn, and the list is only ever indexed.
-                const std::size_t lineCount = LogMessages->size();
+                const std::size_t lineCount = logMessages->size();
                 const irr::s32 scrollMax = computeScrollMax(lineCount);
                 irr::s32 position = 0;
-                if (ScrollBar)
+                if (scrollBar)
                 {
                     setScrollMax(scrollMax);
-                    ScrollBar->setLargeStep(static_cast<irr::s32>(std::max<irr::u32>(VisibleLines, 1)));
-                    if (FollowTail)
-                        ScrollBar->setPos(ScrollBar->getMax());
-                    position = ScrollBar->getPos();
+                    scrollBar->setLargeStep(static_cast<irr::s32>(std::max<irr::u32>(visibleLines, 1)));
+                    if (followTail)
+                        scrollBar->setPos(scrollBar->getMax());
+                    position = scrollBar->getPos();
                 }
-                else if (FollowTail)
+                else if (followTail)
                     position = scrollMax;
 
                 std::size_t first = static_cast<std::size_t>(std::max(position, 0));
@@ -174,26 +174,26 @@ namespace vostrel
 
                 irr::core::position2d<irr::s32> pen(AbsoluteClippingRect.UpperLeftCorner.X,
                                                     AbsoluteClippingRect.LowerRightCorner.Y -
-                                                        static_cast<irr::s32>((VisibleLines - 1) * LineHeight));
+                                                        static_cast<irr::s32>((visibleLines - 1) * lineHeight));
                 irr::core::rect<irr::s32> textClip = AbsoluteClippingRect;
-                if (ScrollBar)
-                    textClip.LowerRightCorner.X -= ScrollBar->getAbsoluteClippingRect().getWidth();
+                if (scrollBar)
+                    textClip.LowerRightCorner.X -= scrollBar->getAbsoluteClippingRect().getWidth();
 
-                irr::gui::IGUIFont* font = Font;
-                font->grab();
-                for (std::size_t i = first; i < lineCount && i < LogMessages->size(); ++i)
+                irr::gui::IGUIFont* drawFont = font;
+                drawFont->grab();
+                for (std::size_t i = first; i < lineCount && i < logMessages->size(); ++i)
                 {
                     // Lines below the display are clipped anyway; stop at its bottom.
                     if (pen.Y >= AbsoluteClippingRect.LowerRightCorner.Y)
                         break;
-                    const irr::ELOG_LEVEL level = std::get<0>((*LogMessages)[i]);
-                    const irr::core::stringw text(std::get<1>((*LogMessages)[i]).c_str());
-                    const irr::core::dimension2d<irr::u32> size = font->getDimension(text.c_str());
+                    const irr::ELOG_LEVEL level = std::get<0>((*logMessages)[i]);
+                    const irr::core::stringw text(std::get<1>((*logMessages)[i]).c_str());
+                    const irr::core::dimension2d<irr::u32> size = drawFont->getDimension(text.c_str());
                     const irr::core::rect<irr::s32> where(pen, irr::core::dimension2d<irr::s32>(size.Width, size.Height));
-                    font->draw(text, where, getLevelColor(level), false, false, &textClip);
-                    pen.Y += static_cast<irr::s32>(LineHeight);
+                    drawFont->draw(text, where, getLevelColor(level), false, false, &textClip);
+                    pen.Y += static_cast<irr::s32>(lineHeight);
                 }
-                font->drop();
+                drawFont->drop();
             }
 
             IGUIElement::draw();
@@ -201,22 +201,22 @@ namespace vostrel
 
         bool CGuiLogDisplay::OnEvent(const irr::SEvent& event)
         {
-            if (!ScrollBar)
+            if (!scrollBar)
                 return false;
             if (event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_MOUSE_WHEEL)
             {
-                irr::s32 position = ScrollBar->getPos() - static_cast<irr::s32>(event.MouseInput.Wheel);
-                position = std::min(position, ScrollBar->getMax());
+                irr::s32 position = scrollBar->getPos() - static_cast<irr::s32>(event.MouseInput.Wheel);
+                position = std::min(position, scrollBar->getMax());
                 position = std::max(position, 0);
-                ScrollBar->setPos(position);
+                scrollBar->setPos(position);
                 // The wheel stops following the newest line, and reaching the end resumes it.
-                FollowTail = ScrollBar->getPos() == ScrollBar->getMax();
+                followTail = scrollBar->getPos() == scrollBar->getMax();
                 return true;
             }
             if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_SCROLL_BAR_CHANGED &&
-                event.GUIEvent.Caller == ScrollBar)
+                event.GUIEvent.Caller == scrollBar)
             {
-                FollowTail = ScrollBar->getPos() == ScrollBar->getMax();
+                followTail = scrollBar->getPos() == scrollBar->getMax();
                 return false;
             }
             return false;
@@ -225,9 +225,9 @@ namespace vostrel
         void CGuiLogDisplay::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
         {
             IGUIElement::serializeAttributes(out, options);
-            out->addBool("OverrideBackground", OverrideBackground);
-            out->addColor("BackgroundColor", BackgroundColor);
-            for (const auto& entry : LevelColors)
+            out->addBool("OverrideBackground", overrideBackground);
+            out->addColor("BackgroundColor", backgroundColor);
+            for (const auto& entry : levelColors)
                 if (const char* key = levelKey(entry.first))
                     out->addColor(key, entry.second);
         }
@@ -235,9 +235,9 @@ namespace vostrel
         void CGuiLogDisplay::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
         {
             IGUIElement::deserializeAttributes(in, options);
-            OverrideBackground = in->existsAttribute("OverrideBackground") ? in->getAttributeAsBool("OverrideBackground") : false;
-            BackgroundColor = in->existsAttribute("BackgroundColor") ? in->getAttributeAsColor("BackgroundColor") : getSkinWindowColor();
-            for (auto& entry : LevelColors)
+            overrideBackground = in->existsAttribute("OverrideBackground") ? in->getAttributeAsBool("OverrideBackground") : false;
+            backgroundColor = in->existsAttribute("BackgroundColor") ? in->getAttributeAsColor("BackgroundColor") : getSkinWindowColor();
+            for (auto& entry : levelColors)
             {
                 const char* key = levelKey(entry.first);
                 if (!key)

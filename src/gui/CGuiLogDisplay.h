@@ -29,18 +29,18 @@ namespace vostrel
 
             // The list must outlive the display, or be replaced (or reset to null) before it goes.
             void setLogMessages(LogList* messages);
-            LogList* getLogMessages() const { return LogMessages; }
-            // Font, line height and visible lines from the skin's default font.
+            LogList* getLogMessages() const { return logMessages; }
+            // font, line height and visible lines from the skin's default font.
             void updateLineMetrics();
             // Jumps to the end when the list holds more lines than are visible.
             void updateScrollRange();
 
-            irr::gui::IGUIScrollBar* getScrollBar() const { return ScrollBar; }
-            irr::u32 getLineHeight() const { return LineHeight; }
-            irr::u32 getVisibleLines() const { return VisibleLines; }
-            bool isFollowingTail() const { return FollowTail; }
-            bool isBackgroundOverridden() const { return OverrideBackground; }
-            irr::video::SColor getBackgroundColor() const { return BackgroundColor; }
+            irr::gui::IGUIScrollBar* getScrollBar() const { return scrollBar; }
+            irr::u32 getLineHeight() const { return lineHeight; }
+            irr::u32 getVisibleLines() const { return visibleLines; }
+            bool isFollowingTail() const { return followTail; }
+            bool isBackgroundOverridden() const { return overrideBackground; }
+            irr::video::SColor getBackgroundColor() const { return backgroundColor; }
             // The colour that lines of the level are drawn in.
             irr::video::SColor getLevelColor(irr::ELOG_LEVEL level) const;
 
@@ -51,16 +51,16 @@ namespace vostrel
             void setScrollMax(irr::s32 max);
             irr::video::SColor getSkinWindowColor() const;
 
-            LogList* LogMessages = nullptr;
-            irr::gui::IGUIEnvironment* Env;
-            irr::gui::IGUIScrollBar* ScrollBar = nullptr;
-            irr::gui::IGUIFont* Font = nullptr;
-            irr::u32 VisibleLines = 1;
-            irr::u32 LineHeight = 1;
-            bool OverrideBackground = true;
-            bool FollowTail = true;
-            irr::video::SColor BackgroundColor;
-            std::map<irr::ELOG_LEVEL, irr::video::SColor> LevelColors;
+            LogList* logMessages = nullptr;
+            irr::gui::IGUIEnvironment* env;
+            irr::gui::IGUIScrollBar* scrollBar = nullptr;
+            irr::gui::IGUIFont* font = nullptr;
+            irr::u32 visibleLines = 1;
+            irr::u32 lineHeight = 1;
+            bool overrideBackground = true;
+            bool followTail = true;
+            irr::video::SColor backgroundColor;
+            std::map<irr::ELOG_LEVEL, irr::video::SColor> levelColors;
         };
     }
 }

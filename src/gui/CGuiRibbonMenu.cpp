@@ -35,9 +35,9 @@ namespace vostrel
         {
             for (int i = 0; i < ERIS_COUNT; ++i)
             {
-                Icons[i] = other.Icons[i];
-                if (Icons[i] != nullptr)
-                    Icons[i]->grab();
+                icons[i] = other.icons[i];
+                if (icons[i] != nullptr)
+                    icons[i]->grab();
             }
         }
 
@@ -50,13 +50,13 @@ namespace vostrel
             Id = other.Id;
             Rect = other.Rect;
             for (int i = 0; i < ERIS_COUNT; ++i)
-                setIcon(other.Icons[i], static_cast<irr::u32>(i));
+                setIcon(other.icons[i], static_cast<irr::u32>(i));
             return *this;
         }
 
         CGuiRibbonMenu::SRibbonItem::~SRibbonItem()
         {
-            for (irr::video::ITexture*& icon : Icons)
+            for (irr::video::ITexture*& icon : icons)
             {
                 if (icon != nullptr)
                     icon->drop();
@@ -70,15 +70,15 @@ namespace vostrel
                 return false;
             if (icon != nullptr)
                 icon->grab();
-            if (Icons[state] != nullptr)
-                Icons[state]->drop();
-            Icons[state] = icon;
+            if (icons[state] != nullptr)
+                icons[state]->drop();
+            icons[state] = icon;
             return true;
         }
 
         irr::video::ITexture* CGuiRibbonMenu::SRibbonItem::getCurrentIcon() const
         {
-            return State >= 0 && State < ERIS_COUNT ? Icons[State] : nullptr;
+            return State >= 0 && State < ERIS_COUNT ? icons[State] : nullptr;
         }
 
         CGuiRibbonMenu::CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -110,16 +110,16 @@ namespace vostrel
         irr::u32 CGuiRibbonMenu::getItemCount() const
         {
             irr::u32 count = 0;
-            for (const SRibbonGroup& group : Groups)
+            for (const SRibbonGroup& group : groups)
                 count += static_cast<irr::u32>(group.Items.size());
             return count;
         }
 
         irr::u32 CGuiRibbonMenu::addItem(const wchar_t* text, irr::s32 commandId, bool, bool, bool, bool)
         {
-            if (Groups.empty())
-                Groups.emplace_back(L"Default");
-            Groups.back().Items.emplace_back(text != nullptr ? text : L"", commandId);
+            if (groups.empty())
+                groups.emplace_back(L"Default");
+            groups.back().Items.emplace_back(text != nullptr ? text : L"", commandId);
             return getItemCount() - 1;
         }
 
@@ -131,7 +131,7 @@ namespace vostrel
         irr::s32 CGuiRibbonMenu::findItemWithCommandId(irr::s32 commandId, irr::u32) const
         {
             irr::s32 position = 0;
-            for (const SRibbonGroup& group : Groups)
+            for (const SRibbonGroup& group : groups)
             {
                 for (const SRibbonItem& item : group.Items)
                 {
@@ -147,7 +147,7 @@ namespace vostrel
 
         CGuiRibbonMenu::SRibbonItem* CGuiRibbonMenu::findItem(irr::s32 id)
         {
-            for (SRibbonGroup& group : Groups)
+            for (SRibbonGroup& group : groups)
                 for (SRibbonItem& item : group.Items)
                     if (item.Id == id)
                         return &item;
@@ -189,7 +189,7 @@ namespace vostrel
         void CGuiRibbonMenu::removeItem(irr::u32 id)
         {
             const irr::s32 commandId = static_cast<irr::s32>(id);
-            for (SRibbonGroup& group : Groups)
+            for (SRibbonGroup& group : groups)
             {
                 std::vector<SRibbonItem> kept;
                 for (const SRibbonItem& item : group.Items)
@@ -202,11 +202,11 @@ namespace vostrel
 
         void CGuiRibbonMenu::removeAllItems()
         {
-            Groups.clear();
+            groups.clear();
             recalculateLayout();
         }
 
-        irr::s32 CGuiRibbonMenu::getSelectedItem() const { return SelectedId; }
+        irr::s32 CGuiRibbonMenu::getSelectedItem() const { return selectedId; }
 
         irr::s32 CGuiRibbonMenu::getItemCommandId(irr::u32 id) const
         {
@@ -228,7 +228,7 @@ namespace vostrel
 
         void CGuiRibbonMenu::addGroup(const std::wstring& name)
         {
-            Groups.emplace_back(name);
+            groups.emplace_back(name);
         }
 
         bool CGuiRibbonMenu::setItemIcon(irr::s32 id, const std::string& path, irr::u32 state)
@@ -254,13 +254,13 @@ namespace vostrel
             if (icon < 1 || gap < 1)
                 return;
             irr::core::position2d<irr::s32> pen(gap, gap);
-            for (SRibbonGroup& group : Groups)
+            for (SRibbonGroup& group : groups)
             {
                 if (group.Items.empty())
                     continue;
                 for (SRibbonItem& item : group.Items)
                 {
-                    if (item.Icons[ERIS_DEFAULT] == nullptr)
+                    if (item.icons[ERIS_DEFAULT] == nullptr)
                         continue;
                     item.Rect = irr::core::recti(pen.X, pen.Y, pen.X + icon, pen.Y + icon);
                     pen.X += icon + gap;
@@ -269,7 +269,7 @@ namespace vostrel
                 const irr::s32 nameWidth = static_cast<irr::s32>(font->getDimension(group.Name.c_str()).Width);
                 if (pen.X - left < nameWidth)
                     pen.X = left + nameWidth;
-                group.CaptionRect = irr::core::recti(left, pen.Y + icon + t / 4, pen.X, height - t / 4);
+                group.captionRect = irr::core::recti(left, pen.Y + icon + t / 4, pen.X, height - t / 4);
                 pen.X += gap;
             }
         }
@@ -285,9 +285,9 @@ namespace vostrel
             if (!IsVisible)
                 return;
             irr::gui::IGUIFont* font = getSkinFont();
-            if (font != LayoutFont)
+            if (font != layoutFont)
             {
-                LayoutFont = font;
+                layoutFont = font;
                 recalculateLayout();
             }
             irr::video::IVideoDriver* driver = Environment != nullptr ? Environment->getVideoDriver() : nullptr;
@@ -295,7 +295,7 @@ namespace vostrel
             {
                 driver->draw2DRectangle(irr::video::SColor(255, 240, 240, 240), AbsoluteClippingRect, &AbsoluteClippingRect);
                 const irr::core::position2d<irr::s32> origin = AbsoluteClippingRect.UpperLeftCorner;
-                for (const SRibbonGroup& group : Groups)
+                for (const SRibbonGroup& group : groups)
                 {
                     if (group.Items.empty())
                         continue;
@@ -309,10 +309,10 @@ namespace vostrel
                                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)),
                                             &AbsoluteClippingRect, nullptr, true);
                     }
-                    const irr::core::recti caption = group.CaptionRect + origin;
+                    const irr::core::recti caption = group.captionRect + origin;
                     if (group.Hovered)
                     {
-                        const irr::video::SColor fill = group.Pressed ? irr::video::SColor(255, 240, 160, 160)
+                        const irr::video::SColor fill = group.pressed ? irr::video::SColor(255, 240, 160, 160)
                                                                       : irr::video::SColor(255, 160, 160, 240);
                         driver->draw2DRectangle(fill, caption, &AbsoluteClippingRect);
                     }
@@ -365,7 +365,7 @@ namespace vostrel
                     setToolTipText(L"");
                     const SRibbonItem* hovered = nullptr;
                     bool anyGroup = false;
-                    for (SRibbonGroup& group : Groups)
+                    for (SRibbonGroup& group : groups)
                     {
                         for (SRibbonItem& item : group.Items)
                         {
@@ -381,7 +381,7 @@ namespace vostrel
                             if (item.State == ERIS_HOVER)
                                 hovered = &item;
                         }
-                        group.Hovered = (group.CaptionRect + origin).isPointInside(mouse);
+                        group.Hovered = (group.captionRect + origin).isPointInside(mouse);
                         anyGroup = anyGroup || group.Hovered;
                     }
                     if (hovered != nullptr)
@@ -389,44 +389,44 @@ namespace vostrel
                     return anyGroup;
                 }
                 case irr::EMIE_LMOUSE_PRESSED_DOWN:
-                    for (SRibbonGroup& group : Groups)
+                    for (SRibbonGroup& group : groups)
                     {
                         for (SRibbonItem& item : group.Items)
                             if (item.State == ERIS_HOVER)
                                 item.State = ERIS_CLICK;
-                        group.Pressed = group.Hovered;
+                        group.pressed = group.Hovered;
                     }
                     return false;
                 case irr::EMIE_LMOUSE_LEFT_UP:
                 {
-                    SelectedId = -1;
+                    selectedId = -1;
                     bool selected = false;
                     bool consumed = false;
-                    for (SRibbonGroup& group : Groups)
+                    for (SRibbonGroup& group : groups)
                     {
                         for (SRibbonItem& item : group.Items)
                         {
                             // Only the item the press started on, still under the pointer.
                             if (item.State == ERIS_CLICK && (item.Rect + origin).isPointInside(mouse))
                             {
-                                SelectedId = item.Id;
+                                selectedId = item.Id;
                                 selected = true;
                             }
                             if (item.State != ERIS_INACTIVE)
                                 item.State = ERIS_DEFAULT;
                         }
                     }
-                    for (SRibbonGroup& group : Groups)
+                    for (SRibbonGroup& group : groups)
                     {
-                        if (!group.Pressed)
+                        if (!group.pressed)
                             continue;
-                        const irr::core::recti caption = group.CaptionRect + origin;
+                        const irr::core::recti caption = group.captionRect + origin;
                         if (caption.isPointInside(mouse))
                         {
                             openPopup(group, irr::core::position2d<irr::s32>(caption.UpperLeftCorner.X, caption.LowerRightCorner.Y));
                             consumed = true;
                         }
-                        group.Pressed = false;
+                        group.pressed = false;
                     }
                     // Told only once the walk is over.
                     if (selected)
@@ -444,15 +444,15 @@ namespace vostrel
             {
                 if (event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED && Popup != nullptr && event.GUIEvent.Caller == Popup)
                 {
-                    for (SRibbonGroup& group : Groups)
-                        group.Hovered = group.Pressed = false;
-                    SelectedId = Popup->getItemCommandId(static_cast<irr::u32>(Popup->getSelectedItem()));
+                    for (SRibbonGroup& group : groups)
+                        group.Hovered = group.pressed = false;
+                    selectedId = Popup->getItemCommandId(static_cast<irr::u32>(Popup->getSelectedItem()));
                     sendSelected();
                     return true;
                 }
                 if (event.GUIEvent.EventType == irr::gui::EGET_ELEMENT_LEFT && event.GUIEvent.Caller == this)
                 {
-                    for (SRibbonGroup& group : Groups)
+                    for (SRibbonGroup& group : groups)
                     {
                         group.Hovered = false;
                         for (SRibbonItem& item : group.Items)
@@ -484,9 +484,9 @@ namespace vostrel
                 else
                     base = fs->getWorkingDirectory();
             }
-            for (std::size_t i = 0; i < Groups.size(); ++i)
+            for (std::size_t i = 0; i < groups.size(); ++i)
             {
-                const SRibbonGroup& group = Groups[i];
+                const SRibbonGroup& group = groups[i];
                 out->addString(groupKey(i).c_str(), group.Name.c_str());
                 for (std::size_t j = 0; j < group.Items.size(); ++j)
                 {
@@ -496,35 +496,35 @@ namespace vostrel
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
                         irr::io::path file;
-                        if (item.Icons[s] != nullptr && fs != nullptr)
-                            file = fs->getRelativeFilename(item.Icons[s]->getName().getPath(), base);
-                        out->addTexture((key + iconKeys[s]).c_str(), item.Icons[s], file);
+                        if (item.icons[s] != nullptr && fs != nullptr)
+                            file = fs->getRelativeFilename(item.icons[s]->getName().getPath(), base);
+                        out->addTexture((key + iconKeys[s]).c_str(), item.icons[s], file);
                     }
                     out->addInt((key + "_Id").c_str(), item.Id);
                 }
                 out->addString(itemKey(i, group.Items.size()).c_str(), "");
             }
-            out->addString(groupKey(Groups.size()).c_str(), "");
+            out->addString(groupKey(groups.size()).c_str(), "");
         }
 
         void CGuiRibbonMenu::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
-            Groups.clear();
+            groups.clear();
             for (std::size_t i = 0;; ++i)
             {
                 const irr::core::stringw name = in->getAttributeAsStringW(groupKey(i).c_str());
                 if (name.empty())
                     break;
-                Groups.emplace_back(name.c_str());
+                groups.emplace_back(name.c_str());
                 for (std::size_t j = 0;; ++j)
                 {
                     const std::string key = itemKey(i, j);
                     const irr::core::stringw text = in->getAttributeAsStringW(key.c_str());
                     if (text.empty())
                         break;
-                    Groups.back().Items.emplace_back(text.c_str(), readIntOr(in, (key + "_Id").c_str(), 0));
-                    SRibbonItem& item = Groups.back().Items.back();
+                    groups.back().Items.emplace_back(text.c_str(), readIntOr(in, (key + "_Id").c_str(), 0));
+                    SRibbonItem& item = groups.back().Items.back();
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
                         const std::string iconKey = key + iconKeys[s];
@@ -533,7 +533,7 @@ namespace vostrel
                     }
                 }
             }
-            if (!Groups.empty())
+            if (!groups.empty())
                 recalculateLayout();
         }
     }

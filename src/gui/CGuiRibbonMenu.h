@@ -42,7 +42,7 @@ namespace vostrel
                 irr::s32 State = ERIS_DEFAULT;
                 std::wstring Text;
                 irr::s32 Id;
-                irr::video::ITexture* Icons[ERIS_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+                irr::video::ITexture* icons[ERIS_COUNT] = {nullptr, nullptr, nullptr, nullptr};
                 irr::core::recti Rect;
             };
 
@@ -51,8 +51,8 @@ namespace vostrel
                 explicit SRibbonGroup(const std::wstring& name) : Name(name) {}
                 std::wstring Name;
                 bool Hovered = false;
-                bool Pressed = false;
-                irr::core::recti CaptionRect;
+                bool pressed = false;
+                irr::core::recti captionRect;
                 std::vector<SRibbonItem> Items;
             };
 
@@ -98,10 +98,10 @@ namespace vostrel
             // Loads the icon for the first item with the id when the path is longer than 4
             // characters; true when the item exists and the state is below 4.
             bool setItemIcon(irr::s32 id, const std::string& path, irr::u32 state);
-            void setSelectedItem(irr::s32 id) { SelectedId = id; }
+            void setSelectedItem(irr::s32 id) { selectedId = id; }
             SRibbonItem* findItem(irr::s32 id);
             const SRibbonItem* findItem(irr::s32 id) const;
-            const std::vector<SRibbonGroup>& getGroups() const { return Groups; }
+            const std::vector<SRibbonGroup>& getGroups() const { return groups; }
             irr::gui::IGUIContextMenu* getPopup() const { return Popup; }
             // Places the icons and captions from the skin font and the element's height.
             void recalculateLayout();
@@ -112,10 +112,10 @@ namespace vostrel
             void sendSelected();
             void openPopup(const SRibbonGroup& group, const irr::core::position2d<irr::s32>& corner);
 
-            irr::s32 SelectedId = -1;
-            std::vector<SRibbonGroup> Groups;
+            irr::s32 selectedId = -1;
+            std::vector<SRibbonGroup> groups;
             irr::gui::IGUIContextMenu* Popup = nullptr;
-            irr::gui::IGUIFont* LayoutFont = nullptr;
+            irr::gui::IGUIFont* layoutFont = nullptr;
         };
     }
 }

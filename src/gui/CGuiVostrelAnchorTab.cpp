@@ -33,7 +33,7 @@ namespace vostrel
 
         CGuiVostrelAnchorTab::CGuiVostrelAnchorTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                                    const irr::core::rect<irr::s32>& rectangle)
-            : irr::gui::CGUITab(-1, env, parent, rectangle, id), DesignRect(rectangle)
+            : irr::gui::CGUITab(-1, env, parent, rectangle, id), designRect(rectangle)
         {
             Type = toEngineType(ECGET_ANCHOR_TAB);
             if (parent == nullptr)
@@ -41,12 +41,12 @@ namespace vostrel
             const irr::core::dimension2d<irr::s32> size = parent->getRelativePosition().getSize();
             WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(size.Width, 0)),
                                                           static_cast<irr::u32>(std::max(size.Height, 0)));
-            RememberedParentRect = parent->getAbsolutePosition();
+            rememberedParentRect = parent->getAbsolutePosition();
             // Covers the parent until attributes give it a design.
-            DesignRect = irr::core::rect<irr::s32>(0, 0, size.Width, size.Height);
-            Placing = true;
-            setRelativePosition(DesignRect);
-            Placing = false;
+            designRect = irr::core::rect<irr::s32>(0, 0, size.Width, size.Height);
+            placing = true;
+            setRelativePosition(designRect);
+            placing = false;
         }
 
         CGuiVostrelAnchorTab::~CGuiVostrelAnchorTab() = default;
@@ -58,14 +58,14 @@ namespace vostrel
 
         void CGuiVostrelAnchorTab::setAnchorH(irr::s32 anchor)
         {
-            AnchorH = anchor;
-            Dirty = true;
+            anchorH = anchor;
+            dirty = true;
         }
 
         void CGuiVostrelAnchorTab::setAnchorV(irr::s32 anchor)
         {
-            AnchorV = anchor;
-            Dirty = true;
+            anchorV = anchor;
+            dirty = true;
         }
 
         void CGuiVostrelAnchorTab::updateAnchoredPosition()
@@ -81,21 +81,21 @@ namespace vostrel
             const irr::f32 sx = static_cast<irr::f32>(p.Width) / static_cast<irr::f32>(WindowSize.Width);
             const irr::f32 sy = static_cast<irr::f32>(p.Height) / static_cast<irr::f32>(WindowSize.Height);
             const irr::f32 s = std::min(sx, sy);
-            const irr::s32 w = roundHalfUp(static_cast<irr::f32>(DesignRect.getWidth()) * s);
-            const irr::s32 h = roundHalfUp(static_cast<irr::f32>(DesignRect.getHeight()) * s);
-            const irr::s32 x = place(AnchorH, DesignRect.UpperLeftCorner.X, DesignRect.LowerRightCorner.X, WindowSize.Width, p.Width, w, sx);
-            const irr::s32 y = place(AnchorV, DesignRect.UpperLeftCorner.Y, DesignRect.LowerRightCorner.Y, WindowSize.Height, p.Height, h, sy);
-            Placing = true;
+            const irr::s32 w = roundHalfUp(static_cast<irr::f32>(designRect.getWidth()) * s);
+            const irr::s32 h = roundHalfUp(static_cast<irr::f32>(designRect.getHeight()) * s);
+            const irr::s32 x = place(anchorH, designRect.UpperLeftCorner.X, designRect.LowerRightCorner.X, WindowSize.Width, p.Width, w, sx);
+            const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y, WindowSize.Height, p.Height, h, sy);
+            placing = true;
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
-            Placing = false;
+            placing = false;
         }
 
         void CGuiVostrelAnchorTab::updateAbsolutePosition()
         {
             irr::gui::CGUITab::updateAbsolutePosition();
-            if (Placing || Dirty || Parent == nullptr || Parent->getAbsolutePosition() != RememberedParentRect)
+            if (placing || dirty || Parent == nullptr || Parent->getAbsolutePosition() != rememberedParentRect)
                 return;
-            DesignRect = RelativeRect;
+            designRect = RelativeRect;
             const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
             WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                           static_cast<irr::u32>(std::max(p.Height, 0)));
@@ -105,13 +105,13 @@ namespace vostrel
         {
             if (Parent != nullptr)
             {
-                if (Dirty)
+                if (dirty)
                 {
                     updateAnchoredPosition();
-                    RememberedParentRect = Parent->getAbsolutePosition();
-                    Dirty = false;
+                    rememberedParentRect = Parent->getAbsolutePosition();
+                    dirty = false;
                 }
-                Dirty = Parent->getAbsolutePosition() != RememberedParentRect;
+                dirty = Parent->getAbsolutePosition() != rememberedParentRect;
             }
             irr::gui::CGUITab::draw();
         }
@@ -119,9 +119,9 @@ namespace vostrel
         void CGuiVostrelAnchorTab::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUITab::serializeAttributes(out, options);
-            out->setAttribute("Rect", DesignRect);
-            const irr::s32 h = AnchorH >= 0 && AnchorH <= 2 ? AnchorH : EHA_CENTER;
-            const irr::s32 v = AnchorV >= 0 && AnchorV <= 2 ? AnchorV : EVA_CENTER;
+            out->setAttribute("Rect", designRect);
+            const irr::s32 h = anchorH >= 0 && anchorH <= 2 ? anchorH : EHA_CENTER;
+            const irr::s32 v = anchorV >= 0 && anchorV <= 2 ? anchorV : EVA_CENTER;
             out->addEnum("AnchorH", HorizontalAnchorNames[h], HorizontalAnchorNames);
             out->addEnum("AnchorV", VerticalAnchorNames[v], VerticalAnchorNames);
             out->addDimension2d("WindowSize", WindowSize);
@@ -129,11 +129,11 @@ namespace vostrel
 
         void CGuiVostrelAnchorTab::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
         {
-            Placing = true;
+            placing = true;
             irr::gui::CGUITab::deserializeAttributes(in, options);
-            AnchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, AnchorH);
-            AnchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, AnchorV);
-            DesignRect = readRectOr(in, "Rect", RelativeRect);
+            anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, anchorH);
+            anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, anchorV);
+            designRect = readRectOr(in, "Rect", RelativeRect);
             irr::core::dimension2d<irr::u32> size = WindowSize;
             if (Parent != nullptr)
             {
@@ -142,8 +142,8 @@ namespace vostrel
                                                         static_cast<irr::u32>(std::max(p.Height, 0)));
             }
             WindowSize = readDimensionOr(in, "WindowSize", size);
-            Dirty = true;
-            Placing = false;
+            dirty = true;
+            placing = false;
         }
     }
 }

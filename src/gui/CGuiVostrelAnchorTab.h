@@ -25,23 +25,23 @@ namespace vostrel
 
             void setAnchorH(irr::s32 anchor);
             void setAnchorV(irr::s32 anchor);
-            irr::s32 getAnchorH() const { return AnchorH; }
-            irr::s32 getAnchorV() const { return AnchorV; }
-            const irr::core::rect<irr::s32>& getDesignRect() const { return DesignRect; }
+            irr::s32 getAnchorH() const { return anchorH; }
+            irr::s32 getAnchorV() const { return anchorV; }
+            const irr::core::rect<irr::s32>& getDesignRect() const { return designRect; }
             const irr::core::dimension2d<irr::u32>& getWindowSize() const { return WindowSize; }
-            bool isDirty() const { return Dirty; }
+            bool isDirty() const { return dirty; }
 
             // Places the tab for the parent's current size.
             void updateAnchoredPosition();
 
         private:
-            irr::s32 AnchorH = EHA_CENTER;
-            irr::s32 AnchorV = EVA_CENTER;
-            irr::core::rect<irr::s32> DesignRect;
+            irr::s32 anchorH = EHA_CENTER;
+            irr::s32 anchorV = EVA_CENTER;
+            irr::core::rect<irr::s32> designRect;
             irr::core::dimension2d<irr::u32> WindowSize;
-            irr::core::rect<irr::s32> RememberedParentRect;
-            bool Dirty = false;
-            bool Placing = false;
+            irr::core::rect<irr::s32> rememberedParentRect;
+            bool dirty = false;
+            bool placing = false;
         };
     }
 }

@@ -59,19 +59,19 @@ namespace vostrel
 
         void CGuiVostrelCircleBar::setMaxAngle(irr::f32 angle)
         {
-            MaxAngle = clampAngle(angle);
+            maxAngle = clampAngle(angle);
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::setValueMin(irr::f32 value)
         {
-            ValueMin = clampValue(value, Max);
+            valueMin = clampValue(value, Max);
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::setValueMax(irr::f32 value)
         {
-            ValueMax = clampValue(value, Max);
+            valueMax = clampValue(value, Max);
             rebuildMesh();
         }
 
@@ -79,19 +79,19 @@ namespace vostrel
         {
             if (!(step > 0.0f))
                 return;
-            StepSize = step;
+            stepSize = step;
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::setInnerRadius(irr::s32 percent)
         {
-            InnerRadius = percent;
+            innerRadius = percent;
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::setOuterRadius(irr::s32 percent)
         {
-            OuterRadius = percent;
+            outerRadius = percent;
             rebuildMesh();
         }
 
@@ -120,10 +120,10 @@ namespace vostrel
             const irr::core::vector2df centre(static_cast<irr::f32>((clip.UpperLeftCorner.X + clip.LowerRightCorner.X) / 2),
                                               static_cast<irr::f32>((clip.UpperLeftCorner.Y + clip.LowerRightCorner.Y) / 2));
             const irr::s32 h = clip.getHeight();
-            const irr::s32 ro = h * OuterRadius / 200;
-            const irr::s32 ri = h * InnerRadius / 200;
-            const irr::f32 a0 = MaxAngle * ValueMin / Max;
-            const irr::f32 a1 = MaxAngle * ValueMax / Max;
+            const irr::s32 ro = h * outerRadius / 200;
+            const irr::s32 ri = h * innerRadius / 200;
+            const irr::f32 a0 = maxAngle * valueMin / Max;
+            const irr::f32 a1 = maxAngle * valueMax / Max;
             // Max 0 makes the angles undefined: no ring.
             if (!std::isfinite(a0) || !std::isfinite(a1))
                 return;
@@ -132,7 +132,7 @@ namespace vostrel
             // Counted in whole steps, so that no angle or step can make the loop endless.
             for (irr::u32 i = 0; i < MaxSegments; ++i)
             {
-                const irr::f32 a = a0 + static_cast<irr::f32>(i) * StepSize;
+                const irr::f32 a = a0 + static_cast<irr::f32>(i) * stepSize;
                 if (!(a1 > a))
                     break;
                 addSegment(rotate(inner, centre, a), rotate(outer, centre, a));
@@ -164,12 +164,12 @@ namespace vostrel
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
             out->addFloat("Max", Max);
-            out->addFloat("ValueMax", ValueMax);
-            out->addFloat("ValueMin", ValueMin);
-            out->addFloat("MaxAngle", MaxAngle);
-            out->addFloat("StepSize", StepSize);
-            out->addInt("InnerRadius", InnerRadius);
-            out->addInt("OuterRadius", OuterRadius);
+            out->addFloat("ValueMax", valueMax);
+            out->addFloat("ValueMin", valueMin);
+            out->addFloat("MaxAngle", maxAngle);
+            out->addFloat("StepSize", stepSize);
+            out->addInt("InnerRadius", innerRadius);
+            out->addInt("OuterRadius", outerRadius);
             out->addColor("Color", Color);
         }
 
@@ -177,10 +177,10 @@ namespace vostrel
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             Max = readFloatOr(in, "Max", 100.0f);
-            MaxAngle = clampAngle(readFloatOr(in, "MaxAngle", 360.0f));
+            maxAngle = clampAngle(readFloatOr(in, "MaxAngle", 360.0f));
             const irr::f32 step = readFloatOr(in, "StepSize", 10.0f);
             if (step > 0.0f)
-                StepSize = step;
+                stepSize = step;
             Color = readColorOr(in, "Color", irr::video::SColor(232, 255, 192, 0));
             setValueMin(readFloatOr(in, "ValueMin", 0.0f));
             setValueMax(readFloatOr(in, "ValueMax", 75.0f));

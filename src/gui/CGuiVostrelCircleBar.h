@@ -43,12 +43,12 @@ namespace vostrel
             void setColor(const irr::video::SColor& color);
 
             irr::f32 getMax() const { return Max; }
-            irr::f32 getMaxAngle() const { return MaxAngle; }
-            irr::f32 getValueMin() const { return ValueMin; }
-            irr::f32 getValueMax() const { return ValueMax; }
-            irr::f32 getStepSize() const { return StepSize; }
-            irr::s32 getInnerRadius() const { return InnerRadius; }
-            irr::s32 getOuterRadius() const { return OuterRadius; }
+            irr::f32 getMaxAngle() const { return maxAngle; }
+            irr::f32 getValueMin() const { return valueMin; }
+            irr::f32 getValueMax() const { return valueMax; }
+            irr::f32 getStepSize() const { return stepSize; }
+            irr::s32 getInnerRadius() const { return innerRadius; }
+            irr::s32 getOuterRadius() const { return outerRadius; }
             irr::video::SColor getColor() const { return Color; }
             const std::vector<irr::video::S3DVertex>& getVertices() const { return Vertices; }
             const std::vector<irr::u32>& getIndices() const { return Indices; }
@@ -60,12 +60,12 @@ namespace vostrel
         private:
             irr::video::IVideoDriver* Driver;
             irr::f32 Max = 100.0f;
-            irr::f32 ValueMax = 75.0f;
-            irr::f32 ValueMin = 0.0f;
-            irr::f32 MaxAngle = 360.0f;
-            irr::f32 StepSize = 10.0f;
-            irr::s32 InnerRadius = 70;
-            irr::s32 OuterRadius = 90;
+            irr::f32 valueMax = 75.0f;
+            irr::f32 valueMin = 0.0f;
+            irr::f32 maxAngle = 360.0f;
+            irr::f32 stepSize = 10.0f;
+            irr::s32 innerRadius = 70;
+            irr::s32 outerRadius = 90;
             irr::video::SColor Color{232, 255, 192, 0};
             std::vector<irr::video::S3DVertex> Vertices;
             std::vector<irr::u32> Indices;

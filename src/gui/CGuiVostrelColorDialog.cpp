@@ -83,28 +83,28 @@ namespace vostrel
                 row.ScrollBar->grab();
                 row.ScrollBar->setMin(0);
                 row.ScrollBar->setMax(255);
-                row.EditBox = new CGuiVostrelEditBox(env, Window, -1, editRect, fontManager);
-                row.EditBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-                row.EditBox->setValidChars(L"0123456789");
+                row.editBox = new CGuiVostrelEditBox(env, Window, -1, editRect, fontManager);
+                row.editBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+                row.editBox->setValidChars(L"0123456789");
                 row.Label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
                 scaleAsSubElement(row.Label);
                 scaleAsSubElement(row.ScrollBar);
-                scaleAsSubElement(row.EditBox);
+                scaleAsSubElement(row.editBox);
                 const irr::core::position2d<irr::s32> step(0, 5 * h / 2);
                 labelRect += step;
                 barRect += step;
                 editRect += step;
             }
 
-            const irr::core::rect<irr::s32> alphaEdit = Rows[0].EditBox->getRelativePosition();
-            const irr::core::rect<irr::s32> blueEdit = Rows[3].EditBox->getRelativePosition();
-            Preview = env->addTab(irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
+            const irr::core::rect<irr::s32> alphaEdit = Rows[0].editBox->getRelativePosition();
+            const irr::core::rect<irr::s32> blueEdit = Rows[3].editBox->getRelativePosition();
+            preview = env->addTab(irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
                                                             alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
                                   Window, -1);
-            scaleAsSubElement(Preview);
-            Preview->setDrawBackground(true);
-            Preview->setBackgroundColor(Colour);
-            Preview->grab();
+            scaleAsSubElement(preview);
+            preview->setDrawBackground(true);
+            preview->setBackgroundColor(Colour);
+            preview->grab();
 
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
             const std::wstring selectText = l10n::translateText(L"Select", l10n);
@@ -113,35 +113,35 @@ namespace vostrel
             const irr::core::dimension2d<irr::s32> b(std::max(c.Width, s.Width) * 3 / 2, std::max(c.Height, s.Height) * 3 / 2);
             irr::core::rect<irr::s32> cancelRect(
                 irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width, blueEdit.LowerRightCorner.Y + b.Height / 2), b);
-            CancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
-            CancelButton->setText(cancelText.c_str());
+            cancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            cancelButton->setText(cancelText.c_str());
             cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
-            SelectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
-            SelectButton->setText(selectText.c_str());
-            scaleAsSubElement(CancelButton);
-            scaleAsSubElement(SelectButton);
+            selectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            selectButton->setText(selectText.c_str());
+            scaleAsSubElement(cancelButton);
+            scaleAsSubElement(selectButton);
 
             syncComponent(nullptr);
         }
 
         CGuiVostrelColorDialog::~CGuiVostrelColorDialog()
         {
-            if (Preview != nullptr)
-                Preview->drop();
+            if (preview != nullptr)
+                preview->drop();
             if (Window != nullptr)
                 Window->drop();
-            if (SelectButton != nullptr)
-                SelectButton->drop();
-            if (CancelButton != nullptr)
-                CancelButton->drop();
+            if (selectButton != nullptr)
+                selectButton->drop();
+            if (cancelButton != nullptr)
+                cancelButton->drop();
             for (SRow& row : Rows)
             {
                 if (row.ScrollBar != nullptr)
                     row.ScrollBar->drop();
                 if (row.Label != nullptr)
                     row.Label->drop();
-                if (row.EditBox != nullptr)
-                    row.EditBox->drop();
+                if (row.editBox != nullptr)
+                    row.editBox->drop();
             }
         }
 
@@ -179,15 +179,15 @@ namespace vostrel
                 SRow& row = Rows[i];
                 if (changed != nullptr && changed == row.ScrollBar)
                     setComponent(i, static_cast<irr::u32>(row.ScrollBar->getPos()));
-                if (changed != nullptr && changed == row.EditBox)
-                    setComponent(i, readComponent(row.EditBox->getText()));
+                if (changed != nullptr && changed == row.editBox)
+                    setComponent(i, readComponent(row.editBox->getText()));
                 if (changed != row.ScrollBar)
                     row.ScrollBar->setPos(static_cast<irr::s32>(getComponent(i)));
-                if (changed != row.EditBox)
-                    row.EditBox->setText(std::to_wstring(row.ScrollBar->getPos()).c_str());
+                if (changed != row.editBox)
+                    row.editBox->setText(std::to_wstring(row.ScrollBar->getPos()).c_str());
             }
-            if (Preview != nullptr)
-                Preview->setBackgroundColor(Colour);
+            if (preview != nullptr)
+                preview->setBackgroundColor(Colour);
         }
 
         irr::video::SColor CGuiVostrelColorDialog::getColor()
@@ -220,7 +220,7 @@ namespace vostrel
             case irr::gui::EGET_EDITBOX_CHANGED:
                 for (const SRow& row : Rows)
                 {
-                    if (caller == row.ScrollBar || caller == row.EditBox)
+                    if (caller == row.ScrollBar || caller == row.editBox)
                     {
                         syncComponent(caller);
                         return true;
@@ -229,9 +229,9 @@ namespace vostrel
                 return false;
             case irr::gui::EGET_BUTTON_CLICKED:
                 // The receiver may remove the dialog: post last and leave at once.
-                if (caller == SelectButton)
+                if (caller == selectButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
-                else if (caller == CancelButton)
+                else if (caller == cancelButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
             default:

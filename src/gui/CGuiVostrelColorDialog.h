@@ -41,11 +41,11 @@ namespace vostrel
 
             // Row 0 alpha, 1 red, 2 green, 3 blue; null outside.
             irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const { return row < 4 ? Rows[row].ScrollBar : nullptr; }
-            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? Rows[row].EditBox : nullptr; }
-            irr::gui::IGUITab* getPreview() const { return Preview; }
+            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? Rows[row].editBox : nullptr; }
+            irr::gui::IGUITab* getPreview() const { return preview; }
             CGuiVostrelWindow* getWindow() const { return Window; }
-            CGuiVostrelButton* getSelectButton() const { return SelectButton; }
-            CGuiVostrelButton* getCancelButton() const { return CancelButton; }
+            CGuiVostrelButton* getSelectButton() const { return selectButton; }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
 
             // The low 8 bits of the number the leading decimal digits of the text spell, however
             // many there are (0 without a leading digit).
@@ -56,7 +56,7 @@ namespace vostrel
             {
                 irr::gui::IGUIScrollBar* ScrollBar = nullptr;
                 CGuiVostrelStaticText* Label = nullptr;
-                CGuiVostrelEditBox* EditBox = nullptr;
+                CGuiVostrelEditBox* editBox = nullptr;
             };
 
             void syncComponent(const irr::gui::IGUIElement* changed);
@@ -64,10 +64,10 @@ namespace vostrel
             void setComponent(irr::u32 row, irr::u32 value);
 
             SRow Rows[4];
-            irr::gui::IGUITab* Preview = nullptr;
+            irr::gui::IGUITab* preview = nullptr;
             CGuiVostrelWindow* Window = nullptr;
-            CGuiVostrelButton* SelectButton = nullptr;
-            CGuiVostrelButton* CancelButton = nullptr;
+            CGuiVostrelButton* selectButton = nullptr;
+            CGuiVostrelButton* cancelButton = nullptr;
             irr::video::SColor Colour;
         };
     }

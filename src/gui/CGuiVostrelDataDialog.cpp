@@ -29,70 +29,70 @@ namespace vostrel
         {
             Unit = measure(env, L"Hello World").Height * 5 / 4;
             const irr::s32 u = static_cast<irr::s32>(Unit);
-            NextX = u / 2;
-            NextY = 3 * u / 2;
-            LabelSize = irr::core::dimension2du(0, Unit);
-            ElementSize = irr::core::dimension2du(0, 0);
+            nextX = u / 2;
+            nextY = 3 * u / 2;
+            labelSize = irr::core::dimension2du(0, Unit);
+            elementSize = irr::core::dimension2du(0, 0);
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, 100, 100));
         }
 
         CGuiVostrelDataDialog::~CGuiVostrelDataDialog()
         {
-            Entries.clear();
+            entries.clear();
         }
 
         irr::u32 CGuiVostrelDataDialog::addEntry(const std::string& name, irr::gui::IGUIElement* element, const std::wstring& label,
                                                  const irr::core::dimension2du& size)
         {
             const irr::s32 u = static_cast<irr::s32>(Unit);
-            if (Entries.count(name) != 0)
+            if (entries.count(name) != 0)
                 logMessage((L"An element with the name \"" + toWideString(name) + L"\" is already in the list.").c_str(),
                            irr::ELL_WARNING);
 
             const irr::core::dimension2du text = measure(Environment, label.c_str());
-            LabelSize.Width = std::max(LabelSize.Width, text.Width);
-            LabelSize.Height = std::max(LabelSize.Height, text.Height);
-            ElementSize.Width = std::max(ElementSize.Width, size.Width);
-            ElementSize.Height = std::max(ElementSize.Height, size.Height);
+            labelSize.Width = std::max(labelSize.Width, text.Width);
+            labelSize.Height = std::max(labelSize.Height, text.Height);
+            elementSize.Width = std::max(elementSize.Width, size.Width);
+            elementSize.Height = std::max(elementSize.Height, size.Height);
 
-            const irr::s32 width = static_cast<irr::s32>(LabelSize.Width) + 2 * u + static_cast<irr::s32>(ElementSize.Width);
-            const irr::s32 height = NextY + 5 * u / 4 + u / 2;
+            const irr::s32 width = static_cast<irr::s32>(labelSize.Width) + 2 * u + static_cast<irr::s32>(elementSize.Width);
+            const irr::s32 height = nextY + 5 * u / 4 + u / 2;
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, width, height));
 
             if (element != nullptr)
                 addChild(element);
 
             irr::gui::IGUIStaticText* labelElement = Environment->addStaticText(
-                label.c_str(), irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(NextX, NextY), LabelSize), false, true,
+                label.c_str(), irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(nextX, nextY), labelSize), false, true,
                 this, -1, false);
             if (labelElement != nullptr)
                 labelElement->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_CENTER);
 
             SEntry entry;
             entry.Size = size;
-            entry.ElementRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, NextY), size);
-            entry.LabelText = label;
+            entry.elementRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, nextY), size);
+            entry.labelText = label;
             entry.Label = labelElement;
             entry.Element = element;
-            Entries[name] = entry;
+            entries[name] = entry;
 
-            for (auto& row : Entries)
+            for (auto& row : entries)
             {
                 SEntry& e = row.second;
-                const irr::core::position2d<irr::s32> corner(u + static_cast<irr::s32>(LabelSize.Width), e.ElementRect.UpperLeftCorner.Y);
-                e.ElementRect = irr::core::rect<irr::s32>(corner, irr::core::dimension2du(ElementSize.Width, e.Size.Height));
+                const irr::core::position2d<irr::s32> corner(u + static_cast<irr::s32>(labelSize.Width), e.elementRect.UpperLeftCorner.Y);
+                e.elementRect = irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.Size.Height));
                 if (e.Element != nullptr)
-                    e.Element->setRelativePosition(e.ElementRect);
+                    e.Element->setRelativePosition(e.elementRect);
             }
 
-            NextY += 5 * u / 4;
-            return static_cast<irr::u32>(NextY);
+            nextY += 5 * u / 4;
+            return static_cast<irr::u32>(nextY);
         }
 
         irr::gui::IGUIElement* CGuiVostrelDataDialog::getEntryValue(const std::string& name) const
         {
-            auto found = Entries.find(name);
-            return found != Entries.end() ? found->second.Element : nullptr;
+            auto found = entries.find(name);
+            return found != entries.end() ? found->second.Element : nullptr;
         }
 
         irr::gui::IGUIButton* CGuiVostrelDataDialog::createButtons(const std::wstring& okText, const std::wstring& cancelText)
@@ -116,10 +116,10 @@ namespace vostrel
             size = getRelativePosition().getSize();
 
             const irr::core::position2d<irr::s32> cancelCorner(size.Width - b.Width - u / 2, size.Height - b.Height - u / 2);
-            CancelButton = Environment->addButton(irr::core::rect<irr::s32>(cancelCorner, b), this, -1, cancelText.c_str());
+            cancelButton = Environment->addButton(irr::core::rect<irr::s32>(cancelCorner, b), this, -1, cancelText.c_str());
             const irr::core::position2d<irr::s32> okCorner(cancelCorner.X - (u / 2 + b.Width), cancelCorner.Y);
-            OkButton = Environment->addButton(irr::core::rect<irr::s32>(okCorner, b), this, -1, okText.c_str());
-            return OkButton;
+            okButton = Environment->addButton(irr::core::rect<irr::s32>(okCorner, b), this, -1, okText.c_str());
+            return okButton;
         }
 
         bool CGuiVostrelDataDialog::OnEvent(const irr::SEvent& event)
@@ -128,12 +128,12 @@ namespace vostrel
             {
                 // The receiver removes the dialog while handling these: post last, leave at once,
                 // and do not hand the click on to the window as well.
-                if (OkButton != nullptr && event.GUIEvent.Caller == OkButton)
+                if (okButton != nullptr && event.GUIEvent.Caller == okButton)
                 {
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
                     return true;
                 }
-                if (CancelButton != nullptr && event.GUIEvent.Caller == CancelButton)
+                if (cancelButton != nullptr && event.GUIEvent.Caller == cancelButton)
                 {
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                     return true;

@@ -32,28 +32,28 @@ namespace vostrel
             // Adds the button row, centres the dialog and returns the Ok button.
             irr::gui::IGUIButton* createButtons(const std::wstring& okText, const std::wstring& cancelText);
 
-            irr::gui::IGUIButton* getOkButton() const { return OkButton; }
-            irr::gui::IGUIButton* getCancelButton() const { return CancelButton; }
+            irr::gui::IGUIButton* getOkButton() const { return okButton; }
+            irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
             irr::s32 getUnit() const { return static_cast<irr::s32>(Unit); }
 
         private:
             struct SEntry
             {
                 irr::core::dimension2du Size;
-                irr::core::rect<irr::s32> ElementRect;
-                std::wstring LabelText;
+                irr::core::rect<irr::s32> elementRect;
+                std::wstring labelText;
                 irr::gui::IGUIStaticText* Label = nullptr;
                 irr::gui::IGUIElement* Element = nullptr;
             };
 
-            std::map<std::string, SEntry> Entries;
-            irr::s32 NextX = 0;
-            irr::s32 NextY = 0;
-            irr::core::dimension2du LabelSize;
-            irr::core::dimension2du ElementSize;
+            std::map<std::string, SEntry> entries;
+            irr::s32 nextX = 0;
+            irr::s32 nextY = 0;
+            irr::core::dimension2du labelSize;
+            irr::core::dimension2du elementSize;
             irr::u32 Unit = 0;
-            irr::gui::IGUIButton* OkButton = nullptr;
-            irr::gui::IGUIButton* CancelButton = nullptr;
+            irr::gui::IGUIButton* okButton = nullptr;
+            irr::gui::IGUIButton* cancelButton = nullptr;
         };
     }
 }

@@ -10,7 +10,7 @@ namespace vostrel
         CGuiVostrelEditBox::CGuiVostrelEditBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                                const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager)
             : irr::gui::CGUIEditBox(L"", true, env, parent, id, rectangle), IGuiCustomFontElement(fontManager),
-              AlwaysAllowedKeys{irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,  irr::KEY_DOWN, irr::KEY_DELETE,
+              alwaysAllowedKeys{irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,  irr::KEY_DOWN, irr::KEY_DELETE,
                                 irr::KEY_RETURN, irr::KEY_ESCAPE, irr::KEY_TAB, irr::KEY_BACK}
         {
             Type = toEngineType(ECGET_EDIT_BOX);
@@ -20,11 +20,11 @@ namespace vostrel
 
         bool CGuiVostrelEditBox::OnEvent(const irr::SEvent& event)
         {
-            if (event.EventType == irr::EET_KEY_INPUT_EVENT && !ValidChars.empty())
+            if (event.EventType == irr::EET_KEY_INPUT_EVENT && !validChars.empty())
             {
-                const bool validChar = event.KeyInput.Char != 0 && ValidChars.find(event.KeyInput.Char) != std::wstring::npos;
-                const bool allowedKey = std::find(AlwaysAllowedKeys.begin(), AlwaysAllowedKeys.end(), event.KeyInput.Key) !=
-                                        AlwaysAllowedKeys.end();
+                const bool validChar = event.KeyInput.Char != 0 && validChars.find(event.KeyInput.Char) != std::wstring::npos;
+                const bool allowedKey = std::find(alwaysAllowedKeys.begin(), alwaysAllowedKeys.end(), event.KeyInput.Key) !=
+                                        alwaysAllowedKeys.end();
                 if (!validChar && !allowedKey)
                     return false;
             }
@@ -52,7 +52,7 @@ namespace vostrel
             irr::gui::CGUIEditBox::serializeAttributes(out, options);
             serializeFontAttributes(out, options);
             if (out)
-                out->addString("ValidChars", ValidChars.c_str());
+                out->addString("ValidChars", validChars.c_str());
         }
 
         // The new font shows at the next position update.
@@ -60,7 +60,7 @@ namespace vostrel
         {
             irr::gui::CGUIEditBox::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);
-            ValidChars = in && in->existsAttribute("ValidChars") ? in->getAttributeAsStringW("ValidChars").c_str() : L"";
+            validChars = in && in->existsAttribute("ValidChars") ? in->getAttributeAsStringW("ValidChars").c_str() : L"";
         }
     }
 }

@@ -27,12 +27,12 @@ namespace vostrel
             void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // The characters that may be typed; empty lets every character through.
-            void setValidChars(const std::wstring& chars) { ValidChars = chars; }
-            const std::wstring& getValidChars() const { return ValidChars; }
+            void setValidChars(const std::wstring& chars) { validChars = chars; }
+            const std::wstring& getValidChars() const { return validChars; }
 
         private:
-            std::wstring ValidChars;
-            std::vector<irr::EKEY_CODE> AlwaysAllowedKeys;
+            std::wstring validChars;
+            std::vector<irr::EKEY_CODE> alwaysAllowedKeys;
         };
     }
 }

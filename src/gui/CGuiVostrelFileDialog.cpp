@@ -53,16 +53,16 @@ namespace vostrel
         CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                                      const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
                                                      irr::s32 mode, const std::string& startFolder, l10n::IL10n* l10n)
-            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), Mode(mode), Localizer(l10n)
+            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), Mode(mode), localizer(l10n)
         {
             Type = toEngineType(ECGET_FILE_DIALOG);
             FileSystem = env->getFileSystem();
 
             if (!startFolder.empty())
-                CurrentFolder = toWideString(startFolder);
+                currentFolder = toWideString(startFolder);
             else if (FileSystem != nullptr)
-                CurrentFolder = toWideString(FileSystem->getWorkingDirectory().c_str());
-            ResultFolder = toNarrowString(CurrentFolder).c_str();
+                currentFolder = toWideString(FileSystem->getWorkingDirectory().c_str());
+            resultFolder = toNarrowString(currentFolder).c_str();
 
             if (Parent != nullptr)
                 setRelativePosition(Parent->getAbsoluteClippingRect());
@@ -81,7 +81,7 @@ namespace vostrel
             captions["cancel"] = L"Cancel";
             captions["name"] = Mode == 2 ? L"Selected Folder" : L"Selected File";
             for (auto& caption : captions)
-                caption.second = l10n::translateText(caption.second, Localizer);
+                caption.second = l10n::translateText(caption.second, localizer);
 
             Window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
             irr::core::dimension2d<irr::s32> area(0, 0);
@@ -98,17 +98,17 @@ namespace vostrel
             const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
             irr::gui::IGUIStaticText* folderLabel = env->addStaticText(captions["folder"].c_str(), folderRect, false, true, Window, -1, false);
             folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            PathBox = new CGuiVostrelEditBox(env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
-            PathBox->updateAbsolutePosition();
+            pathBox = new CGuiVostrelEditBox(env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+            pathBox->updateAbsolutePosition();
 
             // 3 folder tree, 4 file list
             const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
-            FolderTree = env->addTreeView(treeRect, Window, -1, true, true, false);
-            FolderTree->grab();
-            FileList = new CGuiVostrelListBox(env, Window, -1,
+            folderTree = env->addTreeView(treeRect, Window, -1, true, true, false);
+            folderTree->grab();
+            fileList = new CGuiVostrelListBox(env, Window, -1,
                                               Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y, W - h / 2, treeRect.LowerRightCorner.Y),
                                               fontManager);
-            FileList->setDrawBackground(true);
+            fileList->setDrawBackground(true);
 
             // 5 name label, 6 name box, 7 type box
             const irr::s32 nameWidth = measure(font, captions["name"]).Width;
@@ -119,29 +119,29 @@ namespace vostrel
             const irr::s32 sw = measure(font, L"SomeExtension").Width;
             const irr::s32 nameX2 = Mode == 2 ? W - h : W - sw * 5 / 4 - h;
             const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2, nameRect.LowerRightCorner.Y);
-            NameBox = new CGuiVostrelEditBox(env, Window, -1, nameBoxRect, fontManager);
+            nameBox = new CGuiVostrelEditBox(env, Window, -1, nameBoxRect, fontManager);
             if (Mode != 2)
             {
-                TypeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y, W - h,
+                typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y, W - h,
                                                 nameBoxRect.LowerRightCorner.Y),
                                            Window, -1);
-                TypeBox->grab();
+                typeBox->grab();
             }
 
             // 8 Cancel, 9 Select
             const irr::core::dimension2d<irr::s32> c = measure(font, captions["cancel"]);
             Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
-            CancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
-            CancelButton->setText(captions["cancel"].c_str());
+            cancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            cancelButton->setText(captions["cancel"].c_str());
             const irr::s32 selectWidth = measure(font, captions["select"]).Width;
             cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
-            SelectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
-            SelectButton->setText(captions["select"].c_str());
-            SelectButton->setEnabled(Mode == 2);
+            selectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            selectButton->setText(captions["select"].c_str());
+            selectButton->setEnabled(Mode == 2);
 
             // The roots as the tree's top level ("/" here).
             for (const std::wstring& drive : getDriveList())
-                FolderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
+                folderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
 
             Window->fitAndCenter();
             fillFileList();
@@ -171,20 +171,20 @@ namespace vostrel
         {
             if (Window != nullptr)
                 Window->drop();
-            if (PathBox != nullptr)
-                PathBox->drop();
-            if (NameBox != nullptr)
-                NameBox->drop();
-            if (FileList != nullptr)
-                FileList->drop();
-            if (SelectButton != nullptr)
-                SelectButton->drop();
-            if (CancelButton != nullptr)
-                CancelButton->drop();
-            if (FolderTree != nullptr)
-                FolderTree->drop();
-            if (TypeBox != nullptr)
-                TypeBox->drop();
+            if (pathBox != nullptr)
+                pathBox->drop();
+            if (nameBox != nullptr)
+                nameBox->drop();
+            if (fileList != nullptr)
+                fileList->drop();
+            if (selectButton != nullptr)
+                selectButton->drop();
+            if (cancelButton != nullptr)
+                cancelButton->drop();
+            if (folderTree != nullptr)
+                folderTree->drop();
+            if (typeBox != nullptr)
+                typeBox->drop();
         }
 
         const irr::c8* CGuiVostrelFileDialog::getTypeName() const
@@ -194,22 +194,22 @@ namespace vostrel
 
         const wchar_t* CGuiVostrelFileDialog::getFileName() const
         {
-            return ChosenFile.c_str();
+            return chosenFile.c_str();
         }
 
         const irr::io::path& CGuiVostrelFileDialog::getDirectoryName()
         {
-            return ResultFolder;
+            return resultFolder;
         }
 
         const irr::io::path& CGuiVostrelFileDialog::getFileNameP() const
         {
-            return ChosenFilePath;
+            return chosenFilePath;
         }
 
         const wchar_t* CGuiVostrelFileDialog::getDirectoryNameW() const
         {
-            return CurrentFolder.c_str();
+            return currentFolder.c_str();
         }
 
         void CGuiVostrelFileDialog::centerWindow()
@@ -221,41 +221,41 @@ namespace vostrel
         void CGuiVostrelFileDialog::setFileExtensions(const std::vector<std::wstring>& extensions)
         {
             Extensions = extensions;
-            if (TypeBox != nullptr)
+            if (typeBox != nullptr)
             {
-                TypeBox->clear();
+                typeBox->clear();
                 if (!Extensions.empty())
                 {
-                    const std::wstring all = Localizer != nullptr ? Localizer->translate(L"All known types", true) : L"All known types";
-                    TypeBox->addItem(all.c_str(), 0);
+                    const std::wstring all = localizer != nullptr ? localizer->translate(L"All known types", true) : L"All known types";
+                    typeBox->addItem(all.c_str(), 0);
                     for (const std::wstring& extension : Extensions)
-                        TypeBox->addItem(extension.c_str(), 0);
+                        typeBox->addItem(extension.c_str(), 0);
                 }
-                if (TypeBox->getItemCount() > 0)
-                    TypeBox->setSelected(0);
+                if (typeBox->getItemCount() > 0)
+                    typeBox->setSelected(0);
             }
             fillFileList();
         }
 
         void CGuiVostrelFileDialog::setCurrentFolder(const std::wstring& folder)
         {
-            CurrentFolder = folder;
+            currentFolder = folder;
             fillFileList();
-            ResultFolder = toNarrowString(CurrentFolder).c_str();
+            resultFolder = toNarrowString(currentFolder).c_str();
         }
 
         std::wstring CGuiVostrelFileDialog::currentFilter() const
         {
-            if (TypeBox == nullptr)
+            if (typeBox == nullptr)
                 return L"";
-            if (TypeBox->getItemCount() == 0)
+            if (typeBox->getItemCount() == 0)
                 return L".*";
-            const irr::s32 selected = TypeBox->getSelected();
+            const irr::s32 selected = typeBox->getSelected();
             if (selected == 0)
                 return L"##";
-            if (selected < 0 || TypeBox->getItem(static_cast<irr::u32>(selected)) == nullptr)
+            if (selected < 0 || typeBox->getItem(static_cast<irr::u32>(selected)) == nullptr)
                 return L"";
-            return TypeBox->getItem(static_cast<irr::u32>(selected));
+            return typeBox->getItem(static_cast<irr::u32>(selected));
         }
 
         bool CGuiVostrelFileDialog::passesFilter(const std::wstring& name, const std::wstring& filter) const
@@ -274,14 +274,14 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::fillFileList()
         {
-            PathBox->setText(CurrentFolder.c_str());
-            FileList->clear();
-            FolderNames.clear();
-            FileNames.clear();
+            pathBox->setText(currentFolder.c_str());
+            fileList->clear();
+            folderNames.clear();
+            fileNames.clear();
             if (FileSystem != nullptr)
             {
                 CWorkingDirectoryGuard guard(FileSystem);
-                const irr::io::path folder = toNarrowString(CurrentFolder).c_str();
+                const irr::io::path folder = toNarrowString(currentFolder).c_str();
                 // A path that exists but cannot be entered (a file, an entry of an archive, a
                 // folder without permission) lists as empty: the engine would list the folder
                 // we are in under the new name.
@@ -298,19 +298,19 @@ namespace vostrel
                             if (list->isDirectory(i))
                             {
                                 if (name != L"." && !name.empty())
-                                    FolderNames.push_back(name);
+                                    folderNames.push_back(name);
                             }
                             else if (Mode != 2 && passesFilter(name, filter))
-                                FileNames.push_back(name);
+                                fileNames.push_back(name);
                         }
                         list->drop();
                     }
                 }
             }
-            for (const std::wstring& name : FolderNames)
-                FileList->addItem(name.c_str());
-            for (const std::wstring& name : FileNames)
-                FileList->addItem(name.c_str());
+            for (const std::wstring& name : folderNames)
+                fileList->addItem(name.c_str());
+            for (const std::wstring& name : fileNames)
+                fileList->addItem(name.c_str());
             expandFolderTree();
         }
 
@@ -328,13 +328,13 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::expandFolderTree()
         {
-            irr::gui::IGUITreeViewNode* node = FolderTree->getRoot();
-            for (const std::wstring& piece : folderTreePieces(CurrentFolder))
+            irr::gui::IGUITreeViewNode* node = folderTree->getRoot();
+            for (const std::wstring& piece : folderTreePieces(currentFolder))
                 node = addFolderPath(node, piece);
-            irr::gui::IGUITreeViewNode* selected = FolderTree->getSelected();
+            irr::gui::IGUITreeViewNode* selected = folderTree->getSelected();
             if (selected == nullptr)
                 return;
-            for (const std::wstring& name : FolderNames)
+            for (const std::wstring& name : folderNames)
             {
                 if (name == L"..")
                     continue;
@@ -348,12 +348,12 @@ namespace vostrel
 
         bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const
         {
-            return contains(FolderNames, name);
+            return contains(folderNames, name);
         }
 
         bool CGuiVostrelFileDialog::isFileName(const std::wstring& name) const
         {
-            return contains(FileNames, name);
+            return contains(fileNames, name);
         }
 
         void CGuiVostrelFileDialog::sendEvent(irr::gui::EGUI_EVENT_TYPE type)
@@ -363,26 +363,26 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::onSelect()
         {
-            const std::wstring name = NameBox->getText();
+            const std::wstring name = nameBox->getText();
             if (isFolderName(name))
             {
-                CurrentFolder += L"/" + name;
+                currentFolder += L"/" + name;
                 fillFileList();
-                NameBox->setText(L"");
+                nameBox->setText(L"");
                 return;
             }
             if ((Mode == 0 && isFileName(name)) || (Mode == 1 && !name.empty()))
             {
                 // "/" and the name, also at the root ("/name", not "//name").
-                ChosenFile = appendFolderName(CurrentFolder, name);
-                ChosenFilePath = toNarrowString(ChosenFile).c_str();
-                ResultFolder = toNarrowString(CurrentFolder).c_str();
+                chosenFile = appendFolderName(currentFolder, name);
+                chosenFilePath = toNarrowString(chosenFile).c_str();
+                resultFolder = toNarrowString(currentFolder).c_str();
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
                 return;
             }
-            if (Mode == 2 && !CurrentFolder.empty())
+            if (Mode == 2 && !currentFolder.empty())
             {
-                ResultFolder = toNarrowString(CurrentFolder).c_str();
+                resultFolder = toNarrowString(currentFolder).c_str();
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
             }
         }
@@ -395,61 +395,61 @@ namespace vostrel
             switch (event.GUIEvent.EventType)
             {
             case irr::gui::EGET_LISTBOX_CHANGED:
-                if (caller != FileList)
+                if (caller != fileList)
                     return false;
                 {
-                    const irr::s32 selected = FileList->getSelected();
+                    const irr::s32 selected = fileList->getSelected();
                     const std::wstring text =
-                        selected >= 0 && FileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
-                            ? FileList->getListItem(static_cast<irr::u32>(selected))
+                        selected >= 0 && fileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? fileList->getListItem(static_cast<irr::u32>(selected))
                             : L"";
                     const bool known = !text.empty() && (isFileName(text) || isFolderName(text));
-                    NameBox->setText(known ? text.c_str() : L"");
-                    SelectButton->setEnabled(known);
+                    nameBox->setText(known ? text.c_str() : L"");
+                    selectButton->setEnabled(known);
                 }
                 return true;
             case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
-                if (caller != FileList)
+                if (caller != fileList)
                     return false;
                 {
-                    const irr::s32 selected = FileList->getSelected();
+                    const irr::s32 selected = fileList->getSelected();
                     const std::wstring text =
-                        selected >= 0 && FileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
-                            ? FileList->getListItem(static_cast<irr::u32>(selected))
+                        selected >= 0 && fileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? fileList->getListItem(static_cast<irr::u32>(selected))
                             : L"";
                     if (!isFolderName(text))
                         return true;
-                    CurrentFolder = text == L".." ? parentFolder(CurrentFolder) : appendFolderName(CurrentFolder, text);
-                    ResultFolder = toNarrowString(CurrentFolder).c_str();
+                    currentFolder = text == L".." ? parentFolder(currentFolder) : appendFolderName(currentFolder, text);
+                    resultFolder = toNarrowString(currentFolder).c_str();
                     fillFileList();
                 }
                 return true;
             case irr::gui::EGET_TREEVIEW_NODE_SELECT:
-                if (caller != FolderTree)
+                if (caller != folderTree)
                     return false;
                 {
                     std::vector<std::wstring> pieces;
-                    irr::gui::IGUITreeViewNode* node = FolderTree->getSelected();
+                    irr::gui::IGUITreeViewNode* node = folderTree->getSelected();
                     if (node != nullptr)
                         node->setExpanded(true);
-                    for (; node != nullptr && node != FolderTree->getRoot(); node = node->getParent())
+                    for (; node != nullptr && node != folderTree->getRoot(); node = node->getParent())
                         pieces.insert(pieces.begin(), node->getText());
-                    CurrentFolder = folderFromTreePieces(pieces);
+                    currentFolder = folderFromTreePieces(pieces);
                     fillFileList();
-                    NameBox->setText(L"");
-                    SelectButton->setEnabled(Mode == 2);
+                    nameBox->setText(L"");
+                    selectButton->setEnabled(Mode == 2);
                 }
                 return true;
             case irr::gui::EGET_COMBO_BOX_CHANGED:
-                if (caller != TypeBox || TypeBox == nullptr)
+                if (caller != typeBox || typeBox == nullptr)
                     return false;
                 fillFileList();
                 return true;
             case irr::gui::EGET_EDITBOX_CHANGED:
-                if (caller != NameBox)
+                if (caller != nameBox)
                     return false;
                 {
-                    const std::wstring name = NameBox->getText();
+                    const std::wstring name = nameBox->getText();
                     bool enabled = false;
                     if (Mode == 0)
                         enabled = isFileName(name) || isFolderName(name);
@@ -457,17 +457,17 @@ namespace vostrel
                         enabled = !name.empty();
                     else
                         enabled = isFolderName(name);
-                    SelectButton->setEnabled(enabled);
+                    selectButton->setEnabled(enabled);
                 }
                 return true;
             case irr::gui::EGET_BUTTON_CLICKED:
                 // The receiver may remove the dialog: posting is the last step.
-                if (caller == SelectButton)
+                if (caller == selectButton)
                 {
                     onSelect();
                     return true;
                 }
-                if (caller == CancelButton)
+                if (caller == cancelButton)
                 {
                     sendEvent(irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
                     return true;

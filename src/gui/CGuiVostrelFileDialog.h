@@ -56,15 +56,15 @@ namespace vostrel
             void setEventReceiver(irr::IEventReceiver* receiver) { EventReceiver = receiver; }
 
             CGuiVostrelWindow* getWindow() const { return Window; }
-            CGuiVostrelEditBox* getPathBox() const { return PathBox; }
-            CGuiVostrelEditBox* getNameBox() const { return NameBox; }
-            CGuiVostrelListBox* getFileList() const { return FileList; }
-            CGuiVostrelButton* getSelectButton() const { return SelectButton; }
-            CGuiVostrelButton* getCancelButton() const { return CancelButton; }
-            irr::gui::IGUITreeView* getFolderTree() const { return FolderTree; }
-            irr::gui::IGUIComboBox* getTypeBox() const { return TypeBox; }
-            const std::vector<std::wstring>& getFolderNames() const { return FolderNames; }
-            const std::vector<std::wstring>& getFileNames() const { return FileNames; }
+            CGuiVostrelEditBox* getPathBox() const { return pathBox; }
+            CGuiVostrelEditBox* getNameBox() const { return nameBox; }
+            CGuiVostrelListBox* getFileList() const { return fileList; }
+            CGuiVostrelButton* getSelectButton() const { return selectButton; }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
+            irr::gui::IGUITreeView* getFolderTree() const { return folderTree; }
+            irr::gui::IGUIComboBox* getTypeBox() const { return typeBox; }
+            const std::vector<std::wstring>& getFolderNames() const { return folderNames; }
+            const std::vector<std::wstring>& getFileNames() const { return fileNames; }
 
         private:
             void fillFileList();
@@ -79,23 +79,23 @@ namespace vostrel
 
             irr::s32 Mode;
             CGuiVostrelWindow* Window = nullptr;
-            CGuiVostrelEditBox* PathBox = nullptr;
-            CGuiVostrelEditBox* NameBox = nullptr;
-            CGuiVostrelListBox* FileList = nullptr;
-            CGuiVostrelButton* SelectButton = nullptr;
-            CGuiVostrelButton* CancelButton = nullptr;
-            irr::gui::IGUITreeView* FolderTree = nullptr;
-            irr::gui::IGUIComboBox* TypeBox = nullptr;
+            CGuiVostrelEditBox* pathBox = nullptr;
+            CGuiVostrelEditBox* nameBox = nullptr;
+            CGuiVostrelListBox* fileList = nullptr;
+            CGuiVostrelButton* selectButton = nullptr;
+            CGuiVostrelButton* cancelButton = nullptr;
+            irr::gui::IGUITreeView* folderTree = nullptr;
+            irr::gui::IGUIComboBox* typeBox = nullptr;
             irr::io::IFileSystem* FileSystem = nullptr;
             irr::IEventReceiver* EventReceiver = nullptr;
-            l10n::IL10n* Localizer;
-            std::wstring CurrentFolder;
-            std::wstring ChosenFile;
-            irr::io::path ResultFolder;
-            irr::io::path ChosenFilePath;
+            l10n::IL10n* localizer;
+            std::wstring currentFolder;
+            std::wstring chosenFile;
+            irr::io::path resultFolder;
+            irr::io::path chosenFilePath;
             std::vector<std::wstring> Extensions;
-            std::vector<std::wstring> FolderNames;
-            std::vector<std::wstring> FileNames;
+            std::vector<std::wstring> folderNames;
+            std::vector<std::wstring> fileNames;
         };
     }
 }

@@ -65,16 +65,16 @@ namespace vostrel
             Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
 
             irr::s32 y = u;
-            FontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), Window, -1, true);
-            FontList->grab();
+            fontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), Window, -1, true);
+            fontList->grab();
 
             y += 21 * u / 2;
-            AddButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
-            AddButton->setText(l10n::translateText(L"Add", l10n).c_str());
-            AddButton->setEnabled(false);
-            RemoveButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
-            RemoveButton->setText(l10n::translateText(L"Remove", l10n).c_str());
-            RemoveButton->setEnabled(false);
+            addButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            addButton->setText(l10n::translateText(L"Add", l10n).c_str());
+            addButton->setEnabled(false);
+            removeButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            removeButton->setText(l10n::translateText(L"Remove", l10n).c_str());
+            removeButton->setEnabled(false);
 
             y += 3 * u / 2;
             const std::wstring fontText = l10n::translateText(L"Font:", l10n);
@@ -84,43 +84,43 @@ namespace vostrel
             const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
             irr::gui::IGUIStaticText* fontLabel = env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
             fontLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            FamilyBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
-            FamilyBox->grab();
+            familyBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            familyBox->grab();
 
             y += 3 * u / 2;
             irr::gui::IGUIStaticText* styleLabel = env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
             styleLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            StyleBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
-            StyleBox->setEnabled(false);
-            StyleBox->grab();
+            styleBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            styleBox->setEnabled(false);
+            styleBox->grab();
 
             y += 3 * u / 2;
-            SelectButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
-            SelectButton->setText(l10n::translateText(L"Select", l10n).c_str());
-            CancelButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
-            CancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
+            selectButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            selectButton->setText(l10n::translateText(L"Select", l10n).c_str());
+            cancelButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            cancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
 
             Window->setRelativePosition(Rect(Point(centre.X - 13 * u, centre.Y - (y + 2 * u) / 2), Size(26 * u, y + 2 * u)));
 
             if (FontManager != nullptr)
-                Families = FontManager->getFontFamilies();
-            for (const auto& family : Families)
-                FamilyBox->addItem(toWideString(family.first).c_str(), 0);
-            if (FamilyBox->getItemCount() > 0)
+                families = FontManager->getFontFamilies();
+            for (const auto& family : families)
+                familyBox->addItem(toWideString(family.first).c_str(), 0);
+            if (familyBox->getItemCount() > 0)
             {
-                FamilyBox->setSelected(0);
+                familyBox->setSelected(0);
                 onFamilyChanged();
             }
 
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
-                     AddButton, RemoveButton, SelectButton, CancelButton, FamilyBox, StyleBox, fontLabel, styleLabel})
+                     addButton, removeButton, selectButton, cancelButton, familyBox, styleBox, fontLabel, styleLabel})
                 scaleAsSubElement(e);
         }
 
         CGuiVostrelFontDialog::~CGuiVostrelFontDialog()
         {
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
-                     Window, SelectButton, CancelButton, RemoveButton, AddButton, FontList, FamilyBox, StyleBox})
+                     Window, selectButton, cancelButton, removeButton, addButton, fontList, familyBox, styleBox})
                 if (e != nullptr)
                     e->drop();
         }
@@ -132,54 +132,54 @@ namespace vostrel
 
         void CGuiVostrelFontDialog::setFontString(const std::string& spec)
         {
-            FontString = spec;
-            FontList->clear();
+            fontString = spec;
+            fontList->clear();
             for (const std::string& piece : splitString(spec, ';'))
-                FontList->addItem(toWideString(piece).c_str());
+                fontList->addItem(toWideString(piece).c_str());
         }
 
         void CGuiVostrelFontDialog::updateFontString()
         {
             std::string spec;
-            for (irr::u32 i = 0; i < FontList->getItemCount(); ++i)
+            for (irr::u32 i = 0; i < fontList->getItemCount(); ++i)
             {
                 if (i > 0)
                     spec += ";";
-                spec += toNarrowString(FontList->getListItem(i));
+                spec += toNarrowString(fontList->getListItem(i));
             }
-            FontString = spec;
+            fontString = spec;
         }
 
         void CGuiVostrelFontDialog::onFamilyChanged()
         {
-            StyleBox->clear();
-            const irr::s32 selected = FamilyBox->getSelected();
-            const wchar_t* family = selected >= 0 ? FamilyBox->getItem(static_cast<irr::u32>(selected)) : nullptr;
+            styleBox->clear();
+            const irr::s32 selected = familyBox->getSelected();
+            const wchar_t* family = selected >= 0 ? familyBox->getItem(static_cast<irr::u32>(selected)) : nullptr;
             if (family != nullptr)
             {
-                auto found = Families.find(toNarrowString(family));
-                if (found != Families.end())
+                auto found = families.find(toNarrowString(family));
+                if (found != families.end())
                     for (const std::string& style : found->second)
-                        StyleBox->addItem(toWideString(style).c_str(), 0);
+                        styleBox->addItem(toWideString(style).c_str(), 0);
             }
-            const bool enabled = StyleBox->getItemCount() > 0;
-            StyleBox->setEnabled(enabled);
+            const bool enabled = styleBox->getItemCount() > 0;
+            styleBox->setEnabled(enabled);
             if (enabled)
-                StyleBox->setSelected(0);
-            AddButton->setEnabled(enabled);
+                styleBox->setSelected(0);
+            addButton->setEnabled(enabled);
         }
 
         void CGuiVostrelFontDialog::addAlternative()
         {
-            const irr::s32 family = FamilyBox->getSelected();
-            const irr::s32 style = StyleBox->getSelected();
-            const wchar_t* familyText = family >= 0 ? FamilyBox->getItem(static_cast<irr::u32>(family)) : nullptr;
-            const wchar_t* styleText = style >= 0 ? StyleBox->getItem(static_cast<irr::u32>(style)) : nullptr;
+            const irr::s32 family = familyBox->getSelected();
+            const irr::s32 style = styleBox->getSelected();
+            const wchar_t* familyText = family >= 0 ? familyBox->getItem(static_cast<irr::u32>(family)) : nullptr;
+            const wchar_t* styleText = style >= 0 ? styleBox->getItem(static_cast<irr::u32>(style)) : nullptr;
             if (familyText == nullptr || styleText == nullptr)
                 return;
-            irr::u32 index = FontList->addItem((std::wstring(familyText) + L"|" + styleText).c_str());
+            irr::u32 index = fontList->addItem((std::wstring(familyText) + L"|" + styleText).c_str());
             for (; index > 0; --index)
-                FontList->swapItems(index, index - 1);
+                fontList->swapItems(index, index - 1);
             updateFontString();
         }
 
@@ -191,35 +191,35 @@ namespace vostrel
             switch (event.GUIEvent.EventType)
             {
             case irr::gui::EGET_COMBO_BOX_CHANGED:
-                if (caller != FamilyBox)
+                if (caller != familyBox)
                     return false;
                 onFamilyChanged();
                 return true;
             case irr::gui::EGET_LISTBOX_CHANGED:
-                if (caller != FontList)
+                if (caller != fontList)
                     return false;
-                RemoveButton->setEnabled(FontList->getSelected() >= 0);
+                removeButton->setEnabled(fontList->getSelected() >= 0);
                 return true;
             case irr::gui::EGET_BUTTON_CLICKED:
-                if (caller == AddButton)
+                if (caller == addButton)
                 {
                     addAlternative();
                     return true;
                 }
-                if (caller == RemoveButton)
+                if (caller == removeButton)
                 {
-                    if (FontList->getSelected() >= 0)
+                    if (fontList->getSelected() >= 0)
                     {
-                        FontList->removeItem(static_cast<irr::u32>(FontList->getSelected()));
+                        fontList->removeItem(static_cast<irr::u32>(fontList->getSelected()));
                         updateFontString();
                     }
-                    RemoveButton->setEnabled(false);
+                    removeButton->setEnabled(false);
                     return true;
                 }
                 // The receiver may remove the dialog: post last and leave at once.
-                if (caller == SelectButton)
+                if (caller == selectButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
-                else if (caller == CancelButton)
+                else if (caller == cancelButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
             default:

@@ -32,16 +32,16 @@ namespace vostrel
             const irr::c8* getTypeName() const override;
 
             void setFontString(const std::string& spec);
-            const std::string& getFontString() const { return FontString; }
+            const std::string& getFontString() const { return fontString; }
 
             CGuiVostrelWindow* getWindow() const { return Window; }
-            CGuiVostrelButton* getSelectButton() const { return SelectButton; }
-            CGuiVostrelButton* getCancelButton() const { return CancelButton; }
-            CGuiVostrelButton* getRemoveButton() const { return RemoveButton; }
-            CGuiVostrelButton* getAddButton() const { return AddButton; }
-            irr::gui::IGUIComboBox* getFamilyBox() const { return FamilyBox; }
-            irr::gui::IGUIComboBox* getStyleBox() const { return StyleBox; }
-            irr::gui::IGUIListBox* getFontList() const { return FontList; }
+            CGuiVostrelButton* getSelectButton() const { return selectButton; }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
+            CGuiVostrelButton* getRemoveButton() const { return removeButton; }
+            CGuiVostrelButton* getAddButton() const { return addButton; }
+            irr::gui::IGUIComboBox* getFamilyBox() const { return familyBox; }
+            irr::gui::IGUIComboBox* getStyleBox() const { return styleBox; }
+            irr::gui::IGUIListBox* getFontList() const { return fontList; }
 
         private:
             void updateFontString();
@@ -49,16 +49,16 @@ namespace vostrel
             void addAlternative();
 
             CGuiVostrelWindow* Window = nullptr;
-            CGuiVostrelButton* SelectButton = nullptr;
-            CGuiVostrelButton* CancelButton = nullptr;
-            CGuiVostrelButton* RemoveButton = nullptr;
-            CGuiVostrelButton* AddButton = nullptr;
-            irr::gui::IGUIComboBox* FamilyBox = nullptr;
-            irr::gui::IGUIComboBox* StyleBox = nullptr;
-            irr::gui::IGUIListBox* FontList = nullptr;
-            std::string FontString;
+            CGuiVostrelButton* selectButton = nullptr;
+            CGuiVostrelButton* cancelButton = nullptr;
+            CGuiVostrelButton* removeButton = nullptr;
+            CGuiVostrelButton* addButton = nullptr;
+            irr::gui::IGUIComboBox* familyBox = nullptr;
+            irr::gui::IGUIComboBox* styleBox = nullptr;
+            irr::gui::IGUIListBox* fontList = nullptr;
+            std::string fontString;
             font::IFontManager* FontManager;
-            std::map<std::string, std::vector<std::string>> Families;
+            std::map<std::string, std::vector<std::string>> families;
         };
     }
 }

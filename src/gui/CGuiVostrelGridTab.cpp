@@ -45,14 +45,14 @@ namespace vostrel
         {
             irr::gui::IGUISkin* skin = Environment != nullptr ? Environment->getSkin() : nullptr;
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            Cell = font != nullptr ? static_cast<irr::s32>(font->getDimension(L"X").Height) : 0;
+            cell = font != nullptr ? static_cast<irr::s32>(font->getDimension(L"X").Height) : 0;
             irr::core::dimension2d<irr::s32> p(0, 0);
             if (Parent != nullptr)
                 p = Parent->getRelativePosition().getSize();
-            const irr::s32 w = Cell * static_cast<irr::s32>(GridSize.Width);
-            const irr::s32 h = Cell * static_cast<irr::s32>(GridSize.Height);
-            const irr::s32 x = place(AnchorH, p.Width, w);
-            const irr::s32 y = place(AnchorV, p.Height, h);
+            const irr::s32 w = cell * static_cast<irr::s32>(gridSize.Width);
+            const irr::s32 h = cell * static_cast<irr::s32>(gridSize.Height);
+            const irr::s32 x = place(anchorH, p.Width, w);
+            const irr::s32 y = place(anchorV, p.Height, h);
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
         }
 
@@ -60,13 +60,13 @@ namespace vostrel
         {
             if (Parent != nullptr)
             {
-                if (Dirty)
+                if (dirty)
                 {
                     updateGridPosition();
-                    RememberedParentRect = Parent->getAbsolutePosition();
-                    Dirty = false;
+                    rememberedParentRect = Parent->getAbsolutePosition();
+                    dirty = false;
                 }
-                Dirty = Parent->getAbsolutePosition() != RememberedParentRect;
+                dirty = Parent->getAbsolutePosition() != rememberedParentRect;
             }
             irr::gui::CGUITab::draw();
         }
@@ -74,19 +74,19 @@ namespace vostrel
         void CGuiVostrelGridTab::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUITab::serializeAttributes(out, options);
-            const irr::s32 h = AnchorH >= 0 && AnchorH <= 2 ? AnchorH : EHA_CENTER;
-            const irr::s32 v = AnchorV >= 0 && AnchorV <= 2 ? AnchorV : EVA_CENTER;
+            const irr::s32 h = anchorH >= 0 && anchorH <= 2 ? anchorH : EHA_CENTER;
+            const irr::s32 v = anchorV >= 0 && anchorV <= 2 ? anchorV : EVA_CENTER;
             out->addEnum("AnchorH", HorizontalAnchorNames[h], HorizontalAnchorNames);
             out->addEnum("AnchorV", VerticalAnchorNames[v], VerticalAnchorNames);
-            out->addDimension2d("GridSize", GridSize);
+            out->addDimension2d("GridSize", gridSize);
         }
 
         void CGuiVostrelGridTab::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::CGUITab::deserializeAttributes(in, options);
-            AnchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, EHA_LEFT);
-            AnchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, EVA_TOP);
-            GridSize = readDimensionOr(in, "GridSize", irr::core::dimension2d<irr::u32>(25, 15));
+            anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, EHA_LEFT);
+            anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, EVA_TOP);
+            gridSize = readDimensionOr(in, "GridSize", irr::core::dimension2d<irr::u32>(25, 15));
         }
     }
 }

@@ -23,24 +23,24 @@ namespace vostrel
             void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
             void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
 
-            void setAnchorH(irr::s32 anchor) { AnchorH = anchor; }
-            void setAnchorV(irr::s32 anchor) { AnchorV = anchor; }
-            irr::s32 getAnchorH() const { return AnchorH; }
-            irr::s32 getAnchorV() const { return AnchorV; }
-            void setGridSize(const irr::core::dimension2d<irr::u32>& size) { GridSize = size; }
-            const irr::core::dimension2d<irr::u32>& getGridSize() const { return GridSize; }
-            irr::s32 getCell() const { return Cell; }
+            void setAnchorH(irr::s32 anchor) { anchorH = anchor; }
+            void setAnchorV(irr::s32 anchor) { anchorV = anchor; }
+            irr::s32 getAnchorH() const { return anchorH; }
+            irr::s32 getAnchorV() const { return anchorV; }
+            void setGridSize(const irr::core::dimension2d<irr::u32>& size) { gridSize = size; }
+            const irr::core::dimension2d<irr::u32>& getGridSize() const { return gridSize; }
+            irr::s32 getCell() const { return cell; }
 
             // Places the tab for the current font and parent size.
             void updateGridPosition();
 
         private:
-            irr::s32 Cell = 0;
-            irr::s32 AnchorH = EHA_CENTER;
-            irr::s32 AnchorV = EVA_CENTER;
-            irr::core::dimension2d<irr::u32> GridSize{25, 15};
-            irr::core::rect<irr::s32> RememberedParentRect{0, 0, 0, 0};
-            bool Dirty = false;
+            irr::s32 cell = 0;
+            irr::s32 anchorH = EHA_CENTER;
+            irr::s32 anchorV = EVA_CENTER;
+            irr::core::dimension2d<irr::u32> gridSize{25, 15};
+            irr::core::rect<irr::s32> rememberedParentRect{0, 0, 0, 0};
+            bool dirty = false;
         };
     }
 }

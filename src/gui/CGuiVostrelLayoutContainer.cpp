@@ -48,13 +48,13 @@ namespace vostrel
 
         irr::gui::IGUIElement* CGuiVostrelLayoutContainer::addPortion(irr::s32 fill, irr::s32 size, irr::f32 percent)
         {
-            Portions.emplace_back(fill, size, percent);
+            portions.emplace_back(fill, size, percent);
             if (Environment == nullptr)
                 return nullptr;
             irr::gui::IGUIElement* tab = Environment->addTab(irr::core::rect<irr::s32>(0, 0, 0, 0), this, -1);
             if (tab == nullptr)
                 return nullptr;
-            tab->setName(indexed("Container", Portions.size()).c_str());
+            tab->setName(indexed("Container", portions.size()).c_str());
             scaleOnAllSides(tab);
             return tab;
         }
@@ -116,20 +116,20 @@ namespace vostrel
         {
             if (CGuiVostrelLayoutContainer* outer = findOuterContainer())
             {
-                GridUnit = outer->updateGridUnit();
-                return GridUnit;
+                gridUnit = outer->updateGridUnit();
+                return gridUnit;
             }
             if (Rows != 0 && Columns != 0 && Parent != nullptr)
             {
                 const irr::core::rect<irr::s32>& area = Parent->getRelativePosition();
                 const irr::s32 u = std::min(area.getHeight() / Rows, area.getWidth() / Columns);
-                if (u != GridUnit)
+                if (u != gridUnit)
                 {
-                    GridUnit = u;
+                    gridUnit = u;
                     setSkinSizes(u);
                 }
             }
-            return GridUnit;
+            return gridUnit;
         }
 
         void CGuiVostrelLayoutContainer::updateAbsolutePosition()
@@ -140,9 +140,9 @@ namespace vostrel
 
         void CGuiVostrelLayoutContainer::layoutPortions()
         {
-            if (Portions.empty() || LaidOut)
+            if (portions.empty() || laidOut)
                 return;
-            LaidOut = true;
+            laidOut = true;
 
             setRelativePositionProportional(wholeParent);
             irr::core::dimension2d<irr::s32> area(0, 0);
@@ -157,12 +157,12 @@ namespace vostrel
             {
                 if (child->getType() != irr::gui::EGUIET_TAB)
                     continue;
-                if (tabs.size() < Portions.size())
+                if (tabs.size() < portions.size())
                     tabs.push_back(child);
                 else
                     surplus.push_back(child);
             }
-            while (tabs.size() < Portions.size() && Environment != nullptr)
+            while (tabs.size() < portions.size() && Environment != nullptr)
             {
                 irr::gui::IGUIElement* tab = Environment->addTab(irr::core::rect<irr::s32>(0, 0, 0, 0), this, -1);
                 scaleOnAllSides(tab);
@@ -176,16 +176,16 @@ namespace vostrel
             }
 
             const irr::s32 extent = Direction == ELD_ROWS ? area.Height : area.Width;
-            std::vector<irr::s32> extents(Portions.size(), 0);
+            std::vector<irr::s32> extents(portions.size(), 0);
             irr::s32 fixed = 0;
             irr::s32 fills = 0;
-            for (std::size_t i = 0; i < Portions.size(); ++i)
+            for (std::size_t i = 0; i < portions.size(); ++i)
             {
-                const SLayoutPortion& p = Portions[i];
+                const SLayoutPortion& p = portions[i];
                 if (p.Fill == ELF_FACTOR)
                     extents[i] = static_cast<irr::s32>(static_cast<irr::f32>(extent) * p.Percent);
                 else if (p.Fill == ELF_GRID)
-                    extents[i] = GridUnit * p.Size;
+                    extents[i] = gridUnit * p.Size;
                 else if (p.Fill == ELF_FILL)
                     ++fills;
                 fixed += extents[i];
@@ -193,13 +193,13 @@ namespace vostrel
             if (fills > 0 && fixed < extent)
             {
                 const irr::s32 share = static_cast<irr::s32>(static_cast<irr::f32>(extent - fixed) / static_cast<irr::f32>(fills));
-                for (std::size_t i = 0; i < Portions.size(); ++i)
-                    if (Portions[i].Fill == ELF_FILL)
+                for (std::size_t i = 0; i < portions.size(); ++i)
+                    if (portions[i].Fill == ELF_FILL)
                         extents[i] = share;
             }
 
             irr::s32 offset = 0;
-            for (std::size_t i = 0; i < Portions.size() && i < tabs.size(); ++i)
+            for (std::size_t i = 0; i < portions.size() && i < tabs.size(); ++i)
             {
                 irr::gui::IGUIElement* tab = tabs[i];
                 if (Direction == ELD_ROWS)
@@ -239,9 +239,9 @@ namespace vostrel
         {
             if (!IsVisible)
                 return;
-            if (Parent != nullptr && Parent->getRelativePosition() != RememberedParentRect)
+            if (Parent != nullptr && Parent->getRelativePosition() != rememberedParentRect)
             {
-                RememberedParentRect = Parent->getRelativePosition();
+                rememberedParentRect = Parent->getRelativePosition();
                 layoutPortions();
             }
             irr::gui::IGUIElement::draw();
@@ -258,9 +258,9 @@ namespace vostrel
                 out->addInt("Columns", Columns);
                 out->addInt("FontSize", FontSize);
             }
-            for (std::size_t i = 0; i < Portions.size(); ++i)
+            for (std::size_t i = 0; i < portions.size(); ++i)
             {
-                const SLayoutPortion& p = Portions[i];
+                const SLayoutPortion& p = portions[i];
                 const irr::s32 fill = p.Fill >= ELF_NONE && p.Fill <= ELF_GRID ? p.Fill : ELF_NONE;
                 out->addEnum(indexed("Fill", i + 1).c_str(), LayoutFillNames[fill], LayoutFillNames);
                 if (fill == ELF_FACTOR)
@@ -268,7 +268,7 @@ namespace vostrel
                 else if (fill == ELF_GRID)
                     out->addInt(indexed("Size", i + 1).c_str(), p.Size);
             }
-            out->addEnum(indexed("Fill", Portions.size() + 1).c_str(), LayoutFillNames[ELF_NONE], LayoutFillNames);
+            out->addEnum(indexed("Fill", portions.size() + 1).c_str(), LayoutFillNames[ELF_NONE], LayoutFillNames);
         }
 
         void CGuiVostrelLayoutContainer::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
@@ -277,7 +277,7 @@ namespace vostrel
             Direction = readEnumOr(in, "Direction", LayoutDirectionNames, ELD_ROWS);
             if (CGuiVostrelLayoutContainer* outer = findOuterContainer())
             {
-                GridUnit = outer->updateGridUnit();
+                gridUnit = outer->updateGridUnit();
             }
             else
             {
@@ -286,7 +286,7 @@ namespace vostrel
                 FontSize = readIntOr(in, "FontSize", 90);
             }
 
-            Portions.clear();
+            portions.clear();
             for (std::size_t n = 1; in->existsAttribute(indexed("Fill", n).c_str()); ++n)
             {
                 // "None" and unknown values add no portion; the list goes on.
@@ -300,7 +300,7 @@ namespace vostrel
                     portion.Percent = readFloatOr(in, indexed("Percent", n).c_str(), 1.0f);
                 else if (fill == ELF_GRID)
                     portion.Size = readIntOr(in, indexed("Size", n).c_str(), 10);
-                Portions.push_back(portion);
+                portions.push_back(portion);
             }
             setRelativePositionProportional(wholeParent);
         }

@@ -62,18 +62,18 @@ namespace vostrel
 
             // Appends a portion and its tab (not laid out yet); returns the tab.
             irr::gui::IGUIElement* addPortion(irr::s32 fill, irr::s32 size, irr::f32 percent);
-            irr::u32 getPortionCount() const { return static_cast<irr::u32>(Portions.size()); }
-            const SLayoutPortion& getPortion(irr::u32 index) const { return Portions[index]; }
+            irr::u32 getPortionCount() const { return static_cast<irr::u32>(portions.size()); }
+            const SLayoutPortion& getPortion(irr::u32 index) const { return portions[index]; }
             // The n-th child tab (from 0), or null.
             irr::gui::IGUIElement* getPortionTab(irr::s32 n) const;
             void setDirection(irr::s32 direction) { Direction = direction; }
             irr::s32 getDirection() const { return Direction; }
-            irr::s32 getGridUnit() const { return GridUnit; }
+            irr::s32 getGridUnit() const { return gridUnit; }
             irr::s32 getRows() const { return Rows; }
             irr::s32 getColumns() const { return Columns; }
             irr::s32 getFontSize() const { return FontSize; }
             void setGridSize(irr::s32 rows, irr::s32 columns) { Rows = rows; Columns = columns; }
-            bool isLaidOut() const { return LaidOut; }
+            bool isLaidOut() const { return laidOut; }
 
             // The enclosing container (an ancestor below the root, else an earlier sibling), or null.
             CGuiVostrelLayoutContainer* findOuterContainer() const;
@@ -88,13 +88,13 @@ namespace vostrel
             void setSkinSizes(irr::s32 unit);
 
             irr::s32 Direction = ELD_COLUMNS;
-            std::vector<SLayoutPortion> Portions;
-            irr::s32 GridUnit = 5;
+            std::vector<SLayoutPortion> portions;
+            irr::s32 gridUnit = 5;
             irr::s32 Rows = 80;
             irr::s32 Columns = 120;
             irr::s32 FontSize = 95;
-            irr::core::rect<irr::s32> RememberedParentRect;
-            bool LaidOut = false;
+            irr::core::rect<irr::s32> rememberedParentRect;
+            bool laidOut = false;
             font::IFontManager* FontManager;
         };
     }

@@ -35,13 +35,13 @@ namespace vostrel
         CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                                      const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
                                                      l10n::IL10n* l10n)
-            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), FontManager(fontManager), Localizer(l10n)
+            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), FontManager(fontManager), localizer(l10n)
         {
             Message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
             if (Message != nullptr)
                 Message->grab();
-            setButton(0, l10n::translateText(defaultCaptions[0], Localizer));
-            setButton(1, l10n::translateText(defaultCaptions[1], Localizer));
+            setButton(0, l10n::translateText(defaultCaptions[0], localizer));
+            setButton(1, l10n::translateText(defaultCaptions[1], localizer));
             updateLayout();
         }
 
@@ -80,7 +80,7 @@ namespace vostrel
         void CGuiVostrelMessageBox::setMessage(const std::wstring& text, bool translate)
         {
             if (Message != nullptr)
-                Message->setText((translate ? l10n::translateText(text, Localizer) : text).c_str());
+                Message->setText((translate ? l10n::translateText(text, localizer) : text).c_str());
         }
 
         void CGuiVostrelMessageBox::setButtons(bool ok, bool cancel, bool yes, bool no)
@@ -89,7 +89,7 @@ namespace vostrel
             for (irr::s32 kind = 0; kind < 4; ++kind)
             {
                 if (flags[kind])
-                    setButton(kind, l10n::translateText(defaultCaptions[kind], Localizer));
+                    setButton(kind, l10n::translateText(defaultCaptions[kind], localizer));
                 else
                     removeButton(kind);
             }
@@ -104,7 +104,7 @@ namespace vostrel
                 button = new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), FontManager);
                 button->drop(); // the box, its parent, keeps it
             }
-            button->setText(l10n::translateText(text, Localizer).c_str());
+            button->setText(l10n::translateText(text, localizer).c_str());
             updateLayout();
         }
 

@@ -46,7 +46,7 @@ namespace vostrel
         private:
             irr::gui::IGUIStaticText* Message = nullptr;
             font::IFontManager* FontManager;
-            l10n::IL10n* Localizer;
+            l10n::IL10n* localizer;
             std::map<irr::s32, CGuiVostrelButton*> Buttons;
         };
     }

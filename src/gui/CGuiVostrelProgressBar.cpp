@@ -74,10 +74,10 @@ namespace vostrel
             {
                 const irr::core::rect<irr::s32> parentClip = Parent != nullptr ? Parent->getAbsoluteClippingRect() : AbsoluteClippingRect;
                 const irr::core::rect<irr::s32>* clip = Parent != nullptr ? &parentClip : nullptr;
-                driver->draw2DRectangle(Background, AbsoluteClippingRect, clip);
+                driver->draw2DRectangle(background, AbsoluteClippingRect, clip);
                 irr::core::rect<irr::s32> bar;
                 if (getBarRectangle(bar))
-                    driver->draw2DRectangle(Foreground, bar, clip);
+                    driver->draw2DRectangle(foreground, bar, clip);
             }
             irr::gui::IGUIElement::draw();
         }
@@ -87,8 +87,8 @@ namespace vostrel
             irr::gui::IGUIElement::serializeAttributes(out, options);
             out->addFloat("Pos", Pos);
             out->addInt("Border", Border);
-            out->addColor("Background", Background);
-            out->addColor("Foreground", Foreground);
+            out->addColor("Background", background);
+            out->addColor("Foreground", foreground);
             const irr::s32 direction = Direction >= EPD_RIGHT && Direction <= EPD_UP ? Direction : EPD_RIGHT;
             out->addEnum("Direction", ProgressDirectionNames[direction], ProgressDirectionNames);
         }
@@ -98,8 +98,8 @@ namespace vostrel
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             Pos = readFloatOr(in, "Pos", 0.0f);
             Border = readIntOr(in, "Border", 3);
-            Background = readColorOr(in, "Background", irr::video::SColor(255, 255, 208, 0));
-            Foreground = readColorOr(in, "Foreground", irr::video::SColor(255, 0, 32, 255));
+            background = readColorOr(in, "Background", irr::video::SColor(255, 255, 208, 0));
+            foreground = readColorOr(in, "Foreground", irr::video::SColor(255, 0, 32, 255));
             Direction = readEnumOr(in, "Direction", ProgressDirectionNames, EPD_LEFT);
         }
     }

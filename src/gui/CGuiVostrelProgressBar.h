@@ -38,10 +38,10 @@ namespace vostrel
             irr::s32 getBorder() const { return Border; }
             void setDirection(irr::s32 direction) { Direction = direction; }
             irr::s32 getDirection() const { return Direction; }
-            void setBackgroundColor(const irr::video::SColor& color) { Background = color; }
-            irr::video::SColor getBackgroundColor() const { return Background; }
-            void setForegroundColor(const irr::video::SColor& color) { Foreground = color; }
-            irr::video::SColor getForegroundColor() const { return Foreground; }
+            void setBackgroundColor(const irr::video::SColor& color) { background = color; }
+            irr::video::SColor getBackgroundColor() const { return background; }
+            void setForegroundColor(const irr::video::SColor& color) { foreground = color; }
+            irr::video::SColor getForegroundColor() const { return foreground; }
 
             // The bar's screen rectangle inside the given area; false when nothing is filled.
             static bool computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border, irr::s32 xHeight,
@@ -53,8 +53,8 @@ namespace vostrel
             irr::f32 Pos = 0.0f;
             irr::s32 Border = 3;
             irr::s32 Direction = EPD_RIGHT;
-            irr::video::SColor Background{255, 255, 208, 0};
-            irr::video::SColor Foreground{255, 0, 32, 255};
+            irr::video::SColor background{255, 255, 208, 0};
+            irr::video::SColor foreground{255, 0, 32, 255};
         };
     }
 }

@@ -76,15 +76,15 @@ namespace vostrel
 
             const irr::core::rect<irr::s32> choiceRect(
                 irr::core::position2d<irr::s32>(promptRect.LowerRightCorner.X + i.Height, promptRect.UpperLeftCorner.Y), i);
-            ChoiceBox = env->addComboBox(choiceRect, this, -1);
+            choiceBox = env->addComboBox(choiceRect, this, -1);
             for (const std::wstring& choice : choices)
-                ChoiceBox->addItem(choice.c_str(), 0);
+                choiceBox->addItem(choice.c_str(), 0);
 
             const irr::core::position2d<irr::s32> cancelCorner(choiceRect.LowerRightCorner.X - n.Width,
                                                               choiceRect.LowerRightCorner.Y + i.Height / 2);
-            CancelButton = env->addButton(irr::core::rect<irr::s32>(cancelCorner, n), this, -1, cancelText.c_str());
+            cancelButton = env->addButton(irr::core::rect<irr::s32>(cancelCorner, n), this, -1, cancelText.c_str());
             const irr::core::position2d<irr::s32> okCorner(cancelCorner.X - (i.Height / 2 + k.Width), cancelCorner.Y);
-            OkButton = env->addButton(irr::core::rect<irr::s32>(okCorner, k), this, -1, okText.c_str());
+            okButton = env->addButton(irr::core::rect<irr::s32>(okCorner, k), this, -1, okText.c_str());
 
             if (getCloseButton() != nullptr)
                 getCloseButton()->setVisible(false);
@@ -102,12 +102,12 @@ namespace vostrel
             if (event.EventType != irr::EET_GUI_EVENT || event.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED)
                 return false;
             irr::IEventReceiver* target = EventReceiver != nullptr ? EventReceiver : Parent;
-            if (event.GUIEvent.Caller == OkButton && OkButton != nullptr)
+            if (event.GUIEvent.Caller == okButton && okButton != nullptr)
             {
                 postDialogEvent(this, target, irr::gui::EGET_MESSAGEBOX_OK);
                 return true;
             }
-            if (event.GUIEvent.Caller == CancelButton && CancelButton != nullptr)
+            if (event.GUIEvent.Caller == cancelButton && cancelButton != nullptr)
             {
                 postDialogEvent(this, target, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return true;
@@ -117,25 +117,25 @@ namespace vostrel
 
         const wchar_t* CGuiVostrelSelectDialog::getSelectedText() const
         {
-            if (ChoiceBox == nullptr || ChoiceBox->getItemCount() == 0 || ChoiceBox->getSelected() < 0)
+            if (choiceBox == nullptr || choiceBox->getItemCount() == 0 || choiceBox->getSelected() < 0)
                 return nullptr;
-            return ChoiceBox->getItem(static_cast<irr::u32>(ChoiceBox->getSelected()));
+            return choiceBox->getItem(static_cast<irr::u32>(choiceBox->getSelected()));
         }
 
         irr::s32 CGuiVostrelSelectDialog::getSelectedIndex() const
         {
-            return ChoiceBox != nullptr ? ChoiceBox->getSelected() : -1;
+            return choiceBox != nullptr ? choiceBox->getSelected() : -1;
         }
 
         void CGuiVostrelSelectDialog::selectItem(const std::wstring& text)
         {
-            if (ChoiceBox == nullptr)
+            if (choiceBox == nullptr)
                 return;
-            for (irr::u32 index = 0; index < ChoiceBox->getItemCount(); ++index)
+            for (irr::u32 index = 0; index < choiceBox->getItemCount(); ++index)
             {
-                if (text == ChoiceBox->getItem(index))
+                if (text == choiceBox->getItem(index))
                 {
-                    ChoiceBox->setSelected(static_cast<irr::s32>(index));
+                    choiceBox->setSelected(static_cast<irr::s32>(index));
                     return;
                 }
             }

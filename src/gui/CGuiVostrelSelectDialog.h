@@ -35,14 +35,14 @@ namespace vostrel
             // Not grabbed; null sends to the parent.
             void setEventReceiver(irr::IEventReceiver* receiver) { EventReceiver = receiver; }
 
-            irr::gui::IGUIComboBox* getChoiceBox() const { return ChoiceBox; }
-            irr::gui::IGUIButton* getOkButton() const { return OkButton; }
-            irr::gui::IGUIButton* getCancelButton() const { return CancelButton; }
+            irr::gui::IGUIComboBox* getChoiceBox() const { return choiceBox; }
+            irr::gui::IGUIButton* getOkButton() const { return okButton; }
+            irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
 
         private:
-            irr::gui::IGUIComboBox* ChoiceBox = nullptr;
-            irr::gui::IGUIButton* OkButton = nullptr;
-            irr::gui::IGUIButton* CancelButton = nullptr;
+            irr::gui::IGUIComboBox* choiceBox = nullptr;
+            irr::gui::IGUIButton* okButton = nullptr;
+            irr::gui::IGUIButton* cancelButton = nullptr;
             irr::IEventReceiver* EventReceiver = nullptr;
         };
     }

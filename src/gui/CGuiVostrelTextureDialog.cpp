@@ -51,14 +51,14 @@ namespace vostrel
         CGuiVostrelTextureDialog::CGuiVostrelTextureDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                                            const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
                                                            const std::string& path, l10n::IL10n* l10n)
-            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), LastFolder(path), FontManager(fontManager), Localizer(l10n)
+            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), lastFolder(path), FontManager(fontManager), localizer(l10n)
         {
             Driver = env->getVideoDriver();
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
             const irr::s32 h = measure(font, L"Hello World").Height;
 
-            setText(l10n::translateText(L"Select Texture", Localizer).c_str());
+            setText(l10n::translateText(L"Select Texture", localizer).c_str());
             Point centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
@@ -70,19 +70,19 @@ namespace vostrel
             for (irr::s32 i = 0; i < 8; ++i)
             {
                 const Point corner(h / 2 + (i % 4) * 8 * h, 2 * h + (i / 4) * 8 * h);
-                Images[i] = env->addImage(Rect(corner, Size(8 * h, 8 * h)), this, -1, 0, true);
-                Images[i]->setScaleImage(true);
+                images[i] = env->addImage(Rect(corner, Size(8 * h, 8 * h)), this, -1, 0, true);
+                images[i]->setScaleImage(true);
             }
-            PageBar = env->addScrollBar(true, Rect(Point(h / 2, 18 * h), Size(32 * h, 3 * h / 2)), this, -1);
-            PageBar->setSmallStep(1);
-            PageBar->setLargeStep(1);
+            pageBar = env->addScrollBar(true, Rect(Point(h / 2, 18 * h), Size(32 * h, 3 * h / 2)), this, -1);
+            pageBar->setSmallStep(1);
+            pageBar->setLargeStep(1);
 
             const wchar_t* const captions[] = {L"Cancel", L"Select", L"Add Folder", L"Add Texture"};
             std::wstring texts[4];
             Size largest(0, 0);
             for (int i = 0; i < 4; ++i)
             {
-                texts[i] = l10n::translateText(captions[i], Localizer);
+                texts[i] = l10n::translateText(captions[i], localizer);
                 const Size s = measure(font, texts[i]);
                 largest.Width = std::max(largest.Width, s.Width);
                 largest.Height = std::max(largest.Height, s.Height);
@@ -141,27 +141,27 @@ namespace vostrel
                         Textures.push_back(texture);
                 }
             }
-            PageBar->setPos(0);
-            PageBar->setMin(0);
-            PageBar->setMax(static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(Textures.size()) - 1) / 8)));
+            pageBar->setPos(0);
+            pageBar->setMin(0);
+            pageBar->setMax(static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(Textures.size()) - 1) / 8)));
         }
 
         void CGuiVostrelTextureDialog::updatePage()
         {
-            const irr::s32 page = PageBar->getPos();
+            const irr::s32 page = pageBar->getPos();
             for (irr::u32 i = 0; i < 8; ++i)
             {
                 const irr::u64 index = static_cast<irr::u64>(page < 0 ? 0 : page) * 8 + i;
                 if (!Textures.empty() && page >= 0 && index < Textures.size())
                 {
                     irr::video::ITexture* texture = Textures[static_cast<std::size_t>(index)];
-                    Images[i]->setImage(texture);
-                    Images[i]->setToolTipText(toWideString(texture->getName().getPath().c_str()).c_str());
+                    images[i]->setImage(texture);
+                    images[i]->setToolTipText(toWideString(texture->getName().getPath().c_str()).c_str());
                 }
                 else
                 {
-                    Images[i]->setImage(nullptr);
-                    Images[i]->setToolTipText(L"");
+                    images[i]->setImage(nullptr);
+                    images[i]->setToolTipText(L"");
                 }
             }
         }
@@ -173,15 +173,15 @@ namespace vostrel
             CGuiVostrelWindow::draw();
             if (Driver == nullptr)
                 return;
-            if (SelectedImage != nullptr && SelectedTexture != nullptr && SelectedImage->getImage() == SelectedTexture)
-                Driver->draw2DRectangle(irr::video::SColor(64, 255, 0, 0), SelectedImage->getAbsoluteClippingRect());
-            if (HoveredImage != nullptr && HoveredImage != SelectedImage)
-                Driver->draw2DRectangle(irr::video::SColor(32, 128, 255, 0), HoveredImage->getAbsoluteClippingRect());
+            if (selectedImage != nullptr && selectedTexture != nullptr && selectedImage->getImage() == selectedTexture)
+                Driver->draw2DRectangle(irr::video::SColor(64, 255, 0, 0), selectedImage->getAbsoluteClippingRect());
+            if (hoveredImage != nullptr && hoveredImage != selectedImage)
+                Driver->draw2DRectangle(irr::video::SColor(32, 128, 255, 0), hoveredImage->getAbsoluteClippingRect());
         }
 
         bool CGuiVostrelTextureDialog::isImage(const irr::gui::IGUIElement* element) const
         {
-            return element != nullptr && std::find(std::begin(Images), std::end(Images), element) != std::end(Images);
+            return element != nullptr && std::find(std::begin(images), std::end(images), element) != std::end(images);
         }
 
         void CGuiVostrelTextureDialog::openFileDialog(irr::s32 mode)
@@ -189,24 +189,24 @@ namespace vostrel
             closeFileDialog();
             irr::io::IFileSystem* fs = Environment->getFileSystem();
             const std::string start = fs != nullptr ? fs->getWorkingDirectory().c_str() : "";
-            FileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0), FontManager, mode,
-                                                   start, Localizer);
+            fileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0), FontManager, mode,
+                                                   start, localizer);
             if (mode == 0)
-                FileDialog->setFileExtensions({L".png", L".jpg", L".jpeg", L".bmp", L".tga", L".pcx", L".*"});
-            FileDialog->centerWindow();
-            FileDialog->setVisible(true);
-            FileDialog->setEventReceiver(this);
+                fileDialog->setFileExtensions({L".png", L".jpg", L".jpeg", L".bmp", L".tga", L".pcx", L".*"});
+            fileDialog->centerWindow();
+            fileDialog->setVisible(true);
+            fileDialog->setEventReceiver(this);
         }
 
         void CGuiVostrelTextureDialog::closeFileDialog()
         {
-            if (FileDialog == nullptr)
+            if (fileDialog == nullptr)
                 return;
-            FileDialog->setEventReceiver(nullptr);
-            FileDialog->setVisible(false);
-            addToDeletionQueue(FileDialog);
-            FileDialog->drop();
-            FileDialog = nullptr;
+            fileDialog->setEventReceiver(nullptr);
+            fileDialog->setVisible(false);
+            addToDeletionQueue(fileDialog);
+            fileDialog->drop();
+            fileDialog = nullptr;
         }
 
         void CGuiVostrelTextureDialog::loadChosen()
@@ -214,10 +214,10 @@ namespace vostrel
             irr::io::IFileSystem* fs = Environment->getFileSystem();
             if (fs == nullptr || Driver == nullptr)
                 return;
-            if (FileDialog->getMode() == 2)
+            if (fileDialog->getMode() == 2)
             {
-                const irr::io::path folder = FileDialog->getDirectoryName();
-                LastFolder = folder.c_str();
+                const irr::io::path folder = fileDialog->getDirectoryName();
+                lastFolder = folder.c_str();
                 CWorkingDirectoryGuard guard(fs);
                 if (!guard.changeTo(folder))
                 {
@@ -238,8 +238,8 @@ namespace vostrel
                 list->drop();
                 return;
             }
-            const irr::io::path file = FileDialog->getFileNameP();
-            LastFolder = fs->getFileDir(file).c_str();
+            const irr::io::path file = fileDialog->getFileNameP();
+            lastFolder = fs->getFileDir(file).c_str();
             if (isRegularFile(file.c_str()))
                 Driver->getTexture(file);
         }
@@ -259,7 +259,7 @@ namespace vostrel
                 }
                 if (caller == Buttons[1])
                 {
-                    if (SelectedTexture != nullptr)
+                    if (selectedTexture != nullptr)
                         postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
                     return true;
                 }
@@ -275,37 +275,37 @@ namespace vostrel
                 }
                 return false;
             case irr::gui::EGET_SCROLL_BAR_CHANGED:
-                if (caller == PageBar)
+                if (caller == pageBar)
                     updatePage();
                 return false;
             case irr::gui::EGET_ELEMENT_HOVERED:
             {
                 const bool image = isImage(caller);
-                HoveredImage = image && static_cast<irr::gui::IGUIImage*>(caller)->getImage() != nullptr
+                hoveredImage = image && static_cast<irr::gui::IGUIImage*>(caller)->getImage() != nullptr
                                    ? static_cast<irr::gui::IGUIImage*>(caller)
                                    : nullptr;
                 return image;
             }
             case irr::gui::EGET_ELEMENT_LEFT:
-                if (caller == nullptr || caller != HoveredImage)
+                if (caller == nullptr || caller != hoveredImage)
                     return false;
-                HoveredImage = nullptr;
+                hoveredImage = nullptr;
                 return true;
             case irr::gui::EGET_ELEMENT_FOCUSED:
-                if (caller != nullptr && caller == HoveredImage)
+                if (caller != nullptr && caller == hoveredImage)
                 {
-                    SelectedImage = HoveredImage;
-                    SelectedTexture = SelectedImage->getImage();
-                    Buttons[1]->setEnabled(SelectedTexture != nullptr);
+                    selectedImage = hoveredImage;
+                    selectedTexture = selectedImage->getImage();
+                    Buttons[1]->setEnabled(selectedTexture != nullptr);
                 }
                 return false;
             case irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED:
-                if (FileDialog != nullptr && caller == FileDialog)
+                if (fileDialog != nullptr && caller == fileDialog)
                     closeFileDialog();
                 return false;
             case irr::gui::EGET_FILE_SELECTED:
             case irr::gui::EGET_DIRECTORY_SELECTED:
-                if (FileDialog != nullptr && caller == FileDialog)
+                if (fileDialog != nullptr && caller == fileDialog)
                 {
                     loadChosen();
                     updateTextureList();

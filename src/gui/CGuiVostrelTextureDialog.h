@@ -37,16 +37,16 @@ namespace vostrel
             // Grabs the filter (null offers every texture), rebuilds the list and shows the page.
             void setTextureFilter(ITextureFilter* filter);
             // The texture that was clicked, also after paging; null before a click.
-            irr::video::ITexture* getSelectedTexture() const { return SelectedTexture; }
-            const std::string& getLastFolder() const { return LastFolder; }
+            irr::video::ITexture* getSelectedTexture() const { return selectedTexture; }
+            const std::string& getLastFolder() const { return lastFolder; }
             void updateTextureList();
             void updatePage();
 
-            irr::gui::IGUIImage* getImage(irr::u32 index) const { return index < 8 ? Images[index] : nullptr; }
-            irr::gui::IGUIScrollBar* getPageBar() const { return PageBar; }
+            irr::gui::IGUIImage* getImage(irr::u32 index) const { return index < 8 ? images[index] : nullptr; }
+            irr::gui::IGUIScrollBar* getPageBar() const { return pageBar; }
             // 0 Cancel, 1 Select, 2 Add Folder, 3 Add Texture.
             irr::gui::IGUIButton* getButton(irr::u32 index) const { return index < 4 ? Buttons[index] : nullptr; }
-            CGuiVostrelFileDialog* getFileDialog() const { return FileDialog; }
+            CGuiVostrelFileDialog* getFileDialog() const { return fileDialog; }
             const std::vector<irr::video::ITexture*>& getTextures() const { return Textures; }
 
         private:
@@ -55,18 +55,18 @@ namespace vostrel
             void loadChosen();
             bool isImage(const irr::gui::IGUIElement* element) const;
 
-            irr::gui::IGUIImage* Images[8] = {};
-            irr::gui::IGUIScrollBar* PageBar = nullptr;
+            irr::gui::IGUIImage* images[8] = {};
+            irr::gui::IGUIScrollBar* pageBar = nullptr;
             irr::gui::IGUIButton* Buttons[4] = {};
-            irr::gui::IGUIImage* HoveredImage = nullptr;
-            irr::gui::IGUIImage* SelectedImage = nullptr;
+            irr::gui::IGUIImage* hoveredImage = nullptr;
+            irr::gui::IGUIImage* selectedImage = nullptr;
             irr::video::IVideoDriver* Driver = nullptr;
-            irr::video::ITexture* SelectedTexture = nullptr;
-            std::string LastFolder;
+            irr::video::ITexture* selectedTexture = nullptr;
+            std::string lastFolder;
             ITextureFilter* Filter = nullptr;
             font::IFontManager* FontManager;
-            CGuiVostrelFileDialog* FileDialog = nullptr;
-            l10n::IL10n* Localizer;
+            CGuiVostrelFileDialog* fileDialog = nullptr;
+            l10n::IL10n* localizer;
             std::vector<irr::video::ITexture*> Textures;
         };
     }

@@ -14,7 +14,7 @@ namespace vostrel
             : irr::gui::CGUIWindow(env, parent, id, rectangle)
         {
             Type = toEngineType(ECGET_WINDOW);
-            LaidOut = false;
+            laidOut = false;
             if (env == nullptr)
                 return;
             // A modal screen that holds nothing but this window is its screen already: a GUI
@@ -64,10 +64,10 @@ namespace vostrel
 
         void CGuiVostrelWindow::draw()
         {
-            if (!LaidOut)
+            if (!laidOut)
             {
                 updateAbsolutePosition();
-                LaidOut = true;
+                laidOut = true;
             }
             irr::gui::CGUIWindow::draw();
         }

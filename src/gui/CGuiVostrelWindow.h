@@ -29,13 +29,13 @@ namespace vostrel
             // height on the right and bottom, and centres it in its modal screen.
             void fitAndCenter();
 
-            bool isLaidOut() const { return LaidOut; }
+            bool isLaidOut() const { return laidOut; }
 
         private:
             // Height of "Hello World" in the skin's default font; 0 without a skin font.
             irr::s32 getFontHeight() const;
 
-            bool LaidOut = false;
+            bool laidOut = false;
         };
     }
 }

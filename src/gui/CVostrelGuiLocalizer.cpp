@@ -44,15 +44,15 @@ namespace vostrel
 
             bool CVostrelGuiLocalizer::localizeElement(irr::gui::IGUIElement* element)
             {
-                if (!isRibbon(element) || Localizer == nullptr)
+                if (!isRibbon(element) || localizer == nullptr)
                     return true;
-                irr::io::IAttributes* attributes = writeRibbon(Environment, element);
+                irr::io::IAttributes* attributes = writeRibbon(environment, element);
                 if (attributes == nullptr)
                     return true;
                 // Wide strings all the way: umlauts and the like come through unchanged.
                 auto translate = [&](const std::string& key) {
                     const std::wstring text = attributes->getAttributeAsStringW(key.c_str()).c_str();
-                    attributes->setAttribute(key.c_str(), Localizer->translate(text, true).c_str());
+                    attributes->setAttribute(key.c_str(), localizer->translate(text, true).c_str());
                 };
                 for (std::size_t i = 0;; ++i)
                 {
@@ -74,9 +74,9 @@ namespace vostrel
 
             bool CVostrelGuiLocalizer::restoreElement(irr::gui::IGUIElement* element)
             {
-                if (!isRibbon(element) || Localizer == nullptr)
+                if (!isRibbon(element) || localizer == nullptr)
                     return true;
-                irr::io::IAttributes* attributes = writeRibbon(Environment, element);
+                irr::io::IAttributes* attributes = writeRibbon(environment, element);
                 if (attributes == nullptr)
                     return true;
                 // The ribbon writes no "Item_" keys, so this leaves its texts as they are; a
@@ -95,7 +95,7 @@ namespace vostrel
                     else
                         continue;
                     const std::wstring text = attributes->getAttributeAsStringW(key.c_str()).c_str();
-                    attributes->setAttribute(key.c_str(), Localizer->getDefaultText(text).c_str());
+                    attributes->setAttribute(key.c_str(), localizer->getDefaultText(text).c_str());
                 }
                 readRibbon(element, attributes);
                 return true;

@@ -33,7 +33,7 @@ namespace vostrel
 
         void IGuiCustomFontElement::setCustomFont(const std::string& spec, irr::s32 fontSize)
         {
-            CustomFont = spec;
+            customFont = spec;
             FontSize = fontSize;
             updateFont();
         }
@@ -41,11 +41,11 @@ namespace vostrel
         bool IGuiCustomFontElement::chooseFont(irr::gui::IGUIFont*& font) const
         {
             font = nullptr;
-            if (CustomFont.empty())
+            if (customFont.empty())
                 return true;
             if (!FontManager)
                 return false;
-            font = FontManager->getFont(CustomFont, getScaledFontSize());
+            font = FontManager->getFont(customFont, getScaledFontSize());
             return true;
         }
 
@@ -54,7 +54,7 @@ namespace vostrel
         {
             if (!out)
                 return;
-            out->addString("CustomFont", CustomFont.c_str());
+            out->addString("CustomFont", customFont.c_str());
             out->addInt("FontSize", FontSize);
         }
 
@@ -63,7 +63,7 @@ namespace vostrel
         {
             if (!in)
                 return;
-            CustomFont = in->existsAttribute("CustomFont") ? in->getAttributeAsString("CustomFont").c_str() : "";
+            customFont = in->existsAttribute("CustomFont") ? in->getAttributeAsString("CustomFont").c_str() : "";
             if (in->existsAttribute("FontSize"))
                 FontSize = in->getAttributeAsInt("FontSize");
         }

@@ -33,7 +33,7 @@ namespace vostrel
             irr::s32 getScaledFontSize() const;
             // Sets both, then updateFont.
             void setCustomFont(const std::string& spec, irr::s32 fontSize);
-            const std::string& getCustomFont() const { return CustomFont; }
+            const std::string& getCustomFont() const { return customFont; }
             irr::s32 getFontSize() const { return FontSize; }
             font::IFontManager* getFontManager() const { return FontManager; }
 
@@ -48,7 +48,7 @@ namespace vostrel
             bool chooseFont(irr::gui::IGUIFont*& font) const;
 
             font::IFontManager* FontManager;
-            std::string CustomFont;
+            std::string customFont;
             irr::s32 FontSize = 90;
         };
     }

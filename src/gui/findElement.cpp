@@ -13,7 +13,7 @@ namespace vostrel
             const char* elementName = start->getName();
             const bool nameMatches = name.empty() || name == (elementName ? elementName : "");
             const bool idMatches = id == -1 || id == start->getID();
-            const bool typeMatches = type == kAnyGuiElementType || type == start->getType();
+            const bool typeMatches = type == AnyGuiElementType || type == start->getType();
             if (nameMatches && idMatches && typeMatches)
                 return start;
             for (irr::gui::IGUIElement* child : start->getChildren())

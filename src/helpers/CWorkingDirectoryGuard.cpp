@@ -6,13 +6,13 @@ namespace vostrel
     CWorkingDirectoryGuard::CWorkingDirectoryGuard(irr::io::IFileSystem* fileSystem) : FileSystem(fileSystem)
     {
         if (FileSystem != nullptr)
-            Saved = FileSystem->getWorkingDirectory();
+            saved = FileSystem->getWorkingDirectory();
     }
 
     CWorkingDirectoryGuard::~CWorkingDirectoryGuard()
     {
         if (FileSystem != nullptr)
-            FileSystem->changeWorkingDirectoryTo(Saved);
+            FileSystem->changeWorkingDirectoryTo(saved);
     }
 
     bool CWorkingDirectoryGuard::changeTo(const irr::io::path& folder)

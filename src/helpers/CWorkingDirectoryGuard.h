@@ -18,10 +18,10 @@ namespace vostrel
 
         // False when the folder cannot be entered (the working directory is then unchanged).
         bool changeTo(const irr::io::path& folder);
-        const irr::io::path& getSaved() const { return Saved; }
+        const irr::io::path& getSaved() const { return saved; }
 
     private:
         irr::io::IFileSystem* FileSystem;
-        irr::io::path Saved;
+        irr::io::path saved;
     };
 }

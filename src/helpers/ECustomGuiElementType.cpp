@@ -63,7 +63,7 @@ namespace vostrel
             for (const STypeAndName& entry : TypesAndNames)
                 if (getCustomGuiTypeName(entry.Name) == name)
                     return toEngineType(entry.Type);
-            return kAnyGuiElementType;
+            return AnyGuiElementType;
         }
     }
 }

@@ -31,7 +31,7 @@ namespace vostrel
         };
 
         // "Any element type" in every search for elements: the engine's type count.
-        constexpr irr::gui::EGUI_ELEMENT_TYPE kAnyGuiElementType = irr::gui::EGUIET_COUNT;
+        constexpr irr::gui::EGUI_ELEMENT_TYPE AnyGuiElementType = irr::gui::EGUIET_COUNT;
 
         inline irr::gui::EGUI_ELEMENT_TYPE toEngineType(ECustomGuiElementType type)
         {
@@ -69,7 +69,7 @@ namespace vostrel
 
         // The type name of an own element type id; null for any other id.
         const char* getCustomGuiElementTypeName(irr::s32 type);
-        // The own element type id named so; kAnyGuiElementType for any other name ("EventEditor"
+        // The own element type id named so; AnyGuiElementType for any other name ("EventEditor"
         // names no element type).
         irr::gui::EGUI_ELEMENT_TYPE getCustomGuiElementTypeFromName(const std::string& name);
     }

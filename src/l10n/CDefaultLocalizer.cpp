@@ -22,29 +22,29 @@ namespace vostrel
 
         bool CDefaultLocalizer::localizeElement(irr::gui::IGUIElement* element)
         {
-            return convertElement(element, [this](const std::wstring& text) { return Localizer->translate(text, true); });
+            return convertElement(element, [this](const std::wstring& text) { return localizer->translate(text, true); });
         }
 
         bool CDefaultLocalizer::restoreElement(irr::gui::IGUIElement* element)
         {
-            return convertElement(element, [this](const std::wstring& text) { return Localizer->getDefaultText(text); });
+            return convertElement(element, [this](const std::wstring& text) { return localizer->getDefaultText(text); });
         }
 
         void CDefaultLocalizer::localizeTreeNode(irr::gui::IGUITreeViewNode* node)
         {
-            if (Localizer)
-                convertTreeNode(node, [this](const std::wstring& text) { return Localizer->translate(text, true); });
+            if (localizer)
+                convertTreeNode(node, [this](const std::wstring& text) { return localizer->translate(text, true); });
         }
 
         void CDefaultLocalizer::restoreTreeNode(irr::gui::IGUITreeViewNode* node)
         {
-            if (Localizer)
-                convertTreeNode(node, [this](const std::wstring& text) { return Localizer->getDefaultText(text); });
+            if (localizer)
+                convertTreeNode(node, [this](const std::wstring& text) { return localizer->getDefaultText(text); });
         }
 
         bool CDefaultLocalizer::convertElement(irr::gui::IGUIElement* element, const Converter& convert)
         {
-            if (!element || !Localizer)
+            if (!element || !localizer)
                 return false;
             switch (static_cast<irr::s32>(element->getType()))
             {
@@ -103,9 +103,9 @@ namespace vostrel
         void CDefaultLocalizer::convertAttributes(irr::gui::IGUIElement* element, const char* countName,
                                                   const char* prefix, const char* suffix, const Converter& convert)
         {
-            if (!Environment || !Environment->getFileSystem())
+            if (!environment || !environment->getFileSystem())
                 return;
-            irr::io::IAttributes* attributes = Environment->getFileSystem()->createEmptyAttributes(Environment->getVideoDriver());
+            irr::io::IAttributes* attributes = environment->getFileSystem()->createEmptyAttributes(environment->getVideoDriver());
             if (!attributes)
                 return;
             element->serializeAttributes(attributes);

@@ -40,7 +40,7 @@ namespace vostrel
         }
 
         CL10n::CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& defaultLanguage)
-            : CurrentLanguage(defaultLanguage), DefaultLanguage(defaultLanguage), Environment(env)
+            : currentLanguage(defaultLanguage), defaultLanguage(defaultLanguage), environment(env)
         {
             CDefaultLocalizer* localizer = new CDefaultLocalizer(this, env);
             setCustomLocalizer(irr::gui::EGUIET_COMBO_BOX, localizer);
@@ -50,32 +50,32 @@ namespace vostrel
             // The program's own list box holds its items like the engine's.
             setCustomLocalizer(gui::ECGET_LIST_BOX, localizer);
             localizer->drop();
-            SkippedTypes.push_back(irr::gui::EGUIET_EDIT_BOX);
-            SkippedTypes.push_back(irr::gui::EGUIET_SPIN_BOX);
+            skippedTypes.push_back(irr::gui::EGUIET_EDIT_BOX);
+            skippedTypes.push_back(irr::gui::EGUIET_SPIN_BOX);
             // What a user typed is no caption, in the program's own edit box neither.
-            SkippedTypes.push_back(gui::toEngineType(gui::ECGET_EDIT_BOX));
+            skippedTypes.push_back(gui::toEngineType(gui::ECGET_EDIT_BOX));
         }
 
         CL10n::~CL10n()
         {
-            for (auto& entry : CustomLocalizers)
+            for (auto& entry : customLocalizers)
                 entry.second->drop();
         }
 
         const std::wstring& CL10n::getDefaultLanguage()
         {
-            return DefaultLanguage;
+            return defaultLanguage;
         }
 
         void CL10n::addLanguage(const std::wstring& name, const std::string& file)
         {
-            irr::io::IFileSystem* fs = Environment ? Environment->getFileSystem() : nullptr;
+            irr::io::IFileSystem* fs = environment ? environment->getFileSystem() : nullptr;
             if (!fs || !fs->existFile(file.c_str()))
             {
-                Languages[name] = std::make_pair(true, file);
+                languages[name] = std::make_pair(true, file);
                 return;
             }
-            Languages[name] = std::make_pair(false, file);
+            languages[name] = std::make_pair(false, file);
             irr::io::IReadFile* reader = fs->createAndOpenFile(file.c_str());
             if (!reader)
             {
@@ -113,11 +113,11 @@ namespace vostrel
                     const wchar_t unit = static_cast<wchar_t>(pending | (static_cast<unsigned>(buffer[i]) << 8));
                     if (!machine.feed(unit, key, text))
                         continue;
-                    auto found = Dictionary.find(key);
-                    if (found == Dictionary.end())
-                        found = Dictionary.emplace(key, STranslationEntry(key, true)).first;
-                    if (name != DefaultLanguage)
-                        found->second.Translations[name] = text;
+                    auto found = dictionary.find(key);
+                    if (found == dictionary.end())
+                        found = dictionary.emplace(key, STranslationEntry(key, true)).first;
+                    if (name != defaultLanguage)
+                        found->second.translations[name] = text;
                 }
             }
             if (havePending)
@@ -133,32 +133,32 @@ namespace vostrel
         std::vector<std::wstring> CL10n::getLanguages()
         {
             std::vector<std::wstring> names;
-            for (const auto& entry : Languages)
+            for (const auto& entry : languages)
                 names.push_back(entry.first);
             return names;
         }
 
         void CL10n::setLanguage(const std::wstring& name)
         {
-            if (Environment)
-                restoreElement(Environment->getRootGUIElement());
-            CurrentLanguage = name;
+            if (environment)
+                restoreElement(environment->getRootGUIElement());
+            currentLanguage = name;
         }
 
         const std::wstring& CL10n::getLanguage()
         {
-            return CurrentLanguage;
+            return currentLanguage;
         }
 
         void CL10n::localizeElement(irr::gui::IGUIElement* element, bool recursive)
         {
             if (!element)
                 return;
-            if (!RootElement)
-                RootElement = element;
+            if (!rootElement)
+                rootElement = element;
 
-            const bool excluded = std::find(ExcludedElements.begin(), ExcludedElements.end(), element) != ExcludedElements.end();
-            const bool skipped = std::find(SkippedTypes.begin(), SkippedTypes.end(), element->getType()) != SkippedTypes.end();
+            const bool excluded = std::find(excludedElements.begin(), excludedElements.end(), element) != excludedElements.end();
+            const bool skipped = std::find(skippedTypes.begin(), skippedTypes.end(), element->getType()) != skippedTypes.end();
             if (!excluded && !skipped)
             {
                 if (const wchar_t* caption = element->getText())
@@ -166,8 +166,8 @@ namespace vostrel
                     const std::wstring translated = translate(caption, true);
                     element->setText(translated.c_str());
                 }
-                auto custom = CustomLocalizers.find(element->getType());
-                if (custom != CustomLocalizers.end())
+                auto custom = customLocalizers.find(element->getType());
+                if (custom != customLocalizers.end())
                     custom->second->localizeElement(element);
             }
 
@@ -182,19 +182,19 @@ namespace vostrel
                 element->drop();
             }
 
-            if (element == RootElement)
-                ExcludedElements.clear();
+            if (element == rootElement)
+                excludedElements.clear();
         }
 
         void CL10n::excludeElement(irr::gui::IGUIElement* element)
         {
-            ExcludedElements.push_back(element);
+            excludedElements.push_back(element);
         }
 
         void CL10n::excludeElementType(irr::gui::EGUI_ELEMENT_TYPE type)
         {
-            if (std::find(SkippedTypes.begin(), SkippedTypes.end(), type) == SkippedTypes.end())
-                SkippedTypes.push_back(type);
+            if (std::find(skippedTypes.begin(), skippedTypes.end(), type) == skippedTypes.end())
+                skippedTypes.push_back(type);
         }
 
         void CL10n::noOperation()
@@ -209,14 +209,14 @@ namespace vostrel
                 return;
             }
             localizer->grab();
-            auto found = CustomLocalizers.find(type);
-            if (found != CustomLocalizers.end())
+            auto found = customLocalizers.find(type);
+            if (found != customLocalizers.end())
             {
                 found->second->drop();
                 found->second = localizer;
             }
             else
-                CustomLocalizers.emplace(type, localizer);
+                customLocalizers.emplace(type, localizer);
         }
 
         std::wstring CL10n::translate(const std::wstring& text, bool flag)
@@ -224,31 +224,31 @@ namespace vostrel
             if (text.empty())
                 return std::wstring();
 
-            auto shown = ShownTextIndex.find(text);
-            const std::wstring key = shown != ShownTextIndex.end() ? shown->second : text;
+            auto shown = shownTextIndex.find(text);
+            const std::wstring key = shown != shownTextIndex.end() ? shown->second : text;
 
             std::wstring result;
-            auto found = Dictionary.find(key);
-            if (found != Dictionary.end())
+            auto found = dictionary.find(key);
+            if (found != dictionary.end())
             {
-                auto translation = found->second.Translations.find(CurrentLanguage);
-                if (translation != found->second.Translations.end())
+                auto translation = found->second.translations.find(currentLanguage);
+                if (translation != found->second.translations.end())
                     result = translation->second;
                 else
                 {
-                    found->second.Translations[CurrentLanguage] = std::wstring();
-                    auto language = Languages.find(CurrentLanguage);
-                    if (language != Languages.end())
+                    found->second.translations[currentLanguage] = std::wstring();
+                    auto language = languages.find(currentLanguage);
+                    if (language != languages.end())
                         language->second.first = language->second.first || flag;
                 }
             }
             else
-                found = Dictionary.emplace(key, STranslationEntry(text, flag)).first;
+                found = dictionary.emplace(key, STranslationEntry(text, flag)).first;
 
             if (!result.empty())
-                ShownTextIndex[result] = found->second.Key;
+                shownTextIndex[result] = found->second.key;
             else
-                result = found->second.Key;
+                result = found->second.key;
             return result;
         }
 
@@ -256,10 +256,10 @@ namespace vostrel
         {
             if (text.empty())
                 return std::wstring();
-            auto shown = ShownTextIndex.find(text);
-            const std::wstring& key = shown != ShownTextIndex.end() ? shown->second : text;
-            auto found = Dictionary.find(key);
-            return found != Dictionary.end() ? found->second.Key : text;
+            auto shown = shownTextIndex.find(text);
+            const std::wstring& key = shown != shownTextIndex.end() ? shown->second : text;
+            auto found = dictionary.find(key);
+            return found != dictionary.end() ? found->second.key : text;
         }
 
         void CL10n::restoreElement(irr::gui::IGUIElement* element)
@@ -273,7 +273,7 @@ namespace vostrel
             }
             // Every custom localizer checks the element's type itself (ascending type order).
             std::vector<ICustomLocalizer*> localizers;
-            for (auto& entry : CustomLocalizers)
+            for (auto& entry : customLocalizers)
             {
                 entry.second->grab();
                 localizers.push_back(entry.second);
@@ -295,8 +295,8 @@ namespace vostrel
 
         bool CL10n::isLanguageMissingTexts(const std::wstring& name) const
         {
-            auto found = Languages.find(name);
-            return found != Languages.end() && found->second.first;
+            auto found = languages.find(name);
+            return found != languages.end() && found->second.first;
         }
     }
 }

@@ -39,23 +39,23 @@ namespace vostrel
             void restoreElement(irr::gui::IGUIElement* element) override;
 
             // Inspection (tests, tools).
-            const std::map<std::wstring, STranslationEntry>& getDictionary() const { return Dictionary; }
+            const std::map<std::wstring, STranslationEntry>& getDictionary() const { return dictionary; }
             // The missing-texts flag of a language; false for an unregistered one.
             bool isLanguageMissingTexts(const std::wstring& name) const;
 
         private:
             void readLanguageFile(const std::wstring& name, irr::io::IReadFile* file);
 
-            std::map<irr::s32, ICustomLocalizer*> CustomLocalizers;
-            std::wstring CurrentLanguage;
-            std::wstring DefaultLanguage;
-            std::vector<irr::gui::IGUIElement*> ExcludedElements;
-            std::vector<irr::gui::EGUI_ELEMENT_TYPE> SkippedTypes;
-            irr::gui::IGUIElement* RootElement = nullptr;
-            irr::gui::IGUIEnvironment* Environment;
-            std::map<std::wstring, STranslationEntry> Dictionary;
-            std::map<std::wstring, std::wstring> ShownTextIndex;
-            std::map<std::wstring, std::pair<bool, std::string>> Languages;
+            std::map<irr::s32, ICustomLocalizer*> customLocalizers;
+            std::wstring currentLanguage;
+            std::wstring defaultLanguage;
+            std::vector<irr::gui::IGUIElement*> excludedElements;
+            std::vector<irr::gui::EGUI_ELEMENT_TYPE> skippedTypes;
+            irr::gui::IGUIElement* rootElement = nullptr;
+            irr::gui::IGUIEnvironment* environment;
+            std::map<std::wstring, STranslationEntry> dictionary;
+            std::map<std::wstring, std::wstring> shownTextIndex;
+            std::map<std::wstring, std::pair<bool, std::string>> languages;
         };
     }
 }

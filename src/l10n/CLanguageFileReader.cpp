@@ -7,62 +7,62 @@ namespace vostrel
     {
         void CLanguageFileReader::reset()
         {
-            State = 0;
-            Key.clear();
-            Text.clear();
+            state = 0;
+            key.clear();
+            text.clear();
         }
 
-        bool CLanguageFileReader::feed(wchar_t unit, std::wstring& key, std::wstring& text)
+        bool CLanguageFileReader::feed(wchar_t unit, std::wstring& keyOut, std::wstring& textOut)
         {
-            switch (State)
+            switch (state)
             {
             case 0: // between pairs
                 if (unit == L'"')
-                    State = 1;
+                    state = 1;
                 return false;
             case 1: // in the key
                 if (unit == L'"')
-                    State = 3;
+                    state = 3;
                 else
                 {
-                    Key.push_back(unit);
+                    key.push_back(unit);
                     if (unit == L'\\')
-                        State = 2;
+                        state = 2;
                 }
                 return false;
             case 2: // after a backslash in the key
-                Key.push_back(unit);
-                State = 1;
+                key.push_back(unit);
+                state = 1;
                 return false;
             case 3: // after the key
                 if (unit == L':')
-                    State = 4;
+                    state = 4;
                 return false;
             case 4: // before the text
                 if (unit == L'"')
-                    State = 5;
+                    state = 5;
                 return false;
             case 5: // in the text
                 if (unit == L'"')
-                    State = 7;
+                    state = 7;
                 else
                 {
-                    Text.push_back(unit);
+                    text.push_back(unit);
                     if (unit == L'\\')
-                        State = 6;
+                        state = 6;
                 }
                 return false;
             case 6: // after a backslash in the text
-                Text.push_back(unit);
-                State = 5;
+                text.push_back(unit);
+                state = 5;
                 return false;
             default: // pair complete: this unit is consumed unseen
             {
-                const bool complete = !Key.empty() && !Text.empty();
+                const bool complete = !key.empty() && !text.empty();
                 if (complete)
                 {
-                    key = unescapeText(Key);
-                    text = unescapeText(Text);
+                    keyOut = unescapeText(key);
+                    textOut = unescapeText(text);
                 }
                 reset();
                 return complete;

@@ -12,16 +12,16 @@ namespace vostrel
         class CLanguageFileReader
         {
         public:
-            // Feeds one unit; true when it completed a pair, which is then in key and text.
-            bool feed(wchar_t unit, std::wstring& key, std::wstring& text);
+            // Feeds one unit; true when it completed a pair, which is then in keyOut and textOut.
+            bool feed(wchar_t unit, std::wstring& keyOut, std::wstring& textOut);
             // Back to "between pairs", dropping a pair that is not complete.
             void reset();
-            int getState() const { return State; }
+            int getState() const { return state; }
 
         private:
-            int State = 0;
-            std::wstring Key;
-            std::wstring Text;
+            int state = 0;
+            std::wstring key;
+            std::wstring text;
         };
     }
 }

@@ -17,7 +17,7 @@ namespace vostrel
         public:
             // Neither pointer is grabbed.
             ICustomLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment)
-                : Localizer(localizer), Environment(environment) {}
+                : localizer(localizer), environment(environment) {}
             virtual ~ICustomLocalizer() = default;
 
             // Both return whether the element was one of this localizer's kind.
@@ -25,8 +25,8 @@ namespace vostrel
             virtual bool restoreElement(irr::gui::IGUIElement* element) = 0;
 
         protected:
-            IL10n* Localizer;
-            irr::gui::IGUIEnvironment* Environment;
+            IL10n* localizer;
+            irr::gui::IGUIEnvironment* environment;
         };
     }
 }

@@ -9,13 +9,13 @@ namespace vostrel
         // One dictionary entry: the default-language text and its translations by language.
         struct STranslationEntry
         {
-            STranslationEntry() : Key(), Flag(true) {}
-            STranslationEntry(const std::wstring& key, bool flag) : Key(key), Flag(flag) {}
+            STranslationEntry() : key(), flag(true) {}
+            STranslationEntry(const std::wstring& key, bool flag) : key(key), flag(flag) {}
 
-            std::wstring Key;
+            std::wstring key;
             // True for entries made by a language file, else the flag of the translate call.
-            bool Flag;
-            std::map<std::wstring, std::wstring> Translations;
+            bool flag;
+            std::map<std::wstring, std::wstring> translations;
         };
     }
 }

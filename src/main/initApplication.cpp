@@ -17,7 +17,7 @@ namespace vostrel
 
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
-        const SetupStep setupSteps[] = {
+        const SetupStep SetupSteps[] = {
             initFontManager,
             l10n::initLocalization,
             initFileSystem,
@@ -31,7 +31,7 @@ namespace vostrel
 
     void initApplication(IMainClass* main)
     {
-        for (SetupStep step : setupSteps)
+        for (SetupStep step : SetupSteps)
             step(main);
     }
 }

@@ -10,7 +10,7 @@
 
 namespace vostrel
 {
-    const char* const kSkinFontSpec = "Consolas|Regular;Arial|Regular;DejaVu Sans Mono|Book;DejaVu Sans|Book";
+    const char* const SkinFontSpec = "Consolas|Regular;Arial|Regular;DejaVu Sans Mono|Book;DejaVu Sans|Book";
 
     void initGui(IMainClass* main)
     {
@@ -34,7 +34,7 @@ namespace vostrel
         if (stack)
         {
             command::CStackObserverDefault* observer =
-                new command::CStackObserverDefault(env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, kSkinFontSpec);
+                new command::CStackObserverDefault(env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec);
             stack->setObserver(observer);
             observer->drop();
         }

@@ -23,10 +23,10 @@ namespace vostrel
             void setSceneManager(irr::scene::ISceneManager* sceneManager) override;
             void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) override {}
 
-            irr::scene::ISceneManager* getSceneManager() const { return m_sceneManager; }
+            irr::scene::ISceneManager* getSceneManager() const { return sceneManager; }
 
         private:
-            irr::scene::ISceneManager* m_sceneManager;
+            irr::scene::ISceneManager* sceneManager;
         };
     }
 }

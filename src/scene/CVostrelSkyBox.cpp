@@ -501,16 +501,16 @@ namespace vostrel
         CVostrelSkyBox::CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
                                        f32 timeOfDay, f32 latitude, f32 cloudiness, u32 textureSize)
             : irr::scene::ISceneNode(parent, manager, id),
-              m_timeOfDay(timeOfDay), m_latitude(latitude), m_cloudiness(cloudiness),
-              m_requestedTime(timeOfDay), m_requestedLatitude(latitude), m_requestedCloudiness(cloudiness),
-              m_requestedSize(textureSize < 64 ? 1024 : textureSize), m_textureSize(textureSize < 64 ? 1024 : textureSize),
-              m_box(0, 0, 0, 0, 0, 0), m_indices{0, 1, 2, 3}, m_textures{}
+              timeOfDay(timeOfDay), latitude(latitude), cloudiness(cloudiness),
+              requestedTime(timeOfDay), requestedLatitude(latitude), requestedCloudiness(cloudiness),
+              requestedSize(textureSize < 64 ? 1024 : textureSize), textureSize(textureSize < 64 ? 1024 : textureSize),
+              box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
         {
 #ifdef _DEBUG
             setDebugName("CVostrelSkyBox");
 #endif
             for (int f = 0; f < 6; ++f)
-                m_corners[f] = faceCorners()[f];
+                corners[f] = faceCorners()[f];
             buildGeometry();
             generateStars();
 
@@ -518,41 +518,41 @@ namespace vostrel
             std::vector<u32> image;
             for (u32 f = 0; f < 6; ++f)
             {
-                renderFace(m_corners[f], m_stars, f, m_timeOfDay, m_latitude, m_cloudiness, m_textureSize, image);
-                irr::video::ITexture* texture = m_textures[f];
+                renderFace(corners[f], stars, f, this->timeOfDay, this->latitude, this->cloudiness, this->textureSize, image);
+                irr::video::ITexture* texture = textures[f];
                 if (texture == nullptr)
                     continue;
                 void* target = texture->lock(irr::video::ETLM_WRITE_ONLY, 0);
                 if (target == nullptr)
                     continue;
                 const u32 pitch = texture->getPitch();
-                const u32 row = m_textureSize * 4;
+                const u32 row = this->textureSize * 4;
                 if (pitch == row)
-                    std::memcpy(target, image.data(), static_cast<size_t>(row) * m_textureSize);
+                    std::memcpy(target, image.data(), static_cast<size_t>(row) * this->textureSize);
                 else
-                    for (u32 r = 0; r < m_textureSize; ++r)
+                    for (u32 r = 0; r < this->textureSize; ++r)
                         std::memcpy(static_cast<char*>(target) + static_cast<size_t>(r) * pitch,
-                                    image.data() + static_cast<size_t>(r) * m_textureSize, row);
+                                    image.data() + static_cast<size_t>(r) * this->textureSize, row);
                 texture->unlock();
                 texture->regenerateMipMapLevels();
             }
 
             // Last: every member the worker reads is complete now.
-            m_worker = std::thread(&CVostrelSkyBox::updateThread, this);
+            worker = std::thread(&CVostrelSkyBox::updateThread, this);
         }
 
         CVostrelSkyBox::~CVostrelSkyBox()
         {
             {
-                std::lock_guard<std::mutex> lock(m_requestMutex);
-                m_stop = true;
-                m_requestCondition.notify_all();
+                std::lock_guard<std::mutex> lock(requestMutex);
+                stop = true;
+                requestCondition.notify_all();
             }
-            if (m_worker.joinable())
-                m_worker.join();
+            if (worker.joinable())
+                worker.join();
             irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
             if (driver != nullptr)
-                for (irr::video::ITexture*& texture : m_textures)
+                for (irr::video::ITexture*& texture : textures)
                     if (texture != nullptr)
                     {
                         driver->removeTexture(texture);
@@ -567,10 +567,10 @@ namespace vostrel
                 vector3df position;
                 f32 u = 0, v = 0;
                 skyVertexRow(i, position, u, v);
-                m_vertices[i] = irr::video::S3DVertex(position, faceNormals[i / 4], irr::video::SColor(255, 255, 255, 255),
+                vertices[i] = irr::video::S3DVertex(position, faceNormals[i / 4], irr::video::SColor(255, 255, 255, 255),
                                                       irr::core::vector2df(u, v));
             }
-            for (irr::video::SMaterial& material : m_materials)
+            for (irr::video::SMaterial& material : materials)
             {
                 material.Lighting = false;
                 // 1.8.5 has no "disabled" comparison: ECFN_NEVER (0) switches the depth test off there.
@@ -591,10 +591,10 @@ namespace vostrel
             const u32 generation = ++textureGeneration;
             for (int i = 0; i < 6; ++i)
             {
-                if (m_textures[i] != nullptr && driver != nullptr)
-                    driver->removeTexture(m_textures[i]);
-                m_textures[i] = nullptr;
-                m_materials[i].setTexture(0, nullptr);
+                if (textures[i] != nullptr && driver != nullptr)
+                    driver->removeTexture(textures[i]);
+                textures[i] = nullptr;
+                materials[i].setTexture(0, nullptr);
                 if (driver == nullptr)
                     continue;
                 char name[64];
@@ -602,35 +602,35 @@ namespace vostrel
                 // The faces have no mip maps: create them without, so no upload rebuilds a chain.
                 const bool mipMaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
-                m_textures[i] = driver->addTexture(irr::core::dimension2du(m_textureSize, m_textureSize), name,
+                textures[i] = driver->addTexture(irr::core::dimension2du(textureSize, textureSize), name,
                                                    irr::video::ECF_A8R8G8B8);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
-                m_materials[i].setTexture(0, m_textures[i]);
-                m_materials[i].UseMipMaps = false;
+                materials[i].setTexture(0, textures[i]);
+                materials[i].UseMipMaps = false;
             }
-            const f32 e = 1.0f / (static_cast<f32>(m_textureSize) * 1.5f);
+            const f32 e = 1.0f / (static_cast<f32>(textureSize) * 1.5f);
             for (int i = 0; i < 24; ++i)
             {
                 vector3df position;
                 f32 u = 0, v = 0;
                 skyVertexRow(i, position, u, v);
-                m_vertices[i].TCoords.set(u == 0 ? e : 1.0f - e, v == 0 ? e : 1.0f - e);
+                vertices[i].TCoords.set(u == 0 ? e : 1.0f - e, v == 0 ? e : 1.0f - e);
             }
         }
 
-        void CVostrelSkyBox::generateStars() { generateStars(m_stars); }
+        void CVostrelSkyBox::generateStars() { generateStars(stars); }
 
         void CVostrelSkyBox::requestUpdate()
         {
-            m_requestedTime = m_timeOfDay;
-            m_requestedLatitude = m_latitude;
-            m_requestedCloudiness = m_cloudiness;
-            m_requestedSize = m_textureSize;
+            requestedTime = timeOfDay;
+            requestedLatitude = latitude;
+            requestedCloudiness = cloudiness;
+            requestedSize = textureSize;
             {
-                std::lock_guard<std::mutex> lock(m_requestMutex);
-                m_requested = true;
+                std::lock_guard<std::mutex> lock(requestMutex);
+                requested = true;
             }
-            m_requestCondition.notify_one();
+            requestCondition.notify_one();
         }
 
         void CVostrelSkyBox::updateThread()
@@ -638,83 +638,83 @@ namespace vostrel
             std::vector<u32> images[6];
             for (;;)
             {
-                if (m_stop)
+                if (stop)
                     return;
                 f32 time, latitude, cloudiness;
                 u32 size;
                 {
-                    std::unique_lock<std::mutex> lock(m_requestMutex);
-                    m_requestCondition.wait(lock, [this] { return m_stop.load() || m_requested.load(); });
-                    if (m_stop)
+                    std::unique_lock<std::mutex> lock(requestMutex);
+                    requestCondition.wait(lock, [this] { return stop.load() || requested.load(); });
+                    if (stop)
                         return;
                     // Busy before requested is cleared: isUpdating never sees a gap.
-                    m_busy = true;
-                    m_requested = false;
-                    time = m_requestedTime;
-                    latitude = m_requestedLatitude;
-                    cloudiness = m_requestedCloudiness;
-                    size = m_requestedSize;
+                    busy = true;
+                    requested = false;
+                    time = requestedTime;
+                    latitude = requestedLatitude;
+                    cloudiness = requestedCloudiness;
+                    size = requestedSize;
                 }
                 bool abandoned = false;
                 for (u32 f = 0; f < 6; ++f)
                 {
-                    renderFace(m_corners[f], m_stars, f, time, latitude, cloudiness, size, images[f]);
-                    if (m_stop || m_requested)
+                    renderFace(corners[f], stars, f, time, latitude, cloudiness, size, images[f]);
+                    if (stop || requested)
                     {
                         abandoned = true;
                         break;
                     }
                 }
-                if (!abandoned && !m_stop)
+                if (!abandoned && !stop)
                 {
-                    std::lock_guard<std::mutex> lock(m_faceMutex);
-                    if (m_requestedSize == size)
+                    std::lock_guard<std::mutex> lock(faceMutex);
+                    if (requestedSize == size)
                     {
                         for (int f = 0; f < 6; ++f)
-                            m_readyImages[f].swap(images[f]);
-                        m_ready = true;
+                            readyImages[f].swap(images[f]);
+                        ready = true;
                     }
                 }
                 // Only after the hand-over: waitForUpdate then finds the faces ready.
-                m_busy = false;
+                busy = false;
             }
         }
 
         void CVostrelSkyBox::uploadFaces()
         {
-            if (!m_ready)
+            if (!ready)
                 return;
-            std::lock_guard<std::mutex> lock(m_faceMutex);
-            if (!m_ready)
+            std::lock_guard<std::mutex> lock(faceMutex);
+            if (!ready)
                 return;
-            const size_t pixels = static_cast<size_t>(m_textureSize) * m_textureSize;
+            const size_t pixels = static_cast<size_t>(textureSize) * textureSize;
             for (int f = 0; f < 6; ++f)
             {
-                irr::video::ITexture* texture = m_textures[f];
-                if (texture == nullptr || m_readyImages[f].size() != pixels)
+                irr::video::ITexture* texture = textures[f];
+                if (texture == nullptr || readyImages[f].size() != pixels)
                     continue;
                 void* target = texture->lock(irr::video::ETLM_WRITE_ONLY, 0);
                 if (target == nullptr)
                     continue;
                 const u32 pitch = texture->getPitch();
-                const u32 row = m_textureSize * 4;
+                const u32 row = textureSize * 4;
                 if (pitch == row)
-                    std::memcpy(target, m_readyImages[f].data(), pixels * 4);
+                    std::memcpy(target, readyImages[f].data(), pixels * 4);
                 else
-                    for (u32 r = 0; r < m_textureSize; ++r)
+                    for (u32 r = 0; r < textureSize; ++r)
                         std::memcpy(static_cast<char*>(target) + static_cast<size_t>(r) * pitch,
-                                    m_readyImages[f].data() + static_cast<size_t>(r) * m_textureSize, row);
+                                    readyImages[f].data() + static_cast<size_t>(r) * textureSize, row);
                 texture->unlock();
                 texture->regenerateMipMapLevels();
-                m_materials[f].setTexture(0, texture);
+                materials[f].setTexture(0, texture);
             }
-            m_ready = false;
+            ready = false;
         }
 
         std::vector<u32> CVostrelSkyBox::copyReadyImage(u32 face)
         {
-            std::lock_guard<std::mutex> lock(m_faceMutex);
-            return face < 6 ? m_readyImages[face] : std::vector<u32>();
+            std::lock_guard<std::mutex> lock(faceMutex);
+            return face < 6 ? readyImages[face] : std::vector<u32>();
         }
 
         void CVostrelSkyBox::OnRegisterSceneNode()
@@ -744,7 +744,7 @@ namespace vostrel
             if (camera->isOrthogonal())
             {
                 const vector3df look = (camera->getTarget() - camera->getAbsolutePosition()).normalize();
-                irr::video::ITexture* texture = m_textures[orthogonalFace(look)];
+                irr::video::ITexture* texture = textures[orthogonalFace(look)];
                 if (texture == nullptr)
                     return;
                 const irr::core::dimension2du& textureSize = texture->getOriginalSize();
@@ -765,16 +765,16 @@ namespace vostrel
             driver->setTransform(irr::video::ETS_WORLD, translate * scale);
             for (int i = 0; i < 6; ++i)
             {
-                m_materials[i].setTexture(0, m_textures[i]);
-                driver->setMaterial(m_materials[i]);
-                driver->drawIndexedTriangleFan(&m_vertices[i * 4], 4, m_indices, 2);
+                materials[i].setTexture(0, textures[i]);
+                driver->setMaterial(materials[i]);
+                driver->drawIndexedTriangleFan(&vertices[i * 4], 4, indices, 2);
             }
         }
 
         irr::video::SMaterial& CVostrelSkyBox::getMaterial(u32 i)
         {
-            m_materials[i % 6].setTexture(0, m_textures[i % 6]);
-            return m_materials[i % 6];
+            materials[i % 6].setTexture(0, textures[i % 6]);
+            return materials[i % 6];
         }
 
         irr::scene::ESCENE_NODE_TYPE CVostrelSkyBox::getType() const { return VGSB; }
@@ -786,14 +786,14 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CVostrelSkyBox(newParent, newManager, ID, m_timeOfDay, m_latitude, m_cloudiness,
-                                            m_textureSize);
+            auto* node = new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness,
+                                            textureSize);
             node->cloneMembers(this, newManager);
             for (int i = 0; i < 6; ++i)
             {
-                node->m_materials[i] = m_materials[i];
+                node->materials[i] = materials[i];
                 // The clone draws its own faces.
-                node->m_materials[i].setTexture(0, node->m_textures[i]);
+                node->materials[i].setTexture(0, node->textures[i]);
             }
             return node;
         }
@@ -804,10 +804,10 @@ namespace vostrel
             ISceneNode::serializeAttributes(out, options);
             if (out == nullptr)
                 return;
-            out->addFloat("TimeOfDay", m_timeOfDay);
-            out->addFloat("Latitude", m_latitude);
-            out->addFloat("Cloudiness", m_cloudiness);
-            out->addInt("TextureSize", static_cast<irr::s32>(m_textureSize));
+            out->addFloat("TimeOfDay", timeOfDay);
+            out->addFloat("Latitude", latitude);
+            out->addFloat("Cloudiness", cloudiness);
+            out->addInt("TextureSize", static_cast<irr::s32>(textureSize));
         }
 
         void CVostrelSkyBox::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
@@ -815,8 +815,8 @@ namespace vostrel
             ISceneNode::deserializeAttributes(in, options);
             if (in == nullptr)
                 return;
-            f32 time = m_timeOfDay, latitude = m_latitude, cloudiness = m_cloudiness;
-            irr::s32 size = static_cast<irr::s32>(m_textureSize);
+            f32 time = this->timeOfDay, latitude = this->latitude, cloudiness = this->cloudiness;
+            irr::s32 size = static_cast<irr::s32>(this->textureSize);
             if (in->existsAttribute("TimeOfDay"))
                 time = in->getAttributeAsFloat("TimeOfDay");
             if (in->existsAttribute("Latitude"))
@@ -831,37 +831,37 @@ namespace vostrel
 
         void CVostrelSkyBox::setTimeOfDay(f32 hours)
         {
-            if (!differs(hours, m_timeOfDay))
+            if (!differs(hours, timeOfDay))
                 return;
-            m_timeOfDay = hours;
+            timeOfDay = hours;
             requestUpdate();
         }
 
         void CVostrelSkyBox::setLatitude(f32 degrees)
         {
-            if (!differs(degrees, m_latitude))
+            if (!differs(degrees, latitude))
                 return;
-            m_latitude = degrees;
+            latitude = degrees;
             requestUpdate();
         }
 
         void CVostrelSkyBox::setCloudiness(f32 value)
         {
             value = fromPercent(value);
-            if (!differs(value, m_cloudiness))
+            if (!differs(value, cloudiness))
                 return;
-            m_cloudiness = value;
+            cloudiness = value;
             requestUpdate();
         }
 
         void CVostrelSkyBox::setSkyParameters(f32 timeOfDay, f32 latitude, f32 cloudiness)
         {
             cloudiness = fromPercent(cloudiness);
-            if (!differs(timeOfDay, m_timeOfDay) && !differs(latitude, m_latitude) && !differs(cloudiness, m_cloudiness))
+            if (!differs(timeOfDay, this->timeOfDay) && !differs(latitude, this->latitude) && !differs(cloudiness, this->cloudiness))
                 return;
-            m_timeOfDay = timeOfDay;
-            m_latitude = latitude;
-            m_cloudiness = cloudiness;
+            this->timeOfDay = timeOfDay;
+            this->latitude = latitude;
+            this->cloudiness = cloudiness;
             requestUpdate();
         }
 
@@ -869,24 +869,24 @@ namespace vostrel
         {
             if (size < 64)
                 size = 64;
-            if (size == m_textureSize)
+            if (size == textureSize)
                 return;
-            m_textureSize = size;
+            textureSize = size;
             {
-                std::lock_guard<std::mutex> lock(m_faceMutex);
-                for (std::vector<u32>& image : m_readyImages)
+                std::lock_guard<std::mutex> lock(faceMutex);
+                for (std::vector<u32>& image : readyImages)
                     image.clear();
-                m_ready = false;
+                ready = false;
             }
             createFaceTextures();
             requestUpdate();
         }
 
-        vector3df CVostrelSkyBox::computeSunDirection() const { return computeSunDirection(m_timeOfDay, m_latitude); }
+        vector3df CVostrelSkyBox::computeSunDirection() const { return computeSunDirection(timeOfDay, latitude); }
 
         vector3df CVostrelSkyBox::getLightDirection() const { return -computeSunDirection(); }
 
-        bool CVostrelSkyBox::isUpdating() const { return m_requested || m_busy; }
+        bool CVostrelSkyBox::isUpdating() const { return requested || busy; }
 
         void CVostrelSkyBox::waitForUpdate() const
         {
@@ -894,14 +894,14 @@ namespace vostrel
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
 
-        irr::video::ITexture* CVostrelSkyBox::getFaceTexture(u32 i) const { return i > 5 ? nullptr : m_textures[i]; }
+        irr::video::ITexture* CVostrelSkyBox::getFaceTexture(u32 i) const { return i > 5 ? nullptr : textures[i]; }
 
         bool CVostrelSkyBox::writeXml(irr::io::IXMLWriter* writer) const
         {
             if (writer == nullptr)
                 return false;
-            const std::wstring time = fixed6(m_timeOfDay), latitude = fixed6(m_latitude), cloudiness = fixed6(m_cloudiness);
-            const std::wstring size = std::to_wstring(m_textureSize);
+            const std::wstring time = fixed6(this->timeOfDay), latitude = fixed6(this->latitude), cloudiness = fixed6(this->cloudiness);
+            const std::wstring size = std::to_wstring(this->textureSize);
             writer->writeElement(L"vostrel_skybox", true, L"time_of_day", time.c_str(), L"latitude", latitude.c_str(),
                                  L"cloudiness", cloudiness.c_str(), L"texture_size", size.c_str());
             writer->writeLineBreak();
@@ -927,8 +927,8 @@ namespace vostrel
         {
             if (reader == nullptr)
                 return;
-            f32 time = m_timeOfDay, latitude = m_latitude, cloudiness = m_cloudiness;
-            irr::s32 size = static_cast<irr::s32>(m_textureSize);
+            f32 time = this->timeOfDay, latitude = this->latitude, cloudiness = this->cloudiness;
+            irr::s32 size = static_cast<irr::s32>(this->textureSize);
             if (reader->getAttributeValue(L"time_of_day") != nullptr)
                 time = reader->getAttributeValueAsFloat(L"time_of_day");
             if (reader->getAttributeValue(L"latitude") != nullptr)

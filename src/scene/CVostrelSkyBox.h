@@ -46,7 +46,7 @@ namespace vostrel
 
             void OnRegisterSceneNode() override;
             void render() override;
-            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return m_box; }
+            const irr::core::aabbox3d<irr::f32>& getBoundingBox() const override { return box; }
             irr::video::SMaterial& getMaterial(irr::u32 i) override;
             // None: material-wide operations and the scene writer leave the sky alone.
             irr::u32 getMaterialCount() const override { return 0; }
@@ -58,10 +58,10 @@ namespace vostrel
             void deserializeAttributes(irr::io::IAttributes* in,
                                        irr::io::SAttributeReadWriteOptions* options = 0) override;
 
-            irr::f32 getTimeOfDay() const { return m_timeOfDay; }
-            irr::f32 getLatitude() const { return m_latitude; }
-            irr::f32 getCloudiness() const { return m_cloudiness; }
-            irr::u32 getTextureSize() const { return m_textureSize; }
+            irr::f32 getTimeOfDay() const { return timeOfDay; }
+            irr::f32 getLatitude() const { return latitude; }
+            irr::f32 getCloudiness() const { return cloudiness; }
+            irr::u32 getTextureSize() const { return textureSize; }
 
             // Each stores its value and requests new faces when it differs by more than 0.0001.
             void setTimeOfDay(irr::f32 hours);
@@ -125,11 +125,11 @@ namespace vostrel
 
             // Inspection: finished faces waiting for (or kept after) the upload, a copy of one of
             // them, the node's star list, the face materials and the vertex table.
-            bool hasReadyFaces() const { return m_ready; }
+            bool hasReadyFaces() const { return ready; }
             std::vector<irr::u32> copyReadyImage(irr::u32 face);
-            const std::vector<SSkyStar>& getStars() const { return m_stars; }
-            const irr::video::SMaterial& getFaceMaterial(irr::u32 i) const { return m_materials[i % 6]; }
-            const irr::video::S3DVertex* getVertices() const { return m_vertices; }
+            const std::vector<SSkyStar>& getStars() const { return stars; }
+            const irr::video::SMaterial& getFaceMaterial(irr::u32 i) const { return materials[i % 6]; }
+            const irr::video::S3DVertex* getVertices() const { return vertices; }
 
         private:
             void buildGeometry();
@@ -138,33 +138,33 @@ namespace vostrel
             void requestUpdate();
             void updateThread();
 
-            irr::f32 m_timeOfDay;
-            irr::f32 m_latitude;
-            irr::f32 m_cloudiness;
-            std::atomic<irr::f32> m_requestedTime;
-            std::atomic<irr::f32> m_requestedLatitude;
-            std::atomic<irr::f32> m_requestedCloudiness;
-            std::atomic<irr::u32> m_requestedSize;
-            irr::u32 m_textureSize;
-            irr::core::aabbox3df m_box;
-            irr::u16 m_indices[4];
-            irr::video::S3DVertex m_vertices[24];
-            irr::video::SMaterial m_materials[6];
-            irr::video::ITexture* m_textures[6];
-            std::vector<SSkyStar> m_stars;
+            irr::f32 timeOfDay;
+            irr::f32 latitude;
+            irr::f32 cloudiness;
+            std::atomic<irr::f32> requestedTime;
+            std::atomic<irr::f32> requestedLatitude;
+            std::atomic<irr::f32> requestedCloudiness;
+            std::atomic<irr::u32> requestedSize;
+            irr::u32 textureSize;
+            irr::core::aabbox3df box;
+            irr::u16 indices[4];
+            irr::video::S3DVertex vertices[24];
+            irr::video::SMaterial materials[6];
+            irr::video::ITexture* textures[6];
+            std::vector<SSkyStar> stars;
             // The worker's own copy of the face corners (the vertices' texture coordinates change
             // on the main thread, so the worker never reads the vertex table itself).
-            SFaceCorners m_corners[6];
+            SFaceCorners corners[6];
 
-            std::mutex m_requestMutex;
-            std::condition_variable m_requestCondition;
-            std::atomic<bool> m_stop{false};
-            std::atomic<bool> m_requested{false};
-            std::atomic<bool> m_busy{false};
-            std::atomic<bool> m_ready{false};
-            std::mutex m_faceMutex;
-            std::vector<irr::u32> m_readyImages[6];
-            std::thread m_worker;
+            std::mutex requestMutex;
+            std::condition_variable requestCondition;
+            std::atomic<bool> stop{false};
+            std::atomic<bool> requested{false};
+            std::atomic<bool> busy{false};
+            std::atomic<bool> ready{false};
+            std::mutex faceMutex;
+            std::vector<irr::u32> readyImages[6];
+            std::thread worker;
         };
     }
 }

@@ -14,11 +14,11 @@ namespace vostrel
                 return nullptr;
             // The factory gives its creation reference away: without a parent nothing would keep
             // the node, so it hangs below the scene root.
-            if (parent == nullptr && m_sceneManager != nullptr)
-                parent = m_sceneManager->getRootSceneNode();
+            if (parent == nullptr && sceneManager != nullptr)
+                parent = sceneManager->getRootSceneNode();
             if (parent == nullptr)
                 return nullptr;
-            auto* node = new CVostrelSkyBox(parent, m_sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024);
+            auto* node = new CVostrelSkyBox(parent, sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024);
             node->drop();
             return node;
         }

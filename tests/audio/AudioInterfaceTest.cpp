@@ -71,8 +71,8 @@ TEST_F(AudioInterface, SilentInterfaceMakesNoSoundsAndReadsZero)
 {
     CAudioInterface_None none(smgr());
     none.setMasterVolume(1.0f);
-    EXPECT_EQ(none.createSound2d(0, kTone, 1.0f, 0.0f, true, false), nullptr);
-    EXPECT_EQ(none.createSound3d(0, kTone, {}, {}, 1.0f, 1.0f, true, false), nullptr);
+    EXPECT_EQ(none.createSound2d(0, Tone, 1.0f, 0.0f, true, false), nullptr);
+    EXPECT_EQ(none.createSound3d(0, Tone, {}, {}, 1.0f, 1.0f, true, false), nullptr);
     EXPECT_EQ(none.getMasterVolume(), 0.0f);
     EXPECT_EQ(none.getSpatialVolume(), 0.0f);
     EXPECT_EQ(none.getExtraVolume1(), 0.0f);
@@ -109,15 +109,15 @@ TEST_F(AudioInterface, VolumesAreLimitedToZeroToOne)
 TEST_F(AudioInterface, SoundsOfOneFileShareItsBuffer)
 {
     CAudioInterface_SFML audio(smgr(), fs());
-    ISound2d* a = audio.createSound2d(1, kTone, 1.0f, 0.0f, false, false);
-    const CAudioBuffer* buffer = audio.getCachedBuffer(kTone);
-    ISound2d* b = audio.createSound2d(2, kTone, 0.5f, 3.0f, false, true);
+    ISound2d* a = audio.createSound2d(1, Tone, 1.0f, 0.0f, false, false);
+    const CAudioBuffer* buffer = audio.getCachedBuffer(Tone);
+    ISound2d* b = audio.createSound2d(2, Tone, 0.5f, 3.0f, false, true);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(audio.getCachedBuffer(kTone), buffer);
+    EXPECT_EQ(audio.getCachedBuffer(Tone), buffer);
     EXPECT_EQ(buffer->getReferenceCount(), 2);
-    EXPECT_EQ(buffer->getSize(), irr::s32(readBytes(scratchDir() + "/" + kTone).size()));
+    EXPECT_EQ(buffer->getSize(), irr::s32(readBytes(scratchDir() + "/" + Tone).size()));
 
     // The creation arguments arrive on the sound.
     EXPECT_EQ(b->getId(), 2);
@@ -136,25 +136,25 @@ TEST_F(AudioInterface, SoundsOfOneFileShareItsBuffer)
 
     // clear gives back one reference per file; the sounds never needed the buffer after creation.
     audio.clear();
-    EXPECT_EQ(audio.getCachedBuffer(kTone), buffer);
+    EXPECT_EQ(audio.getCachedBuffer(Tone), buffer);
     EXPECT_EQ(buffer->getReferenceCount(), 1);
     audio.clear();
-    EXPECT_EQ(audio.getCachedBuffer(kTone), nullptr);
+    EXPECT_EQ(audio.getCachedBuffer(Tone), nullptr);
     // Still usable: a new creation reads the file again.
-    ISound2d* c = audio.createSound2d(3, kTone, 1.0f, 0.0f, true, false);
+    ISound2d* c = audio.createSound2d(3, Tone, 1.0f, 0.0f, true, false);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isPlaying());
     c->drop();
     audio.destroyAll();
-    EXPECT_EQ(audio.getCachedBuffer(kTone), nullptr);
+    EXPECT_EQ(audio.getCachedBuffer(Tone), nullptr);
     EXPECT_TRUE(logger.lines.empty());
 }
 
 TEST_F(AudioInterface, SoundHandleOperations)
 {
     CAudioInterface_SFML audio(smgr(), fs());
-    CSound2d* s2 = static_cast<CSound2d*>(audio.createSound2d(1, kTone, 1.0f, 0.0f, false, false));
-    CSound3d* s3 = static_cast<CSound3d*>(audio.createSound3d(2, kTone, {4, 5, 6}, {7, 8, 9}, 0.8f, 2.0f, false, true));
+    CSound2d* s2 = static_cast<CSound2d*>(audio.createSound2d(1, Tone, 1.0f, 0.0f, false, false));
+    CSound3d* s3 = static_cast<CSound3d*>(audio.createSound3d(2, Tone, {4, 5, 6}, {7, 8, 9}, 0.8f, 2.0f, false, true));
     ASSERT_NE(s2, nullptr);
     ASSERT_NE(s3, nullptr);
     ASSERT_NE(s2->getSfmlSound(), nullptr);
@@ -179,7 +179,7 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_FLOAT_EQ(s3->getSfmlSound()->getVolume(), 50.0f);
     s2->setPitch(1.25f);
     EXPECT_FLOAT_EQ(s2->getSfmlSound()->getPitch(), 1.25f);
-    EXPECT_EQ(s2->getName(), kTone);
+    EXPECT_EQ(s2->getName(), Tone);
 
     // play on a playing sound does not restart it; after a stop it starts from the beginning.
     s2->play();
@@ -195,7 +195,7 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_TRUE(s2->isPlaying());
     EXPECT_LT(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
     // A finished sound starts again too.
-    sleepSeconds(kToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
+    sleepSeconds(ToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
     EXPECT_FALSE(s2->isPlaying());
     s2->play();
     EXPECT_TRUE(s2->isPlaying());
@@ -218,8 +218,8 @@ TEST_F(AudioInterface, SoundsWithoutDataDoNothing)
     const SRow rows[] = {
         {"null stream", [] { return new CSound3d(1, nullptr, "n3"); }, [] { return new CSound2d(1, nullptr, "n2"); },
          L"Cannot create sound from nullptr stream."},
-        {"undecodable data", [&] { return audio.createSound3d(1, kText, {}, {}, 1, 1, true, true); },
-         [&] { return audio.createSound2d(1, kText, 1, 0, true, true); }, L"Failed to load sound data from input stream."},
+        {"undecodable data", [&] { return audio.createSound3d(1, Text, {}, {}, 1, 1, true, true); },
+         [&] { return audio.createSound2d(1, Text, 1, 0, true, true); }, L"Failed to load sound data from input stream."},
         {"file name not loadable", [&] { return new CSound3d(1, missing); }, [&] { return new CSound2d(1, missing); },
          L"Failed to load sound file \""},
     };
@@ -260,7 +260,7 @@ TEST_F(AudioInterface, SoundsFromPlainFiles)
     ASSERT_NE(s3.getSfmlSound(), nullptr);
     EXPECT_TRUE(s2.getSfmlSound()->isRelativeToListener());
     EXPECT_FALSE(s3.getSfmlSound()->isRelativeToListener());
-    EXPECT_NEAR(s2.getSfmlSound()->getBuffer()->getDuration().asSeconds(), kToneSeconds, 0.01);
+    EXPECT_NEAR(s2.getSfmlSound()->getBuffer()->getDuration().asSeconds(), ToneSeconds, 0.01);
     EXPECT_TRUE(logger.lines.empty());
 }
 
@@ -313,8 +313,8 @@ TEST_F(AudioInterface, NodeMapBookkeeping)
     CAudioInterface_SFML audio(smgr(), fs());
     irr::scene::ISceneNode* node = smgr()->addEmptySceneNode();
     irr::scene::ISceneNode* stranger = smgr()->addEmptySceneNode();
-    ISound3d* first = audio.createSound3d(1, kTone, {}, {}, 1, 1, false, false);
-    ISound3d* second = audio.createSound3d(2, kTone, {}, {}, 1, 1, false, false);
+    ISound3d* first = audio.createSound3d(1, Tone, {}, {}, 1, 1, false, false);
+    ISound3d* second = audio.createSound3d(2, Tone, {}, {}, 1, 1, false, false);
     CProvider* provider = new CProvider;
     CProvider* other = new CProvider;
     ASSERT_NE(first, nullptr);
@@ -409,9 +409,9 @@ TEST_F(AudioInterface, UpdatePlacesAndSteersAttachedSounds)
     irr::scene::ISceneNode* follower = smgr()->addEmptySceneNode();
     irr::scene::ISceneNode* steered = smgr()->addEmptySceneNode();
     irr::scene::ISceneNode* plain = smgr()->addEmptySceneNode();
-    CSound3d* followSound = static_cast<CSound3d*>(audio.createSound3d(1, kTone, {}, {}, 1, 1, false, false));
-    CSound3d* loopSound = static_cast<CSound3d*>(audio.createSound3d(2, kTone, {}, {}, 1, 1, true, true));
-    CSound3d* onceSound = static_cast<CSound3d*>(audio.createSound3d(3, kTone, {}, {}, 1, 1, true, false));
+    CSound3d* followSound = static_cast<CSound3d*>(audio.createSound3d(1, Tone, {}, {}, 1, 1, false, false));
+    CSound3d* loopSound = static_cast<CSound3d*>(audio.createSound3d(2, Tone, {}, {}, 1, 1, true, true));
+    CSound3d* onceSound = static_cast<CSound3d*>(audio.createSound3d(3, Tone, {}, {}, 1, 1, true, false));
     ASSERT_TRUE(followSound && loopSound && onceSound);
     CProvider* provider = new CProvider;
     provider->play = false;
@@ -475,7 +475,7 @@ TEST_F(AudioInterface, UpdatePlacesAndSteersAttachedSounds)
 // gives a silent sound; a cut after them keeps the complete pages, never more than the whole.
 TEST_F(AudioInterface, CutFilesAreRefusedOrShortened)
 {
-    const std::string whole = readBytes(scratchDir() + "/" + kTone);
+    const std::string whole = readBytes(scratchDir() + "/" + Tone);
     ASSERT_GT(whole.size(), 1000u);
     int refused = 0;
     for (int eighth = 0; eighth <= 8; ++eighth)
@@ -499,7 +499,7 @@ TEST_F(AudioInterface, CutFilesAreRefusedOrShortened)
         else
         {
             EXPECT_TRUE(logger.lines.empty());
-            EXPECT_LE(sound->getSfmlSound()->getBuffer()->getDuration().asSeconds(), kToneSeconds + 0.001);
+            EXPECT_LE(sound->getSfmlSound()->getBuffer()->getDuration().asSeconds(), ToneSeconds + 0.001);
         }
         sound->drop();
     }

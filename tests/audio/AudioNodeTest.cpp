@@ -106,7 +106,7 @@ namespace
         {
             auto* e = new Entry();
             e->type = type;
-            e->file = kTone;
+            e->file = Tone;
             e->volume = volume;
             e->min = min;
             e->max = max;
@@ -222,10 +222,10 @@ TEST_F(AudioNodes, RegisteredSoundsFollowTheParent)
     irr::scene::ISceneNode* holder = addEmpty(root(), {1, 2, 3});
     irr::scene::ISceneNode* parent = addEmpty(holder, {1, 0, 0});
     CAudioNode* node = addAudioNode(parent);
-    node->addSound(sound(kTone, 1));
-    node->addSound(sound(kShort, 1));
-    node->addSound(sound(kShort, 2));
-    node->addSound(sound(kMissing, 3));
+    node->addSound(sound(Tone, 1));
+    node->addSound(sound(Short, 1));
+    node->addSound(sound(Short, 2));
+    node->addSound(sound(Missing, 3));
     smgr()->getRootSceneNode()->updateAbsolutePosition();
     holder->updateAbsolutePosition();
     parent->updateAbsolutePosition();
@@ -239,7 +239,7 @@ TEST_F(AudioNodes, RegisteredSoundsFollowTheParent)
     ASSERT_EQ(ids.size(), 2u);  // 1 and 2; the missing file gave no sound
     auto* first = static_cast<CSound3d*>(ids.at(1).sound);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getName(), kTone);
+    EXPECT_EQ(first->getName(), Tone);
 
     parent->setPosition({-5, 0, 7});
     parent->updateAbsolutePosition();
@@ -395,7 +395,7 @@ TEST_F(AudioNodes, PhysicsAttributesOnlyUnderABody)
     EXPECT_FLOAT_EQ(copy->getSoundData()[0]->min, 12.0f);
     EXPECT_FLOAT_EQ(copy->getSoundData()[0]->max, 80.0f);
     EXPECT_TRUE(copy->getSoundData()[0]->onContact);
-    EXPECT_EQ(copy->getSoundData()[0]->file, kTone);
+    EXPECT_EQ(copy->getSoundData()[0]->file, Tone);
     EXPECT_FLOAT_EQ(copy->getSoundData()[1]->min, 3.0f);
     EXPECT_FLOAT_EQ(copy->getSoundData()[1]->volume, 0.9f);
 
@@ -441,7 +441,7 @@ TEST_F(AudioNodes, DestroyingTheParentSubtreeLeavesNothingBehind)
     irr::scene::ISceneNode* subtree = smgr()->addEmptySceneNode();
     irr::scene::ISceneNode* parent = addEmpty(subtree, {0, 0, 1});
     CAudioNode* node = addAudioNode(parent);
-    node->addSound(sound(kTone, 1, true, true));
+    node->addSound(sound(Tone, 1, true, true));
     CTestBody* body = addBody(subtree);
     auto* physics = new CAudioNodePhysics(body, smgr());
     physics->drop();
@@ -477,7 +477,7 @@ TEST_F(AudioNodes, NodeSoundIsHeardAndFadesWithDistance)
         smgr()->setActiveCamera(camera);
         irr::scene::ISceneNode* parent = addEmpty(root(), {0, 0, 1});
         CAudioNode* node = addAudioNode(parent);
-        node->addSound(sound(kTone, 1, true, true));
+        node->addSound(sound(Tone, 1, true, true));
         parent->updateAbsolutePosition();
         audio.registerAudioNodes(root());
         audio.update();

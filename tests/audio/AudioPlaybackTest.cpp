@@ -18,8 +18,8 @@ using vostrel::audio::ISound3d;
 
 namespace
 {
-    constexpr double kAudible = 100.0; // int16 RMS; the test tones reach about 8000
-    constexpr double kSilent = 5.0;
+    constexpr double Audible = 100.0; // int16 RMS; the test tones reach about 8000
+    constexpr double Silent = 5.0;
 
     void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
@@ -74,7 +74,7 @@ TEST_F(AudioPlayback, GameSoundsFromTheDataArchiveAreAudible)
             sound->drop();
         });
         ASSERT_TRUE(rec.valid);
-        EXPECT_GT(rec.peakWindowRms(), kAudible);
+        EXPECT_GT(rec.peakWindowRms(), Audible);
     }
     EXPECT_TRUE(logger.lines.empty());
 }
@@ -103,16 +103,16 @@ TEST_F(AudioPlayback, VolumesScaleTheOutput)
         SRecording rec = record([&] {
             CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
             audio.setMasterVolume(row.master);
-            ISound2d* sound = audio.createSound2d(1, kTone, row.soundVolume, 0.0f, true, false);
+            ISound2d* sound = audio.createSound2d(1, Tone, row.soundVolume, 0.0f, true, false);
             ASSERT_NE(sound, nullptr);
-            sleepSeconds(kToneSeconds + 0.25);
+            sleepSeconds(ToneSeconds + 0.25);
             sound->drop();
         });
         ASSERT_TRUE(rec.valid);
         const double peak = rec.peakWindowRms();
         if (row.audible)
         {
-            EXPECT_GT(peak, kAudible);
+            EXPECT_GT(peak, Audible);
             if (fullRms == 0.0)
                 fullRms = peak;
             else
@@ -120,7 +120,7 @@ TEST_F(AudioPlayback, VolumesScaleTheOutput)
         }
         else
         {
-            EXPECT_LT(peak, kSilent);
+            EXPECT_LT(peak, Silent);
         }
     }
 }
@@ -135,10 +135,10 @@ TEST_F(AudioPlayback, LoopedSoundGoesOnUntilStopped)
         bool playingAfterLength = false;
         SRecording rec = record([&] {
             CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
-            ISound2d* sound = audio.createSound2d(1, kShort, 1.0f, 0.0f, true, loop);
+            ISound2d* sound = audio.createSound2d(1, Short, 1.0f, 0.0f, true, loop);
             ASSERT_NE(sound, nullptr);
             EXPECT_EQ(sound->isLooping(), loop);
-            sleepSeconds(3.0 * kShortSeconds);
+            sleepSeconds(3.0 * ShortSeconds);
             playingAfterLength = sound->isPlaying();
             sound->stop();
             EXPECT_FALSE(sound->isPlaying());
@@ -147,16 +147,16 @@ TEST_F(AudioPlayback, LoopedSoundGoesOnUntilStopped)
         });
         ASSERT_TRUE(rec.valid);
         EXPECT_EQ(playingAfterLength, loop);
-        const double start = rec.firstLoud(kAudible);
+        const double start = rec.firstLoud(Audible);
         ASSERT_GE(start, 0.0) << "nothing was heard";
         // Well past the end of the first pass and before the stop.
-        const double later = rec.rms(start + 1.6 * kShortSeconds, start + 2.4 * kShortSeconds);
+        const double later = rec.rms(start + 1.6 * ShortSeconds, start + 2.4 * ShortSeconds);
         if (loop)
-            EXPECT_GT(later, kAudible);
+            EXPECT_GT(later, Audible);
         else
-            EXPECT_LT(later, kSilent);
+            EXPECT_LT(later, Silent);
         // The last 0.3 s were recorded after the stop.
-        EXPECT_LT(rec.rms(rec.seconds() - 0.3, rec.seconds()), kSilent);
+        EXPECT_LT(rec.rms(rec.seconds() - 0.3, rec.seconds()), Silent);
     }
 }
 
@@ -170,10 +170,10 @@ TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
         const wchar_t* log;
     };
     const SRow rows[] = {
-        {kMissing, false, L"CAudioBuffer: File \"data/sounds/missing.ogg\" not found."},
-        {kEmpty, true, L"CSound2d: Failed to load sound data from input stream."},
-        {kText, true, L"CSound2d: Failed to load sound data from input stream."},
-        {kCut, true, L"CSound2d: Failed to load sound data from input stream."},
+        {Missing, false, L"CAudioBuffer: File \"data/sounds/missing.ogg\" not found."},
+        {Empty, true, L"CSound2d: Failed to load sound data from input stream."},
+        {Text, true, L"CSound2d: Failed to load sound data from input stream."},
+        {Cut, true, L"CSound2d: Failed to load sound data from input stream."},
     };
     SRecording rec = record([&] {
         CAudioInterface_SFML audio(hub.getSceneManager(), hub.getFileSystem());
@@ -198,17 +198,17 @@ TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
         }
         // A missing file is looked for once; later calls stay quiet and give nothing.
         logger.lines.clear();
-        EXPECT_EQ(audio.createSound2d(7, kMissing, 1.0f, 0.0f, true, false), nullptr);
+        EXPECT_EQ(audio.createSound2d(7, Missing, 1.0f, 0.0f, true, false), nullptr);
         EXPECT_TRUE(logger.lines.empty());
 
-        ISound2d* good = audio.createSound2d(8, kTone, 1.0f, 0.0f, true, false);
+        ISound2d* good = audio.createSound2d(8, Tone, 1.0f, 0.0f, true, false);
         ASSERT_NE(good, nullptr);
         EXPECT_TRUE(good->isPlaying());
-        sleepSeconds(kToneSeconds + 0.2);
+        sleepSeconds(ToneSeconds + 0.2);
         good->drop();
     });
     ASSERT_TRUE(rec.valid);
-    EXPECT_GT(rec.peakWindowRms(), kAudible);
+    EXPECT_GT(rec.peakWindowRms(), Audible);
 }
 
 // A 2D sound stays at the listener wherever the listener goes; a 3D sound is placed in the world.
@@ -234,27 +234,27 @@ TEST_F(AudioPlayback, TwoDimensionalSoundsFollowTheListener)
             audio.setListener({row.listenerX, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});
             if (row.threeD)
             {
-                ISound3d* sound = audio.createSound3d(1, kTone, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, true, false);
+                ISound3d* sound = audio.createSound3d(1, Tone, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, true, false);
                 ASSERT_NE(sound, nullptr);
-                sleepSeconds(kToneSeconds + 0.2);
+                sleepSeconds(ToneSeconds + 0.2);
                 sound->drop();
             }
             else
             {
-                ISound2d* sound = audio.createSound2d(1, kTone, 1.0f, 0.0f, true, false);
+                ISound2d* sound = audio.createSound2d(1, Tone, 1.0f, 0.0f, true, false);
                 ASSERT_NE(sound, nullptr);
-                sleepSeconds(kToneSeconds + 0.2);
+                sleepSeconds(ToneSeconds + 0.2);
                 sound->drop();
             }
             audio.setListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});
         });
         ASSERT_TRUE(rec.valid);
         ASSERT_EQ(rec.channels, 2u);
-        const double start = rec.firstLoud(kSilent);
+        const double start = rec.firstLoud(Silent);
         ASSERT_GE(start, 0.0);
-        const double left = rec.channelRms(0, start, start + kToneSeconds);
-        const double right = rec.channelRms(1, start, start + kToneSeconds);
-        const double level = rec.rms(start, start + kToneSeconds);
+        const double left = rec.channelRms(0, start, start + ToneSeconds);
+        const double right = rec.channelRms(1, start, start + ToneSeconds);
+        const double level = rec.rms(start, start + ToneSeconds);
         if (!row.threeD)
         {
             EXPECT_NEAR(left, right, 0.05 * level) << "a 2D sound is centred";

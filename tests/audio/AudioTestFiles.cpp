@@ -31,14 +31,14 @@ namespace audiotest
         const std::string dir = scratchDir();
         mkdir((dir + "/data").c_str(), 0755);
         mkdir((dir + "/data/sounds").c_str(), 0755);
-        ASSERT_TRUE(writeTone(dir + "/" + kTone, kToneSeconds, 440.0, 12000));
-        ASSERT_TRUE(writeTone(dir + "/" + kShort, kShortSeconds, 660.0, 12000));
-        ASSERT_TRUE(writeTone(diskTone(), kToneSeconds, 440.0, 12000));
-        writeBytes(dir + "/" + kEmpty, "");
-        writeBytes(dir + "/" + kText, "This is a text file, not a sound.\n");
-        const std::string tone = readBytes(dir + "/" + kTone);
+        ASSERT_TRUE(writeTone(dir + "/" + Tone, ToneSeconds, 440.0, 12000));
+        ASSERT_TRUE(writeTone(dir + "/" + Short, ShortSeconds, 660.0, 12000));
+        ASSERT_TRUE(writeTone(diskTone(), ToneSeconds, 440.0, 12000));
+        writeBytes(dir + "/" + Empty, "");
+        writeBytes(dir + "/" + Text, "This is a text file, not a sound.\n");
+        const std::string tone = readBytes(dir + "/" + Tone);
         ASSERT_GT(tone.size(), 200u);
-        writeBytes(dir + "/" + kCut, tone.substr(0, tone.size() / 3));
+        writeBytes(dir + "/" + Cut, tone.substr(0, tone.size() / 3));
         ASSERT_TRUE(packArchive(dir, "sounds.zip"));
         made = true;
     }

@@ -12,35 +12,35 @@ namespace vostrel
             using irr::u64;
             using irr::u8;
 
-            const int WIN_SCORE = SSearchRules::WIN_SCORE;
-            const int INFINITE_SCORE = SSearchRules::INFINITE_SCORE;
-            const auto& SEARCH_ORDER = SSearchRules::COLUMN_ORDER;
+            const int WinScore = SSearchRules::WinScore;
+            const int InfiniteScore = SSearchRules::InfiniteScore;
+            const auto& SearchOrder = SSearchRules::ColumnOrder;
 
-            const int WINDOW_COUNT = SSearchRules::WINDOW_COUNT;
+            const int WindowCount = SSearchRules::WindowCount;
             // At most 13 windows pass through one cell.
-            const int WINDOWS_PER_CELL = 13;
+            const int WindowsPerCell = 13;
             // Window state = own coins + 5 * opponent coins.
-            const int STATE_COUNT = 32;
+            const int StateCount = 32;
 
             // Bit of column c and row r: c * 7 + r (the 7th bit of each column stays clear).
-            const u64 BOTTOM_ROW = 0x0040810204081ULL;
-            const u64 BOARD_MASK = BOTTOM_ROW * 0x3FULL;
+            const u64 BottomRow = 0x0040810204081ULL;
+            const u64 BoardMask = BottomRow * 0x3FULL;
 
             inline u64 cellBit(int column, int row) { return 1ULL << (column * 7 + row); }
 
             struct STables
             {
-                u8 windowsOfCell[BOARD_CELLS][WINDOWS_PER_CELL];
-                u8 windowCount[BOARD_CELLS];
-                u8 windowCells[WINDOW_COUNT][4];
-                s32 score[STATE_COUNT];
-                s32 ownDelta[STATE_COUNT];
-                s32 opponentDelta[STATE_COUNT];
-                s32 centre[BOARD_CELLS];
+                u8 windowsOfCell[BoardCells][WindowsPerCell];
+                u8 windowCount[BoardCells];
+                u8 windowCells[WindowCount][4];
+                s32 score[StateCount];
+                s32 ownDelta[StateCount];
+                s32 opponentDelta[StateCount];
+                s32 centre[BoardCells];
 
                 STables() : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
                 {
-                    for (int w = 0; w < WINDOW_COUNT; ++w)
+                    for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
                         {
                             const int cell = SSearchRules::windows()[w].cells[k];
@@ -58,8 +58,8 @@ namespace vostrel
                             ownDelta[state] = score[state + 1] - score[state];
                             opponentDelta[state] = score[state + 5] - score[state];
                         }
-                    for (int cell = 0; cell < BOARD_CELLS; ++cell)
-                        centre[cell] = SSearchRules::centreWeight(cell % BOARD_COLUMNS);
+                    for (int cell = 0; cell < BoardCells; ++cell)
+                        centre[cell] = SSearchRules::centreWeight(cell % BoardColumns);
                 }
             };
 
@@ -106,10 +106,10 @@ namespace vostrel
                 q = (b >> 8) & (b >> 16);
                 r |= q & (b << 8);
                 r |= q & (b >> 24);
-                return r & (BOARD_MASK ^ occupied);
+                return r & (BoardMask ^ occupied);
             }
 
-            inline u64 playableCells(u64 occupied) { return (occupied + BOTTOM_ROW) & BOARD_MASK; }
+            inline u64 playableCells(u64 occupied) { return (occupied + BottomRow) & BoardMask; }
 
             inline int columnOfBit(u64 bit) { return __builtin_ctzll(bit) / 7; }
 
@@ -117,8 +117,8 @@ namespace vostrel
             {
                 const STables& t;
                 u64 coins[2]; // [0] own, [1] opponent
-                u8 heights[BOARD_COLUMNS];
-                u8 windowState[WINDOW_COUNT];
+                u8 heights[BoardColumns];
+                u8 windowState[WindowCount];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
@@ -172,7 +172,7 @@ namespace vostrel
                     const int saved = evaluation;
                     place<MAXIMISING ? 0 : 1>(column);
                     int value;
-                    if (depth - 1 <= 0 || coinCount == BOARD_CELLS)
+                    if (depth - 1 <= 0 || coinCount == BoardCells)
                     {
                         ++nodes;
                         value = evaluation;
@@ -195,16 +195,16 @@ namespace vostrel
                     const u64 playable = playableCells(occupied);
                     // A winning coin of the mover is the best this node can get.
                     if (completingCells(coins[me], occupied) & playable)
-                        return MAXIMISING ? depth - 1 + WIN_SCORE : -(depth - 1) - WIN_SCORE;
+                        return MAXIMISING ? depth - 1 + WinScore : -(depth - 1) - WinScore;
 
                     if (depth == 1)
                     {
                         // Only leaves below: each is the evaluation after one coin.
-                        int best = MAXIMISING ? -INFINITE_SCORE : INFINITE_SCORE;
-                        for (int column : SEARCH_ORDER)
+                        int best = MAXIMISING ? -InfiniteScore : InfiniteScore;
+                        for (int column : SearchOrder)
                         {
                             const int row = heights[column];
-                            if (row >= BOARD_ROWS)
+                            if (row >= BoardRows)
                                 continue;
                             ++nodes;
                             const int cell = boardCellIndex(column, row);
@@ -234,15 +234,15 @@ namespace vostrel
                         if ((threats & (threats - 1)) != 0)
                         {
                             nodes += 1;
-                            return MAXIMISING ? -(depth - 2) - WIN_SCORE : depth - 2 + WIN_SCORE;
+                            return MAXIMISING ? -(depth - 2) - WinScore : depth - 2 + WinScore;
                         }
                         return child<MAXIMISING>(columnOfBit(threats), depth, alpha, beta);
                     }
 
-                    int best = MAXIMISING ? -INFINITE_SCORE : INFINITE_SCORE;
-                    for (int column : SEARCH_ORDER)
+                    int best = MAXIMISING ? -InfiniteScore : InfiniteScore;
+                    for (int column : SearchOrder)
                     {
-                        if (heights[column] >= BOARD_ROWS)
+                        if (heights[column] >= BoardRows)
                             continue;
                         const int value = child<MAXIMISING>(column, depth, alpha, beta);
                         if (MAXIMISING)
@@ -270,11 +270,11 @@ namespace vostrel
             if (cells == nullptr || heights == nullptr || (own != 1 && own != 2) || depth < 1)
                 return false;
             u64 player[2] = {0, 0};
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int c = 0; c < BoardColumns; ++c)
             {
-                if (heights[c] > BOARD_ROWS)
+                if (heights[c] > BoardRows)
                     return false;
-                for (int r = 0; r < BOARD_ROWS; ++r)
+                for (int r = 0; r < BoardRows; ++r)
                 {
                     const u8 v = cells[boardCellIndex(c, r)];
                     if (v > 2 || (v != 0) != (r < heights[c]))
@@ -289,12 +289,12 @@ namespace vostrel
         u8 CPreviousBitboardSearch::searchColumn(const u8* cells, const u8* heights, u8 own, int depth, u64* nodes)
         {
             if (!canSearch(cells, heights, own, depth))
-                return NO_COLUMN;
+                return NoColumn;
             const STables& t = tables();
             SSearch s(t);
             const u8 opponent = own == 1 ? 2 : 1;
             int evaluation = 0;
-            for (int c = 0; c < BOARD_COLUMNS; ++c)
+            for (int c = 0; c < BoardColumns; ++c)
             {
                 s.heights[c] = heights[c];
                 s.coinCount += heights[c];
@@ -306,7 +306,7 @@ namespace vostrel
                     evaluation += who == 0 ? t.centre[cell] : -t.centre[cell];
                 }
             }
-            for (int w = 0; w < WINDOW_COUNT; ++w)
+            for (int w = 0; w < WindowCount; ++w)
             {
                 int state = 0;
                 for (int k = 0; k < 4; ++k)
@@ -321,27 +321,27 @@ namespace vostrel
 
             const u64 occupied = s.coins[0] | s.coins[1];
             const u64 playable = playableCells(occupied);
-            u8 chosen = NO_COLUMN;
+            u8 chosen = NoColumn;
             if (playable != 0)
             {
                 const u64 wins = completingCells(s.coins[0], occupied) & playable;
                 const u64 threats = completingCells(s.coins[1], occupied) & playable;
-                for (int column : SEARCH_ORDER)
-                    if (chosen == NO_COLUMN && (wins & cellBit(column, s.heights[column])) != 0)
+                for (int column : SearchOrder)
+                    if (chosen == NoColumn && (wins & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
-                for (int column : SEARCH_ORDER)
-                    if (chosen == NO_COLUMN && (threats & cellBit(column, s.heights[column])) != 0)
+                for (int column : SearchOrder)
+                    if (chosen == NoColumn && (threats & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
-                if (chosen == NO_COLUMN)
+                if (chosen == NoColumn)
                 {
-                    int best = -INFINITE_SCORE;
-                    int alpha = -INFINITE_SCORE;
-                    for (int column : SEARCH_ORDER)
+                    int best = -InfiniteScore;
+                    int alpha = -InfiniteScore;
+                    for (int column : SearchOrder)
                     {
-                        if (s.heights[column] >= BOARD_ROWS)
+                        if (s.heights[column] >= BoardRows)
                             continue;
-                        const int value = s.child<true>(column, depth, alpha, INFINITE_SCORE);
-                        if (value > best || chosen == NO_COLUMN)
+                        const int value = s.child<true>(column, depth, alpha, InfiniteScore);
+                        if (value > best || chosen == NoColumn)
                         {
                             best = value;
                             chosen = static_cast<u8>(column);

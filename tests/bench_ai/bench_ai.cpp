@@ -62,7 +62,7 @@ namespace
 
     // The slowest positions found for the plain and for the previous bitboard search among 6000
     // and 100000 random positions of the same kind (the game tests check the choice on them too).
-    const char* const WORST_FOUND[] = {
+    const char* const WorstFound[] = {
 #include "../game/AiHardPositions.inc"
     };
 
@@ -80,7 +80,7 @@ namespace
             if (build(p, moves))
                 set.push_back(p);
         }
-        for (const char* moves : WORST_FOUND)
+        for (const char* moves : WorstFound)
         {
             if (!withWorst)
                 break;
@@ -159,7 +159,7 @@ namespace
         BITBOARD,
         SEARCH_COUNT
     };
-    const char* const SEARCH_NAMES[SEARCH_COUNT] = {"plain", "previous", "bitboard"};
+    const char* const SearchNames[SEARCH_COUNT] = {"plain", "previous", "bitboard"};
     Figures results[2][SEARCH_COUNT]; // [depth 4, depth 7][search]
     std::vector<u8> chosen[2][SEARCH_COUNT];
 
@@ -273,11 +273,11 @@ int main(int argc, char** argv)
             int mismatches = 0;
             for (size_t i = 0; i < chosen[d][k].size() && i < chosen[d][BITBOARD].size(); ++i)
                 mismatches += chosen[d][k][i] != chosen[d][BITBOARD][i];
-            std::printf("               %-8s median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n", SEARCH_NAMES[k],
+            std::printf("               %-8s median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n", SearchNames[k],
                         other.medianUs, other.worstUs, other.worstPosition.c_str(), other.meanNodes,
                         static_cast<unsigned long long>(other.maxNodes));
             std::printf("               ratio %s / bitboard: median %.2f, worst %.2f, mean %.2f; different columns: %d\n",
-                        SEARCH_NAMES[k], other.medianUs / fast.medianUs, other.worstUs / fast.worstUs, other.meanUs / fast.meanUs,
+                        SearchNames[k], other.medianUs / fast.medianUs, other.worstUs / fast.worstUs, other.meanUs / fast.meanUs,
                         mismatches);
             if (mismatches != 0)
                 status = 1;

@@ -19,8 +19,8 @@ namespace
         irr::gui::IGUIFont* getFont(const std::string&, irr::s32) override { return nullptr; }
         void addFont(const std::string&) override {}
         void clearFonts() override {}
-        std::map<std::string, std::vector<std::string>> getFontFamilies() override { return Families; }
-        std::map<std::string, std::vector<std::string>> Families;
+        std::map<std::string, std::vector<std::string>> getFontFamilies() override { return families; }
+        std::map<std::string, std::vector<std::string>> families;
     };
 }
 
@@ -70,7 +70,7 @@ TEST_F(FontDialogTest, SpecificationRoundTrip)
 
 TEST_F(FontDialogTest, AddPutsTheAlternativeOnTopAndRemoveRebuilds)
 {
-    Fonts.Families = {{"Consolas", {"Regular", "Bold"}}, {"Arial", {"Regular"}}};
+    Fonts.families = {{"Consolas", {"Regular", "Bold"}}, {"Arial", {"Regular"}}};
     CGuiVostrelFontDialog* d = make();
     ASSERT_EQ(d->getFamilyBox()->getItemCount(), 2u);
     EXPECT_STREQ(d->getFamilyBox()->getItem(0), L"Arial") << "families in byte order";
@@ -106,7 +106,7 @@ TEST_F(FontDialogTest, NoFontsLeaveBothBoxesEmptyAndAddDisabled)
     send(d, d->getAddButton(), irr::gui::EGET_BUTTON_CLICKED); // nothing selected: nothing added
     EXPECT_EQ(d->getFontString(), "");
     // A family without styles disables the style box and Add again.
-    Fonts.Families = {{"Empty", {}}, {"Full", {"Regular"}}};
+    Fonts.families = {{"Empty", {}}, {"Full", {"Regular"}}};
     CGuiVostrelFontDialog* e = make();
     EXPECT_FALSE(e->getAddButton()->isEnabled());
     selectFamily(e, 1);
@@ -128,7 +128,7 @@ TEST_F(FontDialogTest, LayoutIsTwentySixUnitsWideAndCentred)
 
 TEST_F(FontDialogTest, FactoryDialogPostsAndTheReceiverMayRemoveIt)
 {
-    Fonts.Families = {{"Arial", {"Regular"}}};
+    Fonts.families = {{"Arial", {"Regular"}}};
     CGuiElementFactory factory(Env, &Fonts, nullptr);
     for (bool select : {true, false})
     {

@@ -25,8 +25,8 @@
 
 namespace
 {
-    constexpr int kSkip = 77;
-    constexpr int kWidth = 640, kHeight = 200, kSize = 24;
+    constexpr int Skip = 77;
+    constexpr int Width = 640, Height = 200, Size = 24;
 
     struct SImage
     {
@@ -117,11 +117,11 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY"))
     {
         std::printf("umlautRender: no X display; skipped\n");
-        return kSkip;
+        return Skip;
     }
     irr::SIrrlichtCreationParameters parameters;
     parameters.DriverType = irr::video::EDT_OPENGL;
-    parameters.WindowSize = irr::core::dimension2du(kWidth, kHeight);
+    parameters.WindowSize = irr::core::dimension2du(Width, Height);
     parameters.Bits = 24;
     parameters.Vsync = false;  // vsync under Xvfb kills the first frame
     parameters.LoggingLevel = irr::ELL_WARNING;
@@ -139,14 +139,14 @@ int main(int argc, char** argv)
     const std::string file = manager->findSystemFontFile("DejaVu Sans|Book");
     check(!file.empty(), "DejaVu Sans is installed");
     manager->setDefaultSize(26);  // base 24
-    check(manager->getDefaultSize() == kSize, "the base size is 24");
+    check(manager->getDefaultSize() == Size, "the base size is 24");
 
     const std::wstring texts[] = {L"J\u00fcrgen Gr\u00f6\u00dfe wins the game", L"J\u00fcrgen Gr\u00f6\u00dfe gewinnt das Spiel",
                                   L"Zur\u00fcck zum Men\u00fc"};
     std::vector<irr::core::recti> boxes;
     for (int i = 0; i < 3; ++i)
     {
-        boxes.emplace_back(10, 10 + 60 * i, kWidth - 10, 60 + 60 * i);
+        boxes.emplace_back(10, 10 + 60 * i, Width - 10, 60 + 60 * i);
         auto* text = new vostrel::gui::CGuiVostrelStaticText(texts[i].c_str(), false, false, env, env->getRootGUIElement(),
                                                               -1, boxes.back(), manager);
         text->setOverrideColor(irr::video::SColor(255, 255, 255, 255));
@@ -171,12 +171,12 @@ int main(int argc, char** argv)
     Window child = 0;
     XTranslateCoordinates(x11, window, DefaultRootWindow(x11), 0, 0, &ox, &oy, &child);
     std::remove(shotPath.c_str());
-    const std::string command = "import -window root -crop " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+    const std::string command = "import -window root -crop " + std::to_string(Width) + "x" + std::to_string(Height) +
                                 "+" + std::to_string(ox) + "+" + std::to_string(oy) + " +repage -depth 8 ppm:'" + shotPath + "'";
     check(std::system(command.c_str()) == 0, "import ran");
     SImage shot;
     const bool read = readPpm(shotPath, shot);
-    check(read && shot.Width == kWidth && shot.Height == kHeight, "the screenshot can be read");
+    check(read && shot.Width == Width && shot.Height == Height, "the screenshot can be read");
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
         device->drop();
         return 1;
     }
-    FT_Set_Pixel_Sizes(face, 0, kSize);
+    FT_Set_Pixel_Sizes(face, 0, Size);
     const int ascender = static_cast<int>(face->size->metrics.ascender / 64);
     // The plain letters an umlaut or sharp s would turn into when drawn from the wrong code.
     const std::map<wchar_t, wchar_t> substitute = {{L'\u00fc', L'u'}, {L'\u00f6', L'o'}, {L'\u00df', L's'}};

@@ -150,7 +150,7 @@ namespace
         const irr::u32 index = font->lookupGlyph(L'W');
         ASSERT_NE(index, 0u);
         EXPECT_EQ(font->getPageCount(), 0u);
-        EXPECT_TRUE(font->getGlyph(index)->Failed);
+        EXPECT_TRUE(font->getGlyph(index)->failed);
         EXPECT_FALSE(font->getGlyph(index)->hasImages());
         for (int i = 0; i < 20; ++i)
             font->draw(L"WWW", irr::core::recti(0, 0, 100, 100), irr::video::SColor(255, 0, 0, 0));

@@ -27,8 +27,8 @@ namespace
         {
             std::vector<irr::core::position2di> all;
             for (irr::u32 p = 0; p < font->getPageCount(); ++p)
-                for (irr::u32 i = 0; i < font->getPage(p)->FillPositions.size(); ++i)
-                    all.push_back(font->getPage(p)->FillPositions[i]);
+                for (irr::u32 i = 0; i < font->getPage(p)->fillPositions.size(); ++i)
+                    all.push_back(font->getPage(p)->fillPositions[i]);
             return all;
         }
     };
@@ -170,8 +170,8 @@ namespace
         const irr::u32 aIndex = font->lookupGlyph(L'A');
         std::vector<irr::core::position2di> drawn = drawnPositions();
         ASSERT_EQ(drawn.size(), 2u);
-        const irr::s32 aPen = drawn[0].X - font->getGlyph(aIndex)->Fill.Offset.X;
-        const irr::s32 vPen = drawn[1].X - font->getGlyph(vIndex)->Fill.Offset.X;
+        const irr::s32 aPen = drawn[0].X - font->getGlyph(aIndex)->Fill.offset.X;
+        const irr::s32 vPen = drawn[1].X - font->getGlyph(vIndex)->Fill.offset.X;
         EXPECT_EQ(vPen - aPen, static_cast<irr::s32>(font->getCharacterWidth(L'A')) + pair);
     }
 
@@ -245,18 +245,18 @@ namespace
         const irr::u32 index = font->lookupGlyph(L'O');
         const irr::gui::SGUITTGlyph* glyph = font->getGlyph(index);
         ASSERT_TRUE(glyph->Fill.Page && glyph->Outline.Page);
-        EXPECT_FALSE(glyph->OutlineSpans.empty());
+        EXPECT_FALSE(glyph->outlineSpans.empty());
         // The outline is larger than the fill by about the thickness on every side.
-        EXPECT_GE(glyph->Outline.SourceRect.getWidth(), glyph->Fill.SourceRect.getWidth() + 2);
-        EXPECT_LE(glyph->Outline.SourceRect.getWidth(), glyph->Fill.SourceRect.getWidth() + 5);
-        EXPECT_LT(glyph->Outline.Offset.X, glyph->Fill.Offset.X);
-        EXPECT_GT(glyph->Outline.Offset.Y, glyph->Fill.Offset.Y);
+        EXPECT_GE(glyph->Outline.sourceRect.getWidth(), glyph->Fill.sourceRect.getWidth() + 2);
+        EXPECT_LE(glyph->Outline.sourceRect.getWidth(), glyph->Fill.sourceRect.getWidth() + 5);
+        EXPECT_LT(glyph->Outline.offset.X, glyph->Fill.offset.X);
+        EXPECT_GT(glyph->Outline.offset.Y, glyph->Fill.offset.Y);
         font->draw(L"OO", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
         irr::u32 fills = 0, outlines = 0;
         for (irr::u32 p = 0; p < font->getPageCount(); ++p)
         {
-            fills += font->getPage(p)->FillPositions.size();
-            outlines += font->getPage(p)->OutlinePositions.size();
+            fills += font->getPage(p)->fillPositions.size();
+            outlines += font->getPage(p)->outlinePositions.size();
         }
         EXPECT_EQ(fills, 2u);
         EXPECT_EQ(outlines, 2u);

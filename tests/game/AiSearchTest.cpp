@@ -22,19 +22,19 @@ using irr::u8;
 namespace
 {
 #if defined(__SANITIZE_ADDRESS__)
-    const bool SLOW_BUILD = true;
+    const bool SlowBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    const bool SLOW_BUILD = true;
+    const bool SlowBuild = true;
 #else
-    const bool SLOW_BUILD = false;
+    const bool SlowBuild = false;
 #endif
 #else
-    const bool SLOW_BUILD = false;
+    const bool SlowBuild = false;
 #endif
 
-    const int ORDER[7] = {3, 2, 4, 1, 5, 0, 6};
-    const int WIN = 1000000;
+    const int Order[7] = {3, 2, 4, 1, 5, 0, 6};
+    const int Win = 1000000;
 
     // The reference: a board of columns, searched by plain minimax.
     struct PlainBoard
@@ -177,12 +177,12 @@ namespace
     int minimax(PlainBoard& b, int depth, bool maximising, u8 own, int lastCol, int evaluation)
     {
         if (lastCol >= 0 && lineThrough(b, lastCol, b.height[lastCol] - 1))
-            return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + WIN : -depth - WIN;
+            return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + Win : -depth - Win;
         if (full(b) || depth <= 0)
             return evaluation;
         const u8 mover = maximising ? own : u8(own == 1 ? 2 : 1);
         int best = maximising ? -10000000 : 10000000;
-        for (int c : ORDER)
+        for (int c : Order)
         {
             if (b.height[c] >= 6)
                 continue;
@@ -201,7 +201,7 @@ namespace
     {
         const u8 opponent = own == 1 ? 2 : 1;
         for (u8 p : {own, opponent})
-            for (int c : ORDER)
+            for (int c : Order)
                 if (b.height[c] < 6)
                 {
                     b.cell[c][b.height[c]] = p;
@@ -219,7 +219,7 @@ namespace
         if (immediate >= 0)
             return immediate;
         int best = 0, bestCol = -1;
-        for (int c : ORDER)
+        for (int c : Order)
         {
             if (b.height[c] >= 6)
                 continue;
@@ -238,12 +238,12 @@ namespace
     int prunedMinimax(PlainBoard& b, int depth, int alpha, int beta, bool maximising, u8 own, int lastCol, int evaluation)
     {
         if (lastCol >= 0 && lineThrough(b, lastCol, b.height[lastCol] - 1))
-            return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + WIN : -depth - WIN;
+            return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + Win : -depth - Win;
         if (full(b) || depth <= 0)
             return evaluation;
         const u8 mover = maximising ? own : u8(own == 1 ? 2 : 1);
         int best = maximising ? -10000000 : 10000000;
-        for (int c : ORDER)
+        for (int c : Order)
         {
             if (b.height[c] >= 6)
                 continue;
@@ -267,7 +267,7 @@ namespace
         if (immediate >= 0)
             return immediate;
         int best = 0, bestCol = -1;
-        for (int c : ORDER)
+        for (int c : Order)
         {
             if (b.height[c] >= 6)
                 continue;
@@ -389,19 +389,19 @@ namespace
 
 TEST_F(AiSearchTest, LevelOneChoosesTheColumnOfPlainMinimax)
 {
-    expectMinimaxChoices(1, 4, SLOW_BUILD ? 100 : 400, 0, 36, 20261215);
+    expectMinimaxChoices(1, 4, SlowBuild ? 100 : 400, 0, 36, 20261215);
     EXPECT_EQ(random.draws, 0);
 }
 
 TEST_F(AiSearchTest, LevelTwoChoosesTheColumnOfPlainMinimaxInTheOpening)
 {
-    expectMinimaxChoices(2, 7, SLOW_BUILD ? 3 : 20, 0, 12, 1215);
+    expectMinimaxChoices(2, 7, SlowBuild ? 3 : 20, 0, 12, 1215);
     EXPECT_EQ(random.draws, 0);
 }
 
 TEST_F(AiSearchTest, LevelTwoChoosesTheColumnOfPlainMinimaxInTheMiddleGame)
 {
-    expectMinimaxChoices(2, 7, SLOW_BUILD ? 12 : 100, 12, 34, 2026);
+    expectMinimaxChoices(2, 7, SlowBuild ? 12 : 100, 12, 34, 2026);
     EXPECT_EQ(random.draws, 0);
 }
 
@@ -416,7 +416,7 @@ namespace
     }
 
     // The benchmark's hardest positions, and those that take the current search longest.
-    const char* const HARD_POSITIONS[] = {
+    const char* const HardPositions[] = {
 #include "AiHardPositions.inc"
         "4224", "4401", "54", "165", "561", "06515", "43553336", "533336",
     };
@@ -426,7 +426,7 @@ TEST_F(AiSearchTest, PrunedReferenceAgreesWithMinimax)
 {
     // The larger sets below are checked against prunedChoice; it must agree with the minimax.
     std::mt19937 rng(4711);
-    const int positions = SLOW_BUILD ? 30 : 150;
+    const int positions = SlowBuild ? 30 : 150;
     for (int i = 0; i < positions; ++i)
     {
         const Game g = randomGame(rng, 0, 36);
@@ -441,7 +441,7 @@ TEST_F(AiSearchTest, DepthSevenChoiceEqualsTheReferenceOnTwoThousandPositions)
     // search leaves in its table may change the next one.
     CBitboardSearch search;
     std::mt19937 rng(19);
-    const int positions = SLOW_BUILD ? 150 : 2000;
+    const int positions = SlowBuild ? 150 : 2000;
     int mismatches = 0;
     for (int i = 0; i < positions; ++i)
     {
@@ -458,13 +458,13 @@ TEST_F(AiSearchTest, DepthSevenChoiceEqualsTheReferenceOnTwoThousandPositions)
 
 TEST_F(AiSearchTest, LevelTwoChoosesTheColumnOfPlainMinimaxOnTheHardestPositions)
 {
-    for (const char* moves : HARD_POSITIONS)
+    for (const char* moves : HardPositions)
     {
         const Game g = fromString(moves);
         Player player(g, 2);
         // The minimax without cut-offs takes a while; the slow build checks most of them against
         // the pruned reference.
-        const bool full = !SLOW_BUILD || std::strlen(moves) > 12;
+        const bool full = !SlowBuild || std::strlen(moves) > 12;
         const int expected = full ? minimaxChoice(g.board, g.toMove(), 7) : prunedChoice(g.board, g.toMove(), 7);
         EXPECT_EQ(player.ai.chooseColumn(), expected) << moves;
     }
@@ -477,7 +477,7 @@ TEST_F(AiSearchTest, OneSearchObjectServesEitherSideAndAnyDepth)
     // common: the same positions for the other player, or a position again at another depth.
     CBitboardSearch search;
     std::mt19937 rng(314);
-    const int positions = SLOW_BUILD ? 20 : 150;
+    const int positions = SlowBuild ? 20 : 150;
     for (int i = 0; i < positions; ++i)
     {
         const Game g = randomGame(rng, 0, 30);
@@ -496,7 +496,7 @@ TEST_F(AiSearchTest, WholeGamesOfComputerPlayersFollowTheReference)
     // games from a few random openings; every move must be the reference's.
     struct Case { int first; int second; unsigned seed; };
     const Case cases[] = {{2, 2, 1}, {2, 2, 2}, {2, 2, 3}, {2, 2, 4}, {1, 2, 5}, {2, 1, 6}, {1, 1, 7}, {2, 2, 8}};
-    const int games = SLOW_BUILD ? 2 : int(sizeof(cases) / sizeof(cases[0]));
+    const int games = SlowBuild ? 2 : int(sizeof(cases) / sizeof(cases[0]));
     for (int k = 0; k < games; ++k)
     {
         std::mt19937 rng(cases[k].seed);
@@ -536,10 +536,10 @@ TEST_F(AiSearchTest, LevelTwoTurnsOnTheHardestPositionsTakeLittleTime)
 {
     // The player searches with the bitboard search: the plain search needs well over a second for
     // these positions together, the bitboard search a few milliseconds. The bound is generous.
-    if (SLOW_BUILD)
+    if (SlowBuild)
         GTEST_SKIP() << "timing is meaningless under the sanitizers";
     std::vector<Player*> players;
-    for (const char* moves : HARD_POSITIONS)
+    for (const char* moves : HardPositions)
         players.push_back(new Player(fromString(moves), 2));
     const auto start = std::chrono::steady_clock::now();
     for (Player* p : players)
@@ -554,7 +554,7 @@ TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
 {
     // The plain search is the yardstick of the benchmark and the player's fall-back.
     std::mt19937 rng(7);
-    const int positions = SLOW_BUILD ? 40 : 200;
+    const int positions = SlowBuild ? 40 : 200;
     CBitboardSearch search;
     for (int i = 0; i < positions; ++i)
     {

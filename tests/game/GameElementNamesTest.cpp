@@ -46,7 +46,7 @@ TEST(GameElementNames, EveryLookedUpNameIsInTheDataFiles)
     const char* const sceneNames[] = {names::Board, names::Light, names::ChipPlayer1, names::ChipPlayer2};
     for (const char* name : sceneNames)
         EXPECT_TRUE(hasNamed(scene, name)) << name << " is not in the scene file";
-    for (int c = 0; c < vostrel::command::BOARD_COLUMNS; ++c)
+    for (int c = 0; c < vostrel::command::BoardColumns; ++c)
         EXPECT_TRUE(hasNamed(scene, names::columnNodeName(c))) << "column " << c << " is not in the scene file";
-    EXPECT_FALSE(hasNamed(scene, names::columnNodeName(vostrel::command::BOARD_COLUMNS)));
+    EXPECT_FALSE(hasNamed(scene, names::columnNodeName(vostrel::command::BoardColumns)));
 }

@@ -154,7 +154,7 @@ namespace
     {
         struct SCase
         {
-            irr::f32 MaxAngle, StepSize;
+            irr::f32 maxAngle, stepSize;
             irr::f32 ExpectedAngle, ExpectedStep;
             std::size_t MaxVertices;
         };
@@ -170,8 +170,8 @@ namespace
             auto* ring = make<CGuiVostrelCircleBar>(rect<irr::s32>(0, 0, 100, 100));
             irr::io::IAttributes* in = makeAttributes();
             ring->serializeAttributes(in);
-            in->setAttribute("MaxAngle", c.MaxAngle);
-            in->setAttribute("StepSize", c.StepSize);
+            in->setAttribute("MaxAngle", c.maxAngle);
+            in->setAttribute("StepSize", c.stepSize);
             ring->deserializeAttributes(in);
             EXPECT_FLOAT_EQ(ring->getMaxAngle(), c.ExpectedAngle) << "case " << (&c - cases);
             EXPECT_FLOAT_EQ(ring->getStepSize(), c.ExpectedStep) << "case " << (&c - cases);

@@ -36,10 +36,10 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
     }
     for (irr::s32 unassigned : {0, 25, 26, 27, 29, 31, 46})
         EXPECT_EQ(getCustomGuiElementTypeName(unassigned), nullptr) << unassigned;
-    EXPECT_EQ(getCustomGuiElementTypeFromName("VostrelSelectDialog"), kAnyGuiElementType);
-    EXPECT_EQ(getCustomGuiElementTypeFromName("EventEditor"), kAnyGuiElementType);
-    EXPECT_EQ(getCustomGuiElementTypeFromName(""), kAnyGuiElementType);
+    EXPECT_EQ(getCustomGuiElementTypeFromName("VostrelSelectDialog"), AnyGuiElementType);
+    EXPECT_EQ(getCustomGuiElementTypeFromName("EventEditor"), AnyGuiElementType);
+    EXPECT_EQ(getCustomGuiElementTypeFromName(""), AnyGuiElementType);
     // "Any type" is the engine's own count and lies below every own id.
-    EXPECT_EQ(kAnyGuiElementType, irr::gui::EGUIET_COUNT);
-    EXPECT_LT(static_cast<irr::s32>(kAnyGuiElementType), static_cast<irr::s32>(ECGET_LOG_DISPLAY));
+    EXPECT_EQ(AnyGuiElementType, irr::gui::EGUIET_COUNT);
+    EXPECT_LT(static_cast<irr::s32>(AnyGuiElementType), static_cast<irr::s32>(ECGET_LOG_DISPLAY));
 }

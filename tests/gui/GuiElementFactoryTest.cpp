@@ -61,8 +61,8 @@ namespace
             EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i])) << i;
             EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(type(creatableIds[i])), getCustomGuiElementTypeName(creatableIds[i]));
         }
-        EXPECT_EQ(Factory->getCreateableGUIElementType(12), kAnyGuiElementType);
-        EXPECT_EQ(Factory->getCreateableGUIElementType(-1), kAnyGuiElementType);
+        EXPECT_EQ(Factory->getCreateableGUIElementType(12), AnyGuiElementType);
+        EXPECT_EQ(Factory->getCreateableGUIElementType(-1), AnyGuiElementType);
         EXPECT_EQ(Factory->getCreateableGUIElementTypeName(12), nullptr);
         for (irr::s32 id : {37, 38, 40, 41, 29, 5})
             EXPECT_EQ(Factory->getCreateableGUIElementTypeName(type(id)), nullptr) << id;

@@ -80,7 +80,7 @@ namespace
         {
             irr::s32 Direction;
             irr::s32 Width, Height;
-            std::vector<CGuiVostrelLayoutContainer::SLayoutPortion> Portions;
+            std::vector<CGuiVostrelLayoutContainer::SLayoutPortion> portions;
             std::vector<rect<irr::s32>> Tabs;
         };
         using P = CGuiVostrelLayoutContainer::SLayoutPortion;
@@ -101,7 +101,7 @@ namespace
         {
             CGuiVostrelLayoutContainer* container = makeContainer(addArea(c.Width, c.Height));
             container->setDirection(c.Direction);
-            for (const P& p : c.Portions)
+            for (const P& p : c.portions)
                 container->addPortion(p.Fill, p.Size, p.Percent);
             container->draw();
             EXPECT_EQ(tabRects(container), c.Tabs) << "case " << (&c - cases);
@@ -139,33 +139,33 @@ namespace
     {
         struct SCase
         {
-            int Tabs, Portions;
+            int tabs, portions;
         };
         for (const SCase c : {SCase{1, 3}, SCase{4, 2}})
         {
             CGuiVostrelLayoutContainer* container = makeContainer(addArea(800, 600));
             std::vector<irr::gui::IGUIElement*> tabs;
-            for (int i = 0; i < c.Tabs; ++i)
+            for (int i = 0; i < c.tabs; ++i)
                 tabs.push_back(Env->addTab(rect<irr::s32>(0, 0, 10, 10), container));
             Env->addButton(rect<irr::s32>(0, 0, 10, 10), container);
             irr::io::IAttributes* a = makeAttributes();
             Env->addTab(rect<irr::s32>(0, 0, 1, 1))->serializeAttributes(a);
-            for (int i = 1; i <= c.Portions; ++i)
+            for (int i = 1; i <= c.portions; ++i)
                 a->addEnum(("Fill" + std::to_string(i)).c_str(), "Fill", LayoutFillNames);
             container->deserializeAttributes(a);
-            ASSERT_EQ(container->getPortionCount(), static_cast<irr::u32>(c.Portions));
+            ASSERT_EQ(container->getPortionCount(), static_cast<irr::u32>(c.portions));
             container->draw();
             EXPECT_EQ(container->getPortionTab(0), tabs[0]);
-            const std::size_t expectedChildren = static_cast<std::size_t>(std::max(c.Tabs, c.Portions)) + 1;
+            const std::size_t expectedChildren = static_cast<std::size_t>(std::max(c.tabs, c.portions)) + 1;
             EXPECT_EQ(container->getChildren().size(), expectedChildren);
-            for (int i = c.Portions; i < c.Tabs; ++i)
+            for (int i = c.portions; i < c.tabs; ++i)
             {
                 EXPECT_FALSE(tabs[i]->isVisible());
                 EXPECT_TRUE(CGuiDeletionQueue::getInstance().contains(tabs[i]));
             }
             CGuiDeletionQueue::getInstance().flush();
-            EXPECT_EQ(container->getChildren().size(), static_cast<std::size_t>(c.Portions) + 1);
-            for (int i = 0; i < c.Portions; ++i)
+            EXPECT_EQ(container->getChildren().size(), static_cast<std::size_t>(c.portions) + 1);
+            for (int i = 0; i < c.portions; ++i)
                 EXPECT_TRUE(container->getPortionTab(i)->isVisible());
         }
     }

@@ -108,10 +108,10 @@ namespace
         const auto& groups = Ribbon->getGroups();
         EXPECT_EQ(groups[0].Items[0].Rect, rect<irr::s32>(5, 5, 45, 45));
         EXPECT_EQ(groups[0].Items[1].Rect, rect<irr::s32>(50, 5, 90, 45));
-        EXPECT_EQ(groups[0].CaptionRect, rect<irr::s32>(5, 47, 95, 58));
+        EXPECT_EQ(groups[0].captionRect, rect<irr::s32>(5, 47, 95, 58));
         // The long name (17 x 8 = 136) widens its caption; nothing follows closer than a gap.
         EXPECT_EQ(groups[1].Items[0].Rect, rect<irr::s32>(100, 5, 140, 45));
-        EXPECT_EQ(groups[1].CaptionRect, rect<irr::s32>(100, 47, 236, 58));
+        EXPECT_EQ(groups[1].captionRect, rect<irr::s32>(100, 47, 236, 58));
 
         // A ribbon no higher than twice the font keeps its layout.
         Ribbon->setRelativePosition(rect<irr::s32>(100, 50, 700, 70));
@@ -150,9 +150,9 @@ namespace
         EXPECT_FALSE(Ribbon->setItemIcon(7, "icon.png", 4));
         EXPECT_FALSE(Ribbon->setItemIcon(5, "icon.png", 0));
         EXPECT_TRUE(Ribbon->setItemIcon(7, "a.pn", 0));
-        EXPECT_EQ(Ribbon->findItem(7)->Icons[0], nullptr);
+        EXPECT_EQ(Ribbon->findItem(7)->icons[0], nullptr);
         EXPECT_TRUE(Ribbon->setItemIcon(7, "icon.png", 3));
-        EXPECT_EQ(Ribbon->findItem(7)->Icons[3], Icon);
+        EXPECT_EQ(Ribbon->findItem(7)->icons[3], Icon);
         EXPECT_FALSE(Ribbon->findItem(7)->setIcon(Icon, 4));
 
         Ribbon->removeItem(9);
@@ -259,9 +259,9 @@ namespace
         ASSERT_EQ(groups[1].Items.size(), 1u);
         EXPECT_EQ(groups[0].Items[1].Text, L"Two");
         EXPECT_EQ(groups[0].Items[1].Id, 2);
-        EXPECT_EQ(groups[0].Items[1].Icons[ERIS_DEFAULT], Icon);
-        EXPECT_EQ(groups[0].Items[1].Icons[ERIS_HOVER], Icon);
-        EXPECT_EQ(groups[0].Items[1].Icons[ERIS_CLICK], nullptr);
+        EXPECT_EQ(groups[0].Items[1].icons[ERIS_DEFAULT], Icon);
+        EXPECT_EQ(groups[0].Items[1].icons[ERIS_HOVER], Icon);
+        EXPECT_EQ(groups[0].Items[1].icons[ERIS_CLICK], nullptr);
         EXPECT_EQ(groups[1].Items[0].State, ERIS_DEFAULT);
         EXPECT_EQ(groups[1].Items[0].Rect, rect<irr::s32>(100, 5, 140, 45));
     }

@@ -61,7 +61,7 @@ namespace
 
 TEST_F(TreeUtilitiesTest, FindElementTable)
 {
-    const irr::s32 any = kAnyGuiElementType;
+    const irr::s32 any = AnyGuiElementType;
     struct SCase
     {
         const char* Label;

@@ -58,9 +58,9 @@ TEST_F(L10nFixture, LanguageFileReaderTable)
         {
             auto found = dictionary.find(pair.first);
             ASSERT_NE(found, dictionary.end()) << "missing key";
-            EXPECT_TRUE(found->second.Flag);
-            auto text = found->second.Translations.find(L"German");
-            ASSERT_NE(text, found->second.Translations.end());
+            EXPECT_TRUE(found->second.flag);
+            auto text = found->second.translations.find(L"German");
+            ASSERT_NE(text, found->second.translations.end());
             EXPECT_EQ(text->second, pair.second);
         }
         for (const std::wstring& key : c.Absent)
@@ -89,7 +89,7 @@ TEST_F(L10nFixture, FileUnderTheDefaultLanguageAddsKeysOnly)
     CL10n* l10n = new CL10n(Env, L"English");
     l10n->addLanguage(L"English", writeLanguage("english.txt", L"\"Start\":\"Go\"\n"));
     ASSERT_EQ(l10n->getDictionary().count(L"Start"), 1u);
-    EXPECT_TRUE(l10n->getDictionary().at(L"Start").Translations.empty());
+    EXPECT_TRUE(l10n->getDictionary().at(L"Start").translations.empty());
     EXPECT_EQ(l10n->translate(L"Start", true), L"Start");
     EXPECT_EQ(l10n->getLanguages(), std::vector<std::wstring>{L"English"});
     l10n->drop();

@@ -70,14 +70,14 @@ TEST_F(TranslateTest, DictionaryAndFlagsBookkeeping)
     // A new text is added with the call's flag; English is not registered, so no language flag.
     EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
     ASSERT_EQ(L10n->getDictionary().count(L"Options"), 1u);
-    EXPECT_FALSE(L10n->getDictionary().at(L"Options").Flag);
+    EXPECT_FALSE(L10n->getDictionary().at(L"Options").flag);
 
     // Meeting it without a German text while German is current sets German's missing flag.
     L10n->setLanguage(L"German");
     EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
     EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
     EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
-    EXPECT_EQ(L10n->getDictionary().at(L"Options").Translations.count(L"German"), 1u);
+    EXPECT_EQ(L10n->getDictionary().at(L"Options").translations.count(L"German"), 1u);
     EXPECT_EQ(L10n->translate(L"Quit", true), L"Beenden");
     EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
 

@@ -129,7 +129,7 @@ namespace
             ASSERT_NE(tab, nullptr) << indicator;
             EXPECT_NE(gui::findElement(tab, "DropName", -1, gui::toEngineType(gui::ECGET_STATIC_TEXT)), nullptr) << indicator;
         }
-        EXPECT_EQ(gui::findElement(root, "ButtonStartGame", -1, gui::kAnyGuiElementType)->getType(), gui::toEngineType(gui::ECGET_BUTTON));
+        EXPECT_EQ(gui::findElement(root, "ButtonStartGame", -1, gui::AnyGuiElementType)->getType(), gui::toEngineType(gui::ECGET_BUTTON));
 
         // The game replaced the first localizer; the factory follows the hub's.
         auto* factory = dynamic_cast<gui::CGuiElementFactory*>(env->getGUIElementFactory(1));

@@ -142,7 +142,7 @@ TEST_F(StartUpTest, StoredLanguageTable)
         EXPECT_EQ(hub->getLocalizer()->getLanguage(), c.current);
         EXPECT_EQ(caption("ButtonStartGame"), c.startCaption);
         // Drawn by the program's own button, in its TrueType font.
-        irr::gui::IGUIElement* start = vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::kAnyGuiElementType);
+        irr::gui::IGUIElement* start = vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::AnyGuiElementType);
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->getType(), vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON));
     }
