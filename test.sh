@@ -33,6 +33,9 @@ status=0
 echo "== include edges between the source folders"
 scripts/checkIncludes.py || status=1
 
+echo "== source layout (clang-format)"
+scripts/format.sh --check || status=1
+
 echo "== normal build"
 cmake --preset normal >/dev/null
 cmake --build --preset normal -j"$JOBS"

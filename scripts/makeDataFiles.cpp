@@ -22,7 +22,8 @@ namespace
     struct LogDisplayStandIn : gui::IGUIElement
     {
         LogDisplayStandIn(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
-            : gui::IGUIElement(static_cast<gui::EGUI_ELEMENT_TYPE>(28), env, parent, -1, r) {}
+            : gui::IGUIElement(static_cast<gui::EGUI_ELEMENT_TYPE>(28), env, parent, -1, r)
+        {}
         const c8* getTypeName() const override { return "LogDisplay"; }
         void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
         {
@@ -41,9 +42,11 @@ namespace
 
     struct StaticTextStandIn : gui::CGUIStaticText
     {
-        StaticTextStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r,
-                          bool border = false, bool background = false, int fontSize = captionSize)
-            : gui::CGUIStaticText(text, border, env, parent, -1, r, background), FontSize(fontSize) {}
+        StaticTextStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent,
+                          const core::recti& r, bool border = false, bool background = false,
+                          int fontSize = captionSize)
+            : gui::CGUIStaticText(text, border, env, parent, -1, r, background), FontSize(fontSize)
+        {}
         const c8* getTypeName() const override { return "VostrelStaticText"; }
         void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
         {
@@ -73,8 +76,8 @@ namespace
         }
     };
 
-    gui::IGUIElement* addLabel(gui::IGUIEnvironment* env, const wchar_t* text, const core::recti& r, gui::IGUIElement* parent,
-                               bool wrap = false)
+    gui::IGUIElement* addLabel(gui::IGUIEnvironment* env, const wchar_t* text, const core::recti& r,
+                               gui::IGUIElement* parent, bool wrap = false)
     {
         StaticTextStandIn* label = new StaticTextStandIn(text, env, parent ? parent : env->getRootGUIElement(), r);
         label->setWordWrap(wrap);
@@ -112,7 +115,8 @@ namespace
         }
     }
 
-    scene::IMeshSceneNode* addMeshNode(scene::ISceneManager* smgr, const char* mesh, const char* name, const core::vector3df& at)
+    scene::IMeshSceneNode* addMeshNode(scene::ISceneManager* smgr, const char* mesh, const char* name,
+                                       const core::vector3df& at)
     {
         scene::IMeshSceneNode* node = smgr->addMeshSceneNode(smgr->getMesh(mesh), nullptr, -1, at);
         node->setName(name);
@@ -173,7 +177,7 @@ int main()
     // A directional light from the upper left, in front of the board (a point light's attenuation
     // would wash the near board out).
     scene::ILightSceneNode* light = smgr->addLightSceneNode(nullptr, core::vector3df(-8.f, 12.f, -18.f),
-                                                           video::SColorf(0.85f, 0.83f, 0.8f, 1.f), 100.f);
+                                                            video::SColorf(0.85f, 0.83f, 0.8f, 1.f), 100.f);
     light->setName(names::Light);
     light->setLightType(video::ELT_DIRECTIONAL);
     light->setRotation(core::vector3df(0.35f, -0.55f, 1.f).getHorizontalAngle());
@@ -183,13 +187,16 @@ int main()
     for (int c = 0; c < vostrel::command::BoardColumns; ++c)
     {
         const std::string name = names::columnNodeName(c);
-        setMaterial(addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)), gray);
+        setMaterial(
+            addMeshNode(smgr, "data/meshes/column.obj", name.c_str(), core::vector3df((c - 3) * 1.35f, 5.f, 0.f)),
+            gray);
     }
     // The coin templates are only cloned (and the clones shown); they stay hidden themselves.
-    for (const auto& chip : {std::make_pair("data/meshes/coin1.obj", names::ChipPlayer1), std::make_pair("data/meshes/coin2.obj", names::ChipPlayer2)})
+    for (const auto& chip : {std::make_pair("data/meshes/coin1.obj", names::ChipPlayer1),
+                             std::make_pair("data/meshes/coin2.obj", names::ChipPlayer2)})
     {
-        scene::IMeshSceneNode* coin = addMeshNode(smgr, chip.first, chip.second,
-                                                  core::vector3df(chip.second[10] == '1' ? -7.f : 7.f, 5.f, 0.f));
+        scene::IMeshSceneNode* coin =
+            addMeshNode(smgr, chip.first, chip.second, core::vector3df(chip.second[10] == '1' ? -7.f : 7.f, 5.f, 0.f));
         setMaterial(coin, nullptr);
         coin->setVisible(false);
     }
@@ -213,7 +220,11 @@ int main()
     menu->setName(names::TabMenuButtons);
     menu->setDrawBackground(true);
     menu->setBackgroundColor(video::SColor(170, 230, 232, 240));
-    const struct { const char* name; const wchar_t* caption; } buttons[] = {
+    const struct
+    {
+        const char* name;
+        const wchar_t* caption;
+    } buttons[] = {
         {names::ButtonStartGame, L"Start Game"},
         {names::ButtonStartNetwork, L"Host Network Game"},
         {names::ButtonJoinNetwork, L"Join Network Game"},
@@ -256,8 +267,9 @@ int main()
     named(addCaptionButton(env, core::recti(210, 262, 390, 296), find, L"Cancel"), names::ButtonCancel);
     find->setVisible(false);
 
-    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, env->getRootGUIElement(),
-                                                       core::recti(120, 200, 520, 240), true, true);
+    StaticTextStandIn* waiting =
+        new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, env->getRootGUIElement(),
+                              core::recti(120, 200, 520, 240), true, true);
     waiting->setWordWrap(true);
     waiting->drop();
     waiting->setName(names::ServerWaiting);
@@ -265,7 +277,12 @@ int main()
     waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
     waiting->setVisible(false);
 
-    const struct { const char* name; int x; video::SColor colour; } drops[] = {
+    const struct
+    {
+        const char* name;
+        int x;
+        video::SColor colour;
+    } drops[] = {
         {names::DropPlayer1, 10, video::SColor(200, 240, 200, 24)},
         {names::DropPlayer2, 450, video::SColor(200, 214, 36, 28)},
     };
@@ -288,7 +305,8 @@ int main()
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"), names::ButtonLeave);
+    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"),
+          names::ButtonLeave);
 
     scaleWithParent(env->getRootGUIElement());
     for (gui::IGUIElement* e : env->getRootGUIElement()->getChildren())

@@ -28,13 +28,15 @@ namespace vostrel
                     }
                     else
                     {
-                        logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(), irr::ELL_ERROR);
+                        logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(),
+                                   irr::ELL_ERROR);
                     }
                     file->drop();
                 }
                 else
                 {
-                    logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(), irr::ELL_ERROR);
+                    logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(),
+                               irr::ELL_ERROR);
                 }
             }
             else
@@ -43,9 +45,6 @@ namespace vostrel
             }
         }
 
-        CAudioBuffer::~CAudioBuffer()
-        {
-            delete[] data;
-        }
+        CAudioBuffer::~CAudioBuffer() { delete[] data; }
     }
 }

@@ -3,7 +3,13 @@
 #include <IReferenceCounted.h>
 #include <irrTypes.h>
 
-namespace irr { namespace io { class IFileSystem; } }
+namespace irr
+{
+    namespace io
+    {
+        class IFileSystem;
+    }
+}
 
 namespace vostrel
 {

@@ -23,10 +23,17 @@ namespace vostrel
             irr::f32 getExtraVolume1() override { return 0.0f; }
             irr::f32 getExtraVolume2() override { return 0.0f; }
             void setListener(const irr::core::vector3df&, const irr::core::vector3df&, const irr::core::vector3df&,
-                             const irr::core::vector3df&) override {}
-            ISound2d* createSound2d(irr::s32, const std::string&, irr::f32, irr::f32, bool, bool) override { return nullptr; }
-            ISound3d* createSound3d(irr::s32, const std::string&, const irr::core::vector3df&, const irr::core::vector3df&,
-                                    irr::f32, irr::f32, bool, bool) override { return nullptr; }
+                             const irr::core::vector3df&) override
+            {}
+            ISound2d* createSound2d(irr::s32, const std::string&, irr::f32, irr::f32, bool, bool) override
+            {
+                return nullptr;
+            }
+            ISound3d* createSound3d(irr::s32, const std::string&, const irr::core::vector3df&,
+                                    const irr::core::vector3df&, irr::f32, irr::f32, bool, bool) override
+            {
+                return nullptr;
+            }
             void assignDataProvider(irr::s32, irr::scene::ISceneNode*, INodeAudioDataProvider*) override {}
             void removeDataProvider(INodeAudioDataProvider*) override {}
             void assignSound(irr::s32, irr::scene::ISceneNode*, ISound3d*) override {}

@@ -25,7 +25,8 @@ namespace vostrel
             irr::f32 limitVolume(irr::f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
         }
 
-        CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager, irr::io::IFileSystem* fileSystem)
+        CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager,
+                                                   irr::io::IFileSystem* fileSystem)
             : IAudioInterface(sceneManager), fileSystem(fileSystem)
         {
             sf::Listener::setGlobalVolume(100.0f * masterVolume);
@@ -52,8 +53,9 @@ namespace vostrel
         void CAudioInterface_SFML::setExtraVolume1(irr::f32 volume) { extraVolume1 = limitVolume(volume); }
         void CAudioInterface_SFML::setExtraVolume2(irr::f32 volume) { extraVolume2 = limitVolume(volume); }
 
-        void CAudioInterface_SFML::setListener(const irr::core::vector3df& position, const irr::core::vector3df& direction,
-                                               const irr::core::vector3df& up, const irr::core::vector3df& velocity)
+        void CAudioInterface_SFML::setListener(const irr::core::vector3df& position,
+                                               const irr::core::vector3df& direction, const irr::core::vector3df& up,
+                                               const irr::core::vector3df& velocity)
         {
             sf::Listener::setPosition(position.X, position.Y, position.Z);
             sf::Listener::setDirection(direction.X, direction.Y, direction.Z);
@@ -87,8 +89,8 @@ namespace vostrel
             return found != buffers.end() ? found->second : nullptr;
         }
 
-        ISound2d* CAudioInterface_SFML::createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 auxValue,
-                                                      bool playNow, bool loop)
+        ISound2d* CAudioInterface_SFML::createSound2d(irr::s32 id, const std::string& file, irr::f32 volume,
+                                                      irr::f32 auxValue, bool playNow, bool loop)
         {
             CAudioBuffer* buffer = acquireBuffer(file);
             irr::io::IReadFile* readFile = openBuffer(buffer, file);
@@ -106,7 +108,8 @@ namespace vostrel
             return sound;
         }
 
-        ISound3d* CAudioInterface_SFML::createSound3d(irr::s32 id, const std::string& file, const irr::core::vector3df& position,
+        ISound3d* CAudioInterface_SFML::createSound3d(irr::s32 id, const std::string& file,
+                                                      const irr::core::vector3df& position,
                                                       const irr::core::vector3df& velocity, irr::f32 volume,
                                                       irr::f32 attenuation, bool playNow, bool loop)
         {
@@ -129,12 +132,14 @@ namespace vostrel
             return sound;
         }
 
-        CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id)
+        CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node,
+                                                                                irr::s32 id)
         {
             return nodes[node][id];
         }
 
-        void CAudioInterface_SFML::assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider)
+        void CAudioInterface_SFML::assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node,
+                                                      INodeAudioDataProvider* provider)
         {
             if (provider == nullptr)
             {
@@ -144,7 +149,8 @@ namespace vostrel
             SNodeEntry& entry = ensureNodeEntry(node, id);
             if (entry.provider != nullptr)
             {
-                logMessage(L"CAudioInterface_SFML: Cannot assign more than one audio data providers for a 3d sound.", irr::ELL_WARNING);
+                logMessage(L"CAudioInterface_SFML: Cannot assign more than one audio data providers for a 3d sound.",
+                           irr::ELL_WARNING);
                 return;
             }
             provider->grab();
@@ -174,7 +180,8 @@ namespace vostrel
             SNodeEntry& entry = ensureNodeEntry(node, id);
             if (entry.sound != nullptr)
             {
-                logMessage(L"CAudioInterface_SFML: Cannot assign more than one sound with a single ID to a scene node.", irr::ELL_WARNING);
+                logMessage(L"CAudioInterface_SFML: Cannot assign more than one sound with a single ID to a scene node.",
+                           irr::ELL_WARNING);
                 return;
             }
             sound->grab();

@@ -3,7 +3,14 @@
 #include <map>
 #include <vector>
 
-namespace irr { namespace io { class IFileSystem; class IReadFile; } }
+namespace irr
+{
+    namespace io
+    {
+        class IFileSystem;
+        class IReadFile;
+    }
+}
 
 namespace vostrel
 {
@@ -49,7 +56,8 @@ namespace vostrel
             ISound3d* createSound3d(irr::s32 id, const std::string& file, const irr::core::vector3df& position,
                                     const irr::core::vector3df& velocity, irr::f32 volume, irr::f32 attenuation,
                                     bool playNow, bool loop) override;
-            void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider) override;
+            void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node,
+                                    INodeAudioDataProvider* provider) override;
             void removeDataProvider(INodeAudioDataProvider* provider) override;
             void assignSound(irr::s32 id, irr::scene::ISceneNode* node, ISound3d* sound) override;
             void removeNode(irr::scene::ISceneNode* node) override;

@@ -60,7 +60,7 @@ namespace vostrel
             {
                 audio::ISound3d* sound =
                     this->audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                           entry->volume, entry->attenuation, entry->playing, entry->loop);
+                                               entry->volume, entry->attenuation, entry->playing, entry->loop);
                 if (sound == nullptr)
                     continue;
                 this->audio->assignSound(entry->id, Parent, sound);
@@ -78,7 +78,8 @@ namespace vostrel
             registeredParent = nullptr;
         }
 
-        void CAudioNode::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CAudioNode::serializeAttributes(irr::io::IAttributes* out,
+                                             irr::io::SAttributeReadWriteOptions* options) const
         {
             ISceneNode::serializeAttributes(out, options);
             if (out == nullptr)
@@ -135,7 +136,8 @@ namespace vostrel
             }
         }
 
-        irr::scene::ISceneNode* CAudioNode::clone(irr::scene::ISceneNode* newParent, irr::scene::ISceneManager* newManager)
+        irr::scene::ISceneNode* CAudioNode::clone(irr::scene::ISceneNode* newParent,
+                                                  irr::scene::ISceneManager* newManager)
         {
             if (newParent == nullptr)
                 newParent = Parent;

@@ -5,7 +5,10 @@
 
 namespace vostrel
 {
-    namespace audio { class IAudioInterface; }
+    namespace audio
+    {
+        class IAudioInterface;
+    }
 
     namespace scene
     {

@@ -16,8 +16,8 @@ namespace vostrel
         namespace
         {
             // The attribute literals of EPhysicsSoundType, null-terminated for the engine's enumerations.
-            const char* const soundTypeNames[] = {"None", "Movement", "Impact", "ObjectReset", "Activation", "Deactivation",
-                                                  nullptr};
+            const char* const soundTypeNames[] = {"None",       "Movement",     "Impact", "ObjectReset",
+                                                  "Activation", "Deactivation", nullptr};
 
             std::string key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
 
@@ -182,9 +182,9 @@ namespace vostrel
             const irr::core::vector3df position = getAbsolutePosition();
             for (SAudioDataPhysics* entry : entries)
             {
-                audio::ISound3d* sound =
-                    this->audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                           entry->volume, entry->attenuation, entry->playing, entry->looped);
+                audio::ISound3d* sound = this->audio->createSound3d(
+                    entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f), entry->volume,
+                    entry->attenuation, entry->playing, entry->looped);
                 this->audio->assignSound(entry->type, Parent, sound);
                 this->audio->assignDataProvider(entry->type, Parent, this);
                 if (sound != nullptr)
@@ -231,7 +231,8 @@ namespace vostrel
                 {
                 case EPST_MOVEMENT:
                     *velocity = v;
-                    *volume = limit01(entry->volume * ramp(static_cast<irr::f32>(v.getLength()), entry->min, entry->max));
+                    *volume =
+                        limit01(entry->volume * ramp(static_cast<irr::f32>(v.getLength()), entry->min, entry->max));
                     *play = contact || !entry->onContact;
                     break;
                 case EPST_IMPACT:
@@ -251,8 +252,7 @@ namespace vostrel
                     }
                     resetPending = false;
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
         }
@@ -268,7 +268,8 @@ namespace vostrel
             out->addEnum(key("SoundType_", i).c_str(), soundTypeNames[EPST_NONE], soundTypeNames);
         }
 
-        void CAudioNodePhysics::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CAudioNodePhysics::deserializeAttributes(irr::io::IAttributes* in,
+                                                      irr::io::SAttributeReadWriteOptions* options)
         {
             if (in == nullptr || !hasBodyParent())
                 return;

@@ -6,7 +6,13 @@
 #include <ISceneNode.h>
 #include "audio/INodeAudioDataProvider.h"
 
-namespace irr { namespace io { class IFileSystem; } }
+namespace irr
+{
+    namespace io
+    {
+        class IFileSystem;
+    }
+}
 
 namespace vostrel
 {

@@ -2,7 +2,13 @@
 #include <SFML/System/InputStream.hpp>
 #include <IReferenceCounted.h>
 
-namespace irr { namespace io { class IReadFile; } }
+namespace irr
+{
+    namespace io
+    {
+        class IReadFile;
+    }
+}
 
 namespace vostrel
 {

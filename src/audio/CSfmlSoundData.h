@@ -3,7 +3,11 @@
 #include <string>
 #include <IReferenceCounted.h>
 
-namespace sf { class SoundBuffer; class Sound; }
+namespace sf
+{
+    class SoundBuffer;
+    class Sound;
+}
 
 namespace vostrel
 {

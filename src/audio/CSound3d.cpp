@@ -8,12 +8,9 @@ namespace vostrel
     {
         CSound3d::CSound3d(irr::s32 id, CAudioStream* stream, const std::string& name)
             : ISound3d(id), data(L"CSound3d", stream), name(name)
-        {
-        }
+        {}
 
-        CSound3d::CSound3d(irr::s32 id, const std::string& name) : ISound3d(id), data(L"CSound3d", name), name(name)
-        {
-        }
+        CSound3d::CSound3d(irr::s32 id, const std::string& name) : ISound3d(id), data(L"CSound3d", name), name(name) {}
 
         CSound3d::~CSound3d() = default;
 

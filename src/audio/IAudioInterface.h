@@ -4,7 +4,14 @@
 #include <irrTypes.h>
 #include <vector3d.h>
 
-namespace irr { namespace scene { class ISceneManager; class ISceneNode; } }
+namespace irr
+{
+    namespace scene
+    {
+        class ISceneManager;
+        class ISceneNode;
+    }
+}
 
 namespace vostrel
 {
@@ -64,7 +71,8 @@ namespace vostrel
                                             const irr::core::vector3df& velocity, irr::f32 volume, irr::f32 attenuation,
                                             bool playNow, bool loop) = 0;
             // The provider is grabbed; the node is borrowed (call removeNode before deleting it).
-            virtual void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node, INodeAudioDataProvider* provider) = 0;
+            virtual void assignDataProvider(irr::s32 id, irr::scene::ISceneNode* node,
+                                            INodeAudioDataProvider* provider) = 0;
             // Drops the interface's references of the provider.
             virtual void removeDataProvider(INodeAudioDataProvider* provider) = 0;
             // The sound is grabbed; the node is borrowed (call removeNode before deleting it).

@@ -3,7 +3,13 @@
 #include <irrTypes.h>
 #include <vector3d.h>
 
-namespace irr { namespace scene { class ISceneNode; } }
+namespace irr
+{
+    namespace scene
+    {
+        class ISceneNode;
+    }
+}
 
 namespace vostrel
 {
@@ -16,8 +22,8 @@ namespace vostrel
         public:
             virtual ~INodeAudioDataProvider() = default;
             virtual void getAudioData(irr::scene::ISceneNode* node, irr::s32 id, bool* play,
-                                      irr::core::vector3df* position, irr::core::vector3df* velocity,
-                                      irr::f32* volume, irr::f32* pitch) = 0;
+                                      irr::core::vector3df* position, irr::core::vector3df* velocity, irr::f32* volume,
+                                      irr::f32* pitch) = 0;
         };
     }
 }

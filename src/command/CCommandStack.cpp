@@ -16,8 +16,7 @@ namespace vostrel
         CCommandStack::CCommandStack()
             : restoreRequested(false), stashHappened(false), stackModified(false), pendingGui(nullptr),
               pendingSceneManager(nullptr), observer(nullptr)
-        {
-        }
+        {}
 
         CCommandStack::~CCommandStack()
         {
@@ -120,7 +119,8 @@ namespace vostrel
             stashHappened = true;
             if (sceneManager != nullptr)
             {
-                const irr::core::list<irr::scene::ISceneNode*> children = sceneManager->getRootSceneNode()->getChildren();
+                const irr::core::list<irr::scene::ISceneNode*> children =
+                    sceneManager->getRootSceneNode()->getChildren();
                 for (irr::scene::ISceneNode* child : children)
                     entry.scene->addChild(child);
             }

@@ -3,11 +3,20 @@
 #include <rect.h>
 #include "command/IStackObserver.h"
 
-namespace irr { namespace gui { class IGUIEnvironment; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
+}
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
+    namespace font
+    {
+        class IFontManager;
+    }
 
     namespace command
     {

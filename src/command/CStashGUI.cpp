@@ -6,7 +6,6 @@ namespace vostrel
     {
         CStashGUI::CStashGUI(irr::gui::IGUIEnvironment* environment)
             : irr::gui::IGUIElement(irr::gui::EGUIET_ROOT, environment, nullptr, -1, irr::core::rect<irr::s32>())
-        {
-        }
+        {}
     }
 }

@@ -8,8 +8,7 @@ namespace vostrel
             : irr::scene::ISceneNode(nullptr, sceneManager, -1, irr::core::vector3df(0.f, 0.f, 0.f),
                                      irr::core::vector3df(0.f, 0.f, 0.f), irr::core::vector3df(1.f, 1.f, 1.f)),
               box(-1.f, -1.f, -1.f, 1.f, 1.f, 1.f)
-        {
-        }
+        {}
 
         void CStashScene::render() {}
 

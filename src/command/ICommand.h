@@ -4,7 +4,10 @@
 
 namespace vostrel
 {
-    namespace messages { class IMessage; }
+    namespace messages
+    {
+        class IMessage;
+    }
 
     namespace command
     {

@@ -4,8 +4,14 @@
 
 namespace irr
 {
-    namespace scene { class ISceneManager; }
-    namespace gui { class IGUIEnvironment; }
+    namespace scene
+    {
+        class ISceneManager;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
 }
 
 namespace vostrel

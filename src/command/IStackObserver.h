@@ -1,7 +1,13 @@
 #pragma once
 #include <IReferenceCounted.h>
 
-namespace irr { namespace gui { class IGUIElement; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+    }
+}
 
 namespace vostrel
 {

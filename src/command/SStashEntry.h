@@ -1,7 +1,13 @@
 #pragma once
 #include <vector>
 
-namespace irr { namespace scene { class ICameraSceneNode; } }
+namespace irr
+{
+    namespace scene
+    {
+        class ICameraSceneNode;
+    }
+}
 
 namespace vostrel
 {

@@ -46,11 +46,11 @@ namespace vostrel
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
-            : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr), fileSystem(nullptr),
-              eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr), sceneRenderer(nullptr),
-              audioInterface(nullptr), localizer(nullptr), fontManager(nullptr), driverType(type), deviceFailed(false)
-        {
-        }
+            : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr),
+              fileSystem(nullptr), eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr),
+              sceneRenderer(nullptr), audioInterface(nullptr), localizer(nullptr), fontManager(nullptr),
+              driverType(type), deviceFailed(false)
+        {}
 
         CDataHub::~CDataHub()
         {
@@ -111,10 +111,7 @@ namespace vostrel
             videoModes.clear();
         }
 
-        std::string CDataHub::getSettingsPath()
-        {
-            return getUserFilePath(SettingsFileName);
-        }
+        std::string CDataHub::getSettingsPath() { return getUserFilePath(SettingsFileName); }
 
         irr::io::IAttributes* CDataHub::loadSettings(irr::io::IFileSystem* files)
         {
@@ -126,7 +123,8 @@ namespace vostrel
             const std::string path = getSettingsPath();
             if (path.empty())
             {
-                logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is neither read nor written", irr::ELL_WARNING);
+                logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is neither read nor written",
+                           irr::ELL_WARNING);
                 return attributes;
             }
             if (!files->existFile(path.c_str()))
@@ -145,8 +143,8 @@ namespace vostrel
             return attributes;
         }
 
-        bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path, const std::wstring& rootName,
-                                        irr::io::IAttributes* attributes)
+        bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
+                                        const std::wstring& rootName, irr::io::IAttributes* attributes)
         {
             irr::io::IReadFile* file = files->createAndOpenFile(path.c_str());
             if (file == nullptr)
@@ -228,7 +226,8 @@ namespace vostrel
 
         irr::core::dimension2du CDataHub::chooseWindowSize(const std::vector<irr::core::dimension2du>& modes,
                                                            const irr::core::dimension2du& desktop,
-                                                           const irr::core::dimension2du& defaultSize, bool hasStoredSize,
+                                                           const irr::core::dimension2du& defaultSize,
+                                                           bool hasStoredSize,
                                                            const irr::core::dimension2du& storedSize, bool fullscreen)
         {
             // A zero width or height (an unreadable value) would give no window at all.
@@ -283,7 +282,8 @@ namespace vostrel
                 irr::video::IVideoModeList* modeList = probe->getVideoModeList();
                 // Without a mode extension (Xvfb) the list is empty and its desktop 0x0: the
                 // start values stay.
-                if (modeList != nullptr && (modeList->getVideoModeCount() > 0 || modeList->getDesktopResolution().Width > 0))
+                if (modeList != nullptr &&
+                    (modeList->getVideoModeCount() > 0 || modeList->getDesktopResolution().Width > 0))
                 {
                     const irr::core::dimension2du reported = modeList->getDesktopResolution();
                     if (reported.Width > 0 && reported.Height > 0)
@@ -354,11 +354,13 @@ namespace vostrel
                 settings->drop();
             settings = loadSettings(fileSystem);
             if (settings == nullptr)
-                settings = fileSystem->createEmptyAttributes(guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr);
+                settings = fileSystem->createEmptyAttributes(
+                    guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr);
             if (settings != nullptr)
             {
-                if (dropWrongTypedSettings(settings, fileSystem,
-                                           {{"resolution", irr::io::EAT_DIMENSION2D}, {"fullscreen", irr::io::EAT_BOOL}}))
+                if (dropWrongTypedSettings(
+                        settings, fileSystem,
+                        {{"resolution", irr::io::EAT_DIMENSION2D}, {"fullscreen", irr::io::EAT_BOOL}}))
                     logMessage(L"CDataHub: a window setting in \"setup.xml\" has the wrong type and is replaced",
                                irr::ELL_WARNING);
                 settings->setAttribute("resolution", size);
@@ -385,10 +387,7 @@ namespace vostrel
 
         font::IFontManager* CDataHub::getFontManager() { return fontManager; }
 
-        void CDataHub::setFontManager(font::IFontManager* manager)
-        {
-            replaceHeld(fontManager, manager);
-        }
+        void CDataHub::setFontManager(font::IFontManager* manager) { replaceHeld(fontManager, manager); }
 
         irr::IrrlichtDevice* CDataHub::getDevice()
         {

@@ -6,7 +6,10 @@
 #include <dimension2d.h>
 #include "data/IDataHub.h"
 
-namespace irr { class IEventReceiver; }
+namespace irr
+{
+    class IEventReceiver;
+}
 
 namespace vostrel
 {
@@ -19,7 +22,8 @@ namespace vostrel
         public:
             // receiver: the device's event receiver (the main object). driverType: the driver of
             // the window (tests use the null driver).
-            explicit CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
+            explicit CDataHub(irr::IEventReceiver* receiver,
+                              irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
             ~CDataHub() override;
 
             // Opens the device; tried once: after a failure every later call returns false.
@@ -52,7 +56,8 @@ namespace vostrel
             // counts as not given) or else the default size, clamped to the desktop with the modes.
             static irr::core::dimension2du chooseWindowSize(const std::vector<irr::core::dimension2du>& modes,
                                                             const irr::core::dimension2du& desktop,
-                                                            const irr::core::dimension2du& defaultSize, bool hasStoredSize,
+                                                            const irr::core::dimension2du& defaultSize,
+                                                            bool hasStoredSize,
                                                             const irr::core::dimension2du& storedSize, bool fullscreen);
 
             // "setup.xml" in the per-user folder; empty when there is no per-user folder.

@@ -6,18 +6,43 @@
 namespace irr
 {
     class IrrlichtDevice;
-    namespace video { class IVideoDriver; }
-    namespace scene { class ISceneManager; }
-    namespace gui { class IGUIEnvironment; }
-    namespace io { class IFileSystem; class IAttributes; }
+    namespace video
+    {
+        class IVideoDriver;
+    }
+    namespace scene
+    {
+        class ISceneManager;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
+    namespace io
+    {
+        class IFileSystem;
+        class IAttributes;
+    }
 }
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
-    namespace audio { class IAudioInterface; }
-    namespace l10n { class IL10n; }
-    namespace render { class ISceneRenderer; }
+    namespace font
+    {
+        class IFontManager;
+    }
+    namespace audio
+    {
+        class IAudioInterface;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
+    namespace render
+    {
+        class ISceneRenderer;
+    }
 
     namespace data
     {

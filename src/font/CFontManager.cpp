@@ -46,8 +46,7 @@ namespace vostrel
 
         CFontManager::CFontManager(irr::gui::IGUIEnvironment* environment, irr::ILogger* log)
             : CFontManager(environment, log, getFontFolder())
-        {
-        }
+        {}
 
         CFontManager::CFontManager(irr::gui::IGUIEnvironment* environment, irr::ILogger* log, const std::string& folder)
             : env(environment), logger(log), fontFolder(folder)
@@ -158,8 +157,9 @@ namespace vostrel
                     continue;
                 irr::gui::IGUIFont* font = nullptr;
                 if (env)
-                    font = irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->File.c_str(),
-                                                        static_cast<irr::u32>(size), true, true, 0.0f, logger);
+                    font =
+                        irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->File.c_str(),
+                                                     static_cast<irr::u32>(size), true, true, 0.0f, logger);
                 fontCache[key] = font;
                 return font;
             }
@@ -184,7 +184,8 @@ namespace vostrel
                     const std::string style = face->style_name ? face->style_name : "";
                     if (logger)
                         logger->log((L"Information of font \"" + toWideString(family) + L"\" (style " +
-                                     toWideString(style) + L") stored.").c_str(),
+                                     toWideString(style) + L") stored.")
+                                        .c_str(),
                                     irr::ELL_INFORMATION);
                     programFonts.emplace_back(family, style, file);
                     FT_Done_Face(face);

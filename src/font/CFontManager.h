@@ -8,7 +8,10 @@
 namespace irr
 {
     class ILogger;
-    namespace gui { class IGUIEnvironment; }
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
 }
 
 namespace vostrel

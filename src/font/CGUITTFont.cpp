@@ -378,10 +378,7 @@ namespace irr
             return text[i] == L'\n' ? 1 : 0;
         }
 
-        bool CGUITTFont::isInvisible(wchar_t c) const
-        {
-            return invisible.size() != 0 && invisible.findFirst(c) >= 0;
-        }
+        bool CGUITTFont::isInvisible(wchar_t c) const { return invisible.size() != 0 && invisible.findFirst(c) >= 0; }
 
         core::dimension2d<u32> CGUITTFont::getDimension(const wchar_t* text) const
         {
@@ -514,8 +511,8 @@ namespace irr
                                                  Pages[i]->outlineRects, clip, outlineColor, true);
             for (u32 i = 0; i < Pages.size(); ++i)
                 if (Pages[i]->fillPositions.size() != 0 && Pages[i]->getTexture())
-                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->fillPositions, Pages[i]->fillRects,
-                                             clip, color, true);
+                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->fillPositions, Pages[i]->fillRects, clip,
+                                             color, true);
         }
 
         io::path CGUITTFont::makePageName() const

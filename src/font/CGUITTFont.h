@@ -10,8 +10,15 @@
 namespace irr
 {
     class ILogger;
-    namespace io { class IFileSystem; }
-    namespace video { class IVideoDriver; class ITexture; }
+    namespace io
+    {
+        class IFileSystem;
+    }
+    namespace video
+    {
+        class IVideoDriver;
+        class ITexture;
+    }
 
     namespace gui
     {

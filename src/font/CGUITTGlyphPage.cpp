@@ -22,7 +22,8 @@ namespace irr
                 Image->grab();
         }
 
-        CGUITTGlyphPage::PagedGlyphTextures& CGUITTGlyphPage::PagedGlyphTextures::operator=(const PagedGlyphTextures& other)
+        CGUITTGlyphPage::PagedGlyphTextures&
+        CGUITTGlyphPage::PagedGlyphTextures::operator=(const PagedGlyphTextures& other)
         {
             if (other.Image)
                 other.Image->grab();
@@ -41,8 +42,7 @@ namespace irr
 
         CGUITTGlyphPage::CGUITTGlyphPage(video::IVideoDriver* driver, const io::path& name)
             : Texture(nullptr), Driver(driver), Name(name), shelf(0, 0, 0, 0), Size(0, 0)
-        {
-        }
+        {}
 
         CGUITTGlyphPage::~CGUITTGlyphPage()
         {

@@ -9,7 +9,12 @@
 
 namespace irr
 {
-    namespace video { class IVideoDriver; class ITexture; class IImage; }
+    namespace video
+    {
+        class IVideoDriver;
+        class ITexture;
+        class IImage;
+    }
 
     namespace gui
     {

@@ -5,7 +5,13 @@
 #include <IReferenceCounted.h>
 #include <irrTypes.h>
 
-namespace irr { namespace gui { class IGUIFont; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIFont;
+    }
+}
 
 namespace vostrel
 {

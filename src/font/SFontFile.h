@@ -10,8 +10,7 @@ namespace vostrel
         {
             SFontFile(const std::string& family, const std::string& style, const std::string& file)
                 : Family(family), Style(style), File(file)
-            {
-            }
+            {}
 
             std::string Family;
             std::string Style;

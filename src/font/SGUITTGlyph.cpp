@@ -54,7 +54,8 @@ namespace irr
             return true;
         }
 
-        void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline, FT_Int32 loadFlags)
+        void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline,
+                                    FT_Int32 loadFlags)
         {
             if (hasImages() || failed || !font || !face)
                 return;
@@ -153,7 +154,8 @@ namespace irr
             }
         }
 
-        video::IImage* SGUITTGlyph::makeFillImage(video::ECOLOR_FORMAT format, const FT_Bitmap& bitmap, video::IVideoDriver* driver)
+        video::IImage* SGUITTGlyph::makeFillImage(video::ECOLOR_FORMAT format, const FT_Bitmap& bitmap,
+                                                  video::IVideoDriver* driver)
         {
             if (!driver)
                 return nullptr;
@@ -196,7 +198,8 @@ namespace irr
             return image;
         }
 
-        video::IImage* SGUITTGlyph::makeOutlineImage(video::ECOLOR_FORMAT format, video::IVideoDriver* driver, u32 w, u32 h)
+        video::IImage* SGUITTGlyph::makeOutlineImage(video::ECOLOR_FORMAT format, video::IVideoDriver* driver, u32 w,
+                                                     u32 h)
         {
             if (!driver || outlineSpans.empty())
                 return nullptr;

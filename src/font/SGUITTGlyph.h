@@ -8,7 +8,11 @@
 
 namespace irr
 {
-    namespace video { class IVideoDriver; class IImage; }
+    namespace video
+    {
+        class IVideoDriver;
+        class IImage;
+    }
 
     namespace gui
     {
@@ -50,7 +54,8 @@ namespace irr
             bool strokeOutline(FT_Library* library, FT_Face* face, f32 thickness);
 
             // New images holding one reference for the caller, or null.
-            video::IImage* makeFillImage(video::ECOLOR_FORMAT format, const FT_Bitmap& bitmap, video::IVideoDriver* driver);
+            video::IImage* makeFillImage(video::ECOLOR_FORMAT format, const FT_Bitmap& bitmap,
+                                         video::IVideoDriver* driver);
             video::IImage* makeOutlineImage(video::ECOLOR_FORMAT format, video::IVideoDriver* driver, u32 w, u32 h);
 
             // The bounding box of the spans (from the first span's box, y + 1 at the bottom),

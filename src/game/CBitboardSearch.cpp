@@ -40,7 +40,8 @@ namespace vostrel
                 s32 opponentDelta[StateCount];
                 s32 centre[BoardCells];
 
-                STables() : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
+                STables()
+                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
@@ -170,8 +171,8 @@ namespace vostrel
                 u8 killers[BoardCells + 1][2];
 
                 SSearch(const STables& tables, CBitboardSearch::SEntry* table, u16 generation)
-                    : t(tables), table(table), generation(generation), coins(), heights(), windowState(), evaluation(0), coinCount(0),
-                      nodes(0)
+                    : t(tables), table(table), generation(generation), coins(), heights(), windowState(), evaluation(0),
+                      coinCount(0), nodes(0)
                 {
                     std::memset(killers, NoColumn, sizeof(killers));
                 }
@@ -303,7 +304,8 @@ namespace vostrel
                     // the mover. Unique, and never 0. Within one search the remaining depth follows
                     // from the coin count; the entry's depth is checked all the same.
                     const u64 key = ((coins[0] | (occupied + BottomRow)) << 1) | static_cast<u64>(ME);
-                    CBitboardSearch::SEntry& entry = table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - CBitboardSearch::TableBits)];
+                    CBitboardSearch::SEntry& entry =
+                        table[(key * 0x9E3779B97F4A7C15ULL) >> (64 - CBitboardSearch::TableBits)];
                     const int alphaIn = alpha;
                     const int betaIn = beta;
                     int tableColumn = NoColumn;
@@ -312,8 +314,7 @@ namespace vostrel
                         const int value = entry.value;
                         switch (entry.boundAndMove & 3)
                         {
-                        case BOUND_EXACT:
-                            return value;
+                        case BOUND_EXACT: return value;
                         case BOUND_LOWER:
                             if (value >= beta)
                                 return value;
@@ -343,8 +344,11 @@ namespace vostrel
                             if (depth >= ThreatDepth)
                             {
                                 const u64 after = occupied | cellBit(column, row);
-                                const u64 made = completingCells(mine | cellBit(column, row), after) & playableCells(after);
-                                priority = made == 0 ? 0 : (made & (made - 1)) == 0 ? PriorityThreat : 2 * PriorityThreat;
+                                const u64 made =
+                                    completingCells(mine | cellBit(column, row), after) & playableCells(after);
+                                priority = made == 0                  ? 0
+                                           : (made & (made - 1)) == 0 ? PriorityThreat
+                                                                      : 2 * PriorityThreat;
                             }
                             const int change = delta<ME>(boardCellIndex(column, row));
                             priority += ME == 0 ? change : -change;

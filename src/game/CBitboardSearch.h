@@ -38,15 +38,16 @@ namespace vostrel
 
             // The chosen column, or 255 when every column is full. Requires canSearch. When nodes
             // is given, the number of positions visited is added to it.
-            irr::u8 searchColumn(const irr::u8* cells, const irr::u8* heights, irr::u8 own, int depth, irr::u64* nodes = nullptr);
+            irr::u8 searchColumn(const irr::u8* cells, const irr::u8* heights, irr::u8 own, int depth,
+                                 irr::u64* nodes = nullptr);
 
             // One slot of the transposition table.
             struct SEntry
             {
-                irr::u64 key;         // the position (see the search), 0 for an empty slot
-                irr::s32 value;       // from the mover's point of view
-                irr::u16 generation;  // the search that wrote it
-                irr::u8 depth;        // remaining depth
+                irr::u64 key; // the position (see the search), 0 for an empty slot
+                irr::s32 value; // from the mover's point of view
+                irr::u16 generation; // the search that wrote it
+                irr::u8 depth; // remaining depth
                 irr::u8 boundAndMove; // bound kind (low 2 bits) and best column (<< 2)
             };
             static const int TableBits = 12;

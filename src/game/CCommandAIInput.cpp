@@ -23,11 +23,12 @@ namespace vostrel
             }
         }
 
-        CCommandAIInput::CCommandAIInput(const std::string& name, const std::string& uuid, int level, irr::ITimer* timer)
-            : name(name), uuid(uuid), playerId(0), active(false), timer(timer), level(level), moveTime(0), nextHoverTime(0),
-              unhoverTime(0), hoveredColumn(NoColumn), chosenColumn(NoColumn), unhovered(false), columnHeights(), cells()
-        {
-        }
+        CCommandAIInput::CCommandAIInput(const std::string& name, const std::string& uuid, int level,
+                                         irr::ITimer* timer)
+            : name(name), uuid(uuid), playerId(0), active(false), timer(timer), level(level), moveTime(0),
+              nextHoverTime(0), unhoverTime(0), hoveredColumn(NoColumn), chosenColumn(NoColumn), unhovered(false),
+              columnHeights(), cells()
+        {}
 
         void CCommandAIInput::onStartGame()
         {
@@ -41,13 +42,15 @@ namespace vostrel
             sendRegisterPlayer(uuid, name);
         }
 
-        void CCommandAIInput::onPlayerRegistered(const std::string& messageUuid, const std::string& messageName, irr::u8 id)
+        void CCommandAIInput::onPlayerRegistered(const std::string& messageUuid, const std::string& messageName,
+                                                 irr::u8 id)
         {
             if (messageUuid != uuid)
                 return;
             std::wstringstream text;
             text << L"CCommandAiInput: I got an internal Id " << static_cast<int>(id) << L" after registering (Name="
-                 << toWideString(messageName) << L", uuid=" << toWideString(messageUuid) << L"/" << toWideString(uuid) << L")";
+                 << toWideString(messageName) << L", uuid=" << toWideString(messageUuid) << L"/" << toWideString(uuid)
+                 << L")";
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
             playerId = id;
         }

@@ -42,7 +42,10 @@ namespace vostrel
 
             // The rules of the plain search, on a board of 42 cells (row * 7 + column) and 7 column
             // heights; see CPlainSearch, which they forward to.
-            static bool hasFourInLine(const irr::u8* cells, irr::u8 player) { return CPlainSearch::hasFourInLine(cells, player); }
+            static bool hasFourInLine(const irr::u8* cells, irr::u8 player)
+            {
+                return CPlainSearch::hasFourInLine(cells, player);
+            }
             static int scoreWindow(irr::u8 a, irr::u8 b, irr::u8 c, irr::u8 d, irr::u8 own, irr::u8 opponent)
             {
                 return CPlainSearch::scoreWindow(a, b, c, d, own, opponent);

@@ -30,7 +30,8 @@ namespace vostrel
     {
         namespace
         {
-            const char* const SearchElements[] = {elements::TabBackground, elements::FindServerTab, elements::LogoImage};
+            const char* const SearchElements[] = {elements::TabBackground, elements::FindServerTab,
+                                                  elements::LogoImage};
 
             irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
             {
@@ -40,8 +41,9 @@ namespace vostrel
 
         CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* hub, ICommandStack* stack,
                                                        irr::gui::IGUIElement* playerPanel, l10n::IL10n* localizer)
-            : CCommandDiscoveryClient(SNetworkGame::DiscoveryPort, SNetworkGame::GameId, new serializer::CSerializerFactoryBin()), serverList(nullptr),
-              gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr),
+            : CCommandDiscoveryClient(SNetworkGame::DiscoveryPort, SNetworkGame::GameId,
+                                      new serializer::CSerializerFactoryBin()),
+              serverList(nullptr), gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr),
               driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
               sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr), stack(stack), hub(hub),
               playerPanel(playerPanel), localizer(localizer)
@@ -69,7 +71,8 @@ namespace vostrel
         void CCommandDiscoverClient::setConnectEnabled(bool enabled)
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
-            if (irr::gui::IGUIElement* button = gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::AnyGuiElementType))
+            if (irr::gui::IGUIElement* button =
+                    gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::AnyGuiElementType))
                 button->setEnabled(enabled);
         }
 
@@ -145,8 +148,7 @@ namespace vostrel
                     return connect();
                 return false;
             }
-            default:
-                return false;
+            default: return false;
             }
         }
     }

@@ -9,15 +9,32 @@
 namespace irr
 {
     class ITimer;
-    namespace video { class IVideoDriver; }
-    namespace scene { class ISceneManager; }
-    namespace gui { class IGUIEnvironment; class IGUIElement; class IGUIListBox; }
+    namespace video
+    {
+        class IVideoDriver;
+    }
+    namespace scene
+    {
+        class ISceneManager;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+        class IGUIElement;
+        class IGUIListBox;
+    }
 }
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
-    namespace l10n { class IL10n; }
+    namespace data
+    {
+        class IDataHub;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace command
     {

@@ -175,9 +175,7 @@ namespace vostrel
                 }
                 return true;
             }
-            default:
-                reason = "message that only a client sends";
-                return false;
+            default: reason = "message that only a client sends"; return false;
             }
         }
 

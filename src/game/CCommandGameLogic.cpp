@@ -10,7 +10,10 @@ namespace vostrel
     {
         namespace
         {
-            void logLine(const std::wstringstream& text, irr::ELOG_LEVEL level) { logMessage(text.str().c_str(), level); }
+            void logLine(const std::wstringstream& text, irr::ELOG_LEVEL level)
+            {
+                logMessage(text.str().c_str(), level);
+            }
         }
 
         CCommandGameLogic::CCommandGameLogic() {}
@@ -31,8 +34,8 @@ namespace vostrel
                 sendPlayerRegistered(uuid, name, id);
                 return;
             }
-            text << L"CCommandGameLogic: Player \"" << playerNameToWide(name) << L"\" with UUID \"" << toWideString(uuid)
-                 << L"\" cannot be registered.";
+            text << L"CCommandGameLogic: Player \"" << playerNameToWide(name) << L"\" with UUID \""
+                 << toWideString(uuid) << L"\" cannot be registered.";
             logLine(text, irr::ELL_ERROR);
         }
 
@@ -72,8 +75,9 @@ namespace vostrel
             board.cells[boardCellIndex(column, row)] = player;
 
             std::wstringstream text;
-            text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" (" << static_cast<int>(board.activePlayer)
-                 << L") dropped coin in column " << static_cast<int>(column) << L" Row " << row;
+            text << L"CCommandGameLogic: Player " << static_cast<int>(player) << L" ("
+                 << static_cast<int>(board.activePlayer) << L") dropped coin in column " << static_cast<int>(column)
+                 << L" Row " << row;
             logLine(text, irr::ELL_INFORMATION);
             sendCoinDropped(static_cast<irr::s8>(player), static_cast<irr::u8>(column));
 

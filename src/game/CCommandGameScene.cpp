@@ -59,11 +59,11 @@ namespace vostrel
                                              l10n::IL10n* localizer)
             : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
               resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
-              activePlayer(0), hoveredColumn(NoColumn), clickedColumn(NoColumn), gameOver(false), turnIndicators{},
-              winStreak{}, winStreakKnown(false), result(0), peerLeft(false), stack(stack), localizer(localizer), falling(false),
-              fallingCoin(nullptr), currentY(0.0f), targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr),
-              soundPress(nullptr), soundFalling(nullptr), soundHit(nullptr), soundGameOver(nullptr),
-              soundStart(nullptr)
+              activePlayer(0), hoveredColumn(NoColumn), clickedColumn(NoColumn),
+              gameOver(false), turnIndicators{}, winStreak{}, winStreakKnown(false), result(0), peerLeft(false),
+              stack(stack), localizer(localizer), falling(false), fallingCoin(nullptr), currentY(0.0f), targetY(0.0f),
+              speed(0.0f), lastTime(0), soundHover(nullptr), soundPress(nullptr), soundFalling(nullptr),
+              soundHit(nullptr), soundGameOver(nullptr), soundStart(nullptr)
         {
             // Coin templates, hidden at once.
             coinTemplates[0] = findMeshNode(sceneManager, elements::ChipPlayer1);
@@ -118,10 +118,7 @@ namespace vostrel
                     sound->drop();
         }
 
-        irr::f32 CCommandGameScene::getLandingHeight(irr::u8 row)
-        {
-            return LandingHeights[row < 5 ? row : 5];
-        }
+        irr::f32 CCommandGameScene::getLandingHeight(irr::u8 row) { return LandingHeights[row < 5 ? row : 5]; }
 
         void CCommandGameScene::restart(audio::ISound2d* sound)
         {
@@ -160,11 +157,12 @@ namespace vostrel
             playerNames[playerId] = wideName;
             if (playerId != 1 && playerId != 2)
                 return;
-            irr::gui::IGUIElement* label =
-                findGuiElement(turnIndicators[playerId - 1], elements::DropName, gui::toEngineType(gui::ECGET_STATIC_TEXT));
+            irr::gui::IGUIElement* label = findGuiElement(turnIndicators[playerId - 1], elements::DropName,
+                                                          gui::toEngineType(gui::ECGET_STATIC_TEXT));
             if (label == nullptr)
             {
-                logMessage((L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" has no \"DropName\"").c_str(),
+                logMessage((L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" has no \"DropName\"")
+                               .c_str(),
                            irr::ELL_WARNING);
                 return;
             }
@@ -191,8 +189,9 @@ namespace vostrel
             if (columnHeights[column] >= BoardRows)
             {
                 // Only a damaged replay can say so: the referee never accepts such a drop.
-                logMessage((L"CCommandGameScene: column " + std::to_wstring(column) + L" is full, coin ignored").c_str(),
-                           irr::ELL_WARNING);
+                logMessage(
+                    (L"CCommandGameScene: column " + std::to_wstring(column) + L" is full, coin ignored").c_str(),
+                    irr::ELL_WARNING);
                 return;
             }
             irr::scene::ISceneNode* coinTemplate = coinTemplates[player == 1 ? 0 : 1];
@@ -388,9 +387,8 @@ namespace vostrel
                         pattern = localizer->translate(pattern, true);
                     auto name = playerNames.find(static_cast<irr::u8>(finalResult));
                     // A winner whose name never arrived is named by the player number.
-                    const std::wstring winner = name != playerNames.end()
-                                                    ? name->second
-                                                    : L"Player " + std::to_wstring(finalResult);
+                    const std::wstring winner =
+                        name != playerNames.end() ? name->second : L"Player " + std::to_wstring(finalResult);
                     text = replaceFirst(pattern, L"%s", winner);
                 }
                 resultLabel->setText(text.c_str());

@@ -11,16 +11,37 @@
 namespace irr
 {
     class ITimer;
-    namespace scene { class ISceneManager; class ISceneNode; }
-    namespace gui { class IGUIEnvironment; class IGUIElement; }
-    namespace video { class IVideoDriver; }
+    namespace scene
+    {
+        class ISceneManager;
+        class ISceneNode;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+        class IGUIElement;
+    }
+    namespace video
+    {
+        class IVideoDriver;
+    }
 }
 
 namespace vostrel
 {
-    namespace render { class ISceneRenderer; }
-    namespace audio { class IAudioInterface; class ISound2d; }
-    namespace l10n { class IL10n; }
+    namespace render
+    {
+        class ISceneRenderer;
+    }
+    namespace audio
+    {
+        class IAudioInterface;
+        class ISound2d;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace command
     {
@@ -56,7 +77,10 @@ namespace vostrel
             void updateColumns();
 
             // State, for the tests and the tools.
-            const std::vector<std::pair<irr::core::vector2di, irr::scene::ISceneNode*>>& getCoins() const { return coins; }
+            const std::vector<std::pair<irr::core::vector2di, irr::scene::ISceneNode*>>& getCoins() const
+            {
+                return coins;
+            }
             irr::u8 getColumnHeight(irr::u8 column) const { return column < BoardColumns ? columnHeights[column] : 0; }
             bool isCoinFalling() const { return falling; }
             bool isGameOver() const { return gameOver; }
@@ -67,7 +91,10 @@ namespace vostrel
             irr::s8 getActivePlayer() const { return activePlayer; }
             irr::u8 getHoveredColumn() const { return hoveredColumn; }
             irr::u8 getClickedColumn() const { return clickedColumn; }
-            irr::scene::ISceneNode* getColumnNode(irr::u8 column) const { return column < BoardColumns ? columnNodes[column] : nullptr; }
+            irr::scene::ISceneNode* getColumnNode(irr::u8 column) const
+            {
+                return column < BoardColumns ? columnNodes[column] : nullptr;
+            }
             irr::scene::ISceneNode* getFallingCoin() const { return falling ? fallingCoin : nullptr; }
 
             // The landing height of a coin in the given row (rows of 5 and above land on row 5).

@@ -54,7 +54,8 @@ namespace vostrel
         {
             if (message != nullptr && message->getMessageId() == messages::StartGame)
             {
-                logMessage(L"CCommandGameServer: received StartGame input, broadcasting to client", irr::ELL_INFORMATION);
+                logMessage(L"CCommandGameServer: received StartGame input, broadcasting to client",
+                           irr::ELL_INFORMATION);
                 hostStarted = true;
                 if (opponentTag != 0)
                     sendMessage(message, opponentTag);
@@ -205,12 +206,8 @@ namespace vostrel
                 }
                 return true;
             }
-            case messages::StartGame:
-                reason = "start of the game";
-                return false;
-            default:
-                reason = "message that only the host sends";
-                return false;
+            case messages::StartGame: reason = "start of the game"; return false;
+            default: reason = "message that only the host sends"; return false;
             }
         }
 

@@ -19,16 +19,15 @@ namespace vostrel
     {
         CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer)
             : CCommandRecorder(fileSystem, timer, getReplayFilePath())
-        {
-        }
+        {}
 
-        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path)
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer,
+                                           const std::string& path)
             : CCommandRecorder(fileSystem, timer, path, serializer::SafeXMLReaderMaxSize)
-        {
-        }
+        {}
 
-        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path,
-                                           long maxFileSize)
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer,
+                                           const std::string& path, long maxFileSize)
             : fileSystem(fileSystem), timer(timer), lastTime(timer != nullptr ? timer->getTime() : 0), path(path),
               maxFileSize(maxFileSize), full(false), recordedSize(0), counter(nullptr), sizeWriter(nullptr)
         {

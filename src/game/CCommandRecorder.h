@@ -7,13 +7,23 @@
 namespace irr
 {
     class ITimer;
-    namespace io { class IFileSystem; class IXMLWriter; }
+    namespace io
+    {
+        class IFileSystem;
+        class IXMLWriter;
+    }
 }
 
 namespace vostrel
 {
-    namespace messages { class IMessage; }
-    namespace serializer { class CCountingWriteFile; }
+    namespace messages
+    {
+        class IMessage;
+    }
+    namespace serializer
+    {
+        class CCountingWriteFile;
+    }
 
     namespace command
     {
@@ -30,7 +40,8 @@ namespace vostrel
             // A recorder that writes to the given path instead ("" writes nothing).
             CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path);
             // A recorder whose file stays within maxFileSize bytes.
-            CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path, long maxFileSize);
+            CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path,
+                             long maxFileSize);
             ~CCommandRecorder() override;
 
             void onMessageFromBelow(messages::IMessage* message) override;

@@ -24,8 +24,7 @@ namespace vostrel
 
         CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer)
             : CCommandReplay(fileSystem, timer, getReplayFilePath())
-        {
-        }
+        {}
 
         CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path)
             : fileSystem(fileSystem), timer(timer), reader(nullptr), file(nullptr), nextTime(0),
@@ -37,8 +36,9 @@ namespace vostrel
         CCommandReplay::~CCommandReplay()
         {
             if (skipped > MaxSkipLogLines)
-                logMessage((L"CCommandReplay: skipped " + std::to_wstring(skipped) + L" damaged records in all").c_str(),
-                           irr::ELL_WARNING);
+                logMessage(
+                    (L"CCommandReplay: skipped " + std::to_wstring(skipped) + L" damaged records in all").c_str(),
+                    irr::ELL_WARNING);
             delete deserializer;
             if (reader != nullptr)
                 reader->drop();

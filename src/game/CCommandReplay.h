@@ -7,13 +7,23 @@
 namespace irr
 {
     class ITimer;
-    namespace io { class IFileSystem; class IReadFile; }
+    namespace io
+    {
+        class IFileSystem;
+        class IReadFile;
+    }
 }
 
 namespace vostrel
 {
-    namespace messages { class IMessageFactory; }
-    namespace serializer { class CDeSerializerXML; }
+    namespace messages
+    {
+        class IMessageFactory;
+    }
+    namespace serializer
+    {
+        class CDeSerializerXML;
+    }
 
     namespace command
     {

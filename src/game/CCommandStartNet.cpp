@@ -16,8 +16,8 @@ namespace vostrel
         CCommandStartNet::CCommandStartNet(const std::string& serverName, irr::u16 gamePort,
                                            network::CCommandENetServer* gameServer, ICommandStack* stack,
                                            irr::gui::IGUIElement* waitingNotice, bool resumed)
-            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), serverName, gamePort, SNetworkGame::DiscoveryPort,
-                                      SNetworkGame::GameId),
+            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), serverName, gamePort,
+                                      SNetworkGame::DiscoveryPort, SNetworkGame::GameId),
               resumed(resumed), gameServer(gameServer), stack(stack), waitingNotice(waitingNotice)
         {
             if (gameServer != nullptr)
@@ -43,7 +43,8 @@ namespace vostrel
             auto* game = dynamic_cast<CCommandGameServer*>(gameServer);
             if (game != nullptr ? !game->hasOpponent() : gameServer->getPeerCount() == 0)
                 return;
-            logMessage(L"CCommandStartNet: client connected! Finishing discovery server command.", irr::ELL_INFORMATION);
+            logMessage(L"CCommandStartNet: client connected! Finishing discovery server command.",
+                       irr::ELL_INFORMATION);
             if (waitingNotice != nullptr)
                 waitingNotice->setVisible(false);
             setFinished();

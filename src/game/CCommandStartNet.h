@@ -4,11 +4,20 @@
 #include <irrTypes.h>
 #include "network/CCommandDiscoveryServer.h"
 
-namespace irr { namespace gui { class IGUIElement; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+    }
+}
 
 namespace vostrel
 {
-    namespace network { class CCommandENetServer; }
+    namespace network
+    {
+        class CCommandENetServer;
+    }
 
     namespace command
     {

@@ -18,9 +18,9 @@ namespace vostrel
                                              irr::scene::ISceneManager* sceneManager)
             : sceneManager(sceneManager),
               collisionManager(sceneManager != nullptr ? sceneManager->getSceneCollisionManager() : nullptr),
-              name(name), uuid(uuid), playerId(0), hoveredColumn(NoColumn), pressedColumn(NoColumn), active(false), pointer(0, 0)
-        {
-        }
+              name(name), uuid(uuid), playerId(0), hoveredColumn(NoColumn), pressedColumn(NoColumn), active(false),
+              pointer(0, 0)
+        {}
 
         CCommandUserInput::~CCommandUserInput() {}
 
@@ -35,9 +35,9 @@ namespace vostrel
         {
             if (messageUuid != uuid)
                 return;
-            logMessage((L"CCommandUserInput: I got an internal Id " + std::to_wstring(id) + L" after registering (Name=" +
-                        toWideString(playerName) + L", uuid=" + toWideString(messageUuid) + L"/" + toWideString(uuid) +
-                        L")")
+            logMessage((L"CCommandUserInput: I got an internal Id " + std::to_wstring(id) +
+                        L" after registering (Name=" + toWideString(playerName) + L", uuid=" +
+                        toWideString(messageUuid) + L"/" + toWideString(uuid) + L")")
                            .c_str(),
                        irr::ELL_INFORMATION);
             playerId = id;
@@ -113,8 +113,7 @@ namespace vostrel
                         pressedColumn = NoColumn;
                     }
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
             else if (hoveredColumn < BoardColumns)

@@ -6,7 +6,11 @@
 
 namespace irr
 {
-    namespace scene { class ISceneManager; class ISceneCollisionManager; }
+    namespace scene
+    {
+        class ISceneManager;
+        class ISceneCollisionManager;
+    }
 }
 
 namespace vostrel
@@ -19,7 +23,8 @@ namespace vostrel
         class CCommandUserInput : public IUserInput
         {
         public:
-            CCommandUserInput(const std::string& name, const std::string& uuid, irr::scene::ISceneManager* sceneManager);
+            CCommandUserInput(const std::string& name, const std::string& uuid,
+                              irr::scene::ISceneManager* sceneManager);
             ~CCommandUserInput() override;
 
             void onStartGame() override;

@@ -95,13 +95,17 @@ namespace vostrel
             if (settings != nullptr)
             {
                 dropWrongTypedSettings(settings, hub->getFileSystem(),
-                                       {{"NamePlayerOne", irr::io::EAT_STRING}, {"AiPlayerOne", irr::io::EAT_BOOL},
-                                        {"AiLevelOne", irr::io::EAT_INT}, {"NamePlayerTwo", irr::io::EAT_STRING},
-                                        {"AiPlayerTwo", irr::io::EAT_BOOL}, {"AiLevelTwo", irr::io::EAT_INT},
+                                       {{"NamePlayerOne", irr::io::EAT_STRING},
+                                        {"AiPlayerOne", irr::io::EAT_BOOL},
+                                        {"AiLevelOne", irr::io::EAT_INT},
+                                        {"NamePlayerTwo", irr::io::EAT_STRING},
+                                        {"AiPlayerTwo", irr::io::EAT_BOOL},
+                                        {"AiLevelTwo", irr::io::EAT_INT},
                                         {"language", irr::io::EAT_STRING}});
                 writePanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne");
                 writePanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo");
-                auto* combo = static_cast<irr::gui::IGUIComboBox*>(find(elements::ComboLanguage, irr::gui::EGUIET_COMBO_BOX));
+                auto* combo =
+                    static_cast<irr::gui::IGUIComboBox*>(find(elements::ComboLanguage, irr::gui::EGUIET_COMBO_BOX));
                 if (combo != nullptr && combo->getSelected() >= 0)
                 {
                     const wchar_t* text = combo->getItem(static_cast<irr::u32>(combo->getSelected()));
@@ -127,7 +131,8 @@ namespace vostrel
             if (panel == nullptr)
                 return;
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
-            irr::gui::IGUIElement* nameField = gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIElement* nameField =
+                gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
@@ -154,7 +159,8 @@ namespace vostrel
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
             if (panel == nullptr || settings == nullptr)
                 return;
-            irr::gui::IGUIElement* nameField = gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIElement* nameField =
+                gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
@@ -195,15 +201,9 @@ namespace vostrel
             setVisible(find(elements::ButtonLeave, gui::AnyGuiElementType), !show);
         }
 
-        bool CMenuMain::OnEvent(const irr::SEvent& event)
-        {
-            return dispatchGuiEvent(event);
-        }
+        bool CMenuMain::OnEvent(const irr::SEvent& event) { return dispatchGuiEvent(event); }
 
-        void CMenuMain::step()
-        {
-            drawFrame(driver, sceneManager, gui);
-        }
+        void CMenuMain::step() { drawFrame(driver, sceneManager, gui); }
 
         void CMenuMain::onRestored()
         {
@@ -295,7 +295,8 @@ namespace vostrel
 
         bool CMenuMain::onComboBoxChanged(const irr::SEvent::SGUIEvent& event)
         {
-            if (localizer == nullptr || event.Caller == nullptr || std::string(event.Caller->getName()) != elements::ComboLanguage ||
+            if (localizer == nullptr || event.Caller == nullptr ||
+                std::string(event.Caller->getName()) != elements::ComboLanguage ||
                 event.Caller->getType() != irr::gui::EGUIET_COMBO_BOX)
                 return false;
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(event.Caller);

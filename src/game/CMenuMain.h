@@ -5,15 +5,31 @@
 
 namespace irr
 {
-    namespace video { class IVideoDriver; }
-    namespace scene { class ISceneManager; }
-    namespace gui { class IGUIEnvironment; class IGUIElement; }
+    namespace video
+    {
+        class IVideoDriver;
+    }
+    namespace scene
+    {
+        class ISceneManager;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+        class IGUIElement;
+    }
 }
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
-    namespace l10n { class IL10n; }
+    namespace data
+    {
+        class IDataHub;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace command
     {

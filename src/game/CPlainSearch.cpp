@@ -55,7 +55,8 @@ namespace vostrel
                         score -= SSearchRules::centreWeight(c);
                 }
             for (const SSearchRules::SWindow& w : SSearchRules::windows())
-                score += scoreWindow(cells[w.cells[0]], cells[w.cells[1]], cells[w.cells[2]], cells[w.cells[3]], own, opponent);
+                score += scoreWindow(cells[w.cells[0]], cells[w.cells[1]], cells[w.cells[2]], cells[w.cells[3]], own,
+                                     opponent);
             return score;
         }
 

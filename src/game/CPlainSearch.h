@@ -24,7 +24,8 @@ namespace vostrel
                                  irr::u8 own, irr::u8 opponent, irr::u64* nodes = nullptr);
             // Immediate win, else block, else the best column of an alpha-beta search of the given
             // depth (ties keep the earlier of 3, 2, 4, 1, 5, 0, 6); 255 when every column is full.
-            static irr::u8 searchColumn(irr::u8* cells, irr::u8* heights, irr::u8 own, int depth, irr::u64* nodes = nullptr);
+            static irr::u8 searchColumn(irr::u8* cells, irr::u8* heights, irr::u8 own, int depth,
+                                        irr::u64* nodes = nullptr);
         };
     }
 }

@@ -27,21 +27,20 @@ namespace vostrel
                 return;
             switch (message->getMessageId())
             {
-            case PlayerRegistered: {
+            case PlayerRegistered:
+            {
                 CPlayerRegistered* m = static_cast<CPlayerRegistered*>(message);
                 onPlayerRegistered(m->getUuid(), m->getName(), m->getPlayerId());
                 break;
             }
-            case ActivePlayer:
-                onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId());
-                break;
-            case CoinDropped: {
+            case ActivePlayer: onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId()); break;
+            case CoinDropped:
+            {
                 CCoinDropped* m = static_cast<CCoinDropped*>(message);
                 onCoinDropped(m->getPlayerId(), m->getColumn());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
 

@@ -25,34 +25,33 @@ namespace vostrel
                 return;
             switch (message->getMessageId())
             {
-            case RegisterPlayer: {
+            case RegisterPlayer:
+            {
                 CRegisterPlayer* m = static_cast<CRegisterPlayer*>(message);
                 onRegisterPlayer(m->getUuid(), m->getName());
                 break;
             }
-            case PlayerReady:
-                onPlayerReady(static_cast<CPlayerReady*>(message)->getPlayerId());
-                break;
-            case CoinDrop: {
+            case PlayerReady: onPlayerReady(static_cast<CPlayerReady*>(message)->getPlayerId()); break;
+            case CoinDrop:
+            {
                 CCoinDrop* m = static_cast<CCoinDrop*>(message);
                 onCoinDrop(m->getPlayerId(), m->getColumn());
                 break;
             }
-            case StartGame:
-                onStartGame();
-                break;
-            case HoverColumn: {
+            case StartGame: onStartGame(); break;
+            case HoverColumn:
+            {
                 CHoverColumn* m = static_cast<CHoverColumn*>(message);
                 onHoverColumn(m->getPlayerId(), m->getColumn());
                 break;
             }
-            case ClickColumn: {
+            case ClickColumn:
+            {
                 CClickColumn* m = static_cast<CClickColumn*>(message);
                 onClickColumn(m->getPlayerId(), m->getColumn());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
 
@@ -71,9 +70,15 @@ namespace vostrel
             sendUp(new CPlayerRegistered(uuid, name, playerId));
         }
 
-        void IGameLogic::sendColumnHovered(irr::u8 player, irr::u8 column) { sendUp(new CColumnHovered(player, column)); }
+        void IGameLogic::sendColumnHovered(irr::u8 player, irr::u8 column)
+        {
+            sendUp(new CColumnHovered(player, column));
+        }
 
-        void IGameLogic::sendColumnClicked(irr::u8 player, irr::u8 column) { sendUp(new CColumnClicked(player, column)); }
+        void IGameLogic::sendColumnClicked(irr::u8 player, irr::u8 column)
+        {
+            sendUp(new CColumnClicked(player, column));
+        }
 
         void IGameLogic::sendWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
                                        const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)

@@ -22,39 +22,39 @@ namespace vostrel
                 return;
             switch (message->getMessageId())
             {
-            case PlayerRegistered: {
+            case PlayerRegistered:
+            {
                 CPlayerRegistered* m = static_cast<CPlayerRegistered*>(message);
                 onPlayerRegistered(m->getUuid(), m->getName(), m->getPlayerId());
                 break;
             }
-            case ActivePlayer:
-                onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId());
-                break;
-            case CoinDropped: {
+            case ActivePlayer: onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId()); break;
+            case CoinDropped:
+            {
                 CCoinDropped* m = static_cast<CCoinDropped*>(message);
                 onCoinDropped(m->getPlayerId(), m->getColumn());
                 break;
             }
-            case GameFinished:
-                onGameFinished(static_cast<CGameFinished*>(message)->getResult());
-                break;
-            case ColumnHovered: {
+            case GameFinished: onGameFinished(static_cast<CGameFinished*>(message)->getResult()); break;
+            case ColumnHovered:
+            {
                 CColumnHovered* m = static_cast<CColumnHovered*>(message);
                 onColumnHovered(m->getPlayerId(), m->getColumn());
                 break;
             }
-            case ColumnClicked: {
+            case ColumnClicked:
+            {
                 CColumnClicked* m = static_cast<CColumnClicked*>(message);
                 onColumnClicked(m->getPlayerId(), m->getColumn());
                 break;
             }
-            case WinStreak: {
+            case WinStreak:
+            {
                 CWinStreak* m = static_cast<CWinStreak*>(message);
                 onWinStreak(m->getCoin1(), m->getCoin2(), m->getCoin3(), m->getCoin4());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
         }
 

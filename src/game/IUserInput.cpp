@@ -26,16 +26,14 @@ namespace vostrel
                 return;
             switch (message->getMessageId())
             {
-            case PlayerRegistered: {
+            case PlayerRegistered:
+            {
                 CPlayerRegistered* m = static_cast<CPlayerRegistered*>(message);
                 onPlayerRegistered(m->getUuid(), m->getName(), m->getPlayerId());
                 break;
             }
-            case ActivePlayer:
-                onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId());
-                break;
-            default:
-                break;
+            case ActivePlayer: onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId()); break;
+            default: break;
             }
         }
 

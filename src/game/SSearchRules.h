@@ -40,7 +40,8 @@ namespace vostrel
                 int w = 0;
                 auto add = [&windows, &w](int row, int column, int rowStep, int columnStep) {
                     for (int k = 0; k < 4; ++k)
-                        windows[w].cells[k] = static_cast<irr::u8>((row + k * rowStep) * BoardColumns + column + k * columnStep);
+                        windows[w].cells[k] =
+                            static_cast<irr::u8>((row + k * rowStep) * BoardColumns + column + k * columnStep);
                     ++w;
                 };
                 for (int r = 0; r < 6; ++r)
@@ -94,7 +95,10 @@ namespace vostrel
 
             // What a coin in the column is worth (+ for the own player, - for the opponent):
             // 6 in column 3, 2 in columns 2 and 4, nothing elsewhere.
-            static constexpr int centreWeight(int column) { return column == 3 ? 6 : column == 2 || column == 4 ? 2 : 0; }
+            static constexpr int centreWeight(int column)
+            {
+                return column == 3 ? 6 : column == 2 || column == 4 ? 2 : 0;
+            }
         };
     }
 }

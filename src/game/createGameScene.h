@@ -2,8 +2,14 @@
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
-    namespace l10n { class IL10n; }
+    namespace data
+    {
+        class IDataHub;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace command
     {

@@ -2,12 +2,18 @@
 
 namespace irr
 {
-    namespace gui { class IGUIElement; }
+    namespace gui
+    {
+        class IGUIElement;
+    }
 }
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
+    namespace data
+    {
+        class IDataHub;
+    }
 
     namespace command
     {

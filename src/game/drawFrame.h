@@ -2,9 +2,18 @@
 
 namespace irr
 {
-    namespace video { class IVideoDriver; }
-    namespace scene { class ISceneManager; }
-    namespace gui { class IGUIEnvironment; }
+    namespace video
+    {
+        class IVideoDriver;
+    }
+    namespace scene
+    {
+        class ISceneManager;
+    }
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
 }
 
 namespace vostrel

@@ -42,7 +42,8 @@ namespace vostrel
             file->drop();
             if (damaged)
             {
-                const std::wstring text = L"initGame: \"" + toWideString(path) + L"\" is damaged; only its sound part is loaded";
+                const std::wstring text =
+                    L"initGame: \"" + toWideString(path) + L"\" is damaged; only its sound part is loaded";
                 logMessage(text.c_str(), irr::ELL_ERROR);
             }
             return safe;
@@ -71,10 +72,9 @@ namespace vostrel
                 if (old)
                     continue;
                 const irr::core::recti r = child->getRelativePosition();
-                child->setRelativePosition(irr::core::recti(irr::core::round32(r.UpperLeftCorner.X * sx),
-                                                            irr::core::round32(r.UpperLeftCorner.Y * sy),
-                                                            irr::core::round32(r.LowerRightCorner.X * sx),
-                                                            irr::core::round32(r.LowerRightCorner.Y * sy)));
+                child->setRelativePosition(irr::core::recti(
+                    irr::core::round32(r.UpperLeftCorner.X * sx), irr::core::round32(r.UpperLeftCorner.Y * sy),
+                    irr::core::round32(r.LowerRightCorner.X * sx), irr::core::round32(r.LowerRightCorner.Y * sy)));
             }
         }
     }
@@ -124,8 +124,8 @@ namespace vostrel
 
         const std::wstring language = command::readTextSetting(hub->getSettings(), "language", L"English");
         irr::gui::IGUIElement* root = gui->getRootGUIElement();
-        auto* combo =
-            static_cast<irr::gui::IGUIComboBox*>(gui::findElement(root, command::elements::ComboLanguage, -1, irr::gui::EGUIET_COMBO_BOX));
+        auto* combo = static_cast<irr::gui::IGUIComboBox*>(
+            gui::findElement(root, command::elements::ComboLanguage, -1, irr::gui::EGUIET_COMBO_BOX));
         if (combo != nullptr)
         {
             combo->clear();

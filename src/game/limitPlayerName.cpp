@@ -16,7 +16,10 @@ namespace vostrel
             return serializer::decodeUtf8(reinterpret_cast<const irr::u8*>(utf8Name.data()), utf8Name.size());
         }
 
-        std::string playerNameToUtf8(const std::wstring& name) { return serializer::encodeUtf8(limitPlayerNameW(name)); }
+        std::string playerNameToUtf8(const std::wstring& name)
+        {
+            return serializer::encodeUtf8(limitPlayerNameW(name));
+        }
 
         std::string limitPlayerName(const std::string& utf8Name)
         {

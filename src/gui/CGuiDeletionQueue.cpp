@@ -6,10 +6,7 @@ namespace vostrel
 {
     namespace gui
     {
-        CGuiDeletionQueue::~CGuiDeletionQueue()
-        {
-            flush();
-        }
+        CGuiDeletionQueue::~CGuiDeletionQueue() { flush(); }
 
         CGuiDeletionQueue& CGuiDeletionQueue::getInstance()
         {
@@ -43,9 +40,6 @@ namespace vostrel
             }
         }
 
-        void addToDeletionQueue(irr::gui::IGUIElement* element)
-        {
-            CGuiDeletionQueue::getInstance().add(element);
-        }
+        void addToDeletionQueue(irr::gui::IGUIElement* element) { CGuiDeletionQueue::getInstance().add(element); }
     }
 }

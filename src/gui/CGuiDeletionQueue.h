@@ -2,7 +2,13 @@
 #include <cstddef>
 #include <vector>
 
-namespace irr { namespace gui { class IGUIElement; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+    }
+}
 
 namespace vostrel
 {

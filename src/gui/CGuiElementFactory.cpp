@@ -26,14 +26,15 @@ namespace vostrel
         {
             // The creatable types, by index.
             const ECustomGuiElementType creatable[] = {
-                ECGET_RIBBON_MENU, ECGET_LOG_DISPLAY, ECGET_STATIC_TEXT, ECGET_BUTTON, ECGET_EDIT_BOX, ECGET_LIST_BOX,
-                ECGET_WINDOW, ECGET_LAYOUT_CONTAINER, ECGET_GRID_TAB, ECGET_PROGRESS_BAR, ECGET_CIRCLE_BAR, ECGET_ANCHOR_TAB,
+                ECGET_RIBBON_MENU, ECGET_LOG_DISPLAY,  ECGET_STATIC_TEXT, ECGET_BUTTON,
+                ECGET_EDIT_BOX,    ECGET_LIST_BOX,     ECGET_WINDOW,      ECGET_LAYOUT_CONTAINER,
+                ECGET_GRID_TAB,    ECGET_PROGRESS_BAR, ECGET_CIRCLE_BAR,  ECGET_ANCHOR_TAB,
             };
             constexpr irr::s32 creatableCount = static_cast<irr::s32>(sizeof(creatable) / sizeof(creatable[0]));
         }
 
-        CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager, l10n::IL10n* l10n,
-                                               data::IDataHub* hub)
+        CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager,
+                                               l10n::IL10n* l10n, data::IDataHub* hub)
             : Environment(env), FontManager(fontManager), localizer(l10n), Hub(hub)
         {
             if (localizer == nullptr)
@@ -54,7 +55,8 @@ namespace vostrel
             return current != nullptr ? current : localizer;
         }
 
-        irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, irr::gui::IGUIElement* parent)
+        irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type,
+                                                                 irr::gui::IGUIElement* parent)
         {
             if (Environment == nullptr)
                 return nullptr;
@@ -73,7 +75,9 @@ namespace vostrel
             case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(Environment, parent, -1, r, FontManager); break;
             case ECGET_LIST_BOX: element = new CGuiVostrelListBox(Environment, parent, -1, r, FontManager); break;
             case ECGET_WINDOW: element = new CGuiVostrelWindow(Environment, parent, -1, r, FontManager); break;
-            case ECGET_LAYOUT_CONTAINER: element = new CGuiVostrelLayoutContainer(Environment, parent, -1, r, FontManager); break;
+            case ECGET_LAYOUT_CONTAINER:
+                element = new CGuiVostrelLayoutContainer(Environment, parent, -1, r, FontManager);
+                break;
             case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(Environment, parent, -1, r); break;
             case ECGET_PROGRESS_BAR: element = new CGuiVostrelProgressBar(Environment, parent, -1, r); break;
             case ECGET_CIRCLE_BAR: element = new CGuiVostrelCircleBar(Environment, parent, -1, r); break;
@@ -97,10 +101,7 @@ namespace vostrel
             return nullptr;
         }
 
-        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const
-        {
-            return creatableCount;
-        }
+        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const { return creatableCount; }
 
         irr::gui::EGUI_ELEMENT_TYPE CGuiElementFactory::getCreateableGUIElementType(irr::s32 idx) const
         {

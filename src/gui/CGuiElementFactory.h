@@ -4,13 +4,28 @@
 #include <IGUIElementFactory.h>
 #include <SColor.h>
 
-namespace irr { namespace gui { class IGUIEnvironment; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
+}
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
-    namespace font { class IFontManager; }
-    namespace l10n { class IL10n; }
+    namespace data
+    {
+        class IDataHub;
+    }
+    namespace font
+    {
+        class IFontManager;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {
@@ -35,7 +50,8 @@ namespace vostrel
             ~CGuiElementFactory() override;
 
             // The new element's only reference is its parent's (the GUI root for a null parent).
-            irr::gui::IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type, irr::gui::IGUIElement* parent = 0) override;
+            irr::gui::IGUIElement* addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type,
+                                                 irr::gui::IGUIElement* parent = 0) override;
             // Exact, case-sensitive match with the creatable type names.
             irr::gui::IGUIElement* addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent = 0) override;
             irr::s32 getCreatableGUIElementTypeCount() const override;
@@ -48,18 +64,25 @@ namespace vostrel
 
             // Dialog creators: a null parent means the GUI root; each dialog gets the factory's font
             // manager and current localizer, and the focus. The parent holds the only reference.
-            CGuiVostrelFileDialog* addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+            CGuiVostrelFileDialog* addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                     const std::string& startFolder,
                                                      const std::vector<std::wstring>& extensions);
-            CGuiVostrelFileDialog* addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+            CGuiVostrelFileDialog* addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                     const std::string& startFolder,
                                                      const std::vector<std::wstring>& extensions);
-            CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder);
-            CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id, const irr::video::SColor& colour);
+            CGuiVostrelFileDialog* addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                   const std::string& startFolder);
+            CGuiVostrelColorDialog* addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                   const irr::video::SColor& colour);
             CGuiVostrelFontDialog* addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec);
-            CGuiVostrelTextureDialog* addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path);
-            CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& caption,
-                                                     const std::wstring& prompt, const std::vector<std::wstring>& choices);
-            CGuiVostrelMessageBox* addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message, bool ok,
-                                                 bool cancel, bool yes, bool no, bool translate);
+            CGuiVostrelTextureDialog* addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                       const std::string& path);
+            CGuiVostrelSelectDialog* addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                     const std::wstring& caption, const std::wstring& prompt,
+                                                     const std::vector<std::wstring>& choices);
+            CGuiVostrelMessageBox* addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                 const std::wstring& message, bool ok, bool cancel, bool yes, bool no,
+                                                 bool translate);
             CGuiVostrelDataDialog* addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title);
 
             font::IFontManager* getFontManager() const { return FontManager; }

@@ -30,15 +30,17 @@ namespace vostrel
 
         namespace
         {
-            CGuiVostrelFileDialog* makeFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                  font::IFontManager* fontManager, l10n::IL10n* l10n, irr::s32 mode,
-                                                  const std::string& startFolder, const std::vector<std::wstring>* extensions)
+            CGuiVostrelFileDialog* makeFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                  irr::s32 id, font::IFontManager* fontManager, l10n::IL10n* l10n,
+                                                  irr::s32 mode, const std::string& startFolder,
+                                                  const std::vector<std::wstring>* extensions)
             {
                 if (env == nullptr)
                     return nullptr;
                 if (parent == nullptr)
                     parent = env->getRootGUIElement();
-                CGuiVostrelFileDialog* dialog = new CGuiVostrelFileDialog(env, parent, id, noArea, fontManager, mode, startFolder, l10n);
+                CGuiVostrelFileDialog* dialog =
+                    new CGuiVostrelFileDialog(env, parent, id, noArea, fontManager, mode, startFolder, l10n);
                 if (extensions != nullptr)
                     dialog->setFileExtensions(*extensions);
                 dialog->centerWindow();
@@ -47,19 +49,22 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelFileDialog* CGuiElementFactory::addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileOpenDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                     const std::string& startFolder,
                                                                      const std::vector<std::wstring>& extensions)
         {
             return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 0, startFolder, &extensions);
         }
 
-        CGuiVostrelFileDialog* CGuiElementFactory::addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder,
+        CGuiVostrelFileDialog* CGuiElementFactory::addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                     const std::string& startFolder,
                                                                      const std::vector<std::wstring>& extensions)
         {
             return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 1, startFolder, &extensions);
         }
 
-        CGuiVostrelFileDialog* CGuiElementFactory::addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& startFolder)
+        CGuiVostrelFileDialog* CGuiElementFactory::addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                   const std::string& startFolder)
         {
             return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 2, startFolder, nullptr);
         }
@@ -71,62 +76,71 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = Environment->getRootGUIElement();
-            CGuiVostrelColorDialog* dialog = new CGuiVostrelColorDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+            CGuiVostrelColorDialog* dialog =
+                new CGuiVostrelColorDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
             dialog->setColor(colour);
             return finish(Environment, dialog);
         }
 
-        CGuiVostrelFontDialog* CGuiElementFactory::addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& spec)
+        CGuiVostrelFontDialog* CGuiElementFactory::addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                 const std::string& spec)
         {
             if (Environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
                 parent = Environment->getRootGUIElement();
-            CGuiVostrelFontDialog* dialog = new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+            CGuiVostrelFontDialog* dialog =
+                new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
             dialog->setFontString(spec);
             dialog->setVisible(true);
             return finish(Environment, dialog);
         }
 
-        CGuiVostrelTextureDialog* CGuiElementFactory::addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::string& path)
+        CGuiVostrelTextureDialog* CGuiElementFactory::addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                       const std::string& path)
         {
             if (Environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
                 parent = Environment->getRootGUIElement();
-            CGuiVostrelTextureDialog* dialog = new CGuiVostrelTextureDialog(Environment, parent, id, noArea, FontManager, path, getLocalizer());
+            CGuiVostrelTextureDialog* dialog =
+                new CGuiVostrelTextureDialog(Environment, parent, id, noArea, FontManager, path, getLocalizer());
             dialog->setVisible(true);
             return finish(Environment, dialog);
         }
 
         CGuiVostrelSelectDialog* CGuiElementFactory::addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id,
-                                                                     const std::wstring& caption, const std::wstring& prompt,
+                                                                     const std::wstring& caption,
+                                                                     const std::wstring& prompt,
                                                                      const std::vector<std::wstring>& choices)
         {
             if (Environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
                 parent = Environment->getRootGUIElement();
-            CGuiVostrelSelectDialog* dialog =
-                new CGuiVostrelSelectDialog(Environment, parent, id, noArea, FontManager, caption, prompt, choices, getLocalizer());
+            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(Environment, parent, id, noArea, FontManager,
+                                                                          caption, prompt, choices, getLocalizer());
             dialog->setVisible(true);
             return finish(Environment, dialog);
         }
 
-        CGuiVostrelMessageBox* CGuiElementFactory::addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& message,
-                                                                 bool ok, bool cancel, bool yes, bool no, bool translate)
+        CGuiVostrelMessageBox* CGuiElementFactory::addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                 const std::wstring& message, bool ok, bool cancel,
+                                                                 bool yes, bool no, bool translate)
         {
             if (Environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
                 parent = Environment->getRootGUIElement();
-            CGuiVostrelMessageBox* box = new CGuiVostrelMessageBox(Environment, parent, id, noArea, FontManager, getLocalizer());
+            CGuiVostrelMessageBox* box =
+                new CGuiVostrelMessageBox(Environment, parent, id, noArea, FontManager, getLocalizer());
             box->setMessage(message, translate);
             box->setButtons(ok, cancel, yes, no);
             return finish(Environment, box);
         }
 
-        CGuiVostrelDataDialog* CGuiElementFactory::addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title)
+        CGuiVostrelDataDialog* CGuiElementFactory::addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id,
+                                                                 const std::wstring& title)
         {
             if (Environment == nullptr)
                 return nullptr;

@@ -26,7 +26,8 @@ namespace vostrel
             }
         }
 
-        CGuiLogDisplay::CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const irr::core::rect<irr::s32>& rectangle)
+        CGuiLogDisplay::CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                       const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::IGUIElement(toEngineType(ECGET_LOG_DISPLAY), env, parent, -1, rectangle), env(env)
         {
             backgroundColor = getSkinWindowColor();
@@ -36,7 +37,8 @@ namespace vostrel
             const irr::s32 width = AbsoluteClippingRect.getWidth();
             const irr::s32 height = AbsoluteClippingRect.getHeight();
             if (env)
-                scrollBar = env->addScrollBar(false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height), this, -1);
+                scrollBar = env->addScrollBar(false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height),
+                                              this, -1);
             if (scrollBar)
                 scrollBar->setSubElement(true);
 
@@ -54,15 +56,9 @@ namespace vostrel
 
         CGuiLogDisplay::~CGuiLogDisplay() = default;
 
-        const irr::c8* CGuiLogDisplay::getTypeName() const
-        {
-            return getCustomGuiTypeName(ECGTN_LOG_DISPLAY).c_str();
-        }
+        const irr::c8* CGuiLogDisplay::getTypeName() const { return getCustomGuiTypeName(ECGTN_LOG_DISPLAY).c_str(); }
 
-        void CGuiLogDisplay::setLogMessages(LogList* messages)
-        {
-            logMessages = messages;
-        }
+        void CGuiLogDisplay::setLogMessages(LogList* messages) { logMessages = messages; }
 
         irr::video::SColor CGuiLogDisplay::getSkinWindowColor() const
         {
@@ -120,7 +116,8 @@ namespace vostrel
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             const irr::s32 buttonWidth = skin ? skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) : 15;
             const irr::s32 width = RelativeRect.getWidth();
-            scrollBar->setRelativePosition(irr::core::rect<irr::s32>(width - buttonWidth, 0, width, RelativeRect.getHeight()));
+            scrollBar->setRelativePosition(
+                irr::core::rect<irr::s32>(width - buttonWidth, 0, width, RelativeRect.getHeight()));
         }
 
         void CGuiLogDisplay::draw()
@@ -189,7 +186,8 @@ namespace vostrel
                     const irr::ELOG_LEVEL level = std::get<0>((*logMessages)[i]);
                     const irr::core::stringw text(std::get<1>((*logMessages)[i]).c_str());
                     const irr::core::dimension2d<irr::u32> size = drawFont->getDimension(text.c_str());
-                    const irr::core::rect<irr::s32> where(pen, irr::core::dimension2d<irr::s32>(size.Width, size.Height));
+                    const irr::core::rect<irr::s32> where(pen,
+                                                          irr::core::dimension2d<irr::s32>(size.Width, size.Height));
                     drawFont->draw(text, where, getLevelColor(level), false, false, &textClip);
                     pen.Y += static_cast<irr::s32>(lineHeight);
                 }
@@ -213,8 +211,8 @@ namespace vostrel
                 followTail = scrollBar->getPos() == scrollBar->getMax();
                 return true;
             }
-            if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_SCROLL_BAR_CHANGED &&
-                event.GUIEvent.Caller == scrollBar)
+            if (event.EventType == irr::EET_GUI_EVENT &&
+                event.GUIEvent.EventType == irr::gui::EGET_SCROLL_BAR_CHANGED && event.GUIEvent.Caller == scrollBar)
             {
                 followTail = scrollBar->getPos() == scrollBar->getMax();
                 return false;
@@ -222,7 +220,8 @@ namespace vostrel
             return false;
         }
 
-        void CGuiLogDisplay::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiLogDisplay::serializeAttributes(irr::io::IAttributes* out,
+                                                 irr::io::SAttributeReadWriteOptions* options) const
         {
             IGUIElement::serializeAttributes(out, options);
             out->addBool("OverrideBackground", overrideBackground);
@@ -232,11 +231,14 @@ namespace vostrel
                     out->addColor(key, entry.second);
         }
 
-        void CGuiLogDisplay::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiLogDisplay::deserializeAttributes(irr::io::IAttributes* in,
+                                                   irr::io::SAttributeReadWriteOptions* options)
         {
             IGUIElement::deserializeAttributes(in, options);
-            overrideBackground = in->existsAttribute("OverrideBackground") ? in->getAttributeAsBool("OverrideBackground") : false;
-            backgroundColor = in->existsAttribute("BackgroundColor") ? in->getAttributeAsColor("BackgroundColor") : getSkinWindowColor();
+            overrideBackground =
+                in->existsAttribute("OverrideBackground") ? in->getAttributeAsBool("OverrideBackground") : false;
+            backgroundColor = in->existsAttribute("BackgroundColor") ? in->getAttributeAsColor("BackgroundColor")
+                                                                     : getSkinWindowColor();
             for (auto& entry : levelColors)
             {
                 const char* key = levelKey(entry.first);

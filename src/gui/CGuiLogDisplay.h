@@ -5,7 +5,14 @@
 #include <SColor.h>
 #include "helpers/LogList.h"
 
-namespace irr { namespace gui { class IGUIFont; class IGUIScrollBar; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIFont;
+        class IGUIScrollBar;
+    }
+}
 
 namespace vostrel
 {
@@ -17,15 +24,18 @@ namespace vostrel
         class CGuiLogDisplay : public irr::gui::IGUIElement
         {
         public:
-            CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const irr::core::rect<irr::s32>& rectangle);
+            CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                           const irr::core::rect<irr::s32>& rectangle);
             ~CGuiLogDisplay() override;
 
             bool OnEvent(const irr::SEvent& event) override;
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // The list must outlive the display, or be replaced (or reset to null) before it goes.
             void setLogMessages(LogList* messages);

@@ -17,10 +17,7 @@ namespace vostrel
         {
             const char* const iconKeys[ERIS_COUNT] = {"_IconDefault", "_IconHover", "_IconClick", "_IconInactive"};
 
-            std::string groupKey(std::size_t i)
-            {
-                return "GroupName_" + std::to_string(i);
-            }
+            std::string groupKey(std::size_t i) { return "GroupName_" + std::to_string(i); }
 
             std::string itemKey(std::size_t i, std::size_t j)
             {
@@ -91,10 +88,7 @@ namespace vostrel
 
         CGuiRibbonMenu::~CGuiRibbonMenu() = default;
 
-        const irr::c8* CGuiRibbonMenu::getTypeName() const
-        {
-            return getCustomGuiTypeName(ECGTN_RIBBON_MENU).c_str();
-        }
+        const irr::c8* CGuiRibbonMenu::getTypeName() const { return getCustomGuiTypeName(ECGTN_RIBBON_MENU).c_str(); }
 
         irr::gui::IGUIFont* CGuiRibbonMenu::getSkinFont() const
         {
@@ -123,10 +117,7 @@ namespace vostrel
             return getItemCount() - 1;
         }
 
-        irr::u32 CGuiRibbonMenu::insertItem(irr::u32, const wchar_t*, irr::s32, bool, bool, bool, bool)
-        {
-            return 0;
-        }
+        irr::u32 CGuiRibbonMenu::insertItem(irr::u32, const wchar_t*, irr::s32, bool, bool, bool, bool) { return 0; }
 
         irr::s32 CGuiRibbonMenu::findItemWithCommandId(irr::s32 commandId, irr::u32) const
         {
@@ -226,10 +217,7 @@ namespace vostrel
 
         // --- own operations -------------------------------------------------------------------
 
-        void CGuiRibbonMenu::addGroup(const std::wstring& name)
-        {
-            groups.emplace_back(name);
-        }
+        void CGuiRibbonMenu::addGroup(const std::wstring& name) { groups.emplace_back(name); }
 
         bool CGuiRibbonMenu::setItemIcon(irr::s32 id, const std::string& path, irr::u32 state)
         {
@@ -293,7 +281,8 @@ namespace vostrel
             irr::video::IVideoDriver* driver = Environment != nullptr ? Environment->getVideoDriver() : nullptr;
             if (driver != nullptr)
             {
-                driver->draw2DRectangle(irr::video::SColor(255, 240, 240, 240), AbsoluteClippingRect, &AbsoluteClippingRect);
+                driver->draw2DRectangle(irr::video::SColor(255, 240, 240, 240), AbsoluteClippingRect,
+                                        &AbsoluteClippingRect);
                 const irr::core::position2d<irr::s32> origin = AbsoluteClippingRect.UpperLeftCorner;
                 for (const SRibbonGroup& group : groups)
                 {
@@ -306,7 +295,8 @@ namespace vostrel
                             continue;
                         const irr::core::dimension2du size = icon->getOriginalSize();
                         driver->draw2DImage(icon, item.Rect + origin,
-                                            irr::core::recti(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)),
+                                            irr::core::recti(0, 0, static_cast<irr::s32>(size.Width),
+                                                             static_cast<irr::s32>(size.Height)),
                                             &AbsoluteClippingRect, nullptr, true);
                     }
                     const irr::core::recti caption = group.captionRect + origin;
@@ -317,7 +307,8 @@ namespace vostrel
                         driver->draw2DRectangle(fill, caption, &AbsoluteClippingRect);
                     }
                     if (font != nullptr)
-                        font->draw(group.Name.c_str(), caption, irr::video::SColor(255, 0, 0, 0), true, true, &AbsoluteClippingRect);
+                        font->draw(group.Name.c_str(), caption, irr::video::SColor(255, 0, 0, 0), true, true,
+                                   &AbsoluteClippingRect);
                 }
             }
             irr::gui::IGUIElement::draw();
@@ -343,7 +334,8 @@ namespace vostrel
             if (Environment == nullptr)
                 return;
             irr::gui::IGUIContextMenu* popup =
-                Environment->addContextMenu(irr::core::recti(corner.X, corner.Y, corner.X + 100, corner.Y + 100), Environment->getRootGUIElement(), -1);
+                Environment->addContextMenu(irr::core::recti(corner.X, corner.Y, corner.X + 100, corner.Y + 100),
+                                            Environment->getRootGUIElement(), -1);
             if (popup == nullptr)
                 return;
             popup->setEventParent(this);
@@ -423,7 +415,8 @@ namespace vostrel
                         const irr::core::recti caption = group.captionRect + origin;
                         if (caption.isPointInside(mouse))
                         {
-                            openPopup(group, irr::core::position2d<irr::s32>(caption.UpperLeftCorner.X, caption.LowerRightCorner.Y));
+                            openPopup(group, irr::core::position2d<irr::s32>(caption.UpperLeftCorner.X,
+                                                                             caption.LowerRightCorner.Y));
                             consumed = true;
                         }
                         group.pressed = false;
@@ -436,13 +429,13 @@ namespace vostrel
                     }
                     return consumed;
                 }
-                default:
-                    return false;
+                default: return false;
                 }
             }
             if (event.EventType == irr::EET_GUI_EVENT)
             {
-                if (event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED && Popup != nullptr && event.GUIEvent.Caller == Popup)
+                if (event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED && Popup != nullptr &&
+                    event.GUIEvent.Caller == Popup)
                 {
                     for (SRibbonGroup& group : groups)
                         group.Hovered = group.pressed = false;
@@ -471,15 +464,16 @@ namespace vostrel
             return false;
         }
 
-        void CGuiRibbonMenu::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiRibbonMenu::serializeAttributes(irr::io::IAttributes* out,
+                                                 irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
             irr::io::IFileSystem* fs = Environment != nullptr ? Environment->getFileSystem() : nullptr;
             irr::io::path base;
             if (fs != nullptr)
             {
-                if (options != nullptr && (options->Flags & irr::io::EARWF_USE_RELATIVE_PATHS) && options->Filename != nullptr &&
-                    *options->Filename != 0)
+                if (options != nullptr && (options->Flags & irr::io::EARWF_USE_RELATIVE_PATHS) &&
+                    options->Filename != nullptr && *options->Filename != 0)
                     base = fs->getFileDir(options->Filename);
                 else
                     base = fs->getWorkingDirectory();
@@ -507,7 +501,8 @@ namespace vostrel
             out->addString(groupKey(groups.size()).c_str(), "");
         }
 
-        void CGuiRibbonMenu::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiRibbonMenu::deserializeAttributes(irr::io::IAttributes* in,
+                                                   irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             groups.clear();
@@ -528,7 +523,8 @@ namespace vostrel
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
                         const std::string iconKey = key + iconKeys[s];
-                        item.setIcon(in->existsAttribute(iconKey.c_str()) ? in->getAttributeAsTexture(iconKey.c_str()) : nullptr,
+                        item.setIcon(in->existsAttribute(iconKey.c_str()) ? in->getAttributeAsTexture(iconKey.c_str())
+                                                                          : nullptr,
                                      static_cast<irr::u32>(s));
                     }
                 }

@@ -3,7 +3,17 @@
 #include <vector>
 #include <IGUIContextMenu.h>
 
-namespace irr { namespace video { class ITexture; } namespace gui { class IGUIFont; } }
+namespace irr
+{
+    namespace video
+    {
+        class ITexture;
+    }
+    namespace gui
+    {
+        class IGUIFont;
+    }
+}
 
 namespace vostrel
 {
@@ -56,15 +66,18 @@ namespace vostrel
                 std::vector<SRibbonItem> Items;
             };
 
-            CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id, const irr::core::recti& rectangle);
+            CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
+                           const irr::core::recti& rectangle);
             ~CGuiRibbonMenu() override;
 
             bool OnEvent(const irr::SEvent& event) override;
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // The engine's context-menu operations; every index is a command id.
             void setCloseHandling(irr::gui::ECONTEXT_MENU_CLOSE onClose) override;

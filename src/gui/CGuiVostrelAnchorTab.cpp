@@ -11,19 +11,18 @@ namespace vostrel
     {
         namespace
         {
-            irr::s32 roundHalfUp(irr::f32 v)
-            {
-                return static_cast<irr::s32>(std::floor(v + 0.5f));
-            }
+            irr::s32 roundHalfUp(irr::f32 v) { return static_cast<irr::s32>(std::floor(v + 0.5f)); }
 
             // One axis of the placement: the design's start and end, the design and parent
             // extents, the scaled size and the axis factor.
-            irr::s32 place(irr::s32 anchor, irr::s32 start, irr::s32 end, irr::u32 design, irr::s32 parent, irr::s32 size, irr::f32 factor)
+            irr::s32 place(irr::s32 anchor, irr::s32 start, irr::s32 end, irr::u32 design, irr::s32 parent,
+                           irr::s32 size, irr::f32 factor)
             {
                 if (anchor == 0)
                     return roundHalfUp(static_cast<irr::f32>(start) * factor);
                 if (anchor == 1)
-                    return parent - roundHalfUp((static_cast<irr::f32>(design) - static_cast<irr::f32>(end)) * factor) - size;
+                    return parent - roundHalfUp((static_cast<irr::f32>(design) - static_cast<irr::f32>(end)) * factor) -
+                           size;
                 const irr::s32 centre = (start + end) / 2;
                 return roundHalfUp(static_cast<irr::f32>(parent) / 2.0f +
                                    (static_cast<irr::f32>(centre) - static_cast<irr::f32>(design) / 2.0f) * factor -
@@ -31,8 +30,8 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelAnchorTab::CGuiVostrelAnchorTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                   const irr::core::rect<irr::s32>& rectangle)
+        CGuiVostrelAnchorTab::CGuiVostrelAnchorTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                   irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::CGUITab(-1, env, parent, rectangle, id), designRect(rectangle)
         {
             Type = toEngineType(ECGET_ANCHOR_TAB);
@@ -83,8 +82,10 @@ namespace vostrel
             const irr::f32 s = std::min(sx, sy);
             const irr::s32 w = roundHalfUp(static_cast<irr::f32>(designRect.getWidth()) * s);
             const irr::s32 h = roundHalfUp(static_cast<irr::f32>(designRect.getHeight()) * s);
-            const irr::s32 x = place(anchorH, designRect.UpperLeftCorner.X, designRect.LowerRightCorner.X, WindowSize.Width, p.Width, w, sx);
-            const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y, WindowSize.Height, p.Height, h, sy);
+            const irr::s32 x = place(anchorH, designRect.UpperLeftCorner.X, designRect.LowerRightCorner.X,
+                                     WindowSize.Width, p.Width, w, sx);
+            const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y,
+                                     WindowSize.Height, p.Height, h, sy);
             placing = true;
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
             placing = false;
@@ -116,7 +117,8 @@ namespace vostrel
             irr::gui::CGUITab::draw();
         }
 
-        void CGuiVostrelAnchorTab::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelAnchorTab::serializeAttributes(irr::io::IAttributes* out,
+                                                       irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUITab::serializeAttributes(out, options);
             out->setAttribute("Rect", designRect);
@@ -127,7 +129,8 @@ namespace vostrel
             out->addDimension2d("WindowSize", WindowSize);
         }
 
-        void CGuiVostrelAnchorTab::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelAnchorTab::deserializeAttributes(irr::io::IAttributes* in,
+                                                         irr::io::SAttributeReadWriteOptions* options)
         {
             placing = true;
             irr::gui::CGUITab::deserializeAttributes(in, options);

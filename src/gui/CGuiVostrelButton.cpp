@@ -6,7 +6,8 @@ namespace vostrel
     namespace gui
     {
         CGuiVostrelButton::CGuiVostrelButton(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager)
+                                             const irr::core::rect<irr::s32>& rectangle,
+                                             font::IFontManager* fontManager)
             : irr::gui::CGUIButton(env, parent, id, rectangle, false), IGuiCustomFontElement(fontManager)
         {
             Type = toEngineType(ECGET_BUTTON);
@@ -29,14 +30,16 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelButton::getTypeName() const { return getCustomGuiTypeName(ECGTN_BUTTON).c_str(); }
 
-        void CGuiVostrelButton::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelButton::serializeAttributes(irr::io::IAttributes* out,
+                                                    irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUIButton::serializeAttributes(out, options);
             serializeFontAttributes(out, options);
         }
 
         // The new font shows at the next position update.
-        void CGuiVostrelButton::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelButton::deserializeAttributes(irr::io::IAttributes* in,
+                                                      irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::CGUIButton::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);

@@ -19,13 +19,11 @@ namespace vostrel
                 return angle > 360.0f ? 360.0f : angle;
             }
 
-            irr::f32 clampValue(irr::f32 value, irr::f32 max)
-            {
-                return irr::core::clamp(value, 0.0f, max);
-            }
+            irr::f32 clampValue(irr::f32 value, irr::f32 max) { return irr::core::clamp(value, 0.0f, max); }
 
             // The point rotated about the centre by the angle in degrees.
-            irr::core::vector2df rotate(const irr::core::vector2df& point, const irr::core::vector2df& centre, irr::f64 degrees)
+            irr::core::vector2df rotate(const irr::core::vector2df& point, const irr::core::vector2df& centre,
+                                        irr::f64 degrees)
             {
                 const irr::f64 a = degrees * irr::core::DEGTORAD64;
                 const irr::f64 x = point.X - centre.X;
@@ -35,8 +33,8 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelCircleBar::CGuiVostrelCircleBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                   const irr::core::rect<irr::s32>& rectangle)
+        CGuiVostrelCircleBar::CGuiVostrelCircleBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                   irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::IGUIElement(toEngineType(ECGET_CIRCLE_BAR), env, parent, id, rectangle),
               Driver(env != nullptr ? env->getVideoDriver() : nullptr)
         {
@@ -104,8 +102,10 @@ namespace vostrel
         void CGuiVostrelCircleBar::addSegment(const irr::core::vector2df& inner, const irr::core::vector2df& outer)
         {
             const irr::core::vector3df normal(0.0f, 0.0f, 1.0f);
-            Vertices.emplace_back(irr::core::vector3df(inner.X, inner.Y, 0.0f), normal, Color, irr::core::vector2df(0.0f, 0.0f));
-            Vertices.emplace_back(irr::core::vector3df(outer.X, outer.Y, 0.0f), normal, Color, irr::core::vector2df(0.0f, 0.0f));
+            Vertices.emplace_back(irr::core::vector3df(inner.X, inner.Y, 0.0f), normal, Color,
+                                  irr::core::vector2df(0.0f, 0.0f));
+            Vertices.emplace_back(irr::core::vector3df(outer.X, outer.Y, 0.0f), normal, Color,
+                                  irr::core::vector2df(0.0f, 0.0f));
             const irr::u32 n = static_cast<irr::u32>(Vertices.size());
             if (n < 4)
                 return;
@@ -117,8 +117,9 @@ namespace vostrel
             Vertices.clear();
             Indices.clear();
             const irr::core::rect<irr::s32>& clip = AbsoluteClippingRect;
-            const irr::core::vector2df centre(static_cast<irr::f32>((clip.UpperLeftCorner.X + clip.LowerRightCorner.X) / 2),
-                                              static_cast<irr::f32>((clip.UpperLeftCorner.Y + clip.LowerRightCorner.Y) / 2));
+            const irr::core::vector2df centre(
+                static_cast<irr::f32>((clip.UpperLeftCorner.X + clip.LowerRightCorner.X) / 2),
+                static_cast<irr::f32>((clip.UpperLeftCorner.Y + clip.LowerRightCorner.Y) / 2));
             const irr::s32 h = clip.getHeight();
             const irr::s32 ro = h * outerRadius / 200;
             const irr::s32 ri = h * innerRadius / 200;
@@ -160,7 +161,8 @@ namespace vostrel
                                               irr::scene::EPT_TRIANGLES, irr::video::EIT_32BIT);
         }
 
-        void CGuiVostrelCircleBar::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelCircleBar::serializeAttributes(irr::io::IAttributes* out,
+                                                       irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
             out->addFloat("Max", Max);
@@ -173,7 +175,8 @@ namespace vostrel
             out->addColor("Color", Color);
         }
 
-        void CGuiVostrelCircleBar::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelCircleBar::deserializeAttributes(irr::io::IAttributes* in,
+                                                         irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             Max = readFloatOr(in, "Max", 100.0f);

@@ -4,7 +4,13 @@
 #include <S3DVertex.h>
 #include <SMaterial.h>
 
-namespace irr { namespace video { class IVideoDriver; } }
+namespace irr
+{
+    namespace video
+    {
+        class IVideoDriver;
+    }
+}
 
 namespace vostrel
 {
@@ -26,8 +32,10 @@ namespace vostrel
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Each setter rebuilds the ring.
             void setMax(irr::f32 max);

@@ -29,19 +29,21 @@ namespace vostrel
                 if (font == nullptr)
                     return irr::core::dimension2d<irr::s32>(0, 0);
                 const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
+                                                        static_cast<irr::s32>(d.Height));
             }
 
             void scaleAsSubElement(irr::gui::IGUIElement* element)
             {
-                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                      irr::gui::EGUIA_SCALE);
                 element->setSubElement(true);
             }
         }
 
-        CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                       const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                       l10n::IL10n* l10n)
+        CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                       irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                       font::IFontManager* fontManager, l10n::IL10n* l10n)
             : irr::gui::IGUIColorSelectDialog(env, parent, id, rectangle), Colour(255, 0, 0, 0)
         {
             Type = toEngineType(ECGET_COLOR_DIALOG);
@@ -58,8 +60,9 @@ namespace vostrel
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
             const irr::s32 w2 = 45 * h / 2;
             const irr::s32 h2 = 14 * h / 2;
-            Window = new CGuiVostrelWindow(env, this, -1, irr::core::rect<irr::s32>(centre.X - w2, centre.Y - h2, centre.X + w2, centre.Y + h2),
-                                           fontManager);
+            Window = new CGuiVostrelWindow(
+                env, this, -1, irr::core::rect<irr::s32>(centre.X - w2, centre.Y - h2, centre.X + w2, centre.Y + h2),
+                fontManager);
             Window->updateAbsolutePosition();
             Window->setText(l10n::translateText(L"Select Color", l10n).c_str());
             if (Window->getCloseButton() != nullptr)
@@ -78,7 +81,8 @@ namespace vostrel
             for (int i = 0; i < 4; ++i)
             {
                 SRow& row = Rows[i];
-                row.Label = new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, Window, -1, labelRect, fontManager);
+                row.Label =
+                    new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, Window, -1, labelRect, fontManager);
                 row.ScrollBar = env->addScrollBar(true, barRect, Window, -1);
                 row.ScrollBar->grab();
                 row.ScrollBar->setMin(0);
@@ -98,9 +102,10 @@ namespace vostrel
 
             const irr::core::rect<irr::s32> alphaEdit = Rows[0].editBox->getRelativePosition();
             const irr::core::rect<irr::s32> blueEdit = Rows[3].editBox->getRelativePosition();
-            preview = env->addTab(irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
-                                                            alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
-                                  Window, -1);
+            preview = env->addTab(
+                irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
+                                          alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
+                Window, -1);
             scaleAsSubElement(preview);
             preview->setDrawBackground(true);
             preview->setBackgroundColor(Colour);
@@ -110,9 +115,12 @@ namespace vostrel
             const std::wstring selectText = l10n::translateText(L"Select", l10n);
             const irr::core::dimension2d<irr::s32> c = measure(font, cancelText);
             const irr::core::dimension2d<irr::s32> s = measure(font, selectText);
-            const irr::core::dimension2d<irr::s32> b(std::max(c.Width, s.Width) * 3 / 2, std::max(c.Height, s.Height) * 3 / 2);
+            const irr::core::dimension2d<irr::s32> b(std::max(c.Width, s.Width) * 3 / 2,
+                                                     std::max(c.Height, s.Height) * 3 / 2);
             irr::core::rect<irr::s32> cancelRect(
-                irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width, blueEdit.LowerRightCorner.Y + b.Height / 2), b);
+                irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width,
+                                                blueEdit.LowerRightCorner.Y + b.Height / 2),
+                b);
             cancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
             cancelButton->setText(cancelText.c_str());
             cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
@@ -190,15 +198,9 @@ namespace vostrel
                 preview->setBackgroundColor(Colour);
         }
 
-        irr::video::SColor CGuiVostrelColorDialog::getColor()
-        {
-            return Colour;
-        }
+        irr::video::SColor CGuiVostrelColorDialog::getColor() { return Colour; }
 
-        irr::video::SColorHSL CGuiVostrelColorDialog::getColorHSL()
-        {
-            return irr::video::SColorHSL(0.f, 0.f, 0.f);
-        }
+        irr::video::SColorHSL CGuiVostrelColorDialog::getColorHSL() { return irr::video::SColorHSL(0.f, 0.f, 0.f); }
 
         void CGuiVostrelColorDialog::setColor(const irr::video::SColor& colour)
         {
@@ -234,8 +236,7 @@ namespace vostrel
                 else if (caller == cancelButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

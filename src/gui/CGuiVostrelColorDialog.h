@@ -3,12 +3,25 @@
 #include <IGUIColorSelectDialog.h>
 #include <SColor.h>
 
-namespace irr { namespace gui { class IGUIScrollBar; class IGUITab; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIScrollBar;
+        class IGUITab;
+    }
+}
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
-    namespace l10n { class IL10n; }
+    namespace font
+    {
+        class IFontManager;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {
@@ -40,7 +53,10 @@ namespace vostrel
             void setColor(const irr::video::SColor& colour);
 
             // Row 0 alpha, 1 red, 2 green, 3 blue; null outside.
-            irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const { return row < 4 ? Rows[row].ScrollBar : nullptr; }
+            irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const
+            {
+                return row < 4 ? Rows[row].ScrollBar : nullptr;
+            }
             CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? Rows[row].editBox : nullptr; }
             irr::gui::IGUITab* getPreview() const { return preview; }
             CGuiVostrelWindow* getWindow() const { return Window; }

@@ -23,8 +23,9 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelDataDialog::CGuiVostrelDataDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager)
+        CGuiVostrelDataDialog::CGuiVostrelDataDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* fontManager)
             : CGuiVostrelWindow(env, parent, id, rectangle, fontManager)
         {
             Unit = measure(env, L"Hello World").Height * 5 / 4;
@@ -36,18 +37,16 @@ namespace vostrel
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, 100, 100));
         }
 
-        CGuiVostrelDataDialog::~CGuiVostrelDataDialog()
-        {
-            entries.clear();
-        }
+        CGuiVostrelDataDialog::~CGuiVostrelDataDialog() { entries.clear(); }
 
-        irr::u32 CGuiVostrelDataDialog::addEntry(const std::string& name, irr::gui::IGUIElement* element, const std::wstring& label,
-                                                 const irr::core::dimension2du& size)
+        irr::u32 CGuiVostrelDataDialog::addEntry(const std::string& name, irr::gui::IGUIElement* element,
+                                                 const std::wstring& label, const irr::core::dimension2du& size)
         {
             const irr::s32 u = static_cast<irr::s32>(Unit);
             if (entries.count(name) != 0)
-                logMessage((L"An element with the name \"" + toWideString(name) + L"\" is already in the list.").c_str(),
-                           irr::ELL_WARNING);
+                logMessage(
+                    (L"An element with the name \"" + toWideString(name) + L"\" is already in the list.").c_str(),
+                    irr::ELL_WARNING);
 
             const irr::core::dimension2du text = measure(Environment, label.c_str());
             labelSize.Width = std::max(labelSize.Width, text.Width);
@@ -55,7 +54,8 @@ namespace vostrel
             elementSize.Width = std::max(elementSize.Width, size.Width);
             elementSize.Height = std::max(elementSize.Height, size.Height);
 
-            const irr::s32 width = static_cast<irr::s32>(labelSize.Width) + 2 * u + static_cast<irr::s32>(elementSize.Width);
+            const irr::s32 width =
+                static_cast<irr::s32>(labelSize.Width) + 2 * u + static_cast<irr::s32>(elementSize.Width);
             const irr::s32 height = nextY + 5 * u / 4 + u / 2;
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, width, height));
 
@@ -63,8 +63,8 @@ namespace vostrel
                 addChild(element);
 
             irr::gui::IGUIStaticText* labelElement = Environment->addStaticText(
-                label.c_str(), irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(nextX, nextY), labelSize), false, true,
-                this, -1, false);
+                label.c_str(), irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(nextX, nextY), labelSize),
+                false, true, this, -1, false);
             if (labelElement != nullptr)
                 labelElement->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_CENTER);
 
@@ -79,8 +79,10 @@ namespace vostrel
             for (auto& row : entries)
             {
                 SEntry& e = row.second;
-                const irr::core::position2d<irr::s32> corner(u + static_cast<irr::s32>(labelSize.Width), e.elementRect.UpperLeftCorner.Y);
-                e.elementRect = irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.Size.Height));
+                const irr::core::position2d<irr::s32> corner(u + static_cast<irr::s32>(labelSize.Width),
+                                                             e.elementRect.UpperLeftCorner.Y);
+                e.elementRect =
+                    irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.Size.Height));
                 if (e.Element != nullptr)
                     e.Element->setRelativePosition(e.elementRect);
             }
@@ -95,7 +97,8 @@ namespace vostrel
             return found != entries.end() ? found->second.Element : nullptr;
         }
 
-        irr::gui::IGUIButton* CGuiVostrelDataDialog::createButtons(const std::wstring& okText, const std::wstring& cancelText)
+        irr::gui::IGUIButton* CGuiVostrelDataDialog::createButtons(const std::wstring& okText,
+                                                                   const std::wstring& cancelText)
         {
             const irr::s32 u = static_cast<irr::s32>(Unit);
             const irr::core::dimension2du ok = measure(Environment, okText.c_str());
@@ -115,8 +118,10 @@ namespace vostrel
             // The halves are truncated: the buttons go by the size the dialog has now.
             size = getRelativePosition().getSize();
 
-            const irr::core::position2d<irr::s32> cancelCorner(size.Width - b.Width - u / 2, size.Height - b.Height - u / 2);
-            cancelButton = Environment->addButton(irr::core::rect<irr::s32>(cancelCorner, b), this, -1, cancelText.c_str());
+            const irr::core::position2d<irr::s32> cancelCorner(size.Width - b.Width - u / 2,
+                                                               size.Height - b.Height - u / 2);
+            cancelButton =
+                Environment->addButton(irr::core::rect<irr::s32>(cancelCorner, b), this, -1, cancelText.c_str());
             const irr::core::position2d<irr::s32> okCorner(cancelCorner.X - (u / 2 + b.Width), cancelCorner.Y);
             okButton = Environment->addButton(irr::core::rect<irr::s32>(okCorner, b), this, -1, okText.c_str());
             return okButton;

@@ -3,7 +3,14 @@
 #include <string>
 #include "gui/CGuiVostrelWindow.h"
 
-namespace irr { namespace gui { class IGUIButton; class IGUIStaticText; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIButton;
+        class IGUIStaticText;
+    }
+}
 
 namespace vostrel
 {

@@ -7,11 +7,13 @@ namespace vostrel
 {
     namespace gui
     {
-        CGuiVostrelEditBox::CGuiVostrelEditBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                               const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager)
-            : irr::gui::CGUIEditBox(L"", true, env, parent, id, rectangle), IGuiCustomFontElement(fontManager),
-              alwaysAllowedKeys{irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,  irr::KEY_DOWN, irr::KEY_DELETE,
-                                irr::KEY_RETURN, irr::KEY_ESCAPE, irr::KEY_TAB, irr::KEY_BACK}
+        CGuiVostrelEditBox::CGuiVostrelEditBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                               irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                               font::IFontManager* fontManager)
+            : irr::gui::CGUIEditBox(L"", true, env, parent, id, rectangle),
+              IGuiCustomFontElement(fontManager), alwaysAllowedKeys{irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,
+                                                                    irr::KEY_DOWN,   irr::KEY_DELETE, irr::KEY_RETURN,
+                                                                    irr::KEY_ESCAPE, irr::KEY_TAB,    irr::KEY_BACK}
         {
             Type = toEngineType(ECGET_EDIT_BOX);
         }
@@ -22,9 +24,10 @@ namespace vostrel
         {
             if (event.EventType == irr::EET_KEY_INPUT_EVENT && !validChars.empty())
             {
-                const bool validChar = event.KeyInput.Char != 0 && validChars.find(event.KeyInput.Char) != std::wstring::npos;
-                const bool allowedKey = std::find(alwaysAllowedKeys.begin(), alwaysAllowedKeys.end(), event.KeyInput.Key) !=
-                                        alwaysAllowedKeys.end();
+                const bool validChar =
+                    event.KeyInput.Char != 0 && validChars.find(event.KeyInput.Char) != std::wstring::npos;
+                const bool allowedKey = std::find(alwaysAllowedKeys.begin(), alwaysAllowedKeys.end(),
+                                                  event.KeyInput.Key) != alwaysAllowedKeys.end();
                 if (!validChar && !allowedKey)
                     return false;
             }
@@ -56,11 +59,13 @@ namespace vostrel
         }
 
         // The new font shows at the next position update.
-        void CGuiVostrelEditBox::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelEditBox::deserializeAttributes(irr::io::IAttributes* in,
+                                                       irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::CGUIEditBox::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);
-            validChars = in && in->existsAttribute("ValidChars") ? in->getAttributeAsStringW("ValidChars").c_str() : L"";
+            validChars =
+                in && in->existsAttribute("ValidChars") ? in->getAttributeAsStringW("ValidChars").c_str() : L"";
         }
     }
 }

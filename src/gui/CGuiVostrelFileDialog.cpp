@@ -36,12 +36,14 @@ namespace vostrel
                 if (font == nullptr)
                     return irr::core::dimension2d<irr::s32>(0, 0);
                 const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
+                                                        static_cast<irr::s32>(d.Height));
             }
 
             bool endsWith(const std::wstring& name, const std::wstring& suffix)
             {
-                return suffix.size() < name.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+                return suffix.size() < name.size() &&
+                       name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
             }
 
             bool contains(const std::vector<std::wstring>& list, const std::wstring& text)
@@ -50,9 +52,10 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                     irr::s32 mode, const std::string& startFolder, l10n::IL10n* l10n)
+        CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* fontManager, irr::s32 mode,
+                                                     const std::string& startFolder, l10n::IL10n* l10n)
             : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), Mode(mode), localizer(l10n)
         {
             Type = toEngineType(ECGET_FILE_DIALOG);
@@ -96,9 +99,11 @@ namespace vostrel
             // 1 folder label, 2 path box
             const irr::s32 folderWidth = measure(font, captions["folder"]).Width;
             const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
-            irr::gui::IGUIStaticText* folderLabel = env->addStaticText(captions["folder"].c_str(), folderRect, false, true, Window, -1, false);
+            irr::gui::IGUIStaticText* folderLabel =
+                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, Window, -1, false);
             folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            pathBox = new CGuiVostrelEditBox(env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+            pathBox = new CGuiVostrelEditBox(
+                env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
             pathBox->updateAbsolutePosition();
 
             // 3 folder tree, 4 file list
@@ -106,7 +111,8 @@ namespace vostrel
             folderTree = env->addTreeView(treeRect, Window, -1, true, true, false);
             folderTree->grab();
             fileList = new CGuiVostrelListBox(env, Window, -1,
-                                              Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y, W - h / 2, treeRect.LowerRightCorner.Y),
+                                              Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
+                                                   W - h / 2, treeRect.LowerRightCorner.Y),
                                               fontManager);
             fileList->setDrawBackground(true);
 
@@ -114,16 +120,18 @@ namespace vostrel
             const irr::s32 nameWidth = measure(font, captions["name"]).Width;
             const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
                                 treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
-            irr::gui::IGUIStaticText* nameLabel = env->addStaticText(captions["name"].c_str(), nameRect, false, true, Window, -1, false);
+            irr::gui::IGUIStaticText* nameLabel =
+                env->addStaticText(captions["name"].c_str(), nameRect, false, true, Window, -1, false);
             nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             const irr::s32 sw = measure(font, L"SomeExtension").Width;
             const irr::s32 nameX2 = Mode == 2 ? W - h : W - sw * 5 / 4 - h;
-            const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2, nameRect.LowerRightCorner.Y);
+            const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2,
+                                   nameRect.LowerRightCorner.Y);
             nameBox = new CGuiVostrelEditBox(env, Window, -1, nameBoxRect, fontManager);
             if (Mode != 2)
             {
-                typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y, W - h,
-                                                nameBoxRect.LowerRightCorner.Y),
+                typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y,
+                                                W - h, nameBoxRect.LowerRightCorner.Y),
                                            Window, -1);
                 typeBox->grab();
             }
@@ -151,18 +159,20 @@ namespace vostrel
             const irr::core::dimension2d<irr::s32> screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
             if (screen.Width > 0 && screen.Height > 0)
             {
-                Window->setRelativePositionProportional(irr::core::rect<irr::f32>(
-                    static_cast<irr::f32>(windowRect.UpperLeftCorner.X) / screen.Width,
-                    static_cast<irr::f32>(windowRect.UpperLeftCorner.Y) / screen.Height,
-                    static_cast<irr::f32>(windowRect.LowerRightCorner.X) / screen.Width,
-                    static_cast<irr::f32>(windowRect.LowerRightCorner.Y) / screen.Height));
+                Window->setRelativePositionProportional(
+                    irr::core::rect<irr::f32>(static_cast<irr::f32>(windowRect.UpperLeftCorner.X) / screen.Width,
+                                              static_cast<irr::f32>(windowRect.UpperLeftCorner.Y) / screen.Height,
+                                              static_cast<irr::f32>(windowRect.LowerRightCorner.X) / screen.Width,
+                                              static_cast<irr::f32>(windowRect.LowerRightCorner.Y) / screen.Height));
             }
-            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                 irr::gui::EGUIA_SCALE);
             for (irr::gui::IGUIElement* child : Children)
             {
                 if (child->isSubElement())
                     continue;
-                child->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                child->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                    irr::gui::EGUIA_SCALE);
                 child->setSubElement(true);
             }
         }
@@ -192,25 +202,13 @@ namespace vostrel
             return getCustomGuiTypeName(ECGTN_FILE_DIALOG).c_str();
         }
 
-        const wchar_t* CGuiVostrelFileDialog::getFileName() const
-        {
-            return chosenFile.c_str();
-        }
+        const wchar_t* CGuiVostrelFileDialog::getFileName() const { return chosenFile.c_str(); }
 
-        const irr::io::path& CGuiVostrelFileDialog::getDirectoryName()
-        {
-            return resultFolder;
-        }
+        const irr::io::path& CGuiVostrelFileDialog::getDirectoryName() { return resultFolder; }
 
-        const irr::io::path& CGuiVostrelFileDialog::getFileNameP() const
-        {
-            return chosenFilePath;
-        }
+        const irr::io::path& CGuiVostrelFileDialog::getFileNameP() const { return chosenFilePath; }
 
-        const wchar_t* CGuiVostrelFileDialog::getDirectoryNameW() const
-        {
-            return currentFolder.c_str();
-        }
+        const wchar_t* CGuiVostrelFileDialog::getDirectoryNameW() const { return currentFolder.c_str(); }
 
         void CGuiVostrelFileDialog::centerWindow()
         {
@@ -226,7 +224,8 @@ namespace vostrel
                 typeBox->clear();
                 if (!Extensions.empty())
                 {
-                    const std::wstring all = localizer != nullptr ? localizer->translate(L"All known types", true) : L"All known types";
+                    const std::wstring all =
+                        localizer != nullptr ? localizer->translate(L"All known types", true) : L"All known types";
                     typeBox->addItem(all.c_str(), 0);
                     for (const std::wstring& extension : Extensions)
                         typeBox->addItem(extension.c_str(), 0);
@@ -314,7 +313,8 @@ namespace vostrel
             expandFolderTree();
         }
 
-        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node, const std::wstring& name)
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
+                                                                         const std::wstring& name)
         {
             irr::gui::IGUITreeViewNode* child = node->getFirstChild();
             while (child != nullptr && name != child->getText())
@@ -346,15 +346,9 @@ namespace vostrel
             }
         }
 
-        bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const
-        {
-            return contains(folderNames, name);
-        }
+        bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const { return contains(folderNames, name); }
 
-        bool CGuiVostrelFileDialog::isFileName(const std::wstring& name) const
-        {
-            return contains(fileNames, name);
-        }
+        bool CGuiVostrelFileDialog::isFileName(const std::wstring& name) const { return contains(fileNames, name); }
 
         void CGuiVostrelFileDialog::sendEvent(irr::gui::EGUI_EVENT_TYPE type)
         {
@@ -473,8 +467,7 @@ namespace vostrel
                     return true;
                 }
                 return false;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

@@ -5,14 +5,28 @@
 
 namespace irr
 {
-    namespace gui { class IGUIComboBox; class IGUITreeView; class IGUITreeViewNode; }
-    namespace io { class IFileSystem; }
+    namespace gui
+    {
+        class IGUIComboBox;
+        class IGUITreeView;
+        class IGUITreeViewNode;
+    }
+    namespace io
+    {
+        class IFileSystem;
+    }
 }
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
-    namespace l10n { class IL10n; }
+    namespace font
+    {
+        class IFontManager;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {
@@ -35,8 +49,8 @@ namespace vostrel
         public:
             // An empty start folder starts in the working directory.
             CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager, irr::s32 mode,
-                                  const std::string& startFolder, l10n::IL10n* l10n);
+                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                  irr::s32 mode, const std::string& startFolder, l10n::IL10n* l10n);
             ~CGuiVostrelFileDialog() override;
 
             bool OnEvent(const irr::SEvent& event) override;

@@ -35,15 +35,17 @@ namespace vostrel
 
             void scaleAsSubElement(irr::gui::IGUIElement* element)
             {
-                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                      irr::gui::EGUIA_SCALE);
                 element->setSubElement(true);
             }
         }
 
-        CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                     l10n::IL10n* l10n)
-            : irr::gui::IGUIElement(toEngineType(ECGET_FONT_DIALOG), env, parent, id, rectangle), FontManager(fontManager)
+        CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* fontManager, l10n::IL10n* l10n)
+            : irr::gui::IGUIElement(toEngineType(ECGET_FONT_DIALOG), env, parent, id, rectangle),
+              FontManager(fontManager)
         {
             if (Parent != nullptr)
                 setRelativePosition(Parent->getAbsoluteClippingRect());
@@ -56,13 +58,15 @@ namespace vostrel
             Point centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
-            Window = new CGuiVostrelWindow(env, this, -1, Rect(centre.X - 13 * u, centre.Y - 13 * u, centre.X + 13 * u, centre.Y + 13 * u),
-                                           fontManager);
+            Window = new CGuiVostrelWindow(
+                env, this, -1, Rect(centre.X - 13 * u, centre.Y - 13 * u, centre.X + 13 * u, centre.Y + 13 * u),
+                fontManager);
             Window->updateAbsolutePosition();
             Window->setText(l10n::translateText(L"Select Fonts", l10n).c_str());
             if (Window->getCloseButton() != nullptr)
                 Window->getCloseButton()->setVisible(false);
-            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                 irr::gui::EGUIA_SCALE);
 
             irr::s32 y = u;
             fontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), Window, -1, true);
@@ -82,15 +86,19 @@ namespace vostrel
             const Size f = measure(font, fontText);
             const Size s = measure(font, styleText);
             const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
-            irr::gui::IGUIStaticText* fontLabel = env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+            irr::gui::IGUIStaticText* fontLabel =
+                env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
             fontLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            familyBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            familyBox =
+                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
             familyBox->grab();
 
             y += 3 * u / 2;
-            irr::gui::IGUIStaticText* styleLabel = env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+            irr::gui::IGUIStaticText* styleLabel =
+                env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
             styleLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            styleBox = env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+            styleBox =
+                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
             styleBox->setEnabled(false);
             styleBox->grab();
 
@@ -100,7 +108,8 @@ namespace vostrel
             cancelButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
             cancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
 
-            Window->setRelativePosition(Rect(Point(centre.X - 13 * u, centre.Y - (y + 2 * u) / 2), Size(26 * u, y + 2 * u)));
+            Window->setRelativePosition(
+                Rect(Point(centre.X - 13 * u, centre.Y - (y + 2 * u) / 2), Size(26 * u, y + 2 * u)));
 
             if (FontManager != nullptr)
                 families = FontManager->getFontFamilies();
@@ -222,8 +231,7 @@ namespace vostrel
                 else if (caller == cancelButton)
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

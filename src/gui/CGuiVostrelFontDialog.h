@@ -4,12 +4,25 @@
 #include <vector>
 #include <IGUIElement.h>
 
-namespace irr { namespace gui { class IGUIComboBox; class IGUIListBox; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIComboBox;
+        class IGUIListBox;
+    }
+}
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
-    namespace l10n { class IL10n; }
+    namespace font
+    {
+        class IFontManager;
+    }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {
@@ -25,7 +38,8 @@ namespace vostrel
         {
         public:
             CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager, l10n::IL10n* l10n);
+                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                  l10n::IL10n* l10n);
             ~CGuiVostrelFontDialog() override;
 
             bool OnEvent(const irr::SEvent& event) override;

@@ -22,8 +22,8 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelGridTab::CGuiVostrelGridTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                               const irr::core::rect<irr::s32>& rectangle)
+        CGuiVostrelGridTab::CGuiVostrelGridTab(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                               irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::CGUITab(-1, env, parent, rectangle, id)
         {
             Type = toEngineType(ECGET_GRID_TAB);
@@ -31,15 +31,9 @@ namespace vostrel
 
         CGuiVostrelGridTab::~CGuiVostrelGridTab() = default;
 
-        const irr::c8* CGuiVostrelGridTab::getTypeName() const
-        {
-            return getCustomGuiTypeName(ECGTN_GRID_TAB).c_str();
-        }
+        const irr::c8* CGuiVostrelGridTab::getTypeName() const { return getCustomGuiTypeName(ECGTN_GRID_TAB).c_str(); }
 
-        void CGuiVostrelGridTab::updateAbsolutePosition()
-        {
-            irr::gui::CGUITab::updateAbsolutePosition();
-        }
+        void CGuiVostrelGridTab::updateAbsolutePosition() { irr::gui::CGUITab::updateAbsolutePosition(); }
 
         void CGuiVostrelGridTab::updateGridPosition()
         {
@@ -71,7 +65,8 @@ namespace vostrel
             irr::gui::CGUITab::draw();
         }
 
-        void CGuiVostrelGridTab::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelGridTab::serializeAttributes(irr::io::IAttributes* out,
+                                                     irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUITab::serializeAttributes(out, options);
             const irr::s32 h = anchorH >= 0 && anchorH <= 2 ? anchorH : EHA_CENTER;
@@ -81,7 +76,8 @@ namespace vostrel
             out->addDimension2d("GridSize", gridSize);
         }
 
-        void CGuiVostrelGridTab::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelGridTab::deserializeAttributes(irr::io::IAttributes* in,
+                                                       irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::CGUITab::deserializeAttributes(in, options);
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, EHA_LEFT);

@@ -20,8 +20,10 @@ namespace vostrel
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             void setAnchorH(irr::s32 anchor) { anchorH = anchor; }
             void setAnchorV(irr::s32 anchor) { anchorV = anchor; }

@@ -18,23 +18,23 @@ namespace vostrel
 
         namespace
         {
-            std::string indexed(const char* key, std::size_t n)
-            {
-                return key + std::to_string(n);
-            }
+            std::string indexed(const char* key, std::size_t n) { return key + std::to_string(n); }
 
             void scaleOnAllSides(irr::gui::IGUIElement* element)
             {
-                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                      irr::gui::EGUIA_SCALE);
             }
 
             const irr::core::rect<irr::f32> wholeParent(0.0f, 0.0f, 1.0f, 1.0f);
         }
 
-        CGuiVostrelLayoutContainer::CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
-                                                               irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+        CGuiVostrelLayoutContainer::CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env,
+                                                               irr::gui::IGUIElement* parent, irr::s32 id,
+                                                               const irr::core::rect<irr::s32>& rectangle,
                                                                font::IFontManager* fontManager)
-            : irr::gui::IGUIElement(toEngineType(ECGET_LAYOUT_CONTAINER), env, parent, id, rectangle), FontManager(fontManager)
+            : irr::gui::IGUIElement(toEngineType(ECGET_LAYOUT_CONTAINER), env, parent, id, rectangle),
+              FontManager(fontManager)
         {
             scaleOnAllSides(this);
         }
@@ -192,7 +192,8 @@ namespace vostrel
             }
             if (fills > 0 && fixed < extent)
             {
-                const irr::s32 share = static_cast<irr::s32>(static_cast<irr::f32>(extent - fixed) / static_cast<irr::f32>(fills));
+                const irr::s32 share =
+                    static_cast<irr::s32>(static_cast<irr::f32>(extent - fixed) / static_cast<irr::f32>(fills));
                 for (std::size_t i = 0; i < portions.size(); ++i)
                     if (portions[i].Fill == ELF_FILL)
                         extents[i] = share;
@@ -230,10 +231,7 @@ namespace vostrel
             }
         }
 
-        void CGuiVostrelLayoutContainer::layoutNestedContainers()
-        {
-            layoutNested(this);
-        }
+        void CGuiVostrelLayoutContainer::layoutNestedContainers() { layoutNested(this); }
 
         void CGuiVostrelLayoutContainer::draw()
         {
@@ -247,7 +245,8 @@ namespace vostrel
             irr::gui::IGUIElement::draw();
         }
 
-        void CGuiVostrelLayoutContainer::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelLayoutContainer::serializeAttributes(irr::io::IAttributes* out,
+                                                             irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
             const irr::s32 direction = Direction == ELD_COLUMNS ? ELD_COLUMNS : ELD_ROWS;
@@ -271,7 +270,8 @@ namespace vostrel
             out->addEnum(indexed("Fill", portions.size() + 1).c_str(), LayoutFillNames[ELF_NONE], LayoutFillNames);
         }
 
-        void CGuiVostrelLayoutContainer::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelLayoutContainer::deserializeAttributes(irr::io::IAttributes* in,
+                                                               irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             Direction = readEnumOr(in, "Direction", LayoutDirectionNames, ELD_ROWS);

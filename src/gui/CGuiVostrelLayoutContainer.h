@@ -4,7 +4,10 @@
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
+    namespace font
+    {
+        class IFontManager;
+    }
 
     namespace gui
     {
@@ -39,7 +42,9 @@ namespace vostrel
             struct SLayoutPortion
             {
                 SLayoutPortion() = default;
-                SLayoutPortion(irr::s32 fill, irr::s32 size, irr::f32 percent) : Fill(fill), Size(size), Percent(percent) {}
+                SLayoutPortion(irr::s32 fill, irr::s32 size, irr::f32 percent)
+                    : Fill(fill), Size(size), Percent(percent)
+                {}
                 SLayoutPortion(const SLayoutPortion&) = default;
                 SLayoutPortion& operator=(const SLayoutPortion&) = default;
                 virtual ~SLayoutPortion() = default;
@@ -57,8 +62,10 @@ namespace vostrel
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Appends a portion and its tab (not laid out yet); returns the tab.
             irr::gui::IGUIElement* addPortion(irr::s32 fill, irr::s32 size, irr::f32 percent);
@@ -72,7 +79,11 @@ namespace vostrel
             irr::s32 getRows() const { return Rows; }
             irr::s32 getColumns() const { return Columns; }
             irr::s32 getFontSize() const { return FontSize; }
-            void setGridSize(irr::s32 rows, irr::s32 columns) { Rows = rows; Columns = columns; }
+            void setGridSize(irr::s32 rows, irr::s32 columns)
+            {
+                Rows = rows;
+                Columns = columns;
+            }
             bool isLaidOut() const { return laidOut; }
 
             // The enclosing container (an ancestor below the root, else an earlier sibling), or null.

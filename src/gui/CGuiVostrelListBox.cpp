@@ -5,9 +5,11 @@ namespace vostrel
 {
     namespace gui
     {
-        CGuiVostrelListBox::CGuiVostrelListBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager)
-            : irr::gui::CGUIOverrideFontListBox(env, parent, id, rectangle, true, false, false), IGuiCustomFontElement(fontManager)
+        CGuiVostrelListBox::CGuiVostrelListBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                               irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                               font::IFontManager* fontManager)
+            : irr::gui::CGUIOverrideFontListBox(env, parent, id, rectangle, true, false, false),
+              IGuiCustomFontElement(fontManager)
         {
             Type = toEngineType(ECGET_LIST_BOX);
         }
@@ -29,14 +31,16 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelListBox::getTypeName() const { return getCustomGuiTypeName(ECGTN_LIST_BOX).c_str(); }
 
-        void CGuiVostrelListBox::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelListBox::serializeAttributes(irr::io::IAttributes* out,
+                                                     irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::CGUIOverrideFontListBox::serializeAttributes(out, options);
             serializeFontAttributes(out, options);
         }
 
         // The new font shows at the next position update.
-        void CGuiVostrelListBox::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelListBox::deserializeAttributes(irr::io::IAttributes* in,
+                                                       irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::CGUIOverrideFontListBox::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);

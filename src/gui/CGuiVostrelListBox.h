@@ -11,14 +11,16 @@ namespace vostrel
         {
         public:
             CGuiVostrelListBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                          const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
+                               const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
             ~CGuiVostrelListBox() override;
 
             void updateFont() override;
             void updateAbsolutePosition() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
         };
     }
 }

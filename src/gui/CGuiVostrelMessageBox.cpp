@@ -28,13 +28,14 @@ namespace vostrel
                 if (font == nullptr)
                     return irr::core::dimension2d<irr::s32>(0, 0);
                 const irr::core::dimension2d<irr::u32> d = font->getDimension(text);
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
+                                                        static_cast<irr::s32>(d.Height));
             }
         }
 
-        CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                     l10n::IL10n* l10n)
+        CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* fontManager, l10n::IL10n* l10n)
             : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), FontManager(fontManager), localizer(l10n)
         {
             Message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
@@ -101,7 +102,8 @@ namespace vostrel
             CGuiVostrelButton*& button = Buttons[kind];
             if (button == nullptr)
             {
-                button = new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), FontManager);
+                button =
+                    new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), FontManager);
                 button->drop(); // the box, its parent, keeps it
             }
             button->setText(l10n::translateText(text, localizer).c_str());
@@ -156,7 +158,8 @@ namespace vostrel
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + width, y + height));
 
             if (Message != nullptr)
-                Message->setRelativePosition(irr::core::rect<irr::s32>(h, 5 * h / 2, h + t.Width, 5 * h / 2 + t.Height));
+                Message->setRelativePosition(
+                    irr::core::rect<irr::s32>(h, 5 * h / 2, h + t.Width, 5 * h / 2 + t.Height));
 
             irr::core::position2d<irr::s32> corner(t.Width - b.Width, t.Height + 2 * h);
             for (auto it = Buttons.rbegin(); it != Buttons.rend(); ++it)

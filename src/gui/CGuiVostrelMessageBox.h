@@ -3,11 +3,20 @@
 #include <string>
 #include "gui/CGuiVostrelWindow.h"
 
-namespace irr { namespace gui { class IGUIStaticText; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIStaticText;
+    }
+}
 
 namespace vostrel
 {
-    namespace l10n { class IL10n; }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {

@@ -13,11 +13,10 @@ namespace vostrel
     {
         const irr::c8* const ProgressDirectionNames[] = {"Right", "Left", "Down", "Up", nullptr};
 
-        CGuiVostrelProgressBar::CGuiVostrelProgressBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                       const irr::core::rect<irr::s32>& rectangle)
+        CGuiVostrelProgressBar::CGuiVostrelProgressBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                       irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::IGUIElement(toEngineType(ECGET_PROGRESS_BAR), env, parent, id, rectangle)
-        {
-        }
+        {}
 
         CGuiVostrelProgressBar::~CGuiVostrelProgressBar() = default;
 
@@ -32,15 +31,16 @@ namespace vostrel
                 Pos = percent;
         }
 
-        bool CGuiVostrelProgressBar::computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border, irr::s32 xHeight,
-                                                irr::s32 direction, irr::core::rect<irr::s32>& bar)
+        bool CGuiVostrelProgressBar::computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border,
+                                                irr::s32 xHeight, irr::s32 direction, irr::core::rect<irr::s32>& bar)
         {
             if (!(pos > 0.0f))
                 return false;
             bar = area;
             if (border > 0 && xHeight > 0)
             {
-                const irr::s32 inset = static_cast<irr::s32>(static_cast<irr::u32>(border) * static_cast<irr::u32>(xHeight) / 100u);
+                const irr::s32 inset =
+                    static_cast<irr::s32>(static_cast<irr::u32>(border) * static_cast<irr::u32>(xHeight) / 100u);
                 bar.UpperLeftCorner += irr::core::position2d<irr::s32>(inset, inset);
                 bar.LowerRightCorner -= irr::core::position2d<irr::s32>(inset, inset);
             }
@@ -72,7 +72,8 @@ namespace vostrel
             irr::video::IVideoDriver* driver = Environment != nullptr ? Environment->getVideoDriver() : nullptr;
             if (driver != nullptr)
             {
-                const irr::core::rect<irr::s32> parentClip = Parent != nullptr ? Parent->getAbsoluteClippingRect() : AbsoluteClippingRect;
+                const irr::core::rect<irr::s32> parentClip =
+                    Parent != nullptr ? Parent->getAbsoluteClippingRect() : AbsoluteClippingRect;
                 const irr::core::rect<irr::s32>* clip = Parent != nullptr ? &parentClip : nullptr;
                 driver->draw2DRectangle(background, AbsoluteClippingRect, clip);
                 irr::core::rect<irr::s32> bar;
@@ -82,7 +83,8 @@ namespace vostrel
             irr::gui::IGUIElement::draw();
         }
 
-        void CGuiVostrelProgressBar::serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options) const
+        void CGuiVostrelProgressBar::serializeAttributes(irr::io::IAttributes* out,
+                                                         irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
             out->addFloat("Pos", Pos);
@@ -93,7 +95,8 @@ namespace vostrel
             out->addEnum("Direction", ProgressDirectionNames[direction], ProgressDirectionNames);
         }
 
-        void CGuiVostrelProgressBar::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CGuiVostrelProgressBar::deserializeAttributes(irr::io::IAttributes* in,
+                                                           irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             Pos = readFloatOr(in, "Pos", 0.0f);

@@ -28,8 +28,10 @@ namespace vostrel
 
             void draw() override;
             const irr::c8* getTypeName() const override;
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override;
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override;
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override;
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Stored only when 0 <= percent <= 100.
             void setProgress(irr::f32 percent);
@@ -44,8 +46,8 @@ namespace vostrel
             irr::video::SColor getForegroundColor() const { return foreground; }
 
             // The bar's screen rectangle inside the given area; false when nothing is filled.
-            static bool computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border, irr::s32 xHeight,
-                                   irr::s32 direction, irr::core::rect<irr::s32>& bar);
+            static bool computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border,
+                                   irr::s32 xHeight, irr::s32 direction, irr::core::rect<irr::s32>& bar);
             // The same for this bar as it is now.
             bool getBarRectangle(irr::core::rect<irr::s32>& bar) const;
 

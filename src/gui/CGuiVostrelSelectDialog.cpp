@@ -35,9 +35,10 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelSelectDialog::CGuiVostrelSelectDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                         const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                         const std::wstring& caption, const std::wstring& prompt,
+        CGuiVostrelSelectDialog::CGuiVostrelSelectDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                         irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                         font::IFontManager* fontManager, const std::wstring& caption,
+                                                         const std::wstring& prompt,
                                                          const std::vector<std::wstring>& choices, l10n::IL10n* l10n)
             : CGuiVostrelWindow(env, parent, id, rectangle, fontManager)
         {
@@ -70,18 +71,20 @@ namespace vostrel
             setRelativePosition(irr::core::rect<irr::s32>(corner, size));
 
             const irr::core::rect<irr::s32> promptRect(irr::core::position2d<irr::s32>(i.Height / 2, i.Height), p);
-            irr::gui::IGUIStaticText* promptElement = env->addStaticText(promptText.c_str(), promptRect, false, true, this, -1, false);
+            irr::gui::IGUIStaticText* promptElement =
+                env->addStaticText(promptText.c_str(), promptRect, false, true, this, -1, false);
             if (promptElement != nullptr)
                 promptElement->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
 
             const irr::core::rect<irr::s32> choiceRect(
-                irr::core::position2d<irr::s32>(promptRect.LowerRightCorner.X + i.Height, promptRect.UpperLeftCorner.Y), i);
+                irr::core::position2d<irr::s32>(promptRect.LowerRightCorner.X + i.Height, promptRect.UpperLeftCorner.Y),
+                i);
             choiceBox = env->addComboBox(choiceRect, this, -1);
             for (const std::wstring& choice : choices)
                 choiceBox->addItem(choice.c_str(), 0);
 
             const irr::core::position2d<irr::s32> cancelCorner(choiceRect.LowerRightCorner.X - n.Width,
-                                                              choiceRect.LowerRightCorner.Y + i.Height / 2);
+                                                               choiceRect.LowerRightCorner.Y + i.Height / 2);
             cancelButton = env->addButton(irr::core::rect<irr::s32>(cancelCorner, n), this, -1, cancelText.c_str());
             const irr::core::position2d<irr::s32> okCorner(cancelCorner.X - (i.Height / 2 + k.Width), cancelCorner.Y);
             okButton = env->addButton(irr::core::rect<irr::s32>(okCorner, k), this, -1, okText.c_str());

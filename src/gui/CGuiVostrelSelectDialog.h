@@ -3,11 +3,21 @@
 #include <vector>
 #include "gui/CGuiVostrelWindow.h"
 
-namespace irr { namespace gui { class IGUIButton; class IGUIComboBox; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIButton;
+        class IGUIComboBox;
+    }
+}
 
 namespace vostrel
 {
-    namespace l10n { class IL10n; }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {

@@ -48,10 +48,13 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelTextureDialog::CGuiVostrelTextureDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                                           const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                                           const std::string& path, l10n::IL10n* l10n)
-            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), lastFolder(path), FontManager(fontManager), localizer(l10n)
+        CGuiVostrelTextureDialog::CGuiVostrelTextureDialog(irr::gui::IGUIEnvironment* env,
+                                                           irr::gui::IGUIElement* parent, irr::s32 id,
+                                                           const irr::core::rect<irr::s32>& rectangle,
+                                                           font::IFontManager* fontManager, const std::string& path,
+                                                           l10n::IL10n* l10n)
+            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), lastFolder(path), FontManager(fontManager),
+              localizer(l10n)
         {
             Driver = env->getVideoDriver();
             irr::gui::IGUISkin* skin = env->getSkin();
@@ -63,7 +66,8 @@ namespace vostrel
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
             Size size(33 * h, 23 * h);
-            setRelativePosition(Rect(centre.X - size.Width / 2, centre.Y - size.Height / 2, centre.X + size.Width / 2, centre.Y + size.Height / 2));
+            setRelativePosition(Rect(centre.X - size.Width / 2, centre.Y - size.Height / 2, centre.X + size.Width / 2,
+                                     centre.Y + size.Height / 2));
             if (getCloseButton() != nullptr)
                 getCloseButton()->setVisible(false);
 
@@ -92,7 +96,8 @@ namespace vostrel
             if (twoRows)
             {
                 size.Height += l.Height + h / 2;
-                setRelativePosition(Rect(centre.X - size.Width / 2, centre.Y - size.Height / 2, centre.X + size.Width / 2, centre.Y + size.Height / 2));
+                setRelativePosition(Rect(centre.X - size.Width / 2, centre.Y - size.Height / 2,
+                                         centre.X + size.Width / 2, centre.Y + size.Height / 2));
             }
             const Size area = getRelativePosition().getSize();
             Point corner(area.Width - h / 2 - l.Width, area.Height - h / 2 - l.Height);
@@ -143,7 +148,8 @@ namespace vostrel
             }
             pageBar->setPos(0);
             pageBar->setMin(0);
-            pageBar->setMax(static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(Textures.size()) - 1) / 8)));
+            pageBar->setMax(
+                static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(Textures.size()) - 1) / 8)));
         }
 
         void CGuiVostrelTextureDialog::updatePage()
@@ -189,8 +195,8 @@ namespace vostrel
             closeFileDialog();
             irr::io::IFileSystem* fs = Environment->getFileSystem();
             const std::string start = fs != nullptr ? fs->getWorkingDirectory().c_str() : "";
-            fileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0), FontManager, mode,
-                                                   start, localizer);
+            fileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0),
+                                                   FontManager, mode, start, localizer);
             if (mode == 0)
                 fileDialog->setFileExtensions({L".png", L".jpg", L".jpeg", L".bmp", L".tga", L".pcx", L".*"});
             fileDialog->centerWindow();
@@ -221,7 +227,9 @@ namespace vostrel
                 CWorkingDirectoryGuard guard(fs);
                 if (!guard.changeTo(folder))
                 {
-                    logMessage((L"CGuiVostrelTextureDialog: Cannot enter the folder \"" + toWideString(folder.c_str()) + L"\"; nothing loaded.").c_str(),
+                    logMessage((L"CGuiVostrelTextureDialog: Cannot enter the folder \"" + toWideString(folder.c_str()) +
+                                L"\"; nothing loaded.")
+                                   .c_str(),
                                irr::ELL_WARNING);
                     return;
                 }
@@ -313,8 +321,7 @@ namespace vostrel
                     closeFileDialog();
                 }
                 return false;
-            default:
-                return false;
+            default: return false;
             }
         }
     }

@@ -5,13 +5,25 @@
 
 namespace irr
 {
-    namespace gui { class IGUIButton; class IGUIImage; class IGUIScrollBar; }
-    namespace video { class ITexture; class IVideoDriver; }
+    namespace gui
+    {
+        class IGUIButton;
+        class IGUIImage;
+        class IGUIScrollBar;
+    }
+    namespace video
+    {
+        class ITexture;
+        class IVideoDriver;
+    }
 }
 
 namespace vostrel
 {
-    namespace l10n { class IL10n; }
+    namespace l10n
+    {
+        class IL10n;
+    }
 
     namespace gui
     {

@@ -20,7 +20,8 @@ namespace vostrel
             // A modal screen that holds nothing but this window is its screen already: a GUI
             // file stores the window inside the screen it was made in. (A second screen inside
             // it would make the engine's screens ask each other for their visibility forever.)
-            if (parent != nullptr && parent->getType() == irr::gui::EGUIET_MODAL_SCREEN && parent->getChildren().size() == 1)
+            if (parent != nullptr && parent->getType() == irr::gui::EGUIET_MODAL_SCREEN &&
+                parent->getChildren().size() == 1)
                 return;
             // The environment's modal screen takes the root for a null parent; the parent holds
             // its only reference. Adding the window moves it out of the parent into the screen
@@ -32,10 +33,7 @@ namespace vostrel
 
         CGuiVostrelWindow::~CGuiVostrelWindow() = default;
 
-        const irr::c8* CGuiVostrelWindow::getTypeName() const
-        {
-            return getCustomGuiTypeName(ECGTN_WINDOW).c_str();
-        }
+        const irr::c8* CGuiVostrelWindow::getTypeName() const { return getCustomGuiTypeName(ECGTN_WINDOW).c_str(); }
 
         irr::s32 CGuiVostrelWindow::getFontHeight() const
         {
@@ -96,7 +94,8 @@ namespace vostrel
                 area = Parent->getRelativePosition().getSize();
             const irr::s32 x = area.Width / 2 - static_cast<irr::s32>(width / 2);
             const irr::s32 y = area.Height / 2 - static_cast<irr::s32>(height / 2);
-            setRelativePosition(irr::core::rect<irr::s32>(x, y, x + static_cast<irr::s32>(width), y + static_cast<irr::s32>(height)));
+            setRelativePosition(
+                irr::core::rect<irr::s32>(x, y, x + static_cast<irr::s32>(width), y + static_cast<irr::s32>(height)));
         }
     }
 }

@@ -3,7 +3,10 @@
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
+    namespace font
+    {
+        class IFontManager;
+    }
 
     namespace gui
     {

@@ -18,7 +18,8 @@ namespace vostrel
                 irr::io::IAttributes* writeRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* element)
                 {
                     irr::io::IFileSystem* fs = env != nullptr ? env->getFileSystem() : nullptr;
-                    irr::io::IAttributes* attributes = fs != nullptr ? fs->createEmptyAttributes(env->getVideoDriver()) : nullptr;
+                    irr::io::IAttributes* attributes =
+                        fs != nullptr ? fs->createEmptyAttributes(env->getVideoDriver()) : nullptr;
                     if (attributes != nullptr)
                         element->serializeAttributes(attributes);
                     return attributes;
@@ -39,8 +40,7 @@ namespace vostrel
 
             CVostrelGuiLocalizer::CVostrelGuiLocalizer(l10n::IL10n* localizer, irr::gui::IGUIEnvironment* environment)
                 : l10n::ICustomLocalizer(localizer, environment)
-            {
-            }
+            {}
 
             bool CVostrelGuiLocalizer::localizeElement(irr::gui::IGUIElement* element)
             {

@@ -4,13 +4,23 @@
 
 namespace irr
 {
-    namespace io { class IAttributes; struct SAttributeReadWriteOptions; }
-    namespace gui { class IGUIFont; }
+    namespace io
+    {
+        class IAttributes;
+        struct SAttributeReadWriteOptions;
+    }
+    namespace gui
+    {
+        class IGUIFont;
+    }
 }
 
 namespace vostrel
 {
-    namespace font { class IFontManager; }
+    namespace font
+    {
+        class IFontManager;
+    }
 
     namespace gui
     {

@@ -1,7 +1,13 @@
 #pragma once
 #include <IReferenceCounted.h>
 
-namespace irr { namespace video { class ITexture; } }
+namespace irr
+{
+    namespace video
+    {
+        class ITexture;
+    }
+}
 
 namespace vostrel
 {

@@ -6,7 +6,8 @@ namespace vostrel
 {
     namespace gui
     {
-        irr::gui::IGUIElement* findElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 id, irr::s32 type)
+        irr::gui::IGUIElement* findElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 id,
+                                           irr::s32 type)
         {
             if (!start)
                 return nullptr;

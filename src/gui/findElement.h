@@ -2,7 +2,13 @@
 #include <string>
 #include <irrTypes.h>
 
-namespace irr { namespace gui { class IGUIElement; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+    }
+}
 
 namespace vostrel
 {
@@ -12,6 +18,7 @@ namespace vostrel
         // the engine's child order) whose name, id and type match. Wildcards: name "", id -1
         // and type AnyGuiElementType. Null when nothing matches or start is null. The result
         // is borrowed (not grabbed): the GUI environment owns it.
-        irr::gui::IGUIElement* findElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 id, irr::s32 type);
+        irr::gui::IGUIElement* findElement(irr::gui::IGUIElement* start, const std::string& name, irr::s32 id,
+                                           irr::s32 type);
     }
 }

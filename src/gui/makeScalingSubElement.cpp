@@ -9,7 +9,8 @@ namespace vostrel
         {
             if (!element)
                 return;
-            element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE);
+            element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                  irr::gui::EGUIA_SCALE);
             element->setSubElement(true);
         }
     }

@@ -1,6 +1,12 @@
 #pragma once
 
-namespace irr { namespace gui { class IGUIElement; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+    }
+}
 
 namespace vostrel
 {

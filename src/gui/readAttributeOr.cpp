@@ -32,7 +32,8 @@ namespace vostrel
             return has(in, name) ? in->getAttributeAsColor(name) : fallback;
         }
 
-        irr::core::rect<irr::s32> readRectOr(irr::io::IAttributes* in, const irr::c8* name, const irr::core::rect<irr::s32>& fallback)
+        irr::core::rect<irr::s32> readRectOr(irr::io::IAttributes* in, const irr::c8* name,
+                                             const irr::core::rect<irr::s32>& fallback)
         {
             return has(in, name) ? in->getAttributeAsRect(name) : fallback;
         }
@@ -43,7 +44,8 @@ namespace vostrel
             return has(in, name) ? in->getAttributeAsDimension2d(name) : fallback;
         }
 
-        irr::s32 readEnumOr(irr::io::IAttributes* in, const irr::c8* name, const irr::c8* const* literals, irr::s32 fallback)
+        irr::s32 readEnumOr(irr::io::IAttributes* in, const irr::c8* name, const irr::c8* const* literals,
+                            irr::s32 fallback)
         {
             if (!has(in, name))
                 return fallback;

@@ -5,8 +5,7 @@ namespace vostrel
 {
     CRateLimitedReport::CRateLimitedReport(std::chrono::milliseconds interval)
         : interval(interval), total(0), pending(0), reported(false)
-    {
-    }
+    {}
 
     void CRateLimitedReport::add(std::size_t n)
     {

@@ -1,7 +1,13 @@
 #pragma once
 #include <path.h>
 
-namespace irr { namespace io { class IFileSystem; } }
+namespace irr
+{
+    namespace io
+    {
+        class IFileSystem;
+    }
+}
 
 namespace vostrel
 {

@@ -36,10 +36,12 @@ namespace vostrel
         {
             // The names are part of the GUI file format: "VostrelSeleectDialog" is spelt so.
             static const std::vector<std::string> names = {
-                "VostrelAnchorTab", "VostrelButton", "VostrelCircleBar", "VostrelColorDialog",
-                "VostrelEditBox", "VostrelFileDialog", "VostrelFontDialog", "VostrelGridTab",
-                "VostrelLayoutContainer", "VostrelListBox", "VostrelProgressBar", "VostrelSeleectDialog",
-                "VostrelStaticText", "VostrelWindow", "EventEditor", "LogDisplay", "RibbonMenu"};
+                "VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
+                "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
+                "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
+                "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
+                "VostrelStaticText",  "VostrelWindow",      "EventEditor",
+                "LogDisplay",         "RibbonMenu"};
             return names;
         }
 

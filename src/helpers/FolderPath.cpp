@@ -4,10 +4,7 @@ namespace vostrel
 {
     namespace
     {
-        bool isDrive(const std::wstring& text)
-        {
-            return text.size() == 2 && text[1] == L':';
-        }
+        bool isDrive(const std::wstring& text) { return text.size() == 2 && text[1] == L':'; }
     }
 
     std::wstring rootNodeText(const std::wstring& drive)

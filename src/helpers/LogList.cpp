@@ -4,8 +4,7 @@ namespace vostrel
 {
     LogList::LogList(std::size_t capacity)
         : capacity(capacity == 0 ? 1 : capacity), repeats(0), trimmed(0), haveLast(false), lastLevel(irr::ELL_NONE)
-    {
-    }
+    {}
 
     bool LogList::add(irr::ELOG_LEVEL level, const std::wstring& text)
     {

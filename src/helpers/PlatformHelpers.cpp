@@ -110,10 +110,16 @@ namespace vostrel
         {
             switch (c)
             {
-            case '/': case '<': case '>': case ':': case '"': case '\\': case '|': case '?': case '*':
-                break;
-            default:
-                result.push_back(c);
+            case '/':
+            case '<':
+            case '>':
+            case ':':
+            case '"':
+            case '\\':
+            case '|':
+            case '?':
+            case '*': break;
+            default: result.push_back(c);
             }
         }
         return result;

@@ -47,7 +47,8 @@ namespace vostrel
 
     bool copyAttribute(irr::io::IAttributes* source, irr::s32 index, irr::io::IAttributes* target)
     {
-        if (source == nullptr || target == nullptr || index < 0 || static_cast<irr::u32>(index) >= source->getAttributeCount())
+        if (source == nullptr || target == nullptr || index < 0 ||
+            static_cast<irr::u32>(index) >= source->getAttributeCount())
             return false;
         const irr::c8* name = source->getAttributeName(index);
         switch (source->getAttributeType(index))
@@ -71,8 +72,12 @@ namespace vostrel
         case irr::io::EAT_LINE3D: target->setAttribute(name, source->getAttributeAsLine3d(index)); return true;
         case irr::io::EAT_STRINGWARRAY: target->setAttribute(name, source->getAttributeAsArray(index)); return true;
         case irr::io::EAT_TEXTURE: target->setAttribute(name, source->getAttributeAsTexture(index)); return true;
-        case irr::io::EAT_USER_POINTER: target->setAttribute(name, source->getAttributeAsUserPointer(index)); return true;
-        case irr::io::EAT_DIMENSION2D: target->setAttribute(name, source->getAttributeAsDimension2d(index)); return true;
+        case irr::io::EAT_USER_POINTER:
+            target->setAttribute(name, source->getAttributeAsUserPointer(index));
+            return true;
+        case irr::io::EAT_DIMENSION2D:
+            target->setAttribute(name, source->getAttributeAsDimension2d(index));
+            return true;
         case irr::io::EAT_ENUM:
         {
             const irr::c8* value = source->getAttributeAsEnumeration(index);
@@ -91,8 +96,7 @@ namespace vostrel
             target->addEnum(name, value, table.data());
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -116,7 +120,8 @@ namespace vostrel
         using Cell = std::tuple<long long, long long, long long>;
         std::map<Cell, std::vector<irr::s32>> cells;
         auto cellOf = [cellSize](const irr::core::vector3df& p) {
-            return Cell(static_cast<long long>(std::floor(p.X / cellSize)), static_cast<long long>(std::floor(p.Y / cellSize)),
+            return Cell(static_cast<long long>(std::floor(p.X / cellSize)),
+                        static_cast<long long>(std::floor(p.Y / cellSize)),
                         static_cast<long long>(std::floor(p.Z / cellSize)));
         };
 
@@ -141,7 +146,8 @@ namespace vostrel
                     for (long long dy = -1; dy <= 1 && found < 0; ++dy)
                         for (long long dz = -1; dz <= 1 && found < 0; ++dz)
                         {
-                            auto it = cells.find(Cell(std::get<0>(home) + dx, std::get<1>(home) + dy, std::get<2>(home) + dz));
+                            auto it = cells.find(
+                                Cell(std::get<0>(home) + dx, std::get<1>(home) + dy, std::get<2>(home) + dz));
                             if (it == cells.end())
                                 continue;
                             for (irr::s32 candidate : it->second)

@@ -8,8 +8,16 @@
 
 namespace irr
 {
-    namespace scene { class ISceneNode; class ISceneManager; class IMeshBuffer; }
-    namespace io { class IAttributes; }
+    namespace scene
+    {
+        class ISceneNode;
+        class ISceneManager;
+        class IMeshBuffer;
+    }
+    namespace io
+    {
+        class IAttributes;
+    }
 }
 
 namespace vostrel

@@ -23,7 +23,8 @@ namespace vostrel
         bool isWrongTyped(irr::io::IAttributes* settings, irr::s32 index, const std::vector<SSettingKey>& keys)
         {
             for (const SSettingKey& key : keys)
-                if (std::strcmp(settings->getAttributeName(index), key.key) == 0 && settings->getAttributeType(index) != key.type)
+                if (std::strcmp(settings->getAttributeName(index), key.key) == 0 &&
+                    settings->getAttributeType(index) != key.type)
                     return true;
             return false;
         }

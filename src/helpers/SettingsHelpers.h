@@ -5,7 +5,11 @@
 
 namespace irr
 {
-    namespace io { class IAttributes; class IFileSystem; }
+    namespace io
+    {
+        class IAttributes;
+        class IFileSystem;
+    }
 }
 
 namespace vostrel

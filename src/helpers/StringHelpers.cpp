@@ -55,7 +55,10 @@ namespace vostrel
         }
     }
 
-    std::vector<std::string> splitString(std::string text, char separator) { return splitAny(std::move(text), separator); }
+    std::vector<std::string> splitString(std::string text, char separator)
+    {
+        return splitAny(std::move(text), separator);
+    }
 
     std::vector<std::wstring> splitWideString(std::wstring text, wchar_t separator)
     {
@@ -174,7 +177,8 @@ namespace vostrel
         std::string result;
         for (unsigned char c : text)
         {
-            if (c == '-' || c == '_' || c == '~' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            if (c == '-' || c == '_' || c == '~' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                (c >= 'a' && c <= 'z'))
                 result.push_back(static_cast<char>(c));
             else
                 result += byteToHex(c);

@@ -4,7 +4,13 @@
 #include <irrTypes.h>
 #include <Keycodes.h>
 
-namespace irr { namespace gui { class IGUIFont; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIFont;
+    }
+}
 
 namespace vostrel
 {

@@ -22,8 +22,10 @@ namespace vostrel
             }
             catch (...)
             {
-                const std::uint64_t now = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-                return now ^ (static_cast<std::uint64_t>(std::hash<std::thread::id>()(std::this_thread::get_id())) << 1);
+                const std::uint64_t now =
+                    static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+                return now ^
+                       (static_cast<std::uint64_t>(std::hash<std::thread::id>()(std::this_thread::get_id())) << 1);
             }
         }
 

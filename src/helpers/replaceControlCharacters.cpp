@@ -18,10 +18,7 @@ namespace vostrel
         }
     }
 
-    std::wstring replaceControlCharacters(const std::wstring& text)
-    {
-        return replaced<wchar_t, unsigned long>(text);
-    }
+    std::wstring replaceControlCharacters(const std::wstring& text) { return replaced<wchar_t, unsigned long>(text); }
 
     // Bytes: only the single-byte controls; the bytes of UTF-8 sequences stay as they are.
     std::string replaceControlCharacters(const std::string& text)

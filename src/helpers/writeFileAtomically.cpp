@@ -14,8 +14,8 @@ namespace vostrel
     {
         void logFailure(const std::string& path, const char* step, int error)
         {
-            const std::wstring text = L"Could not write \"" + toWideString(path) + L"\" (" + toWideString(step) + L": " +
-                                      toWideString(std::strerror(error)) + L"); the previous file is kept";
+            const std::wstring text = L"Could not write \"" + toWideString(path) + L"\" (" + toWideString(step) +
+                                      L": " + toWideString(std::strerror(error)) + L"); the previous file is kept";
             logMessage(text.c_str(), irr::ELL_ERROR);
         }
     }

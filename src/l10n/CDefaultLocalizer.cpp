@@ -17,17 +17,18 @@ namespace vostrel
     {
         CDefaultLocalizer::CDefaultLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment)
             : ICustomLocalizer(localizer, environment)
-        {
-        }
+        {}
 
         bool CDefaultLocalizer::localizeElement(irr::gui::IGUIElement* element)
         {
-            return convertElement(element, [this](const std::wstring& text) { return localizer->translate(text, true); });
+            return convertElement(element,
+                                  [this](const std::wstring& text) { return localizer->translate(text, true); });
         }
 
         bool CDefaultLocalizer::restoreElement(irr::gui::IGUIElement* element)
         {
-            return convertElement(element, [this](const std::wstring& text) { return localizer->getDefaultText(text); });
+            return convertElement(element,
+                                  [this](const std::wstring& text) { return localizer->getDefaultText(text); });
         }
 
         void CDefaultLocalizer::localizeTreeNode(irr::gui::IGUITreeViewNode* node)
@@ -81,8 +82,7 @@ namespace vostrel
             case irr::gui::EGUIET_TREE_VIEW:
                 convertTreeNode(static_cast<irr::gui::IGUITreeView*>(element)->getRoot(), convert);
                 return true;
-            default:
-                return false;
+            default: return false;
             }
         }
 
@@ -105,17 +105,19 @@ namespace vostrel
         {
             if (!environment || !environment->getFileSystem())
                 return;
-            irr::io::IAttributes* attributes = environment->getFileSystem()->createEmptyAttributes(environment->getVideoDriver());
+            irr::io::IAttributes* attributes =
+                environment->getFileSystem()->createEmptyAttributes(environment->getVideoDriver());
             if (!attributes)
                 return;
             element->serializeAttributes(attributes);
-            const irr::s32 count = attributes->existsAttribute(countName) ? attributes->getAttributeAsInt(countName) : 0;
+            const irr::s32 count =
+                attributes->existsAttribute(countName) ? attributes->getAttributeAsInt(countName) : 0;
             for (irr::s32 i = 0; i < count; ++i)
             {
                 const std::string name = prefix + std::to_string(i) + suffix;
                 const std::wstring text = attributes->existsAttribute(name.c_str())
-                    ? std::wstring(attributes->getAttributeAsStringW(name.c_str()).c_str())
-                    : std::wstring();
+                                              ? std::wstring(attributes->getAttributeAsStringW(name.c_str()).c_str())
+                                              : std::wstring();
                 attributes->setAttribute(name.c_str(), convert(text).c_str());
             }
             element->deserializeAttributes(attributes);

@@ -3,7 +3,13 @@
 #include <string>
 #include "l10n/ICustomLocalizer.h"
 
-namespace irr { namespace gui { class IGUITreeViewNode; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUITreeViewNode;
+    }
+}
 
 namespace vostrel
 {
@@ -29,8 +35,8 @@ namespace vostrel
             bool convertElement(irr::gui::IGUIElement* element, const Converter& convert);
             void convertTreeNode(irr::gui::IGUITreeViewNode* node, const Converter& convert);
             // The round trip through an attribute set for list boxes and tables.
-            void convertAttributes(irr::gui::IGUIElement* element, const char* countName,
-                                   const char* prefix, const char* suffix, const Converter& convert);
+            void convertAttributes(irr::gui::IGUIElement* element, const char* countName, const char* prefix,
+                                   const char* suffix, const Converter& convert);
         };
     }
 }

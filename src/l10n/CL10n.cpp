@@ -62,10 +62,7 @@ namespace vostrel
                 entry.second->drop();
         }
 
-        const std::wstring& CL10n::getDefaultLanguage()
-        {
-            return defaultLanguage;
-        }
+        const std::wstring& CL10n::getDefaultLanguage() { return defaultLanguage; }
 
         void CL10n::addLanguage(const std::wstring& name, const std::string& file)
         {
@@ -125,7 +122,8 @@ namespace vostrel
                 // A trailing half unit ends the file; it is not part of any text.
                 const irr::io::path& fileName = file->getFileName();
                 logMessage((L"CL10n: The language file \"" + toWideString(fileName.c_str()) +
-                            L"\" ends with an odd byte, which was ignored").c_str(),
+                            L"\" ends with an odd byte, which was ignored")
+                               .c_str(),
                            irr::ELL_WARNING);
             }
         }
@@ -145,10 +143,7 @@ namespace vostrel
             currentLanguage = name;
         }
 
-        const std::wstring& CL10n::getLanguage()
-        {
-            return currentLanguage;
-        }
+        const std::wstring& CL10n::getLanguage() { return currentLanguage; }
 
         void CL10n::localizeElement(irr::gui::IGUIElement* element, bool recursive)
         {
@@ -157,8 +152,10 @@ namespace vostrel
             if (!rootElement)
                 rootElement = element;
 
-            const bool excluded = std::find(excludedElements.begin(), excludedElements.end(), element) != excludedElements.end();
-            const bool skipped = std::find(skippedTypes.begin(), skippedTypes.end(), element->getType()) != skippedTypes.end();
+            const bool excluded =
+                std::find(excludedElements.begin(), excludedElements.end(), element) != excludedElements.end();
+            const bool skipped =
+                std::find(skippedTypes.begin(), skippedTypes.end(), element->getType()) != skippedTypes.end();
             if (!excluded && !skipped)
             {
                 if (const wchar_t* caption = element->getText())
@@ -186,10 +183,7 @@ namespace vostrel
                 excludedElements.clear();
         }
 
-        void CL10n::excludeElement(irr::gui::IGUIElement* element)
-        {
-            excludedElements.push_back(element);
-        }
+        void CL10n::excludeElement(irr::gui::IGUIElement* element) { excludedElements.push_back(element); }
 
         void CL10n::excludeElementType(irr::gui::EGUI_ELEMENT_TYPE type)
         {
@@ -197,9 +191,7 @@ namespace vostrel
                 skippedTypes.push_back(type);
         }
 
-        void CL10n::noOperation()
-        {
-        }
+        void CL10n::noOperation() {}
 
         void CL10n::setCustomLocalizer(irr::s32 type, ICustomLocalizer* localizer)
         {

@@ -6,7 +6,17 @@
 #include "l10n/IL10n.h"
 #include "l10n/STranslationEntry.h"
 
-namespace irr { namespace gui { class IGUIEnvironment; } namespace io { class IReadFile; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIEnvironment;
+    }
+    namespace io
+    {
+        class IReadFile;
+    }
+}
 
 namespace vostrel
 {

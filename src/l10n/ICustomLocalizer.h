@@ -1,7 +1,14 @@
 #pragma once
 #include <IReferenceCounted.h>
 
-namespace irr { namespace gui { class IGUIElement; class IGUIEnvironment; } }
+namespace irr
+{
+    namespace gui
+    {
+        class IGUIElement;
+        class IGUIEnvironment;
+    }
+}
 
 namespace vostrel
 {
@@ -17,7 +24,8 @@ namespace vostrel
         public:
             // Neither pointer is grabbed.
             ICustomLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment)
-                : localizer(localizer), environment(environment) {}
+                : localizer(localizer), environment(environment)
+            {}
             virtual ~ICustomLocalizer() = default;
 
             // Both return whether the element was one of this localizer's kind.

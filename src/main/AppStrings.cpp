@@ -5,11 +5,31 @@ namespace vostrel
     namespace
     {
         // Function-local statics: usable from static initialisers of other translation units.
-        std::string& appName() { static std::string s; return s; }
-        std::string& appFolder() { static std::string s; return s; }
-        std::string& appSubFolder() { static std::string s; return s; }
-        std::string& appVersion() { static std::string s("0.0"); return s; }
-        std::string& dataArchiveName() { static std::string s; return s; }
+        std::string& appName()
+        {
+            static std::string s;
+            return s;
+        }
+        std::string& appFolder()
+        {
+            static std::string s;
+            return s;
+        }
+        std::string& appSubFolder()
+        {
+            static std::string s;
+            return s;
+        }
+        std::string& appVersion()
+        {
+            static std::string s("0.0");
+            return s;
+        }
+        std::string& dataArchiveName()
+        {
+            static std::string s;
+            return s;
+        }
     }
 
     void setAppName(const std::string& name) { appName() = name; }

@@ -4,10 +4,10 @@
 namespace vostrel
 {
     CFramePacer::CFramePacer(double refreshRate)
-        : period(std::chrono::microseconds(static_cast<long long>(1000000.0 / (refreshRate >= 10.0 && refreshRate <= 1000.0 ? refreshRate : 60.0)))),
+        : period(std::chrono::microseconds(
+              static_cast<long long>(1000000.0 / (refreshRate >= 10.0 && refreshRate <= 1000.0 ? refreshRate : 60.0)))),
           started(false)
-    {
-    }
+    {}
 
     std::chrono::microseconds CFramePacer::sleepFor(std::chrono::microseconds frameTime) const
     {

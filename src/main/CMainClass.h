@@ -3,7 +3,10 @@
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
-namespace irr { class IrrlichtDevice; }
+namespace irr
+{
+    class IrrlichtDevice;
+}
 
 namespace vostrel
 {

@@ -4,8 +4,14 @@
 
 namespace vostrel
 {
-    namespace data { class IDataHub; }
-    namespace command { class ICommandStack; }
+    namespace data
+    {
+        class IDataHub;
+    }
+    namespace command
+    {
+        class ICommandStack;
+    }
 
     // The main object: owns the command stack and the service hub, receives every engine event
     // and keeps the newest log lines (a bounded list). One run() is one frame.

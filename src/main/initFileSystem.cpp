@@ -20,7 +20,8 @@ namespace vostrel
         const std::wstring wideName = toWideString(name);
         if (!fileSystem->existFile(name.c_str()))
         {
-            const std::wstring text = L"initFileSystem: data archive \"" + wideName + L"\" not found in the working folder";
+            const std::wstring text =
+                L"initFileSystem: data archive \"" + wideName + L"\" not found in the working folder";
             logMessage(text.c_str(), irr::ELL_WARNING);
             return;
         }

@@ -33,14 +33,15 @@ namespace vostrel
         command::ICommandStack* stack = main->getCommandStack();
         if (stack)
         {
-            command::CStackObserverDefault* observer =
-                new command::CStackObserverDefault(env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec);
+            command::CStackObserverDefault* observer = new command::CStackObserverDefault(
+                env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec);
             stack->setObserver(observer);
             observer->drop();
         }
 
         // The hub goes with the factory: what it builds takes the hub's localizer of the moment.
-        gui::CGuiElementFactory* factory = new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(), hub);
+        gui::CGuiElementFactory* factory =
+            new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(), hub);
         env->registerGUIElementFactory(factory);
         factory->drop();
     }

@@ -30,7 +30,6 @@ int main(int, char**)
     vostrel::initGame(&mainObject);
 
     while (mainObject.run())
-    {
-    }
+    {}
     return 0;
 }

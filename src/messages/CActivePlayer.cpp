@@ -7,13 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CActivePlayer::CActivePlayer(irr::s8 playerId)
-            : IMessage(ActivePlayer), playerId(playerId)
-        {
-        }
+        CActivePlayer::CActivePlayer(irr::s8 playerId) : IMessage(ActivePlayer), playerId(playerId) {}
 
-        CActivePlayer::CActivePlayer(serializer::IDeSerializer* deserializer)
-            : IMessage(ActivePlayer)
+        CActivePlayer::CActivePlayer(serializer::IDeSerializer* deserializer) : IMessage(ActivePlayer)
         {
             if (!deserializer)
             {
@@ -30,10 +26,7 @@ namespace vostrel
 
         CActivePlayer::~CActivePlayer() = default;
 
-        IMessage* CActivePlayer::clone() const
-        {
-            return new CActivePlayer(playerId);
-        }
+        IMessage* CActivePlayer::clone() const { return new CActivePlayer(playerId); }
 
         void CActivePlayer::serialize(serializer::ISerializer* serializer) const
         {

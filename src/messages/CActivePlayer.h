@@ -4,7 +4,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class IDeSerializer; }
+    namespace serializer
+    {
+        class IDeSerializer;
+    }
 
     namespace messages
     {

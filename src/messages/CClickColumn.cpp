@@ -9,11 +9,9 @@ namespace vostrel
     {
         CClickColumn::CClickColumn(irr::u8 playerId, irr::u8 column)
             : IMessage(ClickColumn), playerId(playerId), column(column)
-        {
-        }
+        {}
 
-        CClickColumn::CClickColumn(serializer::IDeSerializer* deserializer)
-            : IMessage(ClickColumn)
+        CClickColumn::CClickColumn(serializer::IDeSerializer* deserializer) : IMessage(ClickColumn)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CClickColumn::~CClickColumn() = default;
 
-        IMessage* CClickColumn::clone() const
-        {
-            return new CClickColumn(playerId, column);
-        }
+        IMessage* CClickColumn::clone() const { return new CClickColumn(playerId, column); }
 
         void CClickColumn::serialize(serializer::ISerializer* serializer) const
         {

@@ -7,13 +7,10 @@ namespace vostrel
 {
     namespace messages
     {
-        CCoinDrop::CCoinDrop(irr::u8 playerId, irr::s8 column)
-            : IMessage(CoinDrop), playerId(playerId), column(column)
-        {
-        }
+        CCoinDrop::CCoinDrop(irr::u8 playerId, irr::s8 column) : IMessage(CoinDrop), playerId(playerId), column(column)
+        {}
 
-        CCoinDrop::CCoinDrop(serializer::IDeSerializer* deserializer)
-            : IMessage(CoinDrop)
+        CCoinDrop::CCoinDrop(serializer::IDeSerializer* deserializer) : IMessage(CoinDrop)
         {
             if (!deserializer)
             {
@@ -36,10 +33,7 @@ namespace vostrel
 
         CCoinDrop::~CCoinDrop() = default;
 
-        IMessage* CCoinDrop::clone() const
-        {
-            return new CCoinDrop(playerId, column);
-        }
+        IMessage* CCoinDrop::clone() const { return new CCoinDrop(playerId, column); }
 
         void CCoinDrop::serialize(serializer::ISerializer* serializer) const
         {

@@ -9,11 +9,9 @@ namespace vostrel
     {
         CCoinDropped::CCoinDropped(irr::s8 playerId, irr::u8 column)
             : IMessage(CoinDropped), playerId(playerId), column(column)
-        {
-        }
+        {}
 
-        CCoinDropped::CCoinDropped(serializer::IDeSerializer* deserializer)
-            : IMessage(CoinDropped)
+        CCoinDropped::CCoinDropped(serializer::IDeSerializer* deserializer) : IMessage(CoinDropped)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CCoinDropped::~CCoinDropped() = default;
 
-        IMessage* CCoinDropped::clone() const
-        {
-            return new CCoinDropped(playerId, column);
-        }
+        IMessage* CCoinDropped::clone() const { return new CCoinDropped(playerId, column); }
 
         void CCoinDropped::serialize(serializer::ISerializer* serializer) const
         {

@@ -9,11 +9,9 @@ namespace vostrel
     {
         CColumnClicked::CColumnClicked(irr::u8 playerId, irr::u8 column)
             : IMessage(ColumnClicked), playerId(playerId), column(column)
-        {
-        }
+        {}
 
-        CColumnClicked::CColumnClicked(serializer::IDeSerializer* deserializer)
-            : IMessage(ColumnClicked)
+        CColumnClicked::CColumnClicked(serializer::IDeSerializer* deserializer) : IMessage(ColumnClicked)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CColumnClicked::~CColumnClicked() = default;
 
-        IMessage* CColumnClicked::clone() const
-        {
-            return new CColumnClicked(playerId, column);
-        }
+        IMessage* CColumnClicked::clone() const { return new CColumnClicked(playerId, column); }
 
         void CColumnClicked::serialize(serializer::ISerializer* serializer) const
         {

@@ -9,11 +9,9 @@ namespace vostrel
     {
         CColumnHovered::CColumnHovered(irr::u8 playerId, irr::u8 column)
             : IMessage(ColumnHovered), playerId(playerId), column(column)
-        {
-        }
+        {}
 
-        CColumnHovered::CColumnHovered(serializer::IDeSerializer* deserializer)
-            : IMessage(ColumnHovered)
+        CColumnHovered::CColumnHovered(serializer::IDeSerializer* deserializer) : IMessage(ColumnHovered)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CColumnHovered::~CColumnHovered() = default;
 
-        IMessage* CColumnHovered::clone() const
-        {
-            return new CColumnHovered(playerId, column);
-        }
+        IMessage* CColumnHovered::clone() const { return new CColumnHovered(playerId, column); }
 
         void CColumnHovered::serialize(serializer::ISerializer* serializer) const
         {

@@ -7,13 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CDelay::CDelay(irr::u32 delayMs)
-            : IMessage(Delay), delayMs(delayMs)
-        {
-        }
+        CDelay::CDelay(irr::u32 delayMs) : IMessage(Delay), delayMs(delayMs) {}
 
-        CDelay::CDelay(serializer::IDeSerializer* deserializer)
-            : IMessage(Delay)
+        CDelay::CDelay(serializer::IDeSerializer* deserializer) : IMessage(Delay)
         {
             if (!deserializer)
             {
@@ -30,10 +26,7 @@ namespace vostrel
 
         CDelay::~CDelay() = default;
 
-        IMessage* CDelay::clone() const
-        {
-            return new CDelay(delayMs);
-        }
+        IMessage* CDelay::clone() const { return new CDelay(delayMs); }
 
         void CDelay::serialize(serializer::ISerializer* serializer) const
         {

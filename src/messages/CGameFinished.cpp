@@ -7,13 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CGameFinished::CGameFinished(irr::s8 result)
-            : IMessage(GameFinished), result(result)
-        {
-        }
+        CGameFinished::CGameFinished(irr::s8 result) : IMessage(GameFinished), result(result) {}
 
-        CGameFinished::CGameFinished(serializer::IDeSerializer* deserializer)
-            : IMessage(GameFinished)
+        CGameFinished::CGameFinished(serializer::IDeSerializer* deserializer) : IMessage(GameFinished)
         {
             if (!deserializer)
             {
@@ -30,10 +26,7 @@ namespace vostrel
 
         CGameFinished::~CGameFinished() = default;
 
-        IMessage* CGameFinished::clone() const
-        {
-            return new CGameFinished(result);
-        }
+        IMessage* CGameFinished::clone() const { return new CGameFinished(result); }
 
         void CGameFinished::serialize(serializer::ISerializer* serializer) const
         {

@@ -9,11 +9,9 @@ namespace vostrel
     {
         CHoverColumn::CHoverColumn(irr::u8 playerId, irr::u8 column)
             : IMessage(HoverColumn), playerId(playerId), column(column)
-        {
-        }
+        {}
 
-        CHoverColumn::CHoverColumn(serializer::IDeSerializer* deserializer)
-            : IMessage(HoverColumn)
+        CHoverColumn::CHoverColumn(serializer::IDeSerializer* deserializer) : IMessage(HoverColumn)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CHoverColumn::~CHoverColumn() = default;
 
-        IMessage* CHoverColumn::clone() const
-        {
-            return new CHoverColumn(playerId, column);
-        }
+        IMessage* CHoverColumn::clone() const { return new CHoverColumn(playerId, column); }
 
         void CHoverColumn::serialize(serializer::ISerializer* serializer) const
         {

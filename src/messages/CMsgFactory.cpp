@@ -22,10 +22,9 @@ namespace vostrel
     {
         CMsgFactory::CMsgFactory()
             : names{"RegisterPlayer", "PlayerRegistered", "PlayerReady", "ActivePlayer", "CoinDrop",
-                    "CoinDropped", "GameFinished", "StartGame", "HoverColumn", "ColumnHovered",
-                    "ClickColumn", "ColumnClicked", "WinStreak", "Delay"}
-        {
-        }
+                    "CoinDropped",    "GameFinished",     "StartGame",   "HoverColumn",  "ColumnHovered",
+                    "ClickColumn",    "ColumnClicked",    "WinStreak",   "Delay"}
+        {}
 
         CMsgFactory::~CMsgFactory() = default;
 
@@ -70,10 +69,7 @@ namespace vostrel
             return message;
         }
 
-        irr::u32 CMsgFactory::getMessageCount() const
-        {
-            return EMessageIdCount;
-        }
+        irr::u32 CMsgFactory::getMessageCount() const { return EMessageIdCount; }
 
         std::string CMsgFactory::getMessageName(irr::u32 index) const
         {

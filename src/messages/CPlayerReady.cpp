@@ -7,13 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CPlayerReady::CPlayerReady(irr::u8 playerId)
-            : IMessage(PlayerReady), playerId(playerId)
-        {
-        }
+        CPlayerReady::CPlayerReady(irr::u8 playerId) : IMessage(PlayerReady), playerId(playerId) {}
 
-        CPlayerReady::CPlayerReady(serializer::IDeSerializer* deserializer)
-            : IMessage(PlayerReady)
+        CPlayerReady::CPlayerReady(serializer::IDeSerializer* deserializer) : IMessage(PlayerReady)
         {
             if (!deserializer)
             {
@@ -30,10 +26,7 @@ namespace vostrel
 
         CPlayerReady::~CPlayerReady() = default;
 
-        IMessage* CPlayerReady::clone() const
-        {
-            return new CPlayerReady(playerId);
-        }
+        IMessage* CPlayerReady::clone() const { return new CPlayerReady(playerId); }
 
         void CPlayerReady::serialize(serializer::ISerializer* serializer) const
         {

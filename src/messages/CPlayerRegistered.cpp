@@ -9,11 +9,9 @@ namespace vostrel
     {
         CPlayerRegistered::CPlayerRegistered(const std::string& uuid, const std::string& name, irr::u8 playerId)
             : IMessage(PlayerRegistered), uuid(uuid), name(name), playerId(playerId)
-        {
-        }
+        {}
 
-        CPlayerRegistered::CPlayerRegistered(serializer::IDeSerializer* deserializer)
-            : IMessage(PlayerRegistered)
+        CPlayerRegistered::CPlayerRegistered(serializer::IDeSerializer* deserializer) : IMessage(PlayerRegistered)
         {
             if (!deserializer)
             {
@@ -42,10 +40,7 @@ namespace vostrel
 
         CPlayerRegistered::~CPlayerRegistered() = default;
 
-        IMessage* CPlayerRegistered::clone() const
-        {
-            return new CPlayerRegistered(uuid, name, playerId);
-        }
+        IMessage* CPlayerRegistered::clone() const { return new CPlayerRegistered(uuid, name, playerId); }
 
         void CPlayerRegistered::serialize(serializer::ISerializer* serializer) const
         {

@@ -9,11 +9,9 @@ namespace vostrel
     {
         CRegisterPlayer::CRegisterPlayer(const std::string& uuid, const std::string& name)
             : IMessage(RegisterPlayer), uuid(uuid), name(name)
-        {
-        }
+        {}
 
-        CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer)
-            : IMessage(RegisterPlayer)
+        CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer) : IMessage(RegisterPlayer)
         {
             if (!deserializer)
             {
@@ -36,10 +34,7 @@ namespace vostrel
 
         CRegisterPlayer::~CRegisterPlayer() = default;
 
-        IMessage* CRegisterPlayer::clone() const
-        {
-            return new CRegisterPlayer(uuid, name);
-        }
+        IMessage* CRegisterPlayer::clone() const { return new CRegisterPlayer(uuid, name); }
 
         void CRegisterPlayer::serialize(serializer::ISerializer* serializer) const
         {

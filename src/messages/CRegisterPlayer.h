@@ -5,7 +5,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class IDeSerializer; }
+    namespace serializer
+    {
+        class IDeSerializer;
+    }
 
     namespace messages
     {

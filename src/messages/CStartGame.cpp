@@ -7,23 +7,16 @@ namespace vostrel
 {
     namespace messages
     {
-        CStartGame::CStartGame()
-            : IMessage(StartGame)
-        {
-        }
+        CStartGame::CStartGame() : IMessage(StartGame) {}
 
-        CStartGame::CStartGame(serializer::IDeSerializer* deserializer)
-            : IMessage(StartGame)
+        CStartGame::CStartGame(serializer::IDeSerializer* deserializer) : IMessage(StartGame)
         {
             // No fields: always valid.
         }
 
         CStartGame::~CStartGame() = default;
 
-        IMessage* CStartGame::clone() const
-        {
-            return new CStartGame();
-        }
+        IMessage* CStartGame::clone() const { return new CStartGame(); }
 
         void CStartGame::serialize(serializer::ISerializer* serializer) const
         {

@@ -7,13 +7,12 @@ namespace vostrel
 {
     namespace messages
     {
-        CWinStreak::CWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2, const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)
+        CWinStreak::CWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
+                               const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)
             : IMessage(WinStreak), coin1(coin1), coin2(coin2), coin3(coin3), coin4(coin4)
-        {
-        }
+        {}
 
-        CWinStreak::CWinStreak(serializer::IDeSerializer* deserializer)
-            : IMessage(WinStreak)
+        CWinStreak::CWinStreak(serializer::IDeSerializer* deserializer) : IMessage(WinStreak)
         {
             if (!deserializer)
             {
@@ -48,10 +47,7 @@ namespace vostrel
 
         CWinStreak::~CWinStreak() = default;
 
-        IMessage* CWinStreak::clone() const
-        {
-            return new CWinStreak(coin1, coin2, coin3, coin4);
-        }
+        IMessage* CWinStreak::clone() const { return new CWinStreak(coin1, coin2, coin3, coin4); }
 
         void CWinStreak::serialize(serializer::ISerializer* serializer) const
         {

@@ -3,7 +3,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializer; }
+    namespace serializer
+    {
+        class ISerializer;
+    }
 
     namespace messages
     {

@@ -9,9 +9,10 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                                         const std::string& gameId)
-            : serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId), thread(nullptr), finished(false)
+        CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory,
+                                                         irr::u16 discoveryPort, const std::string& gameId)
+            : serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId), thread(nullptr),
+              finished(false)
         {
             thread = new CDiscoveryClientThread(serializerFactory, discoveryPort, gameId);
             thread->start();
@@ -20,8 +21,7 @@ namespace vostrel
         CCommandDiscoveryClient::CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId,
                                                          serializer::ISerializerFactory* serializerFactory)
             : CCommandDiscoveryClient(serializerFactory, discoveryPort, gameId)
-        {
-        }
+        {}
 
         CCommandDiscoveryClient::~CCommandDiscoveryClient()
         {
@@ -48,7 +48,8 @@ namespace vostrel
             dropped.add(thread->takeDroppedCount());
             dropped.flush(
                 [](std::size_t count) {
-                    return L"CCommandDiscoveryClient: Dropped " + std::to_wstring(count) + L" malformed discovery answer(s).";
+                    return L"CCommandDiscoveryClient: Dropped " + std::to_wstring(count) +
+                           L" malformed discovery answer(s).";
                 },
                 irr::ELL_WARNING);
         }

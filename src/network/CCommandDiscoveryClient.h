@@ -7,7 +7,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializerFactory; }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
 
     namespace network
     {
@@ -19,8 +22,10 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory.
-            CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort, const std::string& gameId);
-            CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId, serializer::ISerializerFactory* serializerFactory);
+            CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
+                                    const std::string& gameId);
+            CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId,
+                                    serializer::ISerializerFactory* serializerFactory);
             // Stops and joins the thread (within about 50 ms), then deletes the factory.
             ~CCommandDiscoveryClient() override;
 

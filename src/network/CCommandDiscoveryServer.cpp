@@ -8,21 +8,21 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandDiscoveryServer::CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
-                                                         irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId)
-            : serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort), discoveryPort(discoveryPort), gameId(gameId),
-              thread(nullptr), finished(false)
+        CCommandDiscoveryServer::CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory,
+                                                         const std::string& serverName, irr::u16 gamePort,
+                                                         irr::u16 discoveryPort, const std::string& gameId)
+            : serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort),
+              discoveryPort(discoveryPort), gameId(gameId), thread(nullptr), finished(false)
         {
             thread = new CDiscoveryServerThread(serializerFactory, serverName, gamePort, discoveryPort, gameId);
             thread->start();
         }
 
         CCommandDiscoveryServer::CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort,
-                                                         serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                                         const std::string& gameId)
+                                                         serializer::ISerializerFactory* serializerFactory,
+                                                         irr::u16 discoveryPort, const std::string& gameId)
             : CCommandDiscoveryServer(serializerFactory, serverName, gamePort, discoveryPort, gameId)
-        {
-        }
+        {}
 
         CCommandDiscoveryServer::~CCommandDiscoveryServer()
         {
@@ -44,7 +44,8 @@ namespace vostrel
             dropped.add(thread->takeDroppedCount());
             dropped.flush(
                 [](std::size_t count) {
-                    return L"CCommandDiscoveryServer: Dropped " + std::to_wstring(count) + L" malformed discovery request(s).";
+                    return L"CCommandDiscoveryServer: Dropped " + std::to_wstring(count) +
+                           L" malformed discovery request(s).";
                 },
                 irr::ELL_WARNING);
         }

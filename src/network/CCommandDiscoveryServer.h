@@ -7,7 +7,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializerFactory; }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
 
     namespace network
     {
@@ -18,10 +21,11 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory.
-            CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName, irr::u16 gamePort,
-                                    irr::u16 discoveryPort, const std::string& gameId);
-            CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort, serializer::ISerializerFactory* serializerFactory,
-                                    irr::u16 discoveryPort, const std::string& gameId);
+            CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
+                                    irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId);
+            CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort,
+                                    serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
+                                    const std::string& gameId);
             ~CCommandDiscoveryServer() override;
 
             // Logs (at most once a second) how many malformed requests were dropped. A subclass

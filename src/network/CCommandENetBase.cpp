@@ -15,7 +15,8 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory, messages::IMessageFactory* messageFactory)
+        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+                                           messages::IMessageFactory* messageFactory)
             : serializerFactory(serializerFactory), thread(nullptr)
         {
             addMessageFactory(messageFactory, false);
@@ -133,22 +134,26 @@ namespace vostrel
             }
 
             const std::wstring name = className != nullptr ? className : L"CCommandENetBase";
-            dropped.flush([&](std::size_t count) {
-                return name + L": Dropped " + std::to_wstring(count) + L" network packet(s) that hold no valid message.";
-            }, irr::ELL_WARNING);
-            oversized.flush([&](std::size_t count) {
-                return name + L": Dropped " + std::to_wstring(count) + L" network packet(s) larger than " +
-                       std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
-            }, irr::ELL_WARNING);
-            unsent.flush([&](std::size_t count) {
-                return name + L": Did not send " + std::to_wstring(count) + L" record(s) larger than " +
-                       std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
-            }, irr::ELL_WARNING);
+            dropped.flush(
+                [&](std::size_t count) {
+                    return name + L": Dropped " + std::to_wstring(count) +
+                           L" network packet(s) that hold no valid message.";
+                },
+                irr::ELL_WARNING);
+            oversized.flush(
+                [&](std::size_t count) {
+                    return name + L": Dropped " + std::to_wstring(count) + L" network packet(s) larger than " +
+                           std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
+                },
+                irr::ELL_WARNING);
+            unsent.flush(
+                [&](std::size_t count) {
+                    return name + L": Did not send " + std::to_wstring(count) + L" record(s) larger than " +
+                           std::to_wstring(SENetLimits::MaxRecordSize) + L" bytes.";
+                },
+                irr::ELL_WARNING);
         }
 
-        void CCommandENetBase::onMessageFromNetwork(messages::IMessage* message, irr::u32)
-        {
-            delete message;
-        }
+        void CCommandENetBase::onMessageFromNetwork(messages::IMessage* message, irr::u32) { delete message; }
     }
 }

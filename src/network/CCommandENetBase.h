@@ -8,9 +8,19 @@
 
 namespace vostrel
 {
-    namespace messages { class IMessage; class IMessageFactory; }
-    namespace serializer { class ISerializerFactory; }
-    namespace threads { class IThread; }
+    namespace messages
+    {
+        class IMessage;
+        class IMessageFactory;
+    }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
+    namespace threads
+    {
+        class IThread;
+    }
 
     namespace network
     {
@@ -20,8 +30,10 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory; the message factory (if any) stays the caller's.
-            CCommandENetBase(serializer::ISerializerFactory* serializerFactory, messages::IMessageFactory* messageFactory);
-            CCommandENetBase(serializer::ISerializerFactory* serializerFactory, const std::vector<messages::IMessageFactory*>& messageFactories);
+            CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+                             messages::IMessageFactory* messageFactory);
+            CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+                             const std::vector<messages::IMessageFactory*>& messageFactories);
             // Stops the thread, deletes what is still queued, the owned message factories and
             // the serialiser factory (last).
             ~CCommandENetBase() override;

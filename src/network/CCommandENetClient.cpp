@@ -5,23 +5,29 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
-                                               irr::u16 port, messages::IMessageFactory* messageFactory)
-            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port), clientThread(nullptr)
-        {
-            createThread();
-        }
-
-        CCommandENetClient::CCommandENetClient(const std::string& serverHost, irr::u16 port, serializer::ISerializerFactory* serializerFactory,
+        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory,
+                                               const std::string& serverHost, irr::u16 port,
                                                messages::IMessageFactory* messageFactory)
-            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port), clientThread(nullptr)
+            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port),
+              clientThread(nullptr)
         {
             createThread();
         }
 
-        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
-                                               irr::u16 port, const std::vector<messages::IMessageFactory*>& messageFactories)
-            : CCommandENetBase(serializerFactory, messageFactories), serverHost(serverHost), port(port), clientThread(nullptr)
+        CCommandENetClient::CCommandENetClient(const std::string& serverHost, irr::u16 port,
+                                               serializer::ISerializerFactory* serializerFactory,
+                                               messages::IMessageFactory* messageFactory)
+            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port),
+              clientThread(nullptr)
+        {
+            createThread();
+        }
+
+        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory,
+                                               const std::string& serverHost, irr::u16 port,
+                                               const std::vector<messages::IMessageFactory*>& messageFactories)
+            : CCommandENetBase(serializerFactory, messageFactories), serverHost(serverHost), port(port),
+              clientThread(nullptr)
         {
             createThread();
         }
@@ -38,24 +44,12 @@ namespace vostrel
             startThread(clientThread);
         }
 
-        void CCommandENetClient::onMessageFromAbove(messages::IMessage* message)
-        {
-            sendMessage(message);
-        }
+        void CCommandENetClient::onMessageFromAbove(messages::IMessage* message) { sendMessage(message); }
 
-        void CCommandENetClient::step()
-        {
-            processReceived(L"CCommandENetClient");
-        }
+        void CCommandENetClient::step() { processReceived(L"CCommandENetClient"); }
 
-        void CCommandENetClient::onMessageFromNetwork(messages::IMessage* message, irr::u32)
-        {
-            sendUp(message);
-        }
+        void CCommandENetClient::onMessageFromNetwork(messages::IMessage* message, irr::u32) { sendUp(message); }
 
-        bool CCommandENetClient::isConnected() const
-        {
-            return clientThread != nullptr && clientThread->isConnected();
-        }
+        bool CCommandENetClient::isConnected() const { return clientThread != nullptr && clientThread->isConnected(); }
     }
 }

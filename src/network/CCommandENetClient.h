@@ -15,12 +15,13 @@ namespace vostrel
         class CCommandENetClient : public CCommandENetBase
         {
         public:
-            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost, irr::u16 port,
+            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
+                               irr::u16 port, messages::IMessageFactory* messageFactory);
+            CCommandENetClient(const std::string& serverHost, irr::u16 port,
+                               serializer::ISerializerFactory* serializerFactory,
                                messages::IMessageFactory* messageFactory);
-            CCommandENetClient(const std::string& serverHost, irr::u16 port, serializer::ISerializerFactory* serializerFactory,
-                               messages::IMessageFactory* messageFactory);
-            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost, irr::u16 port,
-                               const std::vector<messages::IMessageFactory*>& messageFactories);
+            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
+                               irr::u16 port, const std::vector<messages::IMessageFactory*>& messageFactories);
             ~CCommandENetClient() override;
 
             void onMessageFromAbove(messages::IMessage* message) override;

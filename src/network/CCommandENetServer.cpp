@@ -20,7 +20,8 @@ namespace vostrel
         }
 
         CCommandENetServer::CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
-                                               const std::vector<messages::IMessageFactory*>& messageFactories, std::size_t maxClients)
+                                               const std::vector<messages::IMessageFactory*>& messageFactories,
+                                               std::size_t maxClients)
             : CCommandENetBase(serializerFactory, messageFactories), port(port), serverThread(nullptr)
         {
             createThread(maxClients);
@@ -38,20 +39,11 @@ namespace vostrel
             startThread(serverThread);
         }
 
-        void CCommandENetServer::onMessageFromBelow(messages::IMessage* message)
-        {
-            sendMessage(message);
-        }
+        void CCommandENetServer::onMessageFromBelow(messages::IMessage* message) { sendMessage(message); }
 
-        void CCommandENetServer::step()
-        {
-            processReceived(L"CCommandENetServer");
-        }
+        void CCommandENetServer::step() { processReceived(L"CCommandENetServer"); }
 
-        void CCommandENetServer::onMessageFromNetwork(messages::IMessage* message, irr::u32)
-        {
-            sendDown(message);
-        }
+        void CCommandENetServer::onMessageFromNetwork(messages::IMessage* message, irr::u32) { sendDown(message); }
 
         std::size_t CCommandENetServer::getPeerCount() const
         {
@@ -63,9 +55,6 @@ namespace vostrel
             return serverThread != nullptr ? serverThread->getPeerTags() : std::vector<irr::u32>();
         }
 
-        bool CCommandENetServer::hasHost() const
-        {
-            return serverThread != nullptr && serverThread->hasHost();
-        }
+        bool CCommandENetServer::hasHost() const { return serverThread != nullptr && serverThread->hasHost(); }
     }
 }

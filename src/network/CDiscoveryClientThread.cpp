@@ -17,10 +17,10 @@ namespace vostrel
             constexpr int MaxDatagramsPerCycle = 256;
         }
 
-        CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                                       const std::string& gameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId),
-              enetInitialised(false), dropped(0)
+        CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory,
+                                                       irr::u16 discoveryPort, const std::string& gameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), discoveryPort(discoveryPort),
+              gameId(gameId), enetInitialised(false), dropped(0)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)
@@ -105,7 +105,7 @@ namespace vostrel
                     continue;
                 }
                 if (received == 0)
-                    return;  // nothing after all: the socket is non-blocking
+                    return; // nothing after all: the socket is non-blocking
                 handleResponse(data, static_cast<std::size_t>(received), sender);
             }
         }

@@ -12,7 +12,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializerFactory; }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
 
     namespace network
     {
@@ -24,7 +27,8 @@ namespace vostrel
         {
         public:
             // Runs on the main thread. The serialiser factory is borrowed and must outlive the thread.
-            CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort, const std::string& gameId);
+            CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
+                                   const std::string& gameId);
             ~CDiscoveryClientThread() override;
 
             // Moves the servers found since the last call into the vector (main thread).

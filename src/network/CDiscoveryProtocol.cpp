@@ -21,7 +21,8 @@ namespace vostrel
                 return std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize());
             }
 
-            std::unique_ptr<serializer::IDeSerializer> readerOver(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size)
+            std::unique_ptr<serializer::IDeSerializer> readerOver(serializer::ISerializerFactory* factory,
+                                                                  const irr::u8* data, std::size_t size)
             {
                 if (factory == nullptr || data == nullptr || size == 0 || size > CDiscoveryProtocol::MaxDatagramSize)
                     return nullptr;
@@ -46,7 +47,8 @@ namespace vostrel
             return name.substr(0, length);
         }
 
-        std::vector<irr::u8> CDiscoveryProtocol::makeRequest(serializer::ISerializerFactory* factory, const std::string& gameId)
+        std::vector<irr::u8> CDiscoveryProtocol::makeRequest(serializer::ISerializerFactory* factory,
+                                                             const std::string& gameId)
         {
             if (factory == nullptr)
                 return {};
@@ -58,7 +60,8 @@ namespace vostrel
             return bytesOf(*writer);
         }
 
-        std::vector<irr::u8> CDiscoveryProtocol::makeResponse(serializer::ISerializerFactory* factory, irr::u16 gamePort, const std::string& name)
+        std::vector<irr::u8> CDiscoveryProtocol::makeResponse(serializer::ISerializerFactory* factory,
+                                                              irr::u16 gamePort, const std::string& name)
         {
             if (factory == nullptr)
                 return {};
@@ -67,13 +70,14 @@ namespace vostrel
                 return {};
             writer->writeString(ResponseText);
             writer->writeU16(gamePort);
-            const std::size_t overhead = writer->getBufferSize() + 5;  // the name's type byte and u32 length
+            const std::size_t overhead = writer->getBufferSize() + 5; // the name's type byte and u32 length
             writer->writeString(fitName(name, MaxDatagramSize > overhead ? MaxDatagramSize - overhead : 0));
             return bytesOf(*writer);
         }
 
-        CDiscoveryProtocol::ERequestKind CDiscoveryProtocol::classifyRequest(serializer::ISerializerFactory* factory, const irr::u8* data,
-                                                                             std::size_t size, const std::string& gameId)
+        CDiscoveryProtocol::ERequestKind CDiscoveryProtocol::classifyRequest(serializer::ISerializerFactory* factory,
+                                                                             const irr::u8* data, std::size_t size,
+                                                                             const std::string& gameId)
         {
             std::unique_ptr<serializer::IDeSerializer> reader = readerOver(factory, data, size);
             if (reader == nullptr || !reader->nextIs(serializer::EVT_STRING))
@@ -86,8 +90,8 @@ namespace vostrel
             return requested == gameId ? ERK_MATCH : ERK_OTHER_GAME;
         }
 
-        bool CDiscoveryProtocol::parseResponse(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size,
-                                               irr::u16& gamePort, std::string& name)
+        bool CDiscoveryProtocol::parseResponse(serializer::ISerializerFactory* factory, const irr::u8* data,
+                                               std::size_t size, irr::u16& gamePort, std::string& name)
         {
             std::unique_ptr<serializer::IDeSerializer> reader = readerOver(factory, data, size);
             if (reader == nullptr || !reader->nextIs(serializer::EVT_STRING))
@@ -109,7 +113,8 @@ namespace vostrel
         {
             irr::u8 bytes[4];
             std::memcpy(bytes, &hostInNetworkOrder, 4);
-            return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+            return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+                   std::to_string(bytes[3]);
         }
 
         std::string CDiscoveryProtocol::displayName(const std::string& name, const std::string& addressText)

@@ -6,7 +6,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializerFactory; }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
 
     namespace network
     {
@@ -26,23 +29,24 @@ namespace vostrel
 
             enum ERequestKind
             {
-                ERK_MATCH,       // a request for our game id
-                ERK_OTHER_GAME,  // a well-formed request for another game
-                ERK_MALFORMED    // anything else
+                ERK_MATCH, // a request for our game id
+                ERK_OTHER_GAME, // a well-formed request for another game
+                ERK_MALFORMED // anything else
             };
 
             // Empty when the factory is missing or writes no bytes.
             static std::vector<irr::u8> makeRequest(serializer::ISerializerFactory* factory, const std::string& gameId);
             // A name too long for one datagram of MaxDatagramSize bytes is cut (at a character
             // boundary of its UTF-8), so that every client can read the answer.
-            static std::vector<irr::u8> makeResponse(serializer::ISerializerFactory* factory, irr::u16 gamePort, const std::string& name);
+            static std::vector<irr::u8> makeResponse(serializer::ISerializerFactory* factory, irr::u16 gamePort,
+                                                     const std::string& name);
             // The name cut to at most maxBytes bytes, never inside a UTF-8 sequence.
             static std::string fitName(const std::string& name, std::size_t maxBytes);
 
             // The game id comparison is exact (byte for byte, case-sensitive). Values after the
             // game id are ignored.
-            static ERequestKind classifyRequest(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size,
-                                                const std::string& gameId);
+            static ERequestKind classifyRequest(serializer::ISerializerFactory* factory, const irr::u8* data,
+                                                std::size_t size, const std::string& gameId);
             // True for a complete response (text, port and name); fills port and name.
             static bool parseResponse(serializer::ISerializerFactory* factory, const irr::u8* data, std::size_t size,
                                       irr::u16& gamePort, std::string& name);

@@ -16,10 +16,12 @@ namespace vostrel
             constexpr int MaxDatagramsPerCycle = 256;
         }
 
-        CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
-                                                       irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort),
-              discoveryPort(discoveryPort), gameId(gameId), enetInitialised(false), bound(false), dropped(0)
+        CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory,
+                                                       const std::string& serverName, irr::u16 gamePort,
+                                                       irr::u16 discoveryPort, const std::string& gameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), serverName(serverName),
+              gamePort(gamePort), discoveryPort(discoveryPort), gameId(gameId), enetInitialised(false), bound(false),
+              dropped(0)
         {
             address.host = ENET_HOST_ANY;
             address.port = discoveryPort;
@@ -86,7 +88,8 @@ namespace vostrel
                     if (received == 0)
                         break;
 
-                    switch (CDiscoveryProtocol::classifyRequest(serializerFactory, data, static_cast<std::size_t>(received), gameId))
+                    switch (CDiscoveryProtocol::classifyRequest(serializerFactory, data,
+                                                                static_cast<std::size_t>(received), gameId))
                     {
                     case CDiscoveryProtocol::ERK_MATCH:
                     {
@@ -96,11 +99,8 @@ namespace vostrel
                         enet_socket_send(socket, &sender, &answer, 1);
                         break;
                     }
-                    case CDiscoveryProtocol::ERK_MALFORMED:
-                        dropped.fetch_add(1);
-                        break;
-                    default:
-                        break;  // another game's request
+                    case CDiscoveryProtocol::ERK_MALFORMED: dropped.fetch_add(1); break;
+                    default: break; // another game's request
                     }
                 }
                 pause();

@@ -8,7 +8,10 @@
 
 namespace vostrel
 {
-    namespace serializer { class ISerializerFactory; }
+    namespace serializer
+    {
+        class ISerializerFactory;
+    }
 
     namespace network
     {
@@ -19,8 +22,8 @@ namespace vostrel
         public:
             // Runs on the main thread; a bind failure is logged here (the thread still runs).
             // The serialiser factory is borrowed and must outlive the thread.
-            CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName, irr::u16 gamePort,
-                                   irr::u16 discoveryPort, const std::string& gameId);
+            CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
+                                   irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId);
             ~CDiscoveryServerThread() override;
 
             std::size_t takeDroppedCount() { return dropped.exchange(0); }

@@ -38,9 +38,11 @@ namespace vostrel
             address.port = port;
             peer = enet_host_connect(host, &address, SENetLimits::ChannelCount, 0);
             if (peer != nullptr)
-                enet_peer_timeout(peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs, SENetLimits::TimeoutMaximumMs);
+                enet_peer_timeout(peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs,
+                                  SENetLimits::TimeoutMaximumMs);
             if (peer == nullptr)
-                logMessage(L"CCommandENetClient: No available peers for initiating an ENet connection.", irr::ELL_ERROR);
+                logMessage(L"CCommandENetClient: No available peers for initiating an ENet connection.",
+                           irr::ELL_ERROR);
         }
 
         CENetClientThread::~CENetClientThread()
@@ -94,7 +96,8 @@ namespace vostrel
                 auto* packetMessage = dynamic_cast<CNetworkPacketMessage*>(message.get());
                 if (packetMessage == nullptr || packetMessage->getSize() == 0)
                     continue;
-                ENetPacket* packet = enet_packet_create(packetMessage->getData(), packetMessage->getSize(), ENET_PACKET_FLAG_RELIABLE);
+                ENetPacket* packet =
+                    enet_packet_create(packetMessage->getData(), packetMessage->getSize(), ENET_PACKET_FLAG_RELIABLE);
                 if (packet == nullptr)
                     continue;
                 // A refused packet (too large, peer gone) stays ours.
@@ -127,8 +130,7 @@ namespace vostrel
                     enet_packet_destroy(event.packet);
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

@@ -123,7 +123,8 @@ namespace vostrel
                     if (target == nullptr)
                         continue;
                 }
-                ENetPacket* packet = enet_packet_create(packetMessage->getData(), packetMessage->getSize(), ENET_PACKET_FLAG_RELIABLE);
+                ENetPacket* packet =
+                    enet_packet_create(packetMessage->getData(), packetMessage->getSize(), ENET_PACKET_FLAG_RELIABLE);
                 if (packet == nullptr)
                     continue;
                 if (target != nullptr)
@@ -183,8 +184,7 @@ namespace vostrel
                     enet_packet_destroy(event.packet);
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

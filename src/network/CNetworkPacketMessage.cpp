@@ -13,18 +13,12 @@ namespace vostrel
 
         CNetworkPacketMessage::CNetworkPacketMessage(const std::vector<irr::u8>& bytes, irr::u32 peerTag)
             : IMessage(MessageId), data(bytes), peerTag(peerTag)
-        {
-        }
+        {}
 
         CNetworkPacketMessage::~CNetworkPacketMessage() = default;
 
-        messages::IMessage* CNetworkPacketMessage::clone() const
-        {
-            return new CNetworkPacketMessage(data, peerTag);
-        }
+        messages::IMessage* CNetworkPacketMessage::clone() const { return new CNetworkPacketMessage(data, peerTag); }
 
-        void CNetworkPacketMessage::serialize(serializer::ISerializer* serializer) const
-        {
-        }
+        void CNetworkPacketMessage::serialize(serializer::ISerializer* serializer) const {}
     }
 }

@@ -35,9 +35,7 @@ namespace vostrel
             case EEU_DISCOVERY_SERVER:
                 logMessage(L"CCommandDiscoveryServer: Error while initializing ENet!", irr::ELL_ERROR);
                 break;
-            default:
-                logMessage(L"Error while initializing ENet!", irr::ELL_ERROR);
-                break;
+            default: logMessage(L"Error while initializing ENet!", irr::ELL_ERROR); break;
             }
             return false;
         }

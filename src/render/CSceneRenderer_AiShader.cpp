@@ -8,8 +8,7 @@ namespace vostrel
     {
         CSceneRenderer_AiShader::CSceneRenderer_AiShader(irr::IrrlichtDevice* device)
             : shader(new shaders::CShader(device)), driver(device != nullptr ? device->getVideoDriver() : nullptr)
-        {
-        }
+        {}
 
         CSceneRenderer_AiShader::~CSceneRenderer_AiShader() { delete shader; }
 

@@ -4,12 +4,18 @@
 namespace irr
 {
     class IrrlichtDevice;
-    namespace video { class IVideoDriver; }
+    namespace video
+    {
+        class IVideoDriver;
+    }
 }
 
 namespace vostrel
 {
-    namespace shaders { class CShader; }
+    namespace shaders
+    {
+        class CShader;
+    }
 
     namespace render
     {

@@ -7,8 +7,7 @@ namespace vostrel
     {
         CSceneRenderer_default::CSceneRenderer_default(irr::scene::ISceneManager* sceneManager, bool enabled)
             : sceneManager(sceneManager)
-        {
-        }
+        {}
 
         void CSceneRenderer_default::renderScene()
         {

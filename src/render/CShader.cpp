@@ -22,15 +22,16 @@ namespace vostrel
             const irr::f32 FarDistances[3] = {2600.0f, 7000.0f, 30000.0f};
 
             const char* const ShaderFiles[8] = {
-                "data/shaders_ai/gouraud_depth.vert",          "data/shaders_ai/gouraud_depth.frag",
-                "data/shaders_ai/gouraud_color_shadow.vert",   "data/shaders_ai/gouraud_color_shadow.frag",
-                "data/shaders_ai/gouraud_receiver.vert",       "data/shaders_ai/gouraud_receiver.frag",
+                "data/shaders_ai/gouraud_depth.vert",           "data/shaders_ai/gouraud_depth.frag",
+                "data/shaders_ai/gouraud_color_shadow.vert",    "data/shaders_ai/gouraud_color_shadow.frag",
+                "data/shaders_ai/gouraud_receiver.vert",        "data/shaders_ai/gouraud_receiver.frag",
                 "data/shaders_ai/gouraud_receiver_2layer.vert", "data/shaders_ai/gouraud_receiver_2layer.frag",
             };
 
             bool isTransparentType(irr::s32 type)
             {
-                return type == irr::video::EMT_TRANSPARENT_ADD_COLOR || type == irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL ||
+                return type == irr::video::EMT_TRANSPARENT_ADD_COLOR ||
+                       type == irr::video::EMT_TRANSPARENT_ALPHA_CHANNEL ||
                        type == irr::video::EMT_TRANSPARENT_VERTEX_ALPHA ||
                        type == irr::video::EMT_TRANSPARENT_REFLECTION_2_LAYER;
             }
@@ -39,7 +40,8 @@ namespace vostrel
             {
                 if (node == nullptr)
                     return nullptr;
-                if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                if (irr::scene::IAnimatedMeshSceneNode* animated =
+                        dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
                 {
                     irr::scene::IAnimatedMesh* mesh = animated->getMesh();
                     if (mesh == nullptr)
@@ -65,17 +67,20 @@ namespace vostrel
             }
 
             void drawTextureFramed(irr::video::IVideoDriver* driver, irr::video::ITexture* texture,
-                                   const irr::core::rect<irr::s32>& area, irr::video::SColor frame, irr::video::SColor line)
+                                   const irr::core::rect<irr::s32>& area, irr::video::SColor frame,
+                                   irr::video::SColor line)
             {
                 if (texture == nullptr || area.getWidth() <= 0 || area.getHeight() <= 0)
                     return;
                 const irr::core::dimension2du size = texture->getSize();
                 driver->draw2DImage(texture, area,
-                                    irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(size.Width), static_cast<irr::s32>(size.Height)),
+                                    irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(size.Width),
+                                                              static_cast<irr::s32>(size.Height)),
                                     nullptr, nullptr, false);
-                driver->draw2DRectangleOutline(irr::core::rect<irr::s32>(area.UpperLeftCorner.X - 1, area.UpperLeftCorner.Y - 1,
-                                                                         area.LowerRightCorner.X + 1, area.LowerRightCorner.Y + 1),
-                                               frame);
+                driver->draw2DRectangleOutline(
+                    irr::core::rect<irr::s32>(area.UpperLeftCorner.X - 1, area.UpperLeftCorner.Y - 1,
+                                              area.LowerRightCorner.X + 1, area.LowerRightCorner.Y + 1),
+                    frame);
                 const irr::s32 midX = area.UpperLeftCorner.X + area.getWidth() / 2;
                 const irr::s32 midY = area.UpperLeftCorner.Y + area.getHeight() / 2;
                 driver->draw2DLine({area.UpperLeftCorner.X, midY}, {area.LowerRightCorner.X, midY}, line);
@@ -88,7 +93,8 @@ namespace vostrel
                 return entry;
             }
 
-            void setAtlasLayer(irr::video::SMaterial& material, irr::u32 layer, irr::video::ITexture* texture, bool depth)
+            void setAtlasLayer(irr::video::SMaterial& material, irr::u32 layer, irr::video::ITexture* texture,
+                               bool depth)
             {
                 if (layer >= irr::video::MATERIAL_MAX_TEXTURES)
                     return;
@@ -107,7 +113,8 @@ namespace vostrel
 
         CShader::CShader(irr::IrrlichtDevice* device)
             : device(device), lightDirection(irr::core::vector3df(0.5f, 0.8f, 0.3f).normalize()),
-              lightColor(1.0f, 0.96f, 0.88f, 1.0f), ambientColor(0.25f, 0.28f, 0.35f, 1.0f), clearColor(255, 125, 165, 215)
+              lightColor(1.0f, 0.96f, 0.88f, 1.0f), ambientColor(0.25f, 0.28f, 0.35f, 1.0f),
+              clearColor(255, 125, 165, 215)
         {
             if (device != nullptr)
             {
@@ -116,7 +123,8 @@ namespace vostrel
                 callback = new CGouraudShadowCallback();
                 if (driver != nullptr)
                 {
-                    irr::video::IImage* white = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1));
+                    irr::video::IImage* white =
+                        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1));
                     if (white != nullptr)
                     {
                         white->fill(irr::video::SColor(255, 255, 255, 255));
@@ -162,7 +170,8 @@ namespace vostrel
                 clean = false;
             atlasesValid = false;
             depthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthAtlasRTT", irr::video::ECF_A8R8G8B8);
-            transDepthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthTransAtlasRTT", irr::video::ECF_A8R8G8B8);
+            transDepthAtlas =
+                driver->addRenderTargetTexture(size, "SunShadowDepthTransAtlasRTT", irr::video::ECF_A8R8G8B8);
             colorAtlas = driver->addRenderTargetTexture(size, "SunShadowColorAtlasRTT", irr::video::ECF_A8R8G8B8);
             if (callback != nullptr)
             {
@@ -190,12 +199,13 @@ namespace vostrel
 
             using namespace irr::video;
             auto fromText = [&](const char* vertex, const char* fragment, E_MATERIAL_TYPE base, irr::s32 userData) {
-                return gpu->addHighLevelShaderMaterial(vertex, "main", EVST_VS_1_1, fragment, "main", EPST_PS_2_0, callback,
-                                                       base, userData, EGSL_DEFAULT);
+                return gpu->addHighLevelShaderMaterial(vertex, "main", EVST_VS_1_1, fragment, "main", EPST_PS_2_0,
+                                                       callback, base, userData, EGSL_DEFAULT);
             };
             auto fromFile = [&](int first, int second, E_MATERIAL_TYPE base, irr::s32 userData) {
-                return gpu->addHighLevelShaderMaterialFromFiles(ShaderFiles[first], "main", EVST_VS_1_1, ShaderFiles[second],
-                                                                "main", EPST_PS_2_0, callback, base, userData, EGSL_DEFAULT);
+                return gpu->addHighLevelShaderMaterialFromFiles(ShaderFiles[first], "main", EVST_VS_1_1,
+                                                                ShaderFiles[second], "main", EPST_PS_2_0, callback,
+                                                                base, userData, EGSL_DEFAULT);
             };
             // The transparent receiver blends on the vertex-alpha base: the alpha-channel base adds
             // an alpha test against MaterialTypeParam that rejects the alpha this program writes.
@@ -212,18 +222,21 @@ namespace vostrel
                 depthMaterial = fromText(CasterVertexProgram, DepthFragmentProgram, EMT_SOLID, 0);
                 colorMaterial = fromText(CasterVertexProgram, ColorShadowFragmentProgram, EMT_SOLID, 1);
                 receiverMaterial = fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_SOLID, 2);
-                transparentReceiverMaterial = fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
+                transparentReceiverMaterial =
+                    fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
                 twoLayerMaterial = fromText(Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, EMT_SOLID, 4);
             }
             hideMaterial = fromText(HideVertexProgram, HideFragmentProgram, EMT_SOLID, 0);
             if (callback != nullptr)
                 callback->hideMaterialType = hideMaterial;
 
-            const char* const names[6] = {"depth", "hide", "transmitted colour", "receiver", "transparent receiver", "two-layer receiver"};
+            const char* const names[6] = {
+                "depth", "hide", "transmitted colour", "receiver", "transparent receiver", "two-layer receiver"};
             for (int i = 0; i < 6; ++i)
             {
                 if (getMaterialType(i) < 0)
-                    logMessage((L"CShader: the " + std::wstring(names[i], names[i] + std::char_traits<char>::length(names[i])) +
+                    logMessage((L"CShader: the " +
+                                std::wstring(names[i], names[i] + std::char_traits<char>::length(names[i])) +
                                 L" shader material could not be created (the engine's log above has the program log)")
                                    .c_str(),
                                irr::ELL_ERROR);
@@ -232,8 +245,9 @@ namespace vostrel
 
         irr::s32 CShader::getMaterialType(int index) const
         {
-            const irr::s32 ids[6] = {depthMaterial, hideMaterial, colorMaterial, receiverMaterial, transparentReceiverMaterial,
-                                     twoLayerMaterial};
+            const irr::s32 ids[6] = {
+                depthMaterial,   hideMaterial, colorMaterial, receiverMaterial, transparentReceiverMaterial,
+                twoLayerMaterial};
             return index >= 0 && index < 6 ? ids[index] : -1;
         }
 
@@ -300,7 +314,8 @@ namespace vostrel
                 m.twoLayer = material.MaterialType == irr::video::EMT_SOLID_2_LAYER ||
                              (m.has2TCoords && m.texture1 != nullptr && m.texture1 != depthAtlas);
                 m.ownType = static_cast<irr::s32>(material.MaterialType);
-                m.receivesShadow = receiveFromMaterialAlone ? material.GouraudShading : (receive && material.GouraudShading);
+                m.receivesShadow =
+                    receiveFromMaterialAlone ? material.GouraudShading : (receive && material.GouraudShading);
             }
             computeFlags(entry);
         }
@@ -326,8 +341,8 @@ namespace vostrel
             entries.push_back(entry);
         }
 
-        void CShader::registerNodeWithMaterials(irr::scene::ISceneNode* node, std::vector<SShadowMaterialEntry> materials,
-                                                bool lit, bool receive)
+        void CShader::registerNodeWithMaterials(irr::scene::ISceneNode* node,
+                                                std::vector<SShadowMaterialEntry> materials, bool lit, bool receive)
         {
             if (node == nullptr || isExcludedNode(node))
                 return;
@@ -383,7 +398,8 @@ namespace vostrel
                 // copies taken at its start go back.
                 if (swapped)
                 {
-                    const irr::u32 count = std::min<irr::u32>(node->getMaterialCount(), static_cast<irr::u32>(it->materials.size()));
+                    const irr::u32 count =
+                        std::min<irr::u32>(node->getMaterialCount(), static_cast<irr::u32>(it->materials.size()));
                     for (irr::u32 i = 0; i < count; ++i)
                         if (it->materials[i].ownKnown)
                             node->getMaterial(i) = it->materials[i].own;
@@ -489,7 +505,8 @@ namespace vostrel
             {
                 if (entry.node == nullptr)
                     continue;
-                const irr::u32 count = std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
+                const irr::u32 count =
+                    std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
                 for (irr::u32 i = 0; i < count; ++i)
                 {
                     entry.materials[i].own = entry.node->getMaterial(i);
@@ -505,7 +522,8 @@ namespace vostrel
             {
                 if (entry.node == nullptr)
                     continue;
-                const irr::u32 count = std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
+                const irr::u32 count =
+                    std::min<irr::u32>(entry.node->getMaterialCount(), static_cast<irr::u32>(entry.materials.size()));
                 for (irr::u32 i = 0; i < count; ++i)
                 {
                     SShadowMaterialEntry& m = entry.materials[i];
@@ -599,7 +617,8 @@ namespace vostrel
                 return;
             if (size < 0)
             {
-                logMessage((L"CShader: shadow map size " + std::to_wstring(size) + L" ignored").c_str(), irr::ELL_WARNING);
+                logMessage((L"CShader: shadow map size " + std::to_wstring(size) + L" ignored").c_str(),
+                           irr::ELL_WARNING);
                 return;
             }
             atlasSize = size;
@@ -636,7 +655,8 @@ namespace vostrel
 
         // ---- light boxes ----
 
-        void CShader::lightBasis(irr::core::vector3df& up, irr::core::vector3df& right, irr::core::vector3df& forward) const
+        void CShader::lightBasis(irr::core::vector3df& up, irr::core::vector3df& right,
+                                 irr::core::vector3df& forward) const
         {
             irr::core::vector3df worldUp(0.0f, 1.0f, 0.0f);
             if (std::fabs(lightDirection.Y) > 0.99f)
@@ -646,8 +666,8 @@ namespace vostrel
             up = forward.crossProduct(right).normalize();
         }
 
-        void CShader::buildLightMatrices(const irr::core::vector3df& centre, irr::f32 cameraFar, irr::core::matrix4 out[3],
-                                         irr::core::aabbox3df boxes[3]) const
+        void CShader::buildLightMatrices(const irr::core::vector3df& centre, irr::f32 cameraFar,
+                                         irr::core::matrix4 out[3], irr::core::aabbox3df boxes[3]) const
         {
             irr::core::vector3df up, right, forward;
             lightBasis(up, right, forward);
@@ -678,8 +698,9 @@ namespace vostrel
                 const irr::scene::SViewFrustum frustum(out[i]);
                 irr::core::aabbox3df box(frustum.getNearLeftUp());
                 for (const irr::core::vector3df& corner :
-                     {frustum.getNearLeftDown(), frustum.getNearRightUp(), frustum.getNearRightDown(), frustum.getFarLeftUp(),
-                      frustum.getFarLeftDown(), frustum.getFarRightUp(), frustum.getFarRightDown()})
+                     {frustum.getNearLeftDown(), frustum.getNearRightUp(), frustum.getNearRightDown(),
+                      frustum.getFarLeftUp(), frustum.getFarLeftDown(), frustum.getFarRightUp(),
+                      frustum.getFarRightDown()})
                     box.addInternalPoint(corner);
                 boxes[i] = box;
             }
@@ -729,8 +750,8 @@ namespace vostrel
                    node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
         }
 
-        void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
-                                 irr::s32 otherType)
+        void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass,
+                                 irr::s32 transparentType, irr::s32 otherType)
         {
             bool anyCaster = false;
             for (const SShadowNodeEntry& entry : entries)
@@ -759,9 +780,11 @@ namespace vostrel
                     const irr::u32 count = node->getMaterialCount();
                     for (irr::u32 i = 0; i < count; ++i)
                     {
-                        const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                        const SShadowMaterialEntry& m =
+                            i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
                         irr::video::SMaterial& material = node->getMaterial(i);
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
+                        material.MaterialType =
+                            static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
                         // Casters draw at the alpha of their texture alone.
                         material.MaterialTypeParam = 0.0f;
                         material.MaterialTypeParam2 = 0.0f;
@@ -792,7 +815,8 @@ namespace vostrel
                 out.push_back(entry.hasTransparent ? 1.0f : 0.0f);
                 const irr::core::matrix4& world = node->getAbsoluteTransformation();
                 out.insert(out.end(), world.pointer(), world.pointer() + 16);
-                if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                if (irr::scene::IAnimatedMeshSceneNode* animated =
+                        dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
                     out.push_back(animated->getFrameNr());
                 if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
                     push(meshNode->getMesh());
@@ -845,7 +869,8 @@ namespace vostrel
             }
 
             const irr::core::dimension2du screen = driver->getScreenSize();
-            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width),
+                                                          static_cast<irr::s32>(screen.Height)));
         }
 
         void CShader::renderExcludedNodes(irr::scene::ISceneNode* node)
@@ -913,10 +938,12 @@ namespace vostrel
             driver->setRenderTarget(nullptr, true, true, clearColor);
             driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
             const irr::core::dimension2du screen = driver->getScreenSize();
-            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width), static_cast<irr::s32>(screen.Height)));
+            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, static_cast<irr::s32>(screen.Width),
+                                                          static_cast<irr::s32>(screen.Height)));
             callback->pass = ESP_RECEIVER;
             // With both transparent atlases white the receivers skip their coloured-shadow taps.
-            callback->shadowMode = shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
+            callback->shadowMode =
+                shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
 
             irr::scene::ICameraSceneNode* camera = activeCamera();
@@ -946,7 +973,8 @@ namespace vostrel
                 const irr::u32 count = node->getMaterialCount();
                 for (irr::u32 i = 0; i < count; ++i)
                 {
-                    const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                    const SShadowMaterialEntry& m =
+                        i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
                     irr::video::SMaterial& material = node->getMaterial(i);
                     if (m.transparent)
                     {
@@ -1001,7 +1029,8 @@ namespace vostrel
                 const irr::u32 count = node->getMaterialCount();
                 for (irr::u32 i = 0; i < count; ++i)
                 {
-                    const SShadowMaterialEntry& m = i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                    const SShadowMaterialEntry& m =
+                        i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
                     irr::video::SMaterial& material = node->getMaterial(i);
                     if (!m.transparent)
                     {
@@ -1021,13 +1050,16 @@ namespace vostrel
             restoreMaterials();
         }
 
-        void CShader::drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea, const irr::core::rect<irr::s32>& colorArea,
+        void CShader::drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea,
+                                         const irr::core::rect<irr::s32>& colorArea,
                                          const irr::core::rect<irr::s32>& transDepthArea)
         {
             if (driver == nullptr)
                 return;
-            drawTextureFramed(driver, depthAtlas, depthArea, irr::video::SColor(255, 255, 255, 0), irr::video::SColor(200, 255, 128, 0));
-            drawTextureFramed(driver, colorAtlas, colorArea, irr::video::SColor(255, 0, 255, 255), irr::video::SColor(200, 100, 200, 255));
+            drawTextureFramed(driver, depthAtlas, depthArea, irr::video::SColor(255, 255, 255, 0),
+                              irr::video::SColor(200, 255, 128, 0));
+            drawTextureFramed(driver, colorAtlas, colorArea, irr::video::SColor(255, 0, 255, 255),
+                              irr::video::SColor(200, 100, 200, 255));
             if (transDepthArea.getWidth() > 0)
                 drawTextureFramed(driver, transDepthAtlas, transDepthArea, irr::video::SColor(255, 0, 255, 0),
                                   irr::video::SColor(200, 50, 200, 50));

@@ -10,8 +10,18 @@
 namespace irr
 {
     class IrrlichtDevice;
-    namespace scene { class ISceneManager; class ISceneNode; class ICameraSceneNode; class IMesh; }
-    namespace video { class IVideoDriver; class ITexture; }
+    namespace scene
+    {
+        class ISceneManager;
+        class ISceneNode;
+        class ICameraSceneNode;
+        class IMesh;
+    }
+    namespace video
+    {
+        class IVideoDriver;
+        class ITexture;
+    }
 }
 
 namespace vostrel
@@ -72,7 +82,8 @@ namespace vostrel
             bool getFollowCamera() const { return followCamera; }
 
             // diagnostics
-            void drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea, const irr::core::rect<irr::s32>& colorArea,
+            void drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea,
+                                    const irr::core::rect<irr::s32>& colorArea,
                                     const irr::core::rect<irr::s32>& transDepthArea);
 
             // State for checks and tests.

@@ -7,7 +7,11 @@
 
 namespace irr
 {
-    namespace scene { class ISceneManager; class ISceneNode; }
+    namespace scene
+    {
+        class ISceneManager;
+        class ISceneNode;
+    }
 }
 
 namespace vostrel
@@ -37,8 +41,12 @@ namespace vostrel
         public:
             virtual ~ISceneRenderer() = default;
 
-            void serializeAttributes(irr::io::IAttributes* out, irr::io::SAttributeReadWriteOptions* options = 0) const override {}
-            void deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options = 0) override {}
+            void serializeAttributes(irr::io::IAttributes* out,
+                                     irr::io::SAttributeReadWriteOptions* options = 0) const override
+            {}
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override
+            {}
 
             // Makes the node and all its children take part in shadowed rendering; a known node is refreshed.
             virtual void addNode(irr::scene::ISceneNode* node) = 0;

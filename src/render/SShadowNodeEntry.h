@@ -4,8 +4,14 @@
 
 namespace irr
 {
-    namespace scene { class ISceneNode; }
-    namespace video { class ITexture; }
+    namespace scene
+    {
+        class ISceneNode;
+    }
+    namespace video
+    {
+        class ITexture;
+    }
 }
 
 namespace vostrel

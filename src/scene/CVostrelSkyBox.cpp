@@ -29,18 +29,19 @@ namespace vostrel
         {
             // The reference permutation of improved Perlin noise, stored twice.
             const int perlinBase[256] = {
-                151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
-                8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
-                117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
-                71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
-                55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
-                18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
-                124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
-                28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
-                129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
-                242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
-                181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
-                67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+                151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,
+                69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,
+                94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136,
+                171, 168, 68,  175, 74,  165, 71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122,
+                60,  211, 133, 230, 220, 105, 92,  41,  55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161,
+                1,   216, 80,  73,  209, 76,  132, 187, 208, 89,  18,  169, 200, 196, 135, 130, 116, 188, 159, 86,
+                164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250, 124, 123, 5,   202, 38,  147, 118, 126,
+                255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189, 28,  42,  223, 183, 170, 213,
+                119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,   129, 22,  39,  253,
+                19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,  242, 193,
+                238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+                181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,
+                222, 114, 67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
             struct SPermutation
             {
@@ -59,12 +60,12 @@ namespace vostrel
                 f32 x, y, z, u, v;
             };
             const SVertexRow vertexTable[24] = {
-                {-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1},  {1, 1, -1, 0, 0},   {-1, 1, -1, 1, 0},  // 0
-                {1, -1, -1, 1, 1},  {1, -1, 1, 0, 1},   {1, 1, 1, 0, 0},    {1, 1, -1, 1, 0},   // 1
-                {1, -1, 1, 1, 1},   {-1, -1, 1, 0, 1},  {-1, 1, 1, 0, 0},   {1, 1, 1, 1, 0},    // 2
-                {-1, -1, 1, 1, 1},  {-1, -1, -1, 0, 1}, {-1, 1, -1, 0, 0},  {-1, 1, 1, 1, 0},   // 3
-                {1, 1, -1, 1, 1},   {1, 1, 1, 0, 1},    {-1, 1, 1, 0, 0},   {-1, 1, -1, 1, 0},  // 4 top
-                {1, -1, 1, 0, 0},   {1, -1, -1, 1, 0},  {-1, -1, -1, 1, 1}, {-1, -1, 1, 0, 1},  // 5 bottom
+                {-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1},  {1, 1, -1, 0, 0},   {-1, 1, -1, 1, 0}, // 0
+                {1, -1, -1, 1, 1},  {1, -1, 1, 0, 1},   {1, 1, 1, 0, 0},    {1, 1, -1, 1, 0}, // 1
+                {1, -1, 1, 1, 1},   {-1, -1, 1, 0, 1},  {-1, 1, 1, 0, 0},   {1, 1, 1, 1, 0}, // 2
+                {-1, -1, 1, 1, 1},  {-1, -1, -1, 0, 1}, {-1, 1, -1, 0, 0},  {-1, 1, 1, 1, 0}, // 3
+                {1, 1, -1, 1, 1},   {1, 1, 1, 0, 1},    {-1, 1, 1, 0, 0},   {-1, 1, -1, 1, 0}, // 4 top
+                {1, -1, 1, 0, 0},   {1, -1, -1, 1, 0},  {-1, -1, -1, 1, 1}, {-1, -1, 1, 0, 1}, // 5 bottom
             };
 
             struct SCornerTable
@@ -142,13 +143,14 @@ namespace vostrel
             const int* p = permutation.p;
             const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
             const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
-            return lerp(lerp(lerp(perlinGradient(p[AA], x, y, z), perlinGradient(p[BA], x - 1, y, z), u),
-                             lerp(perlinGradient(p[AB], x, y - 1, z), perlinGradient(p[BB], x - 1, y - 1, z), u), v),
-                        lerp(lerp(perlinGradient(p[AA + 1], x, y, z - 1), perlinGradient(p[BA + 1], x - 1, y, z - 1), u),
-                             lerp(perlinGradient(p[AB + 1], x, y - 1, z - 1),
-                                  perlinGradient(p[BB + 1], x - 1, y - 1, z - 1), u),
-                             v),
-                        w);
+            return lerp(
+                lerp(lerp(perlinGradient(p[AA], x, y, z), perlinGradient(p[BA], x - 1, y, z), u),
+                     lerp(perlinGradient(p[AB], x, y - 1, z), perlinGradient(p[BB], x - 1, y - 1, z), u), v),
+                lerp(
+                    lerp(perlinGradient(p[AA + 1], x, y, z - 1), perlinGradient(p[BA + 1], x - 1, y, z - 1), u),
+                    lerp(perlinGradient(p[AB + 1], x, y - 1, z - 1), perlinGradient(p[BB + 1], x - 1, y - 1, z - 1), u),
+                    v),
+                w);
         }
 
         f32 CVostrelSkyBox::fractalNoise(const vector3df& p)
@@ -178,8 +180,8 @@ namespace vostrel
             return sun.normalize();
         }
 
-        irr::video::SColor CVostrelSkyBox::computeSkyColor(const vector3df& d, const vector3df& sun, const vector3df& moon,
-                                                           f32 T, f32 cloudiness, f32 day)
+        irr::video::SColor CVostrelSkyBox::computeSkyColor(const vector3df& d, const vector3df& sun,
+                                                           const vector3df& moon, f32 T, f32 cloudiness, f32 day)
         {
             // Cloudiness beyond overcast would drive the cloud blend negative: the model takes 0..1.
             const f32 c = clamp01(cloudiness);
@@ -460,8 +462,8 @@ namespace vostrel
                 for (u32 j = 0; j < size; ++j)
                 {
                     const f32 u = (static_cast<f32>(j) + 0.5f) / fsize;
-                    vector3df d = k.p00 * ((1 - u) * (1 - v)) + k.p10 * (u * (1 - v)) + k.p01 * ((1 - u) * v) +
-                                  k.p11 * (u * v);
+                    vector3df d =
+                        k.p00 * ((1 - u) * (1 - v)) + k.p10 * (u * (1 - v)) + k.p01 * ((1 - u) * v) + k.p11 * (u * v);
                     d.normalize();
                     pixels[j + static_cast<size_t>(size) * i] = computeSkyColor(d, sun, moon, turbidity, c, day).color;
                 }
@@ -500,11 +502,10 @@ namespace vostrel
 
         CVostrelSkyBox::CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
                                        f32 timeOfDay, f32 latitude, f32 cloudiness, u32 textureSize)
-            : irr::scene::ISceneNode(parent, manager, id),
-              timeOfDay(timeOfDay), latitude(latitude), cloudiness(cloudiness),
-              requestedTime(timeOfDay), requestedLatitude(latitude), requestedCloudiness(cloudiness),
-              requestedSize(textureSize < 64 ? 1024 : textureSize), textureSize(textureSize < 64 ? 1024 : textureSize),
-              box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
+            : irr::scene::ISceneNode(parent, manager, id), timeOfDay(timeOfDay), latitude(latitude),
+              cloudiness(cloudiness), requestedTime(timeOfDay), requestedLatitude(latitude),
+              requestedCloudiness(cloudiness), requestedSize(textureSize < 64 ? 1024 : textureSize),
+              textureSize(textureSize < 64 ? 1024 : textureSize), box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
         {
 #ifdef _DEBUG
             setDebugName("CVostrelSkyBox");
@@ -518,7 +519,8 @@ namespace vostrel
             std::vector<u32> image;
             for (u32 f = 0; f < 6; ++f)
             {
-                renderFace(corners[f], stars, f, this->timeOfDay, this->latitude, this->cloudiness, this->textureSize, image);
+                renderFace(corners[f], stars, f, this->timeOfDay, this->latitude, this->cloudiness, this->textureSize,
+                           image);
                 irr::video::ITexture* texture = textures[f];
                 if (texture == nullptr)
                     continue;
@@ -567,8 +569,8 @@ namespace vostrel
                 vector3df position;
                 f32 u = 0, v = 0;
                 skyVertexRow(i, position, u, v);
-                vertices[i] = irr::video::S3DVertex(position, faceNormals[i / 4], irr::video::SColor(255, 255, 255, 255),
-                                                      irr::core::vector2df(u, v));
+                vertices[i] = irr::video::S3DVertex(position, faceNormals[i / 4],
+                                                    irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(u, v));
             }
             for (irr::video::SMaterial& material : materials)
             {
@@ -598,12 +600,13 @@ namespace vostrel
                 if (driver == nullptr)
                     continue;
                 char name[64];
-                std::snprintf(name, sizeof(name), "CVostrelSkyBox_Tex_%p_%u_%d", static_cast<void*>(this), generation, i);
+                std::snprintf(name, sizeof(name), "CVostrelSkyBox_Tex_%p_%u_%d", static_cast<void*>(this), generation,
+                              i);
                 // The faces have no mip maps: create them without, so no upload rebuilds a chain.
                 const bool mipMaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
                 textures[i] = driver->addTexture(irr::core::dimension2du(textureSize, textureSize), name,
-                                                   irr::video::ECF_A8R8G8B8);
+                                                 irr::video::ECF_A8R8G8B8);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
                 materials[i].setTexture(0, textures[i]);
                 materials[i].UseMipMaps = false;
@@ -751,9 +754,9 @@ namespace vostrel
                 const irr::core::dimension2du& target = driver->getCurrentRenderTargetSize();
                 const irr::core::recti source(0, 0, static_cast<irr::s32>(textureSize.Width),
                                               static_cast<irr::s32>(textureSize.Height));
-                const irr::core::recti destination(irr::core::position2di(-1, 0),
-                                                   irr::core::dimension2di(static_cast<irr::s32>(target.Width),
-                                                                           static_cast<irr::s32>(target.Height)));
+                const irr::core::recti destination(
+                    irr::core::position2di(-1, 0),
+                    irr::core::dimension2di(static_cast<irr::s32>(target.Width), static_cast<irr::s32>(target.Height)));
                 driver->draw2DImage(texture, destination, source, nullptr, nullptr, false);
                 return;
             }
@@ -786,8 +789,7 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness,
-                                            textureSize);
+            auto* node = new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness, textureSize);
             node->cloneMembers(this, newManager);
             for (int i = 0; i < 6; ++i)
             {
@@ -810,7 +812,8 @@ namespace vostrel
             out->addInt("TextureSize", static_cast<irr::s32>(textureSize));
         }
 
-        void CVostrelSkyBox::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
+        void CVostrelSkyBox::deserializeAttributes(irr::io::IAttributes* in,
+                                                   irr::io::SAttributeReadWriteOptions* options)
         {
             ISceneNode::deserializeAttributes(in, options);
             if (in == nullptr)
@@ -857,7 +860,8 @@ namespace vostrel
         void CVostrelSkyBox::setSkyParameters(f32 timeOfDay, f32 latitude, f32 cloudiness)
         {
             cloudiness = fromPercent(cloudiness);
-            if (!differs(timeOfDay, this->timeOfDay) && !differs(latitude, this->latitude) && !differs(cloudiness, this->cloudiness))
+            if (!differs(timeOfDay, this->timeOfDay) && !differs(latitude, this->latitude) &&
+                !differs(cloudiness, this->cloudiness))
                 return;
             this->timeOfDay = timeOfDay;
             this->latitude = latitude;
@@ -900,7 +904,8 @@ namespace vostrel
         {
             if (writer == nullptr)
                 return false;
-            const std::wstring time = fixed6(this->timeOfDay), latitude = fixed6(this->latitude), cloudiness = fixed6(this->cloudiness);
+            const std::wstring time = fixed6(this->timeOfDay), latitude = fixed6(this->latitude),
+                               cloudiness = fixed6(this->cloudiness);
             const std::wstring size = std::to_wstring(this->textureSize);
             writer->writeElement(L"vostrel_skybox", true, L"time_of_day", time.c_str(), L"latitude", latitude.c_str(),
                                  L"cloudiness", cloudiness.c_str(), L"texture_size", size.c_str());

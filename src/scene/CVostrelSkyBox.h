@@ -11,8 +11,14 @@
 
 namespace irr
 {
-    namespace io { class IXMLWriter; }
-    namespace video { class ITexture; }
+    namespace io
+    {
+        class IXMLWriter;
+    }
+    namespace video
+    {
+        class ITexture;
+    }
 }
 
 namespace vostrel

@@ -23,10 +23,14 @@ namespace vostrel
                 return;
             }
             valid = true;
-            if (start[0] != 0x6D) valid = false;
-            if (start[1] != 0x73) valid = false;
-            if (start[2] != 0x67) valid = false;
-            if (start[3] != 0x00) valid = false;
+            if (start[0] != 0x6D)
+                valid = false;
+            if (start[1] != 0x73)
+                valid = false;
+            if (start[2] != 0x67)
+                valid = false;
+            if (start[3] != 0x00)
+                valid = false;
             cursor = start + 4;
         }
 

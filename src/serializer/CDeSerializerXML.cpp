@@ -21,14 +21,10 @@ namespace vostrel
                 return false;
             }
 
-            bool isNamed(const wchar_t* name, const wchar_t* wanted)
-            {
-                return name && std::wstring(name) == wanted;
-            }
+            bool isNamed(const wchar_t* name, const wchar_t* wanted) { return name && std::wstring(name) == wanted; }
         }
 
-        CDeSerializerXML::CDeSerializerXML(irr::io::IXMLReader* reader)
-            : reader(reader), valid(false), hasMore(false)
+        CDeSerializerXML::CDeSerializerXML(irr::io::IXMLReader* reader) : reader(reader), valid(false), hasMore(false)
         {
             reset();
         }
@@ -68,7 +64,8 @@ namespace vostrel
                 hasMore = false;
                 return;
             }
-            bool found = reader->getNodeType() == irr::io::EXN_ELEMENT && isNamed(reader->getNodeName(), messageElement);
+            bool found =
+                reader->getNodeType() == irr::io::EXN_ELEMENT && isNamed(reader->getNodeName(), messageElement);
             while (!found && reader->read())
                 found = reader->getNodeType() == irr::io::EXN_ELEMENT && isNamed(reader->getNodeName(), messageElement);
             if (!found)
@@ -247,7 +244,8 @@ namespace vostrel
         {
             if (!expect(EVT_VECTOR3DF))
                 return irr::core::vector3df(0.0f, 0.0f, 0.0f);
-            const irr::core::vector3df value(attributeF32(L"x", 0.0f), attributeF32(L"y", 0.0f), attributeF32(L"z", 0.0f));
+            const irr::core::vector3df value(attributeF32(L"x", 0.0f), attributeF32(L"y", 0.0f),
+                                             attributeF32(L"z", 0.0f));
             moveToNextValue();
             return value;
         }
@@ -274,8 +272,8 @@ namespace vostrel
         {
             if (!expect(EVT_QUATERNION))
                 return irr::core::quaternion(0.0f, 0.0f, 0.0f, 1.0f);
-            const irr::core::quaternion value(attributeF32(L"x", 0.0f), attributeF32(L"y", 0.0f), attributeF32(L"z", 0.0f),
-                                              attributeF32(L"w", 1.0f));
+            const irr::core::quaternion value(attributeF32(L"x", 0.0f), attributeF32(L"y", 0.0f),
+                                              attributeF32(L"z", 0.0f), attributeF32(L"w", 1.0f));
             moveToNextValue();
             return value;
         }

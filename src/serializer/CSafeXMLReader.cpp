@@ -47,7 +47,8 @@ namespace vostrel
 
         const wchar_t* CSafeXMLReader::getAttributeValue(int idx) const
         {
-            return idx >= 0 && static_cast<size_t>(idx) < values.size() ? values[static_cast<size_t>(idx)].c_str() : nullptr;
+            return idx >= 0 && static_cast<size_t>(idx) < values.size() ? values[static_cast<size_t>(idx)].c_str()
+                                                                        : nullptr;
         }
 
         int CSafeXMLReader::findAttribute(const wchar_t* name) const
@@ -63,7 +64,10 @@ namespace vostrel
             return -1;
         }
 
-        const wchar_t* CSafeXMLReader::getAttributeValue(const wchar_t* name) const { return getAttributeValue(findAttribute(name)); }
+        const wchar_t* CSafeXMLReader::getAttributeValue(const wchar_t* name) const
+        {
+            return getAttributeValue(findAttribute(name));
+        }
 
         const wchar_t* CSafeXMLReader::getAttributeValueSafe(const wchar_t* name) const
         {
@@ -80,7 +84,10 @@ namespace vostrel
             return irr::core::strtol10(narrow.c_str());
         }
 
-        int CSafeXMLReader::getAttributeValueAsInt(const wchar_t* name) const { return getAttributeValueAsInt(findAttribute(name)); }
+        int CSafeXMLReader::getAttributeValueAsInt(const wchar_t* name) const
+        {
+            return getAttributeValueAsInt(findAttribute(name));
+        }
 
         float CSafeXMLReader::getAttributeValueAsFloat(int idx) const
         {

@@ -7,10 +7,7 @@ namespace vostrel
 {
     namespace serializer
     {
-        CSerializerBin::CSerializerBin()
-        {
-            reset();
-        }
+        CSerializerBin::CSerializerBin() { reset(); }
 
         CSerializerBin::~CSerializerBin() = default;
 

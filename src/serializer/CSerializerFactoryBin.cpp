@@ -9,10 +9,7 @@ namespace vostrel
         CSerializerFactoryBin::CSerializerFactoryBin() = default;
         CSerializerFactoryBin::~CSerializerFactoryBin() = default;
 
-        ISerializer* CSerializerFactoryBin::createSerializer()
-        {
-            return new CSerializerBin();
-        }
+        ISerializer* CSerializerFactoryBin::createSerializer() { return new CSerializerBin(); }
 
         IDeSerializer* CSerializerFactoryBin::createDeSerializer(const irr::u8* data, size_t size)
         {

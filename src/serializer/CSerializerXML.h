@@ -2,7 +2,13 @@
 #include "serializer/ISerializer.h"
 #include "serializer/EValueType.h"
 
-namespace irr { namespace io { class IXMLWriter; } }
+namespace irr
+{
+    namespace io
+    {
+        class IXMLWriter;
+    }
+}
 
 namespace vostrel
 {

@@ -27,14 +27,16 @@ namespace vostrel
                     unit = 4;
                     skip = 4;
                     for (size_t i = 4; i + 3 < n; i += 4)
-                        t.push_back((char32(b[i]) << 24) | (char32(b[i + 1]) << 16) | (char32(b[i + 2]) << 8) | b[i + 3]);
+                        t.push_back((char32(b[i]) << 24) | (char32(b[i + 1]) << 16) | (char32(b[i + 2]) << 8) |
+                                    b[i + 3]);
                 }
                 else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
                 {
                     unit = 4;
                     skip = 4;
                     for (size_t i = 4; i + 3 < n; i += 4)
-                        t.push_back(b[i] | (char32(b[i + 1]) << 8) | (char32(b[i + 2]) << 16) | (char32(b[i + 3]) << 24));
+                        t.push_back(b[i] | (char32(b[i + 1]) << 8) | (char32(b[i + 2]) << 16) |
+                                    (char32(b[i + 3]) << 24));
                 }
                 else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
                 {
@@ -52,9 +54,9 @@ namespace vostrel
                 }
                 else
                 {
-                    const size_t skip = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
+                    const size_t bomSize = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
                     // The engine widens each char with its sign.
-                    for (size_t i = skip; i < n; ++i)
+                    for (size_t i = bomSize; i < n; ++i)
                         t.push_back(static_cast<char32>(static_cast<irr::s32>(static_cast<irr::s8>(b[i]))));
                 }
                 // A trailing partial character: the file was cut.
@@ -279,7 +281,8 @@ namespace vostrel
                     }
                     put(text[i]);
                 }
-                irr::io::IReadFile* copy = fileSystem->createMemoryReadFile(data, static_cast<long>(o), file->getFileName(), true);
+                irr::io::IReadFile* copy =
+                    fileSystem->createMemoryReadFile(data, static_cast<long>(o), file->getFileName(), true);
                 if (!copy)
                     delete[] data;
                 return copy;
@@ -291,7 +294,8 @@ namespace vostrel
             return prepareText(fileSystem, file, damaged, false);
         }
 
-        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged)
+        irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file,
+                                                 bool* damaged)
         {
             irr::io::IReadFile* copy = prepareText(fileSystem, file, damaged, true);
             if (!copy)

@@ -1,7 +1,14 @@
 #pragma once
 #include <IXMLReader.h>
 
-namespace irr { namespace io { class IFileSystem; class IReadFile; } }
+namespace irr
+{
+    namespace io
+    {
+        class IFileSystem;
+        class IReadFile;
+    }
+}
 
 namespace vostrel
 {

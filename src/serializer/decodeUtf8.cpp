@@ -43,8 +43,8 @@ namespace vostrel
                 else if ((b & 0xF8) == 0xF0 && left >= 4 && isContinuation(data[pos + 1]) &&
                          isContinuation(data[pos + 2]) && isContinuation(data[pos + 3]))
                 {
-                    c = ((b & 0x07ul) << 18) | ((data[pos + 1] & 0x3Ful) << 12) |
-                        ((data[pos + 2] & 0x3Ful) << 6) | (data[pos + 3] & 0x3Ful);
+                    c = ((b & 0x07ul) << 18) | ((data[pos + 1] & 0x3Ful) << 12) | ((data[pos + 2] & 0x3Ful) << 6) |
+                        (data[pos + 3] & 0x3Ful);
                     if (c >= 0x10000 && c <= 0x10FFFF)
                         used = 4;
                 }

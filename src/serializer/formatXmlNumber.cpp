@@ -116,7 +116,8 @@ namespace vostrel
 
         irr::s32 parseXmlS32(const wchar_t* text)
         {
-            return static_cast<irr::s32>(clampSigned(text, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
+            return static_cast<irr::s32>(
+                clampSigned(text, std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
         }
 
         irr::s64 parseXmlS64(const wchar_t* text)
@@ -124,15 +125,9 @@ namespace vostrel
             return clampSigned(text, std::numeric_limits<irr::s64>::min(), std::numeric_limits<irr::s64>::max());
         }
 
-        irr::u32 parseXmlU32(const wchar_t* text)
-        {
-            return static_cast<irr::u32>(wrapUnsigned(text, 0xFFFFFFFFull));
-        }
+        irr::u32 parseXmlU32(const wchar_t* text) { return static_cast<irr::u32>(wrapUnsigned(text, 0xFFFFFFFFull)); }
 
-        irr::u64 parseXmlU64(const wchar_t* text)
-        {
-            return wrapUnsigned(text, std::numeric_limits<irr::u64>::max());
-        }
+        irr::u64 parseXmlU64(const wchar_t* text) { return wrapUnsigned(text, std::numeric_limits<irr::u64>::max()); }
 
         irr::f32 parseXmlF32(const wchar_t* text)
         {

@@ -12,8 +12,7 @@ namespace vostrel
         CGouraudShadowCallback::CGouraudShadowCallback()
             : lightDirection(irr::core::vector3df(0.5f, 0.8f, 0.3f).normalize()), lightColor(1.0f, 0.96f, 0.88f, 1.0f),
               ambientColor(0.25f, 0.28f, 0.35f, 1.0f)
-        {
-        }
+        {}
 
         CGouraudShadowCallback::~CGouraudShadowCallback() = default;
 
@@ -88,8 +87,7 @@ namespace vostrel
                 else
                     setPixel(services, "uAlpha", &alpha, 1);
                 return;
-            default:
-                break;
+            default: break;
             }
 
             irr::core::matrix4 worldViewProj = driver->getTransform(irr::video::ETS_PROJECTION);

@@ -8,7 +8,11 @@
 
 namespace irr
 {
-    namespace video { class ITexture; class IVideoDriver; }
+    namespace video
+    {
+        class ITexture;
+        class IVideoDriver;
+    }
 }
 
 namespace vostrel
@@ -18,10 +22,10 @@ namespace vostrel
         // Passes of the shadow renderer, as the callback sees them.
         enum EShadowPass
         {
-            ESP_DEPTH = 0,       // depth of opaque casters
+            ESP_DEPTH = 0, // depth of opaque casters
             ESP_DEPTH_TRANS = 1, // depth of transparent casters
-            ESP_COLOR = 2,       // colour transmitted through transparent casters
-            ESP_RECEIVER = 3     // the visible frame (also any other value)
+            ESP_COLOR = 2, // colour transmitted through transparent casters
+            ESP_RECEIVER = 3 // the visible frame (also any other value)
         };
 
         // Sets the uniforms of the six shadow materials. The renderer writes the public fields
@@ -68,8 +72,10 @@ namespace vostrel
             bool unit4Available() const;
 
         private:
-            void setVertex(irr::video::IMaterialRendererServices* services, const char* name, const irr::f32* values, int count);
-            void setPixel(irr::video::IMaterialRendererServices* services, const char* name, const irr::f32* values, int count);
+            void setVertex(irr::video::IMaterialRendererServices* services, const char* name, const irr::f32* values,
+                           int count);
+            void setPixel(irr::video::IMaterialRendererServices* services, const char* name, const irr::f32* values,
+                          int count);
             void setPixel(irr::video::IMaterialRendererServices* services, const char* name, irr::s32 value);
             void record(const char* name, bool ok);
             void bindUnit4();

@@ -36,9 +36,12 @@ namespace vostrel
                     if (symbol != nullptr)
                     {
                         GetProcAddress get = reinterpret_cast<GetProcAddress>(symbol);
-                        gl.activeTexture = reinterpret_cast<ActiveTexture>(get(reinterpret_cast<const unsigned char*>("glActiveTexture")));
-                        gl.bindTexture = reinterpret_cast<BindTexture>(get(reinterpret_cast<const unsigned char*>("glBindTexture")));
-                        gl.getIntegerv = reinterpret_cast<GetIntegerv>(get(reinterpret_cast<const unsigned char*>("glGetIntegerv")));
+                        gl.activeTexture = reinterpret_cast<ActiveTexture>(
+                            get(reinterpret_cast<const unsigned char*>("glActiveTexture")));
+                        gl.bindTexture =
+                            reinterpret_cast<BindTexture>(get(reinterpret_cast<const unsigned char*>("glBindTexture")));
+                        gl.getIntegerv =
+                            reinterpret_cast<GetIntegerv>(get(reinterpret_cast<const unsigned char*>("glGetIntegerv")));
                     }
                 }
                 return gl;

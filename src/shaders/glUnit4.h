@@ -2,7 +2,10 @@
 
 namespace irr
 {
-    namespace video { class ITexture; }
+    namespace video
+    {
+        class ITexture;
+    }
 }
 
 namespace vostrel

@@ -101,16 +101,20 @@ void receiverVertex()
 
         namespace
         {
-            const std::string ReceiverVertexText = std::string("#version 120\n// Gouraud-lit receiver with the light-space coordinates of the three cascades.\n") +
-                                                   ReceiverVertexCommon + R"GLSL(
+            const std::string ReceiverVertexText =
+                std::string(
+                    "#version 120\n// Gouraud-lit receiver with the light-space coordinates of the three cascades.\n") +
+                ReceiverVertexCommon + R"GLSL(
 void main()
 {
     receiverVertex();
 }
 )GLSL";
 
-            const std::string Receiver2LayerVertexText = std::string("#version 120\n// Two-layer receiver: the second layer uses the second coordinate set when the mesh has one.\n") +
-                                                         ReceiverVertexCommon + R"GLSL(
+            const std::string Receiver2LayerVertexText =
+                std::string(
+                    "#version 120\n// Two-layer receiver: the second layer uses the second coordinate set when the mesh has one.\n") +
+                ReceiverVertexCommon + R"GLSL(
 uniform int uHas2TCoords;
 
 void main()
@@ -123,7 +127,6 @@ void main()
 
         const char* const ReceiverVertexProgram = ReceiverVertexText.c_str();
         const char* const Receiver2LayerVertexProgram = Receiver2LayerVertexText.c_str();
-
 
         namespace
         {
@@ -257,11 +260,13 @@ vec3 shadowFactor()
 
         namespace
         {
-            const std::string ReceiverFragmentText = std::string("#version 120\n// Receiver: texture times ambient plus shadowed direct light.\n") + R"GLSL(
+            const std::string ReceiverFragmentText =
+                std::string("#version 120\n// Receiver: texture times ambient plus shadowed direct light.\n") + R"GLSL(
 uniform sampler2D uDiffuseMap;
 uniform int uIsTransparent;
 uniform float uAlpha;
-)GLSL" + ReceiverFragmentCommon + R"GLSL(
+)GLSL" + ReceiverFragmentCommon +
+                R"GLSL(
 void main()
 {
     vec4 texel = texture2D(uDiffuseMap, gl_TexCoord[0].xy);
@@ -274,10 +279,14 @@ void main()
 }
 )GLSL";
 
-            const std::string Receiver2LayerFragmentText = std::string("#version 120\n// Two-layer receiver: the second layer blended over the first by its alpha.\n") + R"GLSL(
+            const std::string Receiver2LayerFragmentText =
+                std::string(
+                    "#version 120\n// Two-layer receiver: the second layer blended over the first by its alpha.\n") +
+                R"GLSL(
 uniform sampler2D uDiffuseMap1;
 uniform sampler2D uDiffuseMap2;
-)GLSL" + ReceiverFragmentCommon + R"GLSL(
+)GLSL" + ReceiverFragmentCommon +
+                R"GLSL(
 void main()
 {
     vec4 t1 = texture2D(uDiffuseMap1, gl_TexCoord[0].xy);
@@ -294,7 +303,6 @@ void main()
 
         const char* const ReceiverFragmentProgram = ReceiverFragmentText.c_str();
         const char* const Receiver2LayerFragmentProgram = Receiver2LayerFragmentText.c_str();
-
 
         const char* const HideVertexProgram = R"GLSL(#version 120
 void main()

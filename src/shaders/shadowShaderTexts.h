@@ -8,10 +8,10 @@ namespace vostrel
         // hold the same programs; these texts are used when any of those files is missing.
         // Uniform types match the engine's setters: matrices and colours as float arrays,
         // flags as int, samplers as int. No program declares a bool uniform.
-        extern const char* const CasterVertexProgram;         // depth and transmitted colour
+        extern const char* const CasterVertexProgram; // depth and transmitted colour
         extern const char* const DepthFragmentProgram;
         extern const char* const ColorShadowFragmentProgram;
-        extern const char* const ReceiverVertexProgram;       // receiver and transparent receiver
+        extern const char* const ReceiverVertexProgram; // receiver and transparent receiver
         extern const char* const ReceiverFragmentProgram;
         extern const char* const Receiver2LayerVertexProgram;
         extern const char* const Receiver2LayerFragmentProgram;

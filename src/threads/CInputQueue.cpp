@@ -50,10 +50,7 @@ namespace vostrel
             return message;
         }
 
-        bool CInputQueue::waitPredicate() const
-        {
-            return !messages.empty() || woken;
-        }
+        bool CInputQueue::waitPredicate() const { return !messages.empty() || woken; }
 
         messages::IMessage* CInputQueue::waitForMessage()
         {

@@ -2,7 +2,10 @@
 
 namespace vostrel
 {
-    namespace messages { class IMessage; }
+    namespace messages
+    {
+        class IMessage;
+    }
 
     namespace threads
     {

@@ -219,7 +219,8 @@ TEST_F(AudioInterface, SoundsWithoutDataDoNothing)
         {"null stream", [] { return new CSound3d(1, nullptr, "n3"); }, [] { return new CSound2d(1, nullptr, "n2"); },
          L"Cannot create sound from nullptr stream."},
         {"undecodable data", [&] { return audio.createSound3d(1, Text, {}, {}, 1, 1, true, true); },
-         [&] { return audio.createSound2d(1, Text, 1, 0, true, true); }, L"Failed to load sound data from input stream."},
+         [&] { return audio.createSound2d(1, Text, 1, 0, true, true); },
+         L"Failed to load sound data from input stream."},
         {"file name not loadable", [&] { return new CSound3d(1, missing); }, [&] { return new CSound2d(1, missing); },
          L"Failed to load sound file \""},
     };
@@ -324,15 +325,16 @@ TEST_F(AudioInterface, NodeMapBookkeeping)
     {
         const char* name;
         std::function<void()> act;
-        const wchar_t* log;      // null: no log line
+        const wchar_t* log; // null: no log line
         irr::ELOG_LEVEL level;
     };
     const SRow rows[] = {
         {"first sound", [&] { audio.assignSound(5, node, first); }, nullptr, irr::ELL_NONE},
         {"second sound with the same id", [&] { audio.assignSound(5, node, second); },
-         L"CAudioInterface_SFML: Cannot assign more than one sound with a single ID to a scene node.", irr::ELL_WARNING},
-        {"null sound", [&] { audio.assignSound(6, stranger, nullptr); }, L"CAudioInterface_SFML: Sound file is nullptr!",
-         irr::ELL_ERROR},
+         L"CAudioInterface_SFML: Cannot assign more than one sound with a single ID to a scene node.",
+         irr::ELL_WARNING},
+        {"null sound", [&] { audio.assignSound(6, stranger, nullptr); },
+         L"CAudioInterface_SFML: Sound file is nullptr!", irr::ELL_ERROR},
         {"first provider", [&] { audio.assignDataProvider(5, node, provider); }, nullptr, irr::ELL_NONE},
         {"second provider", [&] { audio.assignDataProvider(5, node, other); },
          L"CAudioInterface_SFML: Cannot assign more than one audio data providers for a 3d sound.", irr::ELL_WARNING},

@@ -127,7 +127,7 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     node->deserializeAttributes(in);
     ASSERT_EQ(node->getSounds().size(), 1u);
     const SAudioNodeSound* only = node->getSounds()[0];
-    EXPECT_EQ(only->file, "data/sounds/hit.ogg");  // names that exist only in the archive stay whole
+    EXPECT_EQ(only->file, "data/sounds/hit.ogg"); // names that exist only in the archive stay whole
     EXPECT_EQ(only->id, 0);
     EXPECT_EQ(only->volume, 0.0f);
     EXPECT_EQ(only->minDistance, 0.0f);
@@ -146,7 +146,7 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     node->deserializeAttributes(in);
     ASSERT_EQ(node->getSounds().size(), 2u);
     EXPECT_EQ(node->getSounds()[0]->file, "data/sounds/a.ogg");
-    EXPECT_EQ(node->getSounds()[1]->file, "data/sounds/b.ogg");  // absolute below the working folder
+    EXPECT_EQ(node->getSounds()[1]->file, "data/sounds/b.ogg"); // absolute below the working folder
     EXPECT_EQ(node->getSounds()[1]->id, 5);
 
     // Written and read back: the same sounds, ending with an empty "SoundFile_2".
@@ -160,7 +160,7 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     irr::io::IAttributes* out = attributes();
     node->serializeAttributes(out);
     EXPECT_STREQ(out->getAttributeAsString("SoundFile_2").c_str(), "");
-    EXPECT_TRUE(out->existsAttribute("Name"));  // the engine's own node attributes come first
+    EXPECT_TRUE(out->existsAttribute("Name")); // the engine's own node attributes come first
     CAudioNode* copy = addAudioNode(root());
     copy->deserializeAttributes(out);
     ASSERT_EQ(copy->getSounds().size(), 2u);
@@ -205,7 +205,7 @@ TEST_F(AudioNodes, FactoryMakesBothNodeTypes)
     EXPECT_EQ(a->getType(), vostrel::scene::AUDI);
     EXPECT_EQ(p->getType(), vostrel::scene::PHAU);
     EXPECT_EQ(a->getParent(), parent);
-    EXPECT_EQ(a->getReferenceCount(), 1);  // the parent's reference only
+    EXPECT_EQ(a->getReferenceCount(), 1); // the parent's reference only
     EXPECT_EQ(factory->addSceneNode("audionode", parent), nullptr);
     EXPECT_EQ(factory->addSceneNode(irr::scene::ESNT_EMPTY, parent), nullptr);
     irr::scene::ISceneNode* orphan = factory->addSceneNode("AudioNodePhysics", nullptr);
@@ -236,7 +236,7 @@ TEST_F(AudioNodes, RegisteredSoundsFollowTheParent)
     const auto& map = audio.getNodeMap();
     ASSERT_EQ(map.count(parent), 1u);
     const auto& ids = map.at(parent);
-    ASSERT_EQ(ids.size(), 2u);  // 1 and 2; the missing file gave no sound
+    ASSERT_EQ(ids.size(), 2u); // 1 and 2; the missing file gave no sound
     auto* first = static_cast<CSound3d*>(ids.at(1).sound);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getName(), Tone);
@@ -284,7 +284,7 @@ TEST_F(AudioNodes, PhysicsNodeSteersItsSoundsFromTheBody)
     {
         float speed;
         float volume;
-    } movement[] = {{10, 0.0f}, {55, 0.25f}, {190, 1.0f}, {5, 0.0f}};  // the limit applies to the product
+    } movement[] = {{10, 0.0f}, {55, 0.25f}, {190, 1.0f}, {5, 0.0f}}; // the limit applies to the product
     for (const auto& row : movement)
     {
         body->velocity = {row.speed, 0, 0};
@@ -302,7 +302,10 @@ TEST_F(AudioNodes, PhysicsNodeSteersItsSoundsFromTheBody)
         bool playing;
         bool play;
         float volume;
-    } impacts[] = {{10, false, false, 0.0f}, {5, false, false, 0.0f}, {15, false, true, 0.5f}, {40, false, true, 1.0f},
+    } impacts[] = {{10, false, false, 0.0f},
+                   {5, false, false, 0.0f},
+                   {15, false, true, 0.5f},
+                   {40, false, true, 1.0f},
                    {40, true, true, 1.0f}};
     body->velocity = {7, 0, 0};
     for (const auto& row : impacts)
@@ -325,7 +328,7 @@ TEST_F(AudioNodes, PhysicsNodeSteersItsSoundsFromTheBody)
     EXPECT_FALSE(out.play);
     EXPECT_EQ(out.volume, 1.0f);
     out = ask(5);
-    EXPECT_EQ(out.position, vector3df(0, 0, 0));  // no sound of that type: nothing asked
+    EXPECT_EQ(out.position, vector3df(0, 0, 0)); // no sound of that type: nothing asked
 
     audio.unregisterAudioNodes(root());
     EXPECT_EQ(audio.getNodeMap().count(body), 0u);
@@ -356,7 +359,7 @@ TEST_F(AudioNodes, PhysicsLimitsThatMeetAreAStepAndOnContactWaitsForContact)
         node->getAudioData(body, 1, &play, &position, &velocity, &volume, &pitch);
         EXPECT_FALSE(std::isnan(volume));
         EXPECT_FLOAT_EQ(volume, row.volume) << row.value;
-        EXPECT_FALSE(play);  // on contact only, and there is none
+        EXPECT_FALSE(play); // on contact only, and there is none
         body->contact = true;
         node->getAudioData(body, 1, &play, &position, &velocity, &volume, &pitch);
         EXPECT_TRUE(play);
@@ -385,7 +388,7 @@ TEST_F(AudioNodes, PhysicsAttributesOnlyUnderABody)
     EXPECT_FALSE(out->existsAttribute("Loop_0"));
     EXPECT_FALSE(out->existsAttribute("ImpactMin_0"));
     EXPECT_FALSE(out->existsAttribute("VelocityMin_1"));
-    EXPECT_FALSE(out->existsAttribute("Name"));  // the engine's own attributes are not written
+    EXPECT_FALSE(out->existsAttribute("Name")); // the engine's own attributes are not written
 
     auto* copy = new CAudioNodePhysics(body, smgr());
     copy->drop();
@@ -454,9 +457,9 @@ TEST_F(AudioNodes, DestroyingTheParentSubtreeLeavesNothingBehind)
     const int queries = body->queries;
     EXPECT_GT(queries, 0);
 
-    subtree->remove();  // parent, body and both audio nodes go
-    for (const auto& node : audio.getNodeMap())
-        for (const auto& id : node.second)
+    subtree->remove(); // parent, body and both audio nodes go
+    for (const auto& mapped : audio.getNodeMap())
+        for (const auto& id : mapped.second)
         {
             EXPECT_EQ(id.second.sound, nullptr);
             EXPECT_EQ(id.second.provider, nullptr);
@@ -496,6 +499,6 @@ TEST_F(AudioNodes, NodeSoundIsHeardAndFadesWithDistance)
     const double nearLevel = rec.rms(0.15, 0.6);
     const double farLevel = rec.rms(0.85, 1.3);
     EXPECT_GT(nearLevel, 100.0);
-    EXPECT_GT(farLevel, 5.0);  // still heard
+    EXPECT_GT(farLevel, 5.0); // still heard
     EXPECT_LT(farLevel * 4, nearLevel);
 }

@@ -166,7 +166,7 @@ TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
     struct SRow
     {
         const char* file;
-        bool handle;              // a (silent) handle is still returned
+        bool handle; // a (silent) handle is still returned
         const wchar_t* log;
     };
     const SRow rows[] = {

@@ -43,8 +43,8 @@ TEST(AudioStart, FallsBackToTheSilentInterfaceWithoutADevice)
     };
     const SRow rows[] = {
         {"no output driver exists", "-u ALSOFT_CONF ALSOFT_DRIVERS=nosuchdriver", "interface=none sounds=0", true},
-        {"the wave driver", "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + scratchDir() + "/alsoft.conf'", "interface=sfml sounds=1",
-         false},
+        {"the wave driver", "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + scratchDir() + "/alsoft.conf'",
+         "interface=sfml sounds=1", false},
         // Whatever this machine has: with or without a card, no page of driver errors.
         {"the ALSA driver", "-u ALSOFT_CONF ALSOFT_DRIVERS=alsa", "interface=", false},
     };
@@ -55,8 +55,11 @@ TEST(AudioStart, FallsBackToTheSilentInterfaceWithoutADevice)
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find(row.expect), std::string::npos) << run.output;
         if (row.expect != std::string("interface="))
-            EXPECT_EQ(run.output.find("log 2 initAudio: No audio device, sound is off.") != std::string::npos, row.logsNoDevice)
+        {
+            EXPECT_EQ(run.output.find("log 2 initAudio: No audio device, sound is off.") != std::string::npos,
+                      row.logsNoDevice)
                 << run.output;
+        }
         // The probe leaves the audio library its context: no failing OpenAL call afterwards.
         EXPECT_EQ(run.output.find("AL_INVALID_OPERATION"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;

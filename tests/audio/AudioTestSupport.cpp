@@ -30,7 +30,8 @@ namespace audiotest
             const std::string path = dir + "/out.wav";
             const std::string conf = dir + "/alsoft.conf";
             writeBytes(conf, "[general]\nsample-type=int16\nchannels=stereo\nfrequency=44100\ndither=false\n"
-                             "[wave]\nfile=" + path + "\n");
+                             "[wave]\nfile=" +
+                                 path + "\n");
             setenv("ALSOFT_DRIVERS", "wave", 1);
             setenv("ALSOFT_CONF", conf.c_str(), 1);
             return path;
@@ -185,9 +186,18 @@ namespace audiotest
             device->drop();
     }
 
-    irr::video::IVideoDriver* CTestHub::getVideoDriver() { return device != nullptr ? device->getVideoDriver() : nullptr; }
-    irr::scene::ISceneManager* CTestHub::getSceneManager() { return device != nullptr ? device->getSceneManager() : nullptr; }
-    irr::gui::IGUIEnvironment* CTestHub::getGUIEnvironment() { return device != nullptr ? device->getGUIEnvironment() : nullptr; }
+    irr::video::IVideoDriver* CTestHub::getVideoDriver()
+    {
+        return device != nullptr ? device->getVideoDriver() : nullptr;
+    }
+    irr::scene::ISceneManager* CTestHub::getSceneManager()
+    {
+        return device != nullptr ? device->getSceneManager() : nullptr;
+    }
+    irr::gui::IGUIEnvironment* CTestHub::getGUIEnvironment()
+    {
+        return device != nullptr ? device->getGUIEnvironment() : nullptr;
+    }
     irr::io::IFileSystem* CTestHub::getFileSystem() { return device != nullptr ? device->getFileSystem() : nullptr; }
 
     vostrel::audio::IAudioInterface* CTestHub::getAudioInterface()

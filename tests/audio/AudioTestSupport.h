@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace irr { class IrrlichtDevice; }
+namespace irr
+{
+    class IrrlichtDevice;
+}
 
 namespace audiotest
 {
@@ -90,7 +93,11 @@ namespace audiotest
     public:
         explicit CTestMain(vostrel::data::IDataHub* hub) : hub(hub) {}
         bool OnEvent(const irr::SEvent&) override { return false; }
-        vostrel::data::IDataHub* setDataHub(vostrel::data::IDataHub* h) override { hub = h; return hub; }
+        vostrel::data::IDataHub* setDataHub(vostrel::data::IDataHub* h) override
+        {
+            hub = h;
+            return hub;
+        }
         vostrel::data::IDataHub* getDataHub() override { return hub; }
         vostrel::command::ICommandStack* getCommandStack() override { return nullptr; }
         vostrel::LogList* getLogMessages() override { return &logs; }

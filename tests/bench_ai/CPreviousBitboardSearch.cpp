@@ -38,7 +38,8 @@ namespace vostrel
                 s32 opponentDelta[StateCount];
                 s32 centre[BoardCells];
 
-                STables() : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
+                STables()
+                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
@@ -123,7 +124,9 @@ namespace vostrel
                 int coinCount;
                 u64 nodes;
 
-                explicit SSearch(const STables& tables) : t(tables), coins(), heights(), windowState(), evaluation(0), coinCount(0), nodes(0) {}
+                explicit SSearch(const STables& tables)
+                    : t(tables), coins(), heights(), windowState(), evaluation(0), coinCount(0), nodes(0)
+                {}
 
                 // Change of the evaluation if player `who` (0 own, 1 opponent) puts a coin on the cell.
                 template <int WHO>

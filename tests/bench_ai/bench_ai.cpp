@@ -97,7 +97,7 @@ namespace
         double meanNodes = 0;
         u64 maxNodes = 0;
         std::string worstPosition;
-        std::vector<double> times;   // per position
+        std::vector<double> times; // per position
         std::vector<u64> nodeCounts; // per position
     };
 
@@ -185,17 +185,26 @@ namespace
             std::vector<u8>& columns = chosen[depthIndex][which];
             columns.clear();
             if (which == BITBOARD)
-                f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
+                f = measure(
+                    positions(), repetitions,
+                    [depth](Position& p, u64* n) {
                         return search.searchColumn(p.cells, p.heights, p.toMove, depth, n);
-                    }, &columns);
+                    },
+                    &columns);
             else if (which == PREVIOUS)
-                f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
+                f = measure(
+                    positions(), repetitions,
+                    [depth](Position& p, u64* n) {
                         return CPreviousBitboardSearch::searchColumn(p.cells, p.heights, p.toMove, depth, n);
-                    }, &columns);
+                    },
+                    &columns);
             else
-                f = measure(positions(), repetitions, [depth](Position& p, u64* n) {
+                f = measure(
+                    positions(), repetitions,
+                    [depth](Position& p, u64* n) {
                         return CPlainSearch::searchColumn(p.cells, p.heights, p.toMove, depth, n);
-                    }, &columns);
+                    },
+                    &columns);
         }
         results[depthIndex][which] = f;
         report(state, f);
@@ -227,8 +236,8 @@ namespace
         for (int i = 0; i < count && i < int(order.size()); ++i)
         {
             const size_t k = order[i];
-            std::printf("  %-24s %8.1f %7llu   %8.1f %7llu   %5.1f\n", ("\"" + set[k].moves + "\"").c_str(), fast.times[k],
-                        static_cast<unsigned long long>(fast.nodeCounts[k]), previous.times[k],
+            std::printf("  %-24s %8.1f %7llu   %8.1f %7llu   %5.1f\n", ("\"" + set[k].moves + "\"").c_str(),
+                        fast.times[k], static_cast<unsigned long long>(fast.nodeCounts[k]), previous.times[k],
                         static_cast<unsigned long long>(previous.nodeCounts[k]), previous.times[k] / fast.times[k]);
         }
     }
@@ -262,9 +271,10 @@ int main(int argc, char** argv)
         const Figures& fast = results[d][BITBOARD];
         if (fast.medianUs <= 0)
             continue;
-        std::printf("depth %d over %zu positions: bitboard median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n",
-                    d == 0 ? 4 : 7, positions().size(), fast.medianUs, fast.worstUs, fast.worstPosition.c_str(), fast.meanNodes,
-                    static_cast<unsigned long long>(fast.maxNodes));
+        std::printf(
+            "depth %d over %zu positions: bitboard median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n",
+            d == 0 ? 4 : 7, positions().size(), fast.medianUs, fast.worstUs, fast.worstPosition.c_str(), fast.meanNodes,
+            static_cast<unsigned long long>(fast.maxNodes));
         for (int k = PLAIN; k < BITBOARD; ++k)
         {
             const Figures& other = results[d][k];
@@ -273,12 +283,13 @@ int main(int argc, char** argv)
             int mismatches = 0;
             for (size_t i = 0; i < chosen[d][k].size() && i < chosen[d][BITBOARD].size(); ++i)
                 mismatches += chosen[d][k][i] != chosen[d][BITBOARD][i];
-            std::printf("               %-8s median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n", SearchNames[k],
-                        other.medianUs, other.worstUs, other.worstPosition.c_str(), other.meanNodes,
+            std::printf("               %-8s median %.1f us, worst %.1f us (\"%s\"), %.0f nodes mean, %llu max\n",
+                        SearchNames[k], other.medianUs, other.worstUs, other.worstPosition.c_str(), other.meanNodes,
                         static_cast<unsigned long long>(other.maxNodes));
-            std::printf("               ratio %s / bitboard: median %.2f, worst %.2f, mean %.2f; different columns: %d\n",
-                        SearchNames[k], other.medianUs / fast.medianUs, other.worstUs / fast.worstUs, other.meanUs / fast.meanUs,
-                        mismatches);
+            std::printf(
+                "               ratio %s / bitboard: median %.2f, worst %.2f, mean %.2f; different columns: %d\n",
+                SearchNames[k], other.medianUs / fast.medianUs, other.worstUs / fast.worstUs,
+                other.meanUs / fast.meanUs, mismatches);
             if (mismatches != 0)
                 status = 1;
         }

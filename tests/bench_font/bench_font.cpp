@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     // Warm up: every character of every string, and a few full frames (the driver's buffers grow
     // to a frame's worth of glyph quads) with strings other than the measured ones.
-    std::wstring all;  // the characters of every string
+    std::wstring all; // the characters of every string
     for (int i = 0; i < 10; ++i)
         all += makeString(i);
     all += L"0123456789";
@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         font->draw(all.c_str(), irr::core::recti(0, 0, 800, 40), white);
         for (int k = 0; k < perFrame; ++k)
-            font->draw(makeString(1000000 + frame * perFrame + k).c_str(), irr::core::recti(0, (k % 30) * 20, 800, 600), white);
+            font->draw(makeString(1000000 + frame * perFrame + k).c_str(), irr::core::recti(0, (k % 30) * 20, 800, 600),
+                       white);
         driver->endScene();
     }
     const irr::u32 pagesBefore = font->getPageCount();
@@ -116,8 +117,9 @@ int main(int argc, char** argv)
 
     std::printf("bench_font: %s driver, %d distinct strings, %.2f us per drawn string (frames included)\n",
                 useNull ? "null" : "OpenGL", strings, seconds * 1e6 / strings);
-    std::printf("bench_font: resident memory %ld KiB before, %ld KiB after (%+ld KiB); glyph pages %u before, %u after\n",
-                before, after, after - before, pagesBefore, pagesAfter);
+    std::printf(
+        "bench_font: resident memory %ld KiB before, %ld KiB after (%+ld KiB); glyph pages %u before, %u after\n",
+        before, after, after - before, pagesBefore, pagesAfter);
     manager->drop();
     device->drop();
     // Flat: no page added, and the second half of the run adds less than 1 MiB (the OpenGL

@@ -23,7 +23,7 @@ namespace
             CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[0], stars, 0, time, 45, cloudiness, size, pixels);
             benchmark::DoNotOptimize(pixels.data());
         }
-        state.SetItemsProcessed(static_cast<int64_t>(size) * size * state.iterations());  // pixels
+        state.SetItemsProcessed(static_cast<int64_t>(size) * size * state.iterations()); // pixels
     }
     void FaceNoonClear(benchmark::State& state) { face(state, 12, 0); }
     void FaceNoonCloudy(benchmark::State& state) { face(state, 12, 0.6f); }
@@ -44,7 +44,7 @@ namespace
             irr::SIrrlichtCreationParameters params;
             params.DriverType = irr::video::EDT_OPENGL;
             params.WindowSize = irr::core::dimension2du(1024, 768);
-            params.Vsync = false;  // vsync under Xvfb kills the first frame
+            params.Vsync = false; // vsync under Xvfb kills the first frame
             params.LoggingLevel = irr::ELL_NONE;
             device = irr::createDeviceEx(params);
         }
@@ -52,8 +52,7 @@ namespace
         {
             state.SkipWithError("needs an X display with OpenGL");
             for (auto _ : state)
-            {
-            }
+            {}
             return;
         }
         irr::scene::ISceneManager* smgr = device->getSceneManager();
@@ -87,7 +86,13 @@ namespace
         sky->drop();
         device->drop();
     }
-    BENCHMARK(Frame)->Args({1024, 0})->Args({1024, 1})->Args({256, 0})->Args({256, 1})->Unit(benchmark::kMillisecond)->Iterations(20);
+    BENCHMARK(Frame)
+        ->Args({1024, 0})
+        ->Args({1024, 1})
+        ->Args({256, 0})
+        ->Args({256, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
 }
 
 BENCHMARK_MAIN();

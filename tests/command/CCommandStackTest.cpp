@@ -36,7 +36,8 @@ namespace
     // own reference shows in the count: 2 while on the stack or stashed, 1 once released.
     struct Probe : ICommand
     {
-        Probe(std::string name, Journal* journal, bool events = false) : name(std::move(name)), journal(journal), events(events)
+        Probe(std::string name, Journal* journal, bool events = false)
+            : name(std::move(name)), journal(journal), events(events)
         {
             journal->destroyed[this->name] = false;
         }
@@ -231,10 +232,26 @@ TEST_F(StackFixture, FinishedAndRemovedCommandsAreReleasedExactlyOnce)
     const std::vector<Case> cases = {
         {"finished", [](CCommandStack&, Probe* p) { p->finished = true; }},
         {"removed", [](CCommandStack& s, Probe* p) { EXPECT_TRUE(s.removeCommand(p)); }},
-        {"removed twice", [](CCommandStack& s, Probe* p) { s.removeCommand(p); s.removeCommand(p); }},
-        {"finished and removed", [](CCommandStack& s, Probe* p) { p->finished = true; s.removeCommand(p); }},
-        {"finished and cleared", [](CCommandStack& s, Probe* p) { p->finished = true; s.clear(); }},
-        {"cleared twice", [](CCommandStack& s, Probe*) { s.clear(); s.clear(); }},
+        {"removed twice",
+         [](CCommandStack& s, Probe* p) {
+             s.removeCommand(p);
+             s.removeCommand(p);
+         }},
+        {"finished and removed",
+         [](CCommandStack& s, Probe* p) {
+             p->finished = true;
+             s.removeCommand(p);
+         }},
+        {"finished and cleared",
+         [](CCommandStack& s, Probe* p) {
+             p->finished = true;
+             s.clear();
+         }},
+        {"cleared twice",
+         [](CCommandStack& s, Probe*) {
+             s.clear();
+             s.clear();
+         }},
     };
     for (const Case& c : cases)
     {

@@ -23,8 +23,16 @@ namespace
     struct Recorder : ICommand
     {
         Recorder(std::string name, std::vector<std::string>* trace) : name(std::move(name)), trace(trace) {}
-        void note(const char* hook, IMessage* m) { trace->push_back(name + "." + hook + ":" + std::to_string(static_cast<TraceMessage*>(m)->tag)); }
-        void onMessageFromAbove(IMessage* m) override { note("fromAbove", m); if (onAbove) onAbove(); }
+        void note(const char* hook, IMessage* m)
+        {
+            trace->push_back(name + "." + hook + ":" + std::to_string(static_cast<TraceMessage*>(m)->tag));
+        }
+        void onMessageFromAbove(IMessage* m) override
+        {
+            note("fromAbove", m);
+            if (onAbove)
+                onAbove();
+        }
         void onMessageFromBelow(IMessage* m) override { note("fromBelow", m); }
         void onMessageReachedBottom(IMessage* m) override { note("bottom", m); }
         void onMessageReachedTop(IMessage* m) override { note("top", m); }
@@ -61,7 +69,8 @@ TEST(CommandChain, MessageSentWhileHandlingIsDeliveredFirst)
     link(&y, &z);
     y.onAbove = [&] { y.sendUp(new TraceMessage(2, &deletions)); };
     z.sendDown(new TraceMessage(1, &deletions));
-    EXPECT_EQ(trace, (std::vector<std::string>{"Y.fromAbove:1", "Z.fromBelow:2", "Z.top:2", "X.fromAbove:1", "X.bottom:1"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"Y.fromAbove:1", "Z.fromBelow:2", "Z.top:2", "X.fromAbove:1", "X.bottom:1"}));
     EXPECT_EQ(deletions, 2);
 }
 

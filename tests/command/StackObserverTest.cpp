@@ -56,8 +56,10 @@ namespace
 
     TEST_F(StackObserverTest, FontSizeFollowsTheWatchedElement)
     {
-        const struct { irr::s32 w, h, size; } table[] = {
-            {1920, 1080, 16}, {1280, 720, 10}, {1024, 768, 8}, {1600, 1200, 13}, {800, 600, 6}, {100, 50, 0}};
+        const struct
+        {
+            irr::s32 w, h, size;
+        } table[] = {{1920, 1080, 16}, {1280, 720, 10}, {1024, 768, 8}, {1600, 1200, 13}, {800, 600, 6}, {100, 50, 0}};
         CStackObserverDefault* observer = new CStackObserverDefault(env, panel, manager, 65, 120, "A|B");
         for (const auto& row : table)
         {
@@ -66,9 +68,9 @@ namespace
             observer->update();
             EXPECT_EQ(observer->getFontSize(), row.size) << row.w << "x" << row.h;
             // The base size first, then the font at the unscaled size.
-            const std::vector<std::string> expected = {
-                "setDefaultSize " + std::to_string(row.size),
-                "getFont A|B " + std::to_string(row.size) + " base " + std::to_string(row.size * 95 / 100)};
+            const std::vector<std::string> expected = {"setDefaultSize " + std::to_string(row.size),
+                                                       "getFont A|B " + std::to_string(row.size) + " base " +
+                                                           std::to_string(row.size * 95 / 100)};
             EXPECT_EQ(manager->calls, expected) << row.w << "x" << row.h;
         }
         observer->drop();
@@ -97,13 +99,13 @@ namespace
         EXPECT_EQ(skin->getFont(), other);
 
         // The first update of a new observer always sets the font (the last rectangle starts empty).
-        irr::gui::IGUIFont* stub = builtIn;  // any font object will do
+        irr::gui::IGUIFont* stub = builtIn; // any font object will do
         observer->drop();
         manager->answer = stub;
         observer = new CStackObserverDefault(env, nullptr, manager, 65, 120, "A|B");
         observer->update();
         EXPECT_TRUE(manager->calls.size() == 2u) << "a null element watches nothing";
-        observer->setElement(nullptr);  // the GUI root
+        observer->setElement(nullptr); // the GUI root
         observer->update();
         EXPECT_EQ(manager->calls.size(), 4u);
         EXPECT_EQ(skin->getFont(), stub);

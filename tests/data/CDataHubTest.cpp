@@ -77,7 +77,7 @@ namespace
         std::string settingsFile() const { return root + "/data/VostrelGames/Drozzle/Drozzle/setup.xml"; }
         void writeSettings(const std::string& body)
         {
-            CDataHub::getSettingsPath();  // creates the folder levels
+            CDataHub::getSettingsPath(); // creates the folder levels
             std::ofstream out(settingsFile());
             out << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n" << body << "</Drozzle_Shader>\n";
         }
@@ -311,13 +311,14 @@ TEST_F(UserFolderFixture, StoredFullscreenIsUsed)
 // kept aside as "setup.xml.bad" and a sound file is written at the end.
 TEST_F(UserFolderFixture, DamagedSettingsAreKeptAsideAndRewrittenSound)
 {
-    const std::string head = "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\"German\" />\n";
+    const std::string head =
+        "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\"German\" />\n";
     const std::vector<std::string> damaged = {
         "<!x>\n",
         head + "<bool name=\"fullscreen\" val",
         head + "<!-- a comment that never ends <",
         head + "<str",
-        head,  // cut after a whole line: the root is never closed
+        head, // cut after a whole line: the root is never closed
         "",
         "not xml at all",
         std::string("\0\0\0", 3),
@@ -351,7 +352,8 @@ TEST_F(UserFolderFixture, DamagedSettingsAreKeptAsideAndRewrittenSound)
 // Names with escaped characters and outside ASCII survive "setup.xml".
 TEST_F(UserFolderFixture, NamesSurviveTheSettingsFile)
 {
-    const std::vector<std::wstring> values = {L"R&D", L"a<b", L"J\u00FCrgen Gr\u00F6\u00DFe", L"\u4E2D\u6587 \U0001F600", L"x\"y"};
+    const std::vector<std::wstring> values = {L"R&D", L"a<b", L"J\u00FCrgen Gr\u00F6\u00DFe",
+                                              L"\u4E2D\u6587 \U0001F600", L"x\"y"};
     {
         CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
         ASSERT_TRUE(hub->createDevice());
@@ -362,7 +364,8 @@ TEST_F(UserFolderFixture, NamesSurviveTheSettingsFile)
     CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
     ASSERT_TRUE(hub->createDevice());
     for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(std::wstring(hub->getSettings()->getAttributeAsStringW(("name" + std::to_string(i)).c_str()).c_str()), values[i]);
+        EXPECT_EQ(std::wstring(hub->getSettings()->getAttributeAsStringW(("name" + std::to_string(i)).c_str()).c_str()),
+                  values[i]);
     hub->drop();
     EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
 }
@@ -400,7 +403,7 @@ TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
     if (!hadDisplay)
         GTEST_SKIP() << "no X display";
     CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_OPENGL);
-    EXPECT_FALSE(hub->createDevice());  // DISPLAY is unset here
+    EXPECT_FALSE(hub->createDevice()); // DISPLAY is unset here
     setenv("DISPLAY", oldDisplay.c_str(), 1);
     EXPECT_FALSE(hub->createDevice());
     EXPECT_EQ(hub->getDevice(), nullptr);

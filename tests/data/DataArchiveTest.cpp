@@ -53,8 +53,9 @@ namespace
         }
     };
 
-    const char* const sounds[] = {"data/sounds/button_hover.ogg", "data/sounds/button_press.ogg", "data/sounds/falling.ogg",
-                                  "data/sounds/hit.ogg", "data/sounds/gameover.ogg", "data/sounds/start.ogg"};
+    const char* const sounds[] = {"data/sounds/button_hover.ogg", "data/sounds/button_press.ogg",
+                                  "data/sounds/falling.ogg",      "data/sounds/hit.ogg",
+                                  "data/sounds/gameover.ogg",     "data/sounds/start.ogg"};
     const char* const textures[] = {"data/textures/gray.png", "data/textures/yellow.png", "data/textures/red.png",
                                     "data/textures/green.png"};
 
@@ -100,7 +101,8 @@ namespace
     {
         std::wstring text;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                                (static_cast<unsigned char>(bytes[i + 1]) << 8)));
         endsWithLineBreak = !text.empty() && text.back() == L'\n';
         std::map<std::wstring, std::wstring> pairs;
         std::size_t at = 0;
@@ -153,7 +155,8 @@ namespace
             const irr::core::stringw node = reader->getNodeName();
             if (node == L"element")
                 open.push_back(irr::core::stringc(reader->getAttributeValueSafe(L"type")).c_str());
-            else if (node == L"string" && irr::core::stringw(reader->getAttributeValueSafe(L"name")) == L"Name" && !open.empty())
+            else if (node == L"string" && irr::core::stringw(reader->getAttributeValueSafe(L"name")) == L"Name" &&
+                     !open.empty())
             {
                 const std::string name = irr::core::stringc(reader->getAttributeValueSafe(L"value")).c_str();
                 if (!name.empty() && !result.count(name))
@@ -209,7 +212,8 @@ TEST_F(ArchiveFixture, SceneNodesHaveMeshesMaterialsAndTextures)
         if (name.rfind("Column", 0) == 0)
         {
             ASSERT_NE(m.getTexture(0), nullptr);
-            EXPECT_EQ(irr::core::stringc(m.getTexture(0)->getName().getPath()), irr::core::stringc("data/textures/gray.png"));
+            EXPECT_EQ(irr::core::stringc(m.getTexture(0)->getName().getPath()),
+                      irr::core::stringc("data/textures/gray.png"));
             // The coin starts above the top row, which lies at 3.38.
             EXPECT_GT(node->getPosition().Y, 3.38f);
             columnX.insert(node->getPosition().X);
@@ -230,15 +234,28 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     const irr::gui::EGUI_ELEMENT_TYPE ownButton = vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON);
     const irr::gui::EGUI_ELEMENT_TYPE ownText = vostrel::gui::toEngineType(vostrel::gui::ECGET_STATIC_TEXT);
     const std::vector<std::pair<std::string, irr::gui::EGUI_ELEMENT_TYPE>> engineTyped = {
-        {"TabMenuButtons", irr::gui::EGUIET_TAB}, {"TabPlayer1", irr::gui::EGUIET_TAB}, {"TabPlayer2", irr::gui::EGUIET_TAB},
-        {"TabBackground", irr::gui::EGUIET_TAB}, {"TabResult", irr::gui::EGUIET_TAB}, {"FindServerTab", irr::gui::EGUIET_TAB},
-        {"DropPlayer1", irr::gui::EGUIET_TAB}, {"DropPlayer2", irr::gui::EGUIET_TAB}, {"LogoImage", irr::gui::EGUIET_IMAGE},
-        {"CbLanguage", irr::gui::EGUIET_COMBO_BOX}, {"ServerList", irr::gui::EGUIET_LIST_BOX},
-        {"ButtonReplay", ownButton}, {"ButtonConnect", ownButton}, {"ButtonResultMenu", ownButton},
-        {"ButtonStartGame", ownButton}, {"ButtonStartNetwork", ownButton},
-        {"ButtonJoinNetwork", ownButton}, {"ButtonQuit", ownButton},
-        {"ButtonCancel", ownButton}, {"LabelResult", ownText},
-        {"ServerWaiting", ownText}, {"ButtonLeave", ownButton},
+        {"TabMenuButtons", irr::gui::EGUIET_TAB},
+        {"TabPlayer1", irr::gui::EGUIET_TAB},
+        {"TabPlayer2", irr::gui::EGUIET_TAB},
+        {"TabBackground", irr::gui::EGUIET_TAB},
+        {"TabResult", irr::gui::EGUIET_TAB},
+        {"FindServerTab", irr::gui::EGUIET_TAB},
+        {"DropPlayer1", irr::gui::EGUIET_TAB},
+        {"DropPlayer2", irr::gui::EGUIET_TAB},
+        {"LogoImage", irr::gui::EGUIET_IMAGE},
+        {"CbLanguage", irr::gui::EGUIET_COMBO_BOX},
+        {"ServerList", irr::gui::EGUIET_LIST_BOX},
+        {"ButtonReplay", ownButton},
+        {"ButtonConnect", ownButton},
+        {"ButtonResultMenu", ownButton},
+        {"ButtonStartGame", ownButton},
+        {"ButtonStartNetwork", ownButton},
+        {"ButtonJoinNetwork", ownButton},
+        {"ButtonQuit", ownButton},
+        {"ButtonCancel", ownButton},
+        {"LabelResult", ownText},
+        {"ServerWaiting", ownText},
+        {"ButtonLeave", ownButton},
         {"LogDisplay", vostrel::gui::toEngineType(vostrel::gui::ECGET_LOG_DISPLAY)},
     };
     for (const auto& entry : engineTyped)
@@ -281,7 +298,8 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
     EXPECT_EQ(leave->getParent(), root);
     EXPECT_TRUE(leave->isVisible());
     EXPECT_TRUE(leave->isEnabled());
-    for (const char* shown : {"TabMenuButtons", "TabPlayer1", "TabPlayer2", "TabBackground", "LogoImage", "ButtonLeave"})
+    for (const char* shown :
+         {"TabMenuButtons", "TabPlayer1", "TabPlayer2", "TabBackground", "LogoImage", "ButtonLeave"})
         EXPECT_TRUE(findByName(root, shown)->isVisible()) << shown;
     EXPECT_EQ(static_cast<irr::gui::IGUIImage*>(findByName(root, "LogoImage"))->getImage(),
               device->getVideoDriver()->getTexture("data/textures/logo.png"));
@@ -348,7 +366,8 @@ TEST_F(ArchiveFixture, SoundsDecodeAndTheFallingSoundLoopsWithoutAStep)
         EXPECT_EQ(file.getChannelCount(), 1u);
         std::vector<sf::Int16> samples(static_cast<std::size_t>(file.getSampleCount()));
         EXPECT_EQ(file.read(samples.data(), samples.size()), samples.size());
-        const auto peak = std::max_element(samples.begin(), samples.end(), [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
+        const auto peak = std::max_element(samples.begin(), samples.end(),
+                                           [](sf::Int16 a, sf::Int16 b) { return std::abs(a) < std::abs(b); });
         EXPECT_GT(std::abs(*peak), 1000) << "silent";
 
         if (std::string(sound) == "data/sounds/falling.ogg")
@@ -375,7 +394,8 @@ TEST_F(ArchiveFixture, CutGuiAndSceneFilesLoadUpToTheDamage)
         {
             SCOPED_TRACE(std::string(path) + " cut at " + std::to_string(cut));
             std::vector<char> bytes(whole.begin(), whole.begin() + static_cast<long>(cut));
-            irr::io::IReadFile* file = fs->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), path, false);
+            irr::io::IReadFile* file =
+                fs->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), path, false);
             bool damaged = false;
             irr::io::IReadFile* safe = vostrel::serializer::createSafeXMLFile(fs, file, &damaged);
             file->drop();

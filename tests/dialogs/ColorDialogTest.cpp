@@ -71,8 +71,14 @@ TEST_F(ColorDialogTest, ComponentsFollowTheChangedElement)
         {"red 300", 1, false, 0, L"300", SColor(10, 44, 30, 40), {L"10", L"300", L"30", L"40"}, {10, 44, 30, 40}},
         {"blue empty", 3, false, 0, L"", SColor(10, 20, 30, 0), {L"10", L"20", L"30", L""}, {10, 20, 30, 0}},
         {"alpha 007", 0, false, 0, L"007", SColor(7, 20, 30, 40), {L"007", L"20", L"30", L"40"}, {7, 20, 30, 40}},
-        {"green huge", 2, false, 0, L"99999999999999999999999", SColor(10, 20, 255, 40),
-         {L"10", L"20", L"99999999999999999999999", L"40"}, {10, 20, 255, 40}},
+        {"green huge",
+         2,
+         false,
+         0,
+         L"99999999999999999999999",
+         SColor(10, 20, 255, 40),
+         {L"10", L"20", L"99999999999999999999999", L"40"},
+         {10, 20, 255, 40}},
     };
     for (const SCase& c : cases)
     {
@@ -106,15 +112,28 @@ TEST_F(ColorDialogTest, ComponentsFollowTheChangedElement)
 
 TEST_F(ColorDialogTest, ReadComponentKeepsTheLowEightBitsOfAnyNumber)
 {
-    struct SCase { const wchar_t* text; irr::u32 value; };
+    struct SCase
+    {
+        const wchar_t* text;
+        irr::u32 value;
+    };
     const SCase cases[] = {
-        {L"", 0}, {L"0", 0}, {L"255", 255}, {L"256", 0}, {L"300", 44}, {L"007", 7}, {L"12a4", 12}, {L"a12", 0},
-        {L"-5", 0}, {L"99999999999999999999", 255}, // 10^20 - 1
-        {L"18446744073709551617", 1},               // 2^64 + 1
+        {L"", 0},
+        {L"0", 0},
+        {L"255", 255},
+        {L"256", 0},
+        {L"300", 44},
+        {L"007", 7},
+        {L"12a4", 12},
+        {L"a12", 0},
+        {L"-5", 0},
+        {L"99999999999999999999", 255}, // 10^20 - 1
+        {L"18446744073709551617", 1}, // 2^64 + 1
         {L"1000000000000000000000000000000000000000", 0},
     };
     for (const SCase& c : cases)
-        EXPECT_EQ(CGuiVostrelColorDialog::readComponent(c.text), c.value) << std::string(c.text, c.text + std::wcslen(c.text));
+        EXPECT_EQ(CGuiVostrelColorDialog::readComponent(c.text), c.value)
+            << std::string(c.text, c.text + std::wcslen(c.text));
 }
 
 TEST_F(ColorDialogTest, SetColorRoundTripsAndHslIsAlwaysZero)
@@ -148,7 +167,8 @@ TEST_F(ColorDialogTest, SelectAndCancelPostToTheParentAndTheReceiverMayRemoveIt)
         Recorder.Events.clear();
         SColor read;
         Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
-            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK && e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
+            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
+                e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
             auto* dialog = static_cast<CGuiVostrelColorDialog*>(e.GUIEvent.Caller);
             read = dialog->getColor();

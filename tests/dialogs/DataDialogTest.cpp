@@ -28,7 +28,8 @@ TEST_F(DataDialogTest, RowsLineUpInOneColumnRightOfTheWidestLabel)
     irr::gui::IGUIElement* first = edit();
     irr::gui::IGUIElement* second = edit();
     EXPECT_EQ(d->addEntry("name", first, L"Name", irr::core::dimension2du(100, 20)), static_cast<irr::u32>(37 + 31));
-    EXPECT_EQ(d->addEntry("address", second, L"Postal address", irr::core::dimension2du(60, 30)), static_cast<irr::u32>(37 + 62));
+    EXPECT_EQ(d->addEntry("address", second, L"Postal address", irr::core::dimension2du(60, 30)),
+              static_cast<irr::u32>(37 + 62));
     EXPECT_EQ(first->getParent(), d);
     const irr::s32 labelWidth = 14 * 8;
     EXPECT_EQ(first->getRelativePosition(), rect<irr::s32>(u + labelWidth, 37, u + labelWidth + 100, 37 + 20));
@@ -74,8 +75,10 @@ TEST_F(DataDialogTest, ButtonsBeforeAnyRowGrowTheHundredByHundredDialog)
     EXPECT_EQ(r.getHeight(), 136); // 137, halves truncated around the centre
     EXPECT_EQ(r.getCenter(), irr::core::position2d<irr::s32>(400, 300));
     EXPECT_EQ(ok, d->getOkButton());
-    EXPECT_EQ(d->getCancelButton()->getRelativePosition(), rect<irr::s32>(100 - 68 - 12, 136 - 25 - 12, 100 - 12, 136 - 12));
-    EXPECT_EQ(ok->getRelativePosition().LowerRightCorner.X, d->getCancelButton()->getRelativePosition().UpperLeftCorner.X - 12);
+    EXPECT_EQ(d->getCancelButton()->getRelativePosition(),
+              rect<irr::s32>(100 - 68 - 12, 136 - 25 - 12, 100 - 12, 136 - 12));
+    EXPECT_EQ(ok->getRelativePosition().LowerRightCorner.X,
+              d->getCancelButton()->getRelativePosition().UpperLeftCorner.X - 12);
 }
 
 TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
@@ -93,7 +96,8 @@ TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
         std::wstring read;
         Recorder.Events.clear();
         Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
-            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK && e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
+            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
+                e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
             auto* dialog = static_cast<CGuiVostrelDataDialog*>(e.GUIEvent.Caller);
             read = dialog->getEntryValue("name")->getText();

@@ -40,8 +40,9 @@ struct SEventRecorder : irr::IEventReceiver
     std::vector<SGuiEvent> results() const
     {
         return ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL, irr::gui::EGET_MESSAGEBOX_YES,
-                        irr::gui::EGET_MESSAGEBOX_NO, irr::gui::EGET_FILE_SELECTED, irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED,
-                        irr::gui::EGET_ELEMENT_CLOSED, irr::gui::EGET_BUTTON_CLICKED});
+                        irr::gui::EGET_MESSAGEBOX_NO, irr::gui::EGET_FILE_SELECTED,
+                        irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED, irr::gui::EGET_ELEMENT_CLOSED,
+                        irr::gui::EGET_BUTTON_CLICKED});
     }
     std::vector<SGuiEvent> Events;
     std::function<bool(const irr::SEvent&)> OnGuiEvent;
@@ -89,7 +90,8 @@ class DialogFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600), 32, false, false, false, &Recorder);
+        Device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600), 32, false, false, false,
+                                   &Recorder);
         ASSERT_NE(Device, nullptr);
         Env = Device->getGUIEnvironment();
         Root = Env->getRootGUIElement();

@@ -27,7 +27,11 @@ TEST(FolderPath, RootsAndLevels)
 {
     EXPECT_EQ(rootNodeText(L"/"), L"/");
     EXPECT_EQ(rootNodeText(L"D"), L"D:");
-    struct SUp { const wchar_t* from; const wchar_t* to; };
+    struct SUp
+    {
+        const wchar_t* from;
+        const wchar_t* to;
+    };
     for (const SUp& c : {SUp{L"/home/u", L"/home"}, SUp{L"/home", L"/"}, SUp{L"/", L"/"}, SUp{L"D:/Users", L"D:/"},
                          SUp{L"D:/Users/Docs", L"D:/Users"}, SUp{L"D:/", L"D:/"}, SUp{L"plain", L"plain"}})
         EXPECT_EQ(parentFolder(c.from), c.to) << std::string(c.from, c.from + std::wcslen(c.from));
@@ -72,7 +76,8 @@ protected:
     void touch(const std::string& relative)
     {
         const std::string path = Folder + "/" + relative;
-        for (std::size_t slash = path.find('/', Folder.size() + 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        for (std::size_t slash = path.find('/', Folder.size() + 1); slash != std::string::npos;
+             slash = path.find('/', slash + 1))
             ::mkdir(path.substr(0, slash).c_str(), 0700);
         std::ofstream(path) << "x";
     }
@@ -105,7 +110,10 @@ protected:
         d->getNameBox()->setText(name.c_str());
         send(d, d->getNameBox(), irr::gui::EGET_EDITBOX_CHANGED);
     }
-    std::wstring wide(const std::string& relative = "") const { return toWideString(relative.empty() ? Folder : Folder + "/" + relative); }
+    std::wstring wide(const std::string& relative = "") const
+    {
+        return toWideString(relative.empty() ? Folder : Folder + "/" + relative);
+    }
 
     std::string Folder;
     irr::io::path StartCwd;
@@ -271,11 +279,15 @@ TEST_F(FileDialogTest, WorkingDirectoryGuardRestoresAfterSuccessAndFailure)
 
 TEST_F(FileDialogTest, SelectEnableRules)
 {
-    struct SCase { irr::s32 mode; const wchar_t* name; bool enabled; };
+    struct SCase
+    {
+        irr::s32 mode;
+        const wchar_t* name;
+        bool enabled;
+    };
     const SCase cases[] = {
-        {0, L"a.png", true}, {0, L"sub", true}, {0, L"new.png", false}, {0, L"", false},
-        {1, L"new.png", true}, {1, L"sub", true}, {1, L"", false},
-        {2, L"sub", true}, {2, L"a.png", false}, {2, L"", false},
+        {0, L"a.png", true}, {0, L"sub", true}, {0, L"new.png", false}, {0, L"", false},      {1, L"new.png", true},
+        {1, L"sub", true},   {1, L"", false},   {2, L"sub", true},      {2, L"a.png", false}, {2, L"", false},
     };
     for (const SCase& c : cases)
     {

@@ -50,7 +50,11 @@ protected:
 
 TEST_F(FontDialogTest, SpecificationRoundTrip)
 {
-    struct SCase { const char* spec; std::vector<std::wstring> list; };
+    struct SCase
+    {
+        const char* spec;
+        std::vector<std::wstring> list;
+    };
     const SCase cases[] = {
         {"A|R;B|S", {L"A|R", L"B|S"}},
         {"a;;b", {L"a", L"", L"b"}},
@@ -121,7 +125,8 @@ TEST_F(FontDialogTest, LayoutIsTwentySixUnitsWideAndCentred)
     CGuiVostrelFontDialog* d = make();
     const irr::s32 u = 30; // 20 * 3 / 2
     // y = u + 21u/2 + 3 * 3u/2 = 30 + 315 + 135 = 480; height y + 2u.
-    EXPECT_EQ(d->getWindow()->getRelativePosition(), rect<irr::s32>(400 - 13 * u, 300 - 540 / 2, 400 + 13 * u, 300 + 270));
+    EXPECT_EQ(d->getWindow()->getRelativePosition(),
+              rect<irr::s32>(400 - 13 * u, 300 - 540 / 2, 400 + 13 * u, 300 + 270));
     EXPECT_EQ(d->getSelectButton()->getRelativePosition(), rect<irr::s32>(u, 480, 13 * u, 480 + u));
     EXPECT_STREQ(d->getWindow()->getText(), L"Select Fonts");
 }
@@ -140,7 +145,8 @@ TEST_F(FontDialogTest, FactoryDialogPostsAndTheReceiverMayRemoveIt)
         std::string read;
         Recorder.Events.clear();
         Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
-            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK && e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
+            if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
+                e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
             auto* dialog = static_cast<CGuiVostrelFontDialog*>(e.GUIEvent.Caller);
             read = dialog->getFontString();

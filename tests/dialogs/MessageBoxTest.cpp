@@ -31,7 +31,8 @@ class MessageBoxTest : public DialogFixture
 protected:
     CGuiVostrelMessageBox* makeBox()
     {
-        CGuiVostrelMessageBox* box = new CGuiVostrelMessageBox(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, nullptr);
+        CGuiVostrelMessageBox* box =
+            new CGuiVostrelMessageBox(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, nullptr);
         box->drop();
         return box;
     }
@@ -51,14 +52,14 @@ TEST_F(MessageBoxTest, NewBoxShowsAnEmptyMessageWithOkAndCancelAndIsAModalWindow
 
 TEST_F(MessageBoxTest, ButtonsStandOkCancelYesNoFromLeftAndAreRightAligned)
 {
-    struct SCase { bool ok, cancel, yes, no; std::vector<irr::s32> kinds; };
+    struct SCase
+    {
+        bool ok, cancel, yes, no;
+        std::vector<irr::s32> kinds;
+    };
     const SCase cases[] = {
-        {true, true, true, true, {0, 1, 2, 3}},
-        {false, false, true, true, {2, 3}},
-        {true, false, false, true, {0, 3}},
-        {false, true, true, false, {1, 2}},
-        {false, false, false, false, {}},
-        {true, false, false, false, {0}},
+        {true, true, true, true, {0, 1, 2, 3}}, {false, false, true, true, {2, 3}}, {true, false, false, true, {0, 3}},
+        {false, true, true, false, {1, 2}},     {false, false, false, false, {}},   {true, false, false, false, {0}},
     };
     const irr::s32 h = 20;
     for (const SCase& c : cases)
@@ -88,9 +89,15 @@ TEST_F(MessageBoxTest, ButtonsStandOkCancelYesNoFromLeftAndAreRightAligned)
 
 TEST_F(MessageBoxTest, EachKindPostsItsEventToTheParentWithTheBoxAsCallerAndElement)
 {
-    struct SCase { irr::s32 kind; irr::gui::EGUI_EVENT_TYPE type; };
-    const SCase cases[] = {{0, irr::gui::EGET_MESSAGEBOX_OK}, {1, irr::gui::EGET_MESSAGEBOX_CANCEL},
-                           {2, irr::gui::EGET_MESSAGEBOX_YES}, {3, irr::gui::EGET_MESSAGEBOX_NO},
+    struct SCase
+    {
+        irr::s32 kind;
+        irr::gui::EGUI_EVENT_TYPE type;
+    };
+    const SCase cases[] = {{0, irr::gui::EGET_MESSAGEBOX_OK},
+                           {1, irr::gui::EGET_MESSAGEBOX_CANCEL},
+                           {2, irr::gui::EGET_MESSAGEBOX_YES},
+                           {3, irr::gui::EGET_MESSAGEBOX_NO},
                            {7, irr::gui::EGET_MESSAGEBOX_CANCEL}};
     for (const SCase& c : cases)
     {
@@ -125,13 +132,15 @@ TEST_F(MessageBoxTest, SetMessageAloneKeepsTheSizeUntilTheButtonsChange)
     const rect<irr::s32> after = box->getRelativePosition();
     EXPECT_GT(after.getWidth(), before.getWidth());
     const irr::s32 h = 20;
-    const irr::s32 textWidth = static_cast<irr::s32>(box->getMessageText()->getText() ? std::wcslen(box->getMessageText()->getText()) * 8 : 0);
+    const irr::s32 textWidth =
+        static_cast<irr::s32>(box->getMessageText()->getText() ? std::wcslen(box->getMessageText()->getText()) * 8 : 0);
     EXPECT_GE(after.getWidth(), textWidth + 3 * h);
     // Centred in the 800 x 600 screen.
     EXPECT_NEAR(after.getCenter().X, 400, 1);
     EXPECT_NEAR(after.getCenter().Y, 300, 1);
     for (irr::s32 kind : {0, 1})
-        EXPECT_TRUE(rect<irr::s32>(0, 0, after.getWidth(), after.getHeight()).isRectCollided(box->getButton(kind)->getRelativePosition()));
+        EXPECT_TRUE(rect<irr::s32>(0, 0, after.getWidth(), after.getHeight())
+                        .isRectCollided(box->getButton(kind)->getRelativePosition()));
 }
 
 TEST_F(MessageBoxTest, ShortMessageWithFourButtonsIsAsWideAsTheRowPlusH)

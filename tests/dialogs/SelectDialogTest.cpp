@@ -14,7 +14,8 @@ class SelectDialogTest : public DialogFixture
 protected:
     CGuiVostrelSelectDialog* make(const std::vector<std::wstring>& choices, vostrel::l10n::IL10n* l10n = nullptr)
     {
-        auto* d = new CGuiVostrelSelectDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, L"Pick", L"Which one?", choices, l10n);
+        auto* d = new CGuiVostrelSelectDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, L"Pick",
+                                              L"Which one?", choices, l10n);
         d->drop();
         return d;
     }
@@ -43,8 +44,8 @@ TEST_F(SelectDialogTest, SelectionTable)
         {{}, L"x", -1, nullptr},
         {{L"one", L"two"}, L"", 0, L"one"},
         {{L"one", L"two"}, L"two", 1, L"two"},
-        {{L"one", L"two"}, L"three", 0, L"one"},     // unknown text: unchanged
-        {{L"one", L"two"}, L"Two", 0, L"one"},       // exact comparison
+        {{L"one", L"two"}, L"three", 0, L"one"}, // unknown text: unchanged
+        {{L"one", L"two"}, L"Two", 0, L"one"}, // exact comparison
         {{L"x", L"dup", L"dup"}, L"dup", 1, L"dup"}, // the first of two equal choices
     };
     for (const SCase& c : cases)
@@ -113,7 +114,8 @@ TEST_F(SelectDialogTest, LayoutFollowsTheTexts)
     EXPECT_EQ(r.UpperLeftCorner, irr::core::position2d<irr::s32>(400 - 278 / 2, 300 - 60));
     const rect<irr::s32> box = d->getChoiceBox()->getRelativePosition();
     EXPECT_EQ(box, rect<irr::s32>(15 + 125 + 30, 30, 15 + 125 + 30 + 93, 60));
-    EXPECT_EQ(d->getCancelButton()->getRelativePosition(), rect<irr::s32>(box.LowerRightCorner.X - 93, 75, box.LowerRightCorner.X, 105));
+    EXPECT_EQ(d->getCancelButton()->getRelativePosition(),
+              rect<irr::s32>(box.LowerRightCorner.X - 93, 75, box.LowerRightCorner.X, 105));
     EXPECT_EQ(d->getOkButton()->getRelativePosition().LowerRightCorner.X,
               d->getCancelButton()->getRelativePosition().UpperLeftCorner.X - 15);
 }

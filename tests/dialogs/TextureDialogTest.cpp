@@ -31,7 +31,10 @@ namespace
 
     struct SLongLocalizer : SMarkingLocalizer
     {
-        std::wstring translate(const std::wstring& text, bool) override { return text + L" with a very long translation"; }
+        std::wstring translate(const std::wstring& text, bool) override
+        {
+            return text + L" with a very long translation";
+        }
     };
 }
 
@@ -56,7 +59,8 @@ protected:
     void addTextures(int count)
     {
         for (int i = 0; i < count; ++i)
-            Device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 4), ("tex_" + std::to_string(Added++)).c_str());
+            Device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 4),
+                                                 ("tex_" + std::to_string(Added++)).c_str());
     }
     CGuiVostrelTextureDialog* make(vostrel::l10n::IL10n* l10n = nullptr)
     {
@@ -107,7 +111,12 @@ protected:
 
 TEST_F(TextureDialogTest, PagingByOfferedCount)
 {
-    struct SCase { int count; irr::s32 max; int lastPageShown; };
+    struct SCase
+    {
+        int count;
+        irr::s32 max;
+        int lastPageShown;
+    };
     const SCase cases[] = {{0, -1, 0}, {8, 0, 8}, {9, 1, 1}, {17, 2, 1}};
     int total = 0;
     for (const SCase& c : cases)
@@ -260,8 +269,12 @@ TEST_F(TextureDialogTest, ButtonRowsAndCaptions)
     CGuiVostrelTextureDialog* one = make();
     EXPECT_STREQ(one->getText(), L"Select Texture");
     EXPECT_EQ(one->getRelativePosition().getSize(), (irr::core::dimension2d<irr::s32>(33 * 20, 23 * 20)));
-    auto x = [](CGuiVostrelTextureDialog* d, int i) { return d->getButton(i)->getRelativePosition().UpperLeftCorner.X; };
-    auto y = [](CGuiVostrelTextureDialog* d, int i) { return d->getButton(i)->getRelativePosition().UpperLeftCorner.Y; };
+    auto x = [](CGuiVostrelTextureDialog* d, int i) {
+        return d->getButton(i)->getRelativePosition().UpperLeftCorner.X;
+    };
+    auto y = [](CGuiVostrelTextureDialog* d, int i) {
+        return d->getButton(i)->getRelativePosition().UpperLeftCorner.Y;
+    };
     // One row, left to right: Add Texture, Add Folder, Select, Cancel.
     EXPECT_LT(x(one, 3), x(one, 2));
     EXPECT_LT(x(one, 2), x(one, 1));

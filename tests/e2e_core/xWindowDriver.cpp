@@ -123,8 +123,7 @@ int main(int argc, char** argv)
                     mappedAt = std::chrono::steady_clock::now();
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
 

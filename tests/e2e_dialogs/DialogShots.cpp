@@ -98,7 +98,8 @@ int main(int argc, char** argv)
     }
     else if (type == "VostrelSeleectDialog")
     {
-        dialog = factory->addSelectDialog(nullptr, -1, L"Colour scheme", L"Pick a colour scheme", {L"Classic", L"Night", L"Sea"});
+        dialog = factory->addSelectDialog(nullptr, -1, L"Colour scheme", L"Pick a colour scheme",
+                                          {L"Classic", L"Night", L"Sea"});
         expected = L"Colour scheme";
     }
     else if (type == "VostrelTextureDialog")
@@ -121,8 +122,10 @@ int main(int argc, char** argv)
     else if (type == "VostrelDataDialog")
     {
         gui::CGuiVostrelDataDialog* data = factory->addDataDialog(nullptr, -1, L"Player");
-        data->addEntry("name", env->addEditBox(L"Ada", irr::core::rect<irr::s32>(0, 0, 1, 1)), L"Name", irr::core::dimension2du(200, 24));
-        data->addEntry("level", env->addEditBox(L"2", irr::core::rect<irr::s32>(0, 0, 1, 1)), L"Level", irr::core::dimension2du(60, 24));
+        data->addEntry("name", env->addEditBox(L"Ada", irr::core::rect<irr::s32>(0, 0, 1, 1)), L"Name",
+                       irr::core::dimension2du(200, 24));
+        data->addEntry("level", env->addEditBox(L"2", irr::core::rect<irr::s32>(0, 0, 1, 1)), L"Level",
+                       irr::core::dimension2du(60, 24));
         data->createButtons(L"Ok", L"Cancel");
         dialog = data;
         expected = L"Player";
@@ -170,8 +173,10 @@ int main(int argc, char** argv)
         std::remove(ppm.c_str());
     }
     const std::wstring caption = captionOf(dialog);
-    const bool translated = caption == expected && (language != L"German" || type == "VostrelDataDialog" || caption != L"");
-    std::printf("%s %s: drawn %d, caption \"%ls\" (expected \"%ls\")\n", type.c_str(), argv[2], drawn, caption.c_str(), expected.c_str());
+    const bool translated =
+        caption == expected && (language != L"German" || type == "VostrelDataDialog" || caption != L"");
+    std::printf("%s %s: drawn %d, caption \"%ls\" (expected \"%ls\")\n", type.c_str(), argv[2], drawn, caption.c_str(),
+                expected.c_str());
 
     // The widgets hold the font manager: they go before it, and it goes before the driver.
     gui::CGuiDeletionQueue::getInstance().flush();

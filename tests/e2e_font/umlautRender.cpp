@@ -73,7 +73,8 @@ namespace
     SReference render(FT_Face face, wchar_t c)
     {
         SReference ref;
-        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT) != 0)
+        if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT) !=
+            0)
             return ref;
         const FT_Bitmap& b = face->glyph->bitmap;
         ref.Left = face->glyph->bitmap_left;
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
     parameters.DriverType = irr::video::EDT_OPENGL;
     parameters.WindowSize = irr::core::dimension2du(Width, Height);
     parameters.Bits = 24;
-    parameters.Vsync = false;  // vsync under Xvfb kills the first frame
+    parameters.Vsync = false; // vsync under Xvfb kills the first frame
     parameters.LoggingLevel = irr::ELL_WARNING;
     irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
     vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
@@ -138,17 +139,17 @@ int main(int argc, char** argv)
     vostrel::font::CFontManager* manager = new vostrel::font::CFontManager(env, nullptr);
     const std::string file = manager->findSystemFontFile("DejaVu Sans|Book");
     check(!file.empty(), "DejaVu Sans is installed");
-    manager->setDefaultSize(26);  // base 24
+    manager->setDefaultSize(26); // base 24
     check(manager->getDefaultSize() == Size, "the base size is 24");
 
-    const std::wstring texts[] = {L"J\u00fcrgen Gr\u00f6\u00dfe wins the game", L"J\u00fcrgen Gr\u00f6\u00dfe gewinnt das Spiel",
-                                  L"Zur\u00fcck zum Men\u00fc"};
+    const std::wstring texts[] = {L"J\u00fcrgen Gr\u00f6\u00dfe wins the game",
+                                  L"J\u00fcrgen Gr\u00f6\u00dfe gewinnt das Spiel", L"Zur\u00fcck zum Men\u00fc"};
     std::vector<irr::core::recti> boxes;
     for (int i = 0; i < 3; ++i)
     {
         boxes.emplace_back(10, 10 + 60 * i, Width - 10, 60 + 60 * i);
-        auto* text = new vostrel::gui::CGuiVostrelStaticText(texts[i].c_str(), false, false, env, env->getRootGUIElement(),
-                                                              -1, boxes.back(), manager);
+        auto* text = new vostrel::gui::CGuiVostrelStaticText(texts[i].c_str(), false, false, env,
+                                                             env->getRootGUIElement(), -1, boxes.back(), manager);
         text->setOverrideColor(irr::video::SColor(255, 255, 255, 255));
         text->setWordWrap(false);
         text->setCustomFont("DejaVu Sans|Book", 100);
@@ -172,7 +173,8 @@ int main(int argc, char** argv)
     XTranslateCoordinates(x11, window, DefaultRootWindow(x11), 0, 0, &ox, &oy, &child);
     std::remove(shotPath.c_str());
     const std::string command = "import -window root -crop " + std::to_string(Width) + "x" + std::to_string(Height) +
-                                "+" + std::to_string(ox) + "+" + std::to_string(oy) + " +repage -depth 8 ppm:'" + shotPath + "'";
+                                "+" + std::to_string(ox) + "+" + std::to_string(oy) + " +repage -depth 8 ppm:'" +
+                                shotPath + "'";
     check(std::system(command.c_str()) == 0, "import ran");
     SImage shot;
     const bool read = readPpm(shotPath, shot);
@@ -224,11 +226,12 @@ int main(int argc, char** argv)
                 {
                     // Compare at the substitute's own placement: the pen is the same.
                     const SReference plain = render(face, other->second);
-                    const double wrong = mismatch(shot, plain, pen + plain.Left, boxes[line].UpperLeftCorner.Y + ascender - plain.Top,
-                                                  x0, y0, x1, y1, ink);
+                    const double wrong =
+                        mismatch(shot, plain, pen + plain.Left, boxes[line].UpperLeftCorner.Y + ascender - plain.Top,
+                                 x0, y0, x1, y1, ink);
                     char what[200];
-                    std::snprintf(what, sizeof what, "line %d: U+%04X matches its glyph (%.2f) and not U+%04X (%.2f)", line,
-                                  static_cast<unsigned>(c), own, static_cast<unsigned>(other->second), wrong);
+                    std::snprintf(what, sizeof what, "line %d: U+%04X matches its glyph (%.2f) and not U+%04X (%.2f)",
+                                  line, static_cast<unsigned>(c), own, static_cast<unsigned>(other->second), wrong);
                     // The dots are about a sixth of an umlaut's ink.
                     check(own < 0.35 && wrong > own + 0.08, what);
                 }
@@ -238,8 +241,9 @@ int main(int argc, char** argv)
             previous = index;
         }
         char what[200];
-        std::snprintf(what, sizeof what, "line %d: the whole line matches FreeType's glyphs (mean mismatch %.3f over %d glyphs)",
-                      line, glyphs ? total / glyphs : 1.0, glyphs);
+        std::snprintf(what, sizeof what,
+                      "line %d: the whole line matches FreeType's glyphs (mean mismatch %.3f over %d glyphs)", line,
+                      glyphs ? total / glyphs : 1.0, glyphs);
         check(glyphs > 10 && total / glyphs < 0.25, what);
     }
     FT_Done_Face(face);

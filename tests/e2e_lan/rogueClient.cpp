@@ -157,23 +157,28 @@ int main(int argc, char** argv)
             break;
         }
         // The host starts the game once a client is connected.
-        if (!waitFor({&rogue}, factory, [&] { return rogue.find(0, [](IMessage* m) { return m->getMessageId() == StartGame; }) >= 0; }, 20))
+        if (!waitFor(
+                {&rogue}, factory,
+                [&] { return rogue.find(0, [](IMessage* m) { return m->getMessageId() == StartGame; }) >= 0; }, 20))
         {
             rc = fail("no start from the host");
             break;
         }
         rogue.send(CRegisterPlayer("rogue-uuid", "Rogue"));
         irr::u8 myId = 0;
-        if (!waitFor({&rogue}, factory, [&] {
-                return rogue.find(0, [&](IMessage* m) {
-                    if (m->getMessageId() != PlayerRegistered)
-                        return false;
-                    auto* r = static_cast<CPlayerRegistered*>(m);
-                    if (r->getUuid() == "rogue-uuid")
-                        myId = r->getPlayerId();
-                    return r->getUuid() == "rogue-uuid";
-                }) >= 0;
-            }, 10))
+        if (!waitFor(
+                {&rogue}, factory,
+                [&] {
+                    return rogue.find(0, [&](IMessage* m) {
+                        if (m->getMessageId() != PlayerRegistered)
+                            return false;
+                        auto* r = static_cast<CPlayerRegistered*>(m);
+                        if (r->getUuid() == "rogue-uuid")
+                            myId = r->getPlayerId();
+                        return r->getUuid() == "rogue-uuid";
+                    }) >= 0;
+                },
+                10))
         {
             rc = fail("not registered");
             break;
@@ -195,8 +200,9 @@ int main(int argc, char** argv)
         rogue.send(CActivePlayer(2));
         rogue.send(CGameFinished(2));
         rogue.send(CPlayerRegistered("rogue-uuid", "Rogue", 1));
-        rogue.send(CCoinDrop(myId, column));  // not its turn: the referee ignores it
-        if (!second.open(argv[1], port) || !waitFor({&rogue, &second}, factory, [&] { return second.connected; }, 10))
+        rogue.send(CCoinDrop(myId, column)); // not its turn: the referee ignores it
+        if (!second.open(argv[1], port) || !waitFor(
+                                               {&rogue, &second}, factory, [&] { return second.connected; }, 10))
         {
             rc = fail("second connection");
             break;
@@ -205,28 +211,36 @@ int main(int argc, char** argv)
         second.send(CCoinDrop(1, 0));
         second.send(CCoinDrop(2, 0));
         second.send(CStartGame());
-        waitFor({&rogue, &second}, factory, [] { return false; }, 1);
+        waitFor(
+            {&rogue, &second}, factory, [] { return false; }, 1);
         std::printf("ATTACKED\n");
         std::fflush(stdout);
 
         // The host moves; then our own move is taken.
         const std::size_t before = rogue.received.size();
-        if (!waitFor({&rogue, &second}, factory, [&] {
-                return rogue.find(before, [](IMessage* m) {
-                    return m->getMessageId() == CoinDropped && static_cast<CCoinDropped*>(m)->getPlayerId() == 1;
-                }) >= 0;
-            }, 40))
+        if (!waitFor(
+                {&rogue, &second}, factory,
+                [&] {
+                    return rogue.find(before, [](IMessage* m) {
+                        return m->getMessageId() == CoinDropped && static_cast<CCoinDropped*>(m)->getPlayerId() == 1;
+                    }) >= 0;
+                },
+                40))
         {
             rc = fail("the host did not move");
             break;
         }
         rogue.send(CCoinDrop(myId, column));
-        if (!waitFor({&rogue, &second}, factory, [&] {
-                return rogue.find(before, [&](IMessage* m) {
-                    return m->getMessageId() == CoinDropped && static_cast<CCoinDropped*>(m)->getPlayerId() == myId &&
-                           static_cast<CCoinDropped*>(m)->getColumn() == column;
-                }) >= 0;
-            }, 10))
+        if (!waitFor(
+                {&rogue, &second}, factory,
+                [&] {
+                    return rogue.find(before, [&](IMessage* m) {
+                        return m->getMessageId() == CoinDropped &&
+                               static_cast<CCoinDropped*>(m)->getPlayerId() == myId &&
+                               static_cast<CCoinDropped*>(m)->getColumn() == column;
+                    }) >= 0;
+                },
+                10))
         {
             rc = fail("our move was not taken");
             break;

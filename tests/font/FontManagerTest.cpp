@@ -112,7 +112,8 @@ namespace
         // Two sizes, two fonts.
         irr::gui::IGUIFont* bigger = manager.getFont("DejaVu Sans|Book", 19);
         EXPECT_NE(bigger, plain);
-        EXPECT_EQ(keys(manager), (std::vector<std::string>{"DejaVu Sans Mono|Book|18", "DejaVu Sans|Book|18", "DejaVu Sans|Book|19"}));
+        EXPECT_EQ(keys(manager),
+                  (std::vector<std::string>{"DejaVu Sans Mono|Book|18", "DejaVu Sans|Book|18", "DejaVu Sans|Book|19"}));
         // The manager keeps the only reference.
         EXPECT_EQ(plain->getReferenceCount(), 1);
     }
@@ -156,14 +157,16 @@ namespace
         ASSERT_EQ(manager.getProgramFonts().size(), 1u);
         EXPECT_EQ(manager.getProgramFonts()[0].File, temp + "/program/Own.ttf");
         ASSERT_EQ(logger.WideLines.size(), 2u);
-        EXPECT_EQ(std::get<0>(logger.WideLines[0]), irr::core::stringw(("Failed to load font \"" + temp + "/broken.ttf\".").c_str()).c_str());
+        EXPECT_EQ(std::get<0>(logger.WideLines[0]),
+                  irr::core::stringw(("Failed to load font \"" + temp + "/broken.ttf\".").c_str()).c_str());
         EXPECT_EQ(std::get<0>(logger.WideLines[1]), L"Information of font \"DejaVu Sans\" (style Book) stored.");
         EXPECT_EQ(std::get<1>(logger.WideLines[1]), irr::ELL_INFORMATION);
 
         // The program font wins over the system font of the same names.
         irr::gui::IGUIFont* font = manager.getFont("DejaVu Sans|Book", 18);
         ASSERT_NE(font, nullptr);
-        EXPECT_STREQ(static_cast<irr::gui::CGUITTFont*>(font)->getFileName().c_str(), (temp + "/program/Own.ttf").c_str());
+        EXPECT_STREQ(static_cast<irr::gui::CGUITTFont*>(font)->getFileName().c_str(),
+                     (temp + "/program/Own.ttf").c_str());
 
         // Families: program fonts first, then system fonts; a style in both lists twice.
         const auto families = manager.getFontFamilies();
@@ -182,7 +185,10 @@ namespace
     {
         CFontManager manager(env, nullptr, "");
         EXPECT_EQ(manager.getDefaultSize(), 18);
-        const struct { irr::s32 in, out; } table[] = {{20, 19}, {1, 0}, {-10, -9}, {18, 17}, {100, 95}};
+        const struct
+        {
+            irr::s32 in, out;
+        } table[] = {{20, 19}, {1, 0}, {-10, -9}, {18, 17}, {100, 95}};
         for (const auto& row : table)
         {
             EXPECT_EQ(manager.setDefaultSize(row.in), row.out) << row.in;

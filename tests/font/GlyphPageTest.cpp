@@ -17,14 +17,19 @@ namespace
     TEST(GlyphPageSize, FollowsThePixelSizeAndTheLimit)
     {
         const irr::core::dimension2du big(65536, 65536);
-        const struct { irr::u32 size; irr::u32 side; } table[] = {
-            {1, 256}, {21, 256}, {22, 512}, {42, 512}, {43, 1024}, {84, 1024}, {85, 2048}, {168, 2048}, {169, 4096}, {512, 4096}};
+        const struct
+        {
+            irr::u32 size;
+            irr::u32 side;
+        } table[] = {{1, 256},   {21, 256},  {22, 512},   {42, 512},   {43, 1024},
+                     {84, 1024}, {85, 2048}, {168, 2048}, {169, 4096}, {512, 4096}};
         for (const auto& row : table)
         {
             EXPECT_EQ(CGUITTFont::pageSizeFor(row.size, big), irr::core::dimension2du(row.side, row.side)) << row.size;
         }
         // A limit smaller in either direction replaces the whole size.
-        EXPECT_EQ(CGUITTFont::pageSizeFor(169, irr::core::dimension2du(2048, 8192)), irr::core::dimension2du(2048, 8192));
+        EXPECT_EQ(CGUITTFont::pageSizeFor(169, irr::core::dimension2du(2048, 8192)),
+                  irr::core::dimension2du(2048, 8192));
         EXPECT_EQ(CGUITTFont::pageSizeFor(18, irr::core::dimension2du(100, 300)), irr::core::dimension2du(100, 300));
     }
 
@@ -74,8 +79,8 @@ namespace
     TEST(GlyphSpans, BoundingBoxAndVerticalFlip)
     {
         irr::core::array<SGlyphPixelSpan> spans;
-        spans.push_back({5, 10, 4, 255});  // x 5..9 at y 10
-        spans.push_back({3, 12, 2, 128});  // x 3..5 at y 12
+        spans.push_back({5, 10, 4, 255}); // x 5..9 at y 10
+        spans.push_back({3, 12, 2, 128}); // x 3..5 at y 12
         irr::core::recti box;
         ASSERT_TRUE(SGUITTGlyph::normalizeSpans(spans, box));
         EXPECT_EQ(box, irr::core::recti(3, 10, 9, 13));
@@ -110,7 +115,7 @@ namespace
         EXPECT_EQ(image->getPixel(2, 2).color, 0x00FFFFFFu) << "the margin is transparent white";
         image->drop();
 
-        unsigned char mono[] = {0xA0, 0x00, 0x40, 0x00};  // row 0: columns 0 and 2; row 1: column 1
+        unsigned char mono[] = {0xA0, 0x00, 0x40, 0x00}; // row 0: columns 0 and 2; row 1: column 1
         bitmap.width = 3;
         bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
         bitmap.buffer = mono;

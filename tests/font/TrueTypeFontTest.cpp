@@ -44,9 +44,11 @@ namespace
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18), nullptr);
         writeFile("broken.ttf", "not a font");
         CRecordingLogger logger;
-        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/broken.ttf").c_str(), 18, true, true, 0.0f, &logger), nullptr);
+        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/broken.ttf").c_str(), 18, true, true, 0.0f, &logger),
+                  nullptr);
         EXPECT_TRUE(logger.has("CGUITTFont", "FT_New_Memory_Face failed."));
-        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18, true, true, 0.0f, &logger), nullptr);
+        EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18, true, true, 0.0f, &logger),
+                  nullptr);
         EXPECT_TRUE(logger.has("CGUITTFont - failed to open the file.", temp + "/missing.ttf"));
         EXPECT_EQ(CGUITTFont::getFaceCacheSize(), cacheBefore);
 
@@ -116,8 +118,12 @@ namespace
     {
         const irr::u32 one = font->getDimension(L"A").Height;
         const irr::u32 line = font->getLineHeight();
-        const struct { const wchar_t* text; irr::u32 lines; } table[] = {
-            {L"AB", 1}, {L"A\r\nB", 2}, {L"A\nB", 2}, {L"A\rB", 2}, {L"A\r\rB", 3}, {L"A\n\r\nB", 3}, {L"A\n", 2}};
+        const struct
+        {
+            const wchar_t* text;
+            irr::u32 lines;
+        } table[] = {{L"AB", 1},     {L"A\r\nB", 2},   {L"A\nB", 2}, {L"A\rB", 2},
+                     {L"A\r\rB", 3}, {L"A\n\r\nB", 3}, {L"A\n", 2}};
         for (const auto& row : table)
             EXPECT_EQ(font->getDimension(row.text).Height, one + (row.lines - 1) * line) << row.lines;
         // The width is that of the widest line.

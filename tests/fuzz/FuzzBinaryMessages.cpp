@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // What the factory accepts, written again, reads back as the same message.
         const std::vector<irr::u8> again = fuzzsupport::binaryRecord(*message);
         fuzzsupport::check(again.size() <= size, "a message grew when written again");
-        fuzzsupport::check(std::memcmp(again.data(), bytes.get(), again.size()) == 0, "written record differs from the read one");
+        fuzzsupport::check(std::memcmp(again.data(), bytes.get(), again.size()) == 0,
+                           "written record differs from the read one");
         serializer::CDeSerializerBin second(again.data(), again.size());
         std::unique_ptr<messages::IMessage> copy(factory.createMessage(&second));
         fuzzsupport::check(copy != nullptr, "a written message does not read back");

@@ -34,7 +34,8 @@ namespace
     std::vector<irr::u8> writeRecord(const messages::IMessage& m)
     {
         static std::vector<irr::u8> buffer(1 << 22);
-        irr::io::IWriteFile* file = fileSystem()->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "record.xml", false);
+        irr::io::IWriteFile* file = fileSystem()->createMemoryWriteFile(
+            buffer.data(), static_cast<irr::s32>(buffer.size()), "record.xml", false);
         irr::io::IXMLWriter* writer = fileSystem()->createXMLWriter(file);
         writer->writeXMLHeader();
         {
@@ -71,7 +72,8 @@ namespace
         std::vector<irr::u8> copy(data, data + size);
         if (copy.empty())
             copy.push_back(0);
-        irr::io::IReadFile* file = fileSystem()->createMemoryReadFile(copy.data(), static_cast<irr::s32>(size), "replay.xml", false);
+        irr::io::IReadFile* file =
+            fileSystem()->createMemoryReadFile(copy.data(), static_cast<irr::s32>(size), "replay.xml", false);
         irr::io::IXMLReader* reader = serializer::createSafeXMLReader(fileSystem(), file);
         if (reader)
         {
@@ -113,9 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         if (again != original)
         {
-            for (irr::u8 b : original) std::fprintf(stderr, "%02X ", b);
+            for (irr::u8 b : original)
+                std::fprintf(stderr, "%02X ", b);
             std::fprintf(stderr, "\n");
-            for (irr::u8 b : again) std::fprintf(stderr, "%02X ", b);
+            for (irr::u8 b : again)
+                std::fprintf(stderr, "%02X ", b);
             std::fprintf(stderr, "\n");
         }
         fuzzsupport::check(again == original, "message changed in an XML round trip");

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
 
     const auto cases = msgtest::goldenCases();
     std::vector<irr::u8> all(1 << 20);
-    irr::io::IWriteFile* allFile = fs->createMemoryWriteFile(all.data(), static_cast<irr::s32>(all.size()), "all.xml", false);
+    irr::io::IWriteFile* allFile =
+        fs->createMemoryWriteFile(all.data(), static_cast<irr::s32>(all.size()), "all.xml", false);
     irr::io::IXMLWriter* allWriter = fs->createXMLWriter(allFile);
     allWriter->writeXMLHeader();
     allWriter->writeElement(L"replay", false);
@@ -54,7 +55,8 @@ int main(int argc, char** argv)
         ok &= writeFile(root + "/bin/" + c.label + ".bin", bytes.data(), bytes.size());
 
         std::vector<irr::u8> buffer(1 << 16);
-        irr::io::IWriteFile* file = fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "seed.xml", false);
+        irr::io::IWriteFile* file =
+            fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "seed.xml", false);
         irr::io::IXMLWriter* writer = fs->createXMLWriter(file);
         writer->writeXMLHeader();
         writer->writeElement(L"replay", false);

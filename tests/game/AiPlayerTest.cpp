@@ -60,7 +60,8 @@ TEST_F(AiPlayerTest, RegistersAndTakesOnlyItsOwnId)
     EXPECT_EQ(ai.getPlayerId(), 0);
     answer(new CPlayerRegistered("ai-1", "Bot", 2));
     EXPECT_EQ(ai.getPlayerId(), 2);
-    EXPECT_TRUE(logger.hasLine(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Bot, uuid=ai-1/ai-1)", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Bot, uuid=ai-1/ai-1)",
+                               irr::ELL_INFORMATION));
     // Another player's turn: nothing to do.
     answer(new CActivePlayer(1));
     EXPECT_FALSE(ai.isActive());
@@ -105,7 +106,8 @@ TEST_F(AiPlayerTest, ThinksWhileHoveringAndThenPlaysHoverClickDrop)
     EXPECT_TRUE(take().empty());
     at(12500);
     const std::string c = std::to_string(chosen);
-    EXPECT_EQ(take(), (Lines{"HoverColumn(2," + c + ")", "ClickColumn(2," + c + ")", "CoinDrop(2," + c + ")", "HoverColumn(2,255)"}));
+    EXPECT_EQ(take(), (Lines{"HoverColumn(2," + c + ")", "ClickColumn(2," + c + ")", "CoinDrop(2," + c + ")",
+                             "HoverColumn(2,255)"}));
     EXPECT_FALSE(ai.isActive());
     at(20000);
     EXPECT_TRUE(take().empty());
@@ -117,7 +119,11 @@ TEST_F(AiPlayerTest, ThinkingTimeLiesBetweenOneAndThreeSeconds)
 {
     ai.onStartGame();
     answer(new CPlayerRegistered("ai-1", "Bot", 1));
-    struct Case { int draw; irr::u32 expected; };
+    struct Case
+    {
+        int draw;
+        irr::u32 expected;
+    };
     for (const Case& k : {Case{0, 1000}, Case{2000, 3000}, Case{2001, 1000}, Case{32767, 1000 + 32767 % 2001}})
     {
         timer.now = 5000;
@@ -143,7 +149,9 @@ TEST_F(AiPlayerTest, NeverMovesWithoutATimerOrWhileTimeStands)
         player.onActivePlayer(1);
         for (int frame = 0; frame < 200; ++frame)
             player.step();
-        EXPECT_EQ(std::count_if(referee.down.begin(), referee.down.end(), [](const std::string& m) { return m.rfind("CoinDrop", 0) == 0; }), 0);
+        EXPECT_EQ(std::count_if(referee.down.begin(), referee.down.end(),
+                                [](const std::string& m) { return m.rfind("CoinDrop", 0) == 0; }),
+                  0);
         EXPECT_TRUE(player.isActive());
         player.setLowerCommand(nullptr);
     }
@@ -229,7 +237,12 @@ namespace
 
 TEST(AiPlayerGame, TwoComputerPlayersFinishAGameThroughTheReferee)
 {
-    struct Case { int topLevel; int lowerLevel; unsigned seed; };
+    struct Case
+    {
+        int topLevel;
+        int lowerLevel;
+        unsigned seed;
+    };
     const Case cases[] = {{2, 2, 1}, {1, 2, 2}, {2, 0, 3}, {0, 1, 4}, {0, 0, 5}, {0, 0, 6}};
     for (const Case& k : cases)
     {

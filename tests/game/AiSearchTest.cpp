@@ -67,14 +67,22 @@ namespace
     int windowScore(int mine, int theirs)
     {
         const int empty = 4 - mine - theirs;
-        if (mine == 4) return 100000;
-        if (theirs == 4) return -100000;
-        if (theirs == 0 && mine == 3 && empty == 1) return 100;
-        if (theirs == 0 && mine == 2 && empty == 2) return 10;
-        if (theirs == 0 && mine == 1 && empty == 3) return 1;
-        if (mine == 0 && theirs == 3 && empty == 1) return -120;
-        if (mine == 0 && theirs == 2 && empty == 2) return -10;
-        if (mine == 0 && theirs == 1 && empty == 3) return -1;
+        if (mine == 4)
+            return 100000;
+        if (theirs == 4)
+            return -100000;
+        if (theirs == 0 && mine == 3 && empty == 1)
+            return 100;
+        if (theirs == 0 && mine == 2 && empty == 2)
+            return 10;
+        if (theirs == 0 && mine == 1 && empty == 3)
+            return 1;
+        if (mine == 0 && theirs == 3 && empty == 1)
+            return -120;
+        if (mine == 0 && theirs == 2 && empty == 2)
+            return -10;
+        if (mine == 0 && theirs == 1 && empty == 3)
+            return -1;
         return 0;
     }
 
@@ -235,7 +243,8 @@ namespace
     // The minimax above with alpha-beta cut-offs, for the larger sets: a value outside the window
     // is only a bound on its side, which never decides a column at the top, where each column is
     // searched with the best value so far as alpha. Checked against minimaxChoice itself.
-    int prunedMinimax(PlainBoard& b, int depth, int alpha, int beta, bool maximising, u8 own, int lastCol, int evaluation)
+    int prunedMinimax(PlainBoard& b, int depth, int alpha, int beta, bool maximising, u8 own, int lastCol,
+                      int evaluation)
     {
         if (lastCol >= 0 && lineThrough(b, lastCol, b.height[lastCol] - 1))
             return b.cell[lastCol][b.height[lastCol] - 1] == own ? depth + Win : -depth - Win;
@@ -272,7 +281,8 @@ namespace
             if (b.height[c] >= 6)
                 continue;
             b.cell[c][b.height[c]++] = own;
-            const int v = prunedMinimax(b, depth - 1, bestCol < 0 ? -10000000 : best, 10000000, false, own, c, evaluate(b, own));
+            const int v =
+                prunedMinimax(b, depth - 1, bestCol < 0 ? -10000000 : best, 10000000, false, own, c, evaluate(b, own));
             b.cell[c][--b.height[c]] = 0;
             if (bestCol < 0 || v > best)
                 best = v, bestCol = c;
@@ -380,7 +390,8 @@ namespace
                 std::string moves;
                 for (int c : g.moves)
                     moves += char('0' + c);
-                ADD_FAILURE() << "level " << level << " position \"" << moves << "\": chose " << chosen << ", minimax " << expected;
+                ADD_FAILURE() << "level " << level << " position \"" << moves << "\": chose " << chosen << ", minimax "
+                              << expected;
             }
         }
         EXPECT_EQ(mismatches, 0) << "level " << level;
@@ -431,7 +442,8 @@ TEST_F(AiSearchTest, PrunedReferenceAgreesWithMinimax)
     {
         const Game g = randomGame(rng, 0, 36);
         const int depth = 3 + i % 3;
-        EXPECT_EQ(prunedChoice(g.board, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth)) << movesOf(g) << " depth " << depth;
+        EXPECT_EQ(prunedChoice(g.board, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth))
+            << movesOf(g) << " depth " << depth;
     }
 }
 
@@ -494,7 +506,12 @@ TEST_F(AiSearchTest, WholeGamesOfComputerPlayersFollowTheReference)
 {
     // Two players that keep their boards (and their search tables) from move to move play whole
     // games from a few random openings; every move must be the reference's.
-    struct Case { int first; int second; unsigned seed; };
+    struct Case
+    {
+        int first;
+        int second;
+        unsigned seed;
+    };
     const Case cases[] = {{2, 2, 1}, {2, 2, 2}, {2, 2, 3}, {2, 2, 4}, {1, 2, 5}, {2, 1, 6}, {1, 1, 7}, {2, 2, 8}};
     const int games = SlowBuild ? 2 : int(sizeof(cases) / sizeof(cases[0]));
     for (int k = 0; k < games; ++k)
@@ -565,7 +582,8 @@ TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
         std::memcpy(cellsBefore, cells, 42);
         std::memcpy(heightsBefore, heights, 7);
         const int depth = 1 + i % 4;
-        EXPECT_EQ(CPlainSearch::searchColumn(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
+        EXPECT_EQ(CPlainSearch::searchColumn(cells, heights, g.toMove(), depth),
+                  minimaxChoice(g.board, g.toMove(), depth));
         EXPECT_EQ(search.searchColumn(cells, heights, g.toMove(), depth), minimaxChoice(g.board, g.toMove(), depth));
         EXPECT_EQ(0, std::memcmp(cells, cellsBefore, 42));
         EXPECT_EQ(0, std::memcmp(heights, heightsBefore, 7));
@@ -596,16 +614,27 @@ TEST_F(AiSearchTest, EvaluationMatchesTheWindowRules)
         }
     }
     // The score table itself, including the stronger weight of the opponent's three.
-    struct W { u8 a, b, c, d; int score; };
-    const W windows[] = {{1, 1, 1, 1, 100000}, {2, 2, 2, 2, -100000}, {1, 1, 1, 0, 100}, {0, 1, 0, 1, 10}, {0, 0, 0, 1, 1},
-                         {2, 0, 2, 2, -120}, {2, 2, 0, 0, -10}, {0, 2, 0, 0, -1}, {1, 2, 0, 0, 0}, {0, 0, 0, 0, 0}, {1, 1, 1, 2, 0}};
+    struct W
+    {
+        u8 a, b, c, d;
+        int score;
+    };
+    const W windows[] = {{1, 1, 1, 1, 100000}, {2, 2, 2, 2, -100000}, {1, 1, 1, 0, 100}, {0, 1, 0, 1, 10},
+                         {0, 0, 0, 1, 1},      {2, 0, 2, 2, -120},    {2, 2, 0, 0, -10}, {0, 2, 0, 0, -1},
+                         {1, 2, 0, 0, 0},      {0, 0, 0, 0, 0},       {1, 1, 1, 2, 0}};
     for (const W& w : windows)
-        EXPECT_EQ(CCommandAIInput::scoreWindow(w.a, w.b, w.c, w.d, 1, 2), w.score) << int(w.a) << int(w.b) << int(w.c) << int(w.d);
+        EXPECT_EQ(CCommandAIInput::scoreWindow(w.a, w.b, w.c, w.d, 1, 2), w.score)
+            << int(w.a) << int(w.b) << int(w.c) << int(w.d);
 }
 
 TEST_F(AiSearchTest, SearchLevelsWinBlockAndOpenInTheCentre)
 {
-    struct Case { const char* moves; int expected; const char* why; };
+    struct Case
+    {
+        const char* moves;
+        int expected;
+        const char* why;
+    };
     const Case cases[] = {
         {"", 3, "empty board"},
         // Player 1 has 0, 1, 2 in row 0 (wins at 3); player 2 has three in column 6 (wins at 6).
@@ -650,7 +679,14 @@ TEST_F(AiSearchTest, RandomMixFollowsTheDrawnNumbers)
 {
     // "162636": player 1 to move has 1, 2, 3 in row 0 (wins at 0 and 4); player 2 has three in
     // column 6 (a threat at 6). "16263": player 2 to move faces the wins at 0 and 4, has none itself.
-    struct Case { const char* moves; std::vector<int> draws; int expected; int drawsUsed; const char* why; };
+    struct Case
+    {
+        const char* moves;
+        std::vector<int> draws;
+        int expected;
+        int drawsUsed;
+        const char* why;
+    };
     const Case cases[] = {
         // r(100) = 44 < 45: a random column, r(7) = 9 % 7 = 2 of the seven free columns.
         {"", {44, 9}, 2, 2, "random move"},

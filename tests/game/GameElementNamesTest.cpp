@@ -34,12 +34,13 @@ TEST(GameElementNames, EveryLookedUpNameIsInTheDataFiles)
     ASSERT_FALSE(scene.empty());
 
     const char* const guiNames[] = {
-        names::TabBackground, names::LogoImage, names::TabMenuButtons, names::ButtonStartGame,
-        names::ButtonStartNetwork, names::ButtonJoinNetwork, names::ButtonReplay, names::ButtonQuit,
-        names::ComboLanguage, names::TabPlayer1, names::TabPlayer2, names::EditPlayerName, names::CheckAiPlayer,
-        names::ComboAiLevel, names::TabResult, names::LabelResult, names::ButtonResultMenu, names::FindServerTab,
-        names::ServerList, names::ButtonConnect, names::ButtonCancel, names::ServerWaiting, names::DropPlayer1,
-        names::DropPlayer2, names::DropName, names::LogDisplay, names::ButtonLeave};
+        names::TabBackground,      names::LogoImage,         names::TabMenuButtons, names::ButtonStartGame,
+        names::ButtonStartNetwork, names::ButtonJoinNetwork, names::ButtonReplay,   names::ButtonQuit,
+        names::ComboLanguage,      names::TabPlayer1,        names::TabPlayer2,     names::EditPlayerName,
+        names::CheckAiPlayer,      names::ComboAiLevel,      names::TabResult,      names::LabelResult,
+        names::ButtonResultMenu,   names::FindServerTab,     names::ServerList,     names::ButtonConnect,
+        names::ButtonCancel,       names::ServerWaiting,     names::DropPlayer1,    names::DropPlayer2,
+        names::DropName,           names::LogDisplay,        names::ButtonLeave};
     for (const char* name : guiNames)
         EXPECT_TRUE(hasNamed(gui, name)) << name << " is not in the GUI file";
 

@@ -61,9 +61,12 @@ TEST_F(RefereeTest, RegistersTwoPlayersInArrivalOrderAndRefusesOthers)
     probe.request(new CRegisterPlayer("uuid-a", "Adam"));
     probe.request(new CRegisterPlayer("uuid-c", "Carl"));
     EXPECT_EQ(take(), (Lines{"PlayerRegistered(uuid-b,Zoe,1)", "PlayerRegistered(uuid-a,Adam,2)"}));
-    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Register player \"Zoe\" with UUID \"uuid-b\".", irr::ELL_INFORMATION));
-    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Zoe again\" with UUID \"uuid-b\" cannot be registered.", irr::ELL_ERROR));
-    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Carl\" with UUID \"uuid-c\" cannot be registered.", irr::ELL_ERROR));
+    EXPECT_TRUE(
+        logger.hasLine(L"CCommandGameLogic: Register player \"Zoe\" with UUID \"uuid-b\".", irr::ELL_INFORMATION));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Zoe again\" with UUID \"uuid-b\" cannot be registered.",
+                               irr::ELL_ERROR));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player \"Carl\" with UUID \"uuid-c\" cannot be registered.",
+                               irr::ELL_ERROR));
     EXPECT_EQ(referee.getPlayers().size(), 2u);
     EXPECT_EQ(referee.getPlayers().at("uuid-b"), 1);
 
@@ -108,8 +111,10 @@ TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
     EXPECT_EQ(play("222222"), (Lines{"CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
                                      "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)",
                                      "CoinDropped(1,2)", "ActivePlayer(2)", "CoinDropped(2,2)", "ActivePlayer(1)"}));
-    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 1 (1) dropped coin in column 2 Row 0", irr::ELL_INFORMATION));
-    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player 2 (2) dropped coin in column 2 Row 5", irr::ELL_INFORMATION));
+    EXPECT_TRUE(
+        logger.hasLine(L"CCommandGameLogic: Player 1 (1) dropped coin in column 2 Row 0", irr::ELL_INFORMATION));
+    EXPECT_TRUE(
+        logger.hasLine(L"CCommandGameLogic: Player 2 (2) dropped coin in column 2 Row 5", irr::ELL_INFORMATION));
     const size_t linesAfterFill = logger.lines.size();
     drop(1, 2);
     EXPECT_TRUE(take().empty());
@@ -121,13 +126,18 @@ TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
 
 TEST_F(RefereeTest, ReportsTheLineAndTheWinnerForEveryDirection)
 {
-    struct Case { const char* moves; const char* streak; int winner; };
+    struct Case
+    {
+        const char* moves;
+        const char* streak;
+        int winner;
+    };
     const Case cases[] = {
-        {"0101010", "WinStreak(0,0)(0,1)(0,2)(0,3)", 1},                // straight up
-        {"03344556", "WinStreak(3,0)(4,0)(5,0)(6,0)", 2},               // to the right, second player
-        {"01123223633", "WinStreak(0,0)(1,1)(2,2)(3,3)", 1},            // up and right
-        {"65543443033", "WinStreak(6,0)(5,1)(4,2)(3,3)", 1},            // up and left, from its lowest cell
-        {"632216110000", "WinStreak(3,0)(2,1)(1,2)(0,3)", 2},            // up and left, second player
+        {"0101010", "WinStreak(0,0)(0,1)(0,2)(0,3)", 1}, // straight up
+        {"03344556", "WinStreak(3,0)(4,0)(5,0)(6,0)", 2}, // to the right, second player
+        {"01123223633", "WinStreak(0,0)(1,1)(2,2)(3,3)", 1}, // up and right
+        {"65543443033", "WinStreak(6,0)(5,1)(4,2)(3,3)", 1}, // up and left, from its lowest cell
+        {"632216110000", "WinStreak(3,0)(2,1)(1,2)(0,3)", 2}, // up and left, second player
     };
     for (const Case& k : cases)
     {
@@ -141,8 +151,8 @@ TEST_F(RefereeTest, ReportsTheLineAndTheWinnerForEveryDirection)
             above.request(new CCoinDrop(game.getBoard().activePlayer, irr::s8(moves[i] - '0')));
         ASSERT_GE(above.up.size(), 3u) << k.moves;
         const Lines last(above.up.end() - 3, above.up.end());
-        EXPECT_EQ(last, (Lines{"CoinDropped(" + std::to_string(k.winner) + "," + std::string(1, moves.back()) + ")", k.streak,
-                               "GameFinished(" + std::to_string(k.winner) + ")"}))
+        EXPECT_EQ(last, (Lines{"CoinDropped(" + std::to_string(k.winner) + "," + std::string(1, moves.back()) + ")",
+                               k.streak, "GameFinished(" + std::to_string(k.winner) + ")"}))
             << k.moves;
         EXPECT_EQ(std::count(above.up.begin(), above.up.end(), "ActivePlayer(" + std::to_string(3 - k.winner) + ")") +
                       std::count(above.up.begin(), above.up.end(), "ActivePlayer(" + std::to_string(k.winner) + ")"),
@@ -161,7 +171,9 @@ TEST_F(RefereeTest, FullBoardWithoutLineIsADrawAndNothingIsAcceptedAfterwards)
     ASSERT_EQ(answers.size(), 42u * 2);
     EXPECT_EQ(answers[answers.size() - 2], "CoinDropped(2,5)");
     EXPECT_EQ(answers.back(), "GameFinished(0)");
-    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const std::string& a) { return a.rfind("WinStreak", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(answers.begin(), answers.end(),
+                            [](const std::string& a) { return a.rfind("WinStreak", 0) == 0; }),
+              0);
     EXPECT_EQ(referee.getBoard().activePlayer, 0);
 
     // After the end: the last mover, the other player and "player 0" are all ignored.
@@ -227,14 +239,19 @@ TEST_F(RefereeTest, EveryLineOfFourIsReportedFromItsFirstCellOutwards)
 
 TEST_F(RefereeTest, OfSeveralLinesTheFirstInScanOrderWins)
 {
-    struct Case { std::vector<std::pair<int, int>> coins; std::string streak; };
+    struct Case
+    {
+        std::vector<std::pair<int, int>> coins;
+        std::string streak;
+    };
     const Case cases[] = {
         // A line of five reports the four cells nearest its start.
         {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, "WinStreak(0,0)(1,0)(2,0)(3,0)"},
         // A vertical line from (2,0) and a horizontal one from (2,3): the bottom start comes first.
         {{{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}, "WinStreak(2,0)(2,1)(2,2)(2,3)"},
         // From one start cell, up comes before right before the diagonals.
-        {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 2}, {3, 3}}, "WinStreak(0,0)(0,1)(0,2)(0,3)"},
+        {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 2}, {3, 3}},
+         "WinStreak(0,0)(0,1)(0,2)(0,3)"},
         {{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 2}, {3, 3}}, "WinStreak(0,0)(1,0)(2,0)(3,0)"},
         {{{3, 0}, {4, 1}, {5, 2}, {6, 3}, {2, 1}, {1, 2}, {0, 3}}, "WinStreak(3,0)(4,1)(5,2)(6,3)"},
     };
@@ -302,7 +319,9 @@ TEST_F(RefereeTest, RandomRequestsKeepTheRulesOfTheGame)
             {
                 above.request(new CHoverColumn(irr::u8(player), irr::u8(column)));
                 const bool passes = !over && player == active;
-                EXPECT_EQ(above.up, passes ? Lines{"ColumnHovered(" + std::to_string(player) + "," + std::to_string(irr::u8(column)) + ")"} : Lines{});
+                EXPECT_EQ(above.up, passes ? Lines{"ColumnHovered(" + std::to_string(player) + "," +
+                                                   std::to_string(irr::u8(column)) + ")"}
+                                           : Lines{});
                 continue;
             }
             above.request(new CCoinDrop(irr::u8(player), irr::s8(column)));
@@ -363,21 +382,26 @@ TEST_F(RefereeTest, RegisteredNamesKeepTheLengthLimit)
 {
     std::string longName;
     for (int i = 0; i < 40; ++i)
-        longName += "\xC3\xA9";  // U+00E9
+        longName += "\xC3\xA9"; // U+00E9
     probe.request(new CRegisterPlayer("uuid-a", longName));
     probe.request(new CRegisterPlayer("uuid-b", "Zoe R&D <x>"));
     const Lines answers = take();
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0], "PlayerRegistered(uuid-a," + longName.substr(0, 64) + ",1)");
     EXPECT_EQ(answers[1], "PlayerRegistered(uuid-b,Zoe R&D <x>,2)");
-    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Register player \"" + std::wstring(32, L'\u00E9') + L"\" with UUID \"uuid-a\".",
+    EXPECT_TRUE(logger.contains(L"CCommandGameLogic: Register player \"" + std::wstring(32, L'\u00E9') +
+                                    L"\" with UUID \"uuid-a\".",
                                 irr::ELL_INFORMATION));
 }
 
 TEST(PlayerName, LimitAndConversions)
 {
     using namespace vostrel::command;
-    struct Case { std::string in; std::string out; };
+    struct Case
+    {
+        std::string in;
+        std::string out;
+    };
     const std::vector<Case> cases = {
         {"Ann", "Ann"},
         {std::string(40, 'x'), std::string(32, 'x')},
@@ -388,6 +412,7 @@ TEST(PlayerName, LimitAndConversions)
     for (const Case& c : cases)
         EXPECT_EQ(limitPlayerName(c.in), c.out) << c.in;
     EXPECT_EQ(playerNameToWide("J\xC3\xBCrgen \xE4\xB8\xAD"), L"J\u00FCrgen \u4E2D");
-    EXPECT_EQ(playerNameToUtf8(L"Gr\u00F6\u00DFe"), "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_EQ(playerNameToUtf8(L"Gr\u00F6\u00DFe"), "Gr\xC3\xB6\xC3\x9F"
+                                                    "e");
     EXPECT_EQ(playerNameToUtf8(std::wstring(33, L'\u4E2D')).size(), 32u * 3u);
 }

@@ -28,22 +28,43 @@ namespace
     struct LogicRecorder : IGameLogic
     {
         Lines calls;
-        void onRegisterPlayer(const std::string& u, const std::string& n) override { calls.push_back("onRegisterPlayer(" + u + "," + n + ")"); }
+        void onRegisterPlayer(const std::string& u, const std::string& n) override
+        {
+            calls.push_back("onRegisterPlayer(" + u + "," + n + ")");
+        }
         void onPlayerReady(u8 p) override { calls.push_back("onPlayerReady(" + std::to_string(p) + ")"); }
-        void onCoinDrop(u8 p, s8 c) override { calls.push_back("onCoinDrop(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
+        void onCoinDrop(u8 p, s8 c) override
+        {
+            calls.push_back("onCoinDrop(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
         void onStartGame() override { calls.push_back("onStartGame()"); }
-        void onHoverColumn(u8 p, u8 c) override { calls.push_back("onHoverColumn(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
-        void onClickColumn(u8 p, u8 c) override { calls.push_back("onClickColumn(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
+        void onHoverColumn(u8 p, u8 c) override
+        {
+            calls.push_back("onHoverColumn(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
+        void onClickColumn(u8 p, u8 c) override
+        {
+            calls.push_back("onClickColumn(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
     };
 
     struct SceneRecorder : IGameScene
     {
         Lines calls;
         void onActivePlayer(s8 p) override { calls.push_back("onActivePlayer(" + std::to_string(p) + ")"); }
-        void onCoinDropped(s8 p, u8 c) override { calls.push_back("onCoinDropped(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
+        void onCoinDropped(s8 p, u8 c) override
+        {
+            calls.push_back("onCoinDropped(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
         void onGameFinished(s8 r) override { calls.push_back("onGameFinished(" + std::to_string(r) + ")"); }
-        void onColumnHovered(u8 p, u8 c) override { calls.push_back("onColumnHovered(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
-        void onColumnClicked(u8 p, u8 c) override { calls.push_back("onColumnClicked(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
+        void onColumnHovered(u8 p, u8 c) override
+        {
+            calls.push_back("onColumnHovered(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
+        void onColumnClicked(u8 p, u8 c) override
+        {
+            calls.push_back("onColumnClicked(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
         void onPlayerRegistered(const std::string& u, const std::string& n, u8 id) override
         {
             calls.push_back("onPlayerRegistered(" + u + "," + n + "," + std::to_string(id) + ")");
@@ -75,7 +96,10 @@ namespace
             calls.push_back("onPlayerRegistered(" + u + "," + n + "," + std::to_string(id) + ")");
         }
         void onActivePlayer(s8 p) override { calls.push_back("onActivePlayer(" + std::to_string(p) + ")"); }
-        void onCoinDropped(s8 p, u8 c) override { calls.push_back("onCoinDropped(" + std::to_string(p) + "," + std::to_string(c) + ")"); }
+        void onCoinDropped(s8 p, u8 c) override
+        {
+            calls.push_back("onCoinDropped(" + std::to_string(p) + "," + std::to_string(c) + ")");
+        }
     };
 
     struct StartRecorder : IStartGame
@@ -146,17 +170,20 @@ namespace
 TEST(GameRoles, EachRoleHearsItsMessagesInItsDirectionOnly)
 {
     LogicRecorder logic;
-    EXPECT_EQ(dispatchAll(logic), (Lines{"down 0: onRegisterPlayer(u0,n0)", "down 2: onPlayerReady(1)", "down 4: onCoinDrop(1,-1)",
-                                         "down 7: onStartGame()", "down 8: onHoverColumn(1,255)", "down 10: onClickColumn(1,9)"}));
+    EXPECT_EQ(dispatchAll(logic),
+              (Lines{"down 0: onRegisterPlayer(u0,n0)", "down 2: onPlayerReady(1)", "down 4: onCoinDrop(1,-1)",
+                     "down 7: onStartGame()", "down 8: onHoverColumn(1,255)", "down 10: onClickColumn(1,9)"}));
     SceneRecorder scene;
-    EXPECT_EQ(dispatchAll(scene), (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)", "up 5: onCoinDropped(2,200)",
-                                         "up 6: onGameFinished(0)", "up 9: onColumnHovered(2,255)", "up 11: onColumnClicked(2,9)",
-                                         "up 12: onWinStreak(3,0 2,1 1,2 0,3)"}));
+    EXPECT_EQ(dispatchAll(scene),
+              (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)", "up 5: onCoinDropped(2,200)",
+                     "up 6: onGameFinished(0)", "up 9: onColumnHovered(2,255)", "up 11: onColumnClicked(2,9)",
+                     "up 12: onWinStreak(3,0 2,1 1,2 0,3)"}));
     UserRecorder user;
-    EXPECT_EQ(dispatchAll(user), (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)", "down 7: onStartGame()"}));
+    EXPECT_EQ(dispatchAll(user),
+              (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)", "down 7: onStartGame()"}));
     AiRecorder ai;
-    EXPECT_EQ(dispatchAll(ai), (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)", "up 5: onCoinDropped(2,200)",
-                                      "down 7: onStartGame()"}));
+    EXPECT_EQ(dispatchAll(ai), (Lines{"up 1: onPlayerRegistered(u1,n1,2)", "up 3: onActivePlayer(2)",
+                                      "up 5: onCoinDropped(2,200)", "down 7: onStartGame()"}));
     StartRecorder start;
     EXPECT_TRUE(dispatchAll(start).empty());
 }
@@ -175,7 +202,8 @@ TEST(GameRoles, SendOperationsEmitTheirMessagesInTheirDirection)
         input.setLowerCommand(nullptr);
         return below.down;
     };
-    const Lines expected{"RegisterPlayer(uuid,Name)", "PlayerReady(2)", "CoinDrop(1,6)", "CoinDrop(1,-1)", "HoverColumn(2,255)", "ClickColumn(1,4)"};
+    const Lines expected{"RegisterPlayer(uuid,Name)", "PlayerReady(2)",  "CoinDrop(1,6)", "CoinDrop(1,-1)",
+                         "HoverColumn(2,255)",        "ClickColumn(1,4)"};
     UserRecorder user;
     EXPECT_EQ(requests(user), expected);
     AiRecorder ai;
@@ -192,8 +220,9 @@ TEST(GameRoles, SendOperationsEmitTheirMessagesInTheirDirection)
     logic.sendWinStreak({3, 0}, {4, 1}, {5, 2}, {6, 3});
     logic.sendGameFinished(0);
     logic.setUpperCommand(nullptr);
-    EXPECT_EQ(above.up, (Lines{"PlayerRegistered(uuid,Name,2)", "ActivePlayer(1)", "CoinDropped(2,6)", "ColumnHovered(1,255)",
-                               "ColumnClicked(2,3)", "WinStreak(3,0)(4,1)(5,2)(6,3)", "GameFinished(0)"}));
+    EXPECT_EQ(above.up,
+              (Lines{"PlayerRegistered(uuid,Name,2)", "ActivePlayer(1)", "CoinDropped(2,6)", "ColumnHovered(1,255)",
+                     "ColumnClicked(2,3)", "WinStreak(3,0)(4,1)(5,2)(6,3)", "GameFinished(0)"}));
 
     StartRecorder start;
     Probe below;

@@ -27,7 +27,8 @@ namespace
             return tab;
         }
         // Gives the anchor tab a design as a GUI file would.
-        void design(CGuiVostrelAnchorTab* tab, const rect<irr::s32>& r, dimension2du windowSize, const char* h, const char* v)
+        void design(CGuiVostrelAnchorTab* tab, const rect<irr::s32>& r, dimension2du windowSize, const char* h,
+                    const char* v)
         {
             irr::io::IAttributes* a = makeAttributes();
             tab->serializeAttributes(a);
@@ -105,7 +106,9 @@ namespace
         struct SFlat : irr::gui::IGUIElement
         {
             explicit SFlat(irr::gui::IGUIEnvironment* env)
-                : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<irr::s32>(0, 0, 800, 600)) {}
+                : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1,
+                                        rect<irr::s32>(0, 0, 800, 600))
+            {}
             void flatten() { RelativeRect = rect<irr::s32>(0, 0, 800, 0); }
         };
         SFlat* flat = new SFlat(Env);

@@ -36,20 +36,21 @@ namespace
         };
         const rect<irr::s32> area(0, 0, 200, 20);
         const SCase cases[] = {
-            {50, 3, EPD_RIGHT, true, {0, 0, 100, 20}},   // inset 3 * 16 / 100 = 0
-            {50, 10, EPD_RIGHT, true, {1, 1, 100, 19}},  // inset 1, 99 of 198
+            {50, 3, EPD_RIGHT, true, {0, 0, 100, 20}}, // inset 3 * 16 / 100 = 0
+            {50, 10, EPD_RIGHT, true, {1, 1, 100, 19}}, // inset 1, 99 of 198
             {50, 10, EPD_LEFT, true, {100, 1, 199, 19}},
             {50, 10, EPD_DOWN, true, {1, 1, 199, 10}},
             {50, 10, EPD_UP, true, {1, 10, 199, 19}},
             {25, 0, EPD_RIGHT, true, {0, 0, 50, 20}},
-            {150, 0, EPD_RIGHT, true, {0, 0, 300, 20}},  // a file's 150 goes past the edge
-            {50, 0, 9, true, {0, 0, 200, 20}},           // an unknown direction leaves it whole
+            {150, 0, EPD_RIGHT, true, {0, 0, 300, 20}}, // a file's 150 goes past the edge
+            {50, 0, 9, true, {0, 0, 200, 20}}, // an unknown direction leaves it whole
             {0, 3, EPD_RIGHT, false, {}},
         };
         for (const SCase& c : cases)
         {
             rect<irr::s32> bar;
-            EXPECT_EQ(CGuiVostrelProgressBar::computeBar(area, c.Pos, c.Border, 16, c.Direction, bar), c.Drawn) << "case " << (&c - cases);
+            EXPECT_EQ(CGuiVostrelProgressBar::computeBar(area, c.Pos, c.Border, 16, c.Direction, bar), c.Drawn)
+                << "case " << (&c - cases);
             if (c.Drawn)
             {
                 EXPECT_EQ(bar, c.Bar) << "case " << (&c - cases);
@@ -106,7 +107,7 @@ namespace
         EXPECT_STREQ(ring->getTypeName(), "VostrelCircleBar");
         EXPECT_EQ(ring->getMaterial().MaterialType, irr::video::EMT_TRANSPARENT_VERTEX_ALPHA);
         const auto& v = ring->getVertices();
-        ASSERT_EQ(v.size(), 56u);  // 28 pairs: 0, 10, ..., 260 and 270 degrees
+        ASSERT_EQ(v.size(), 56u); // 28 pairs: 0, 10, ..., 260 and 270 degrees
         EXPECT_EQ(ring->getIndices().size(), 54u * 3);
         // ri 35, ro 45 about (50, 50); 0 degrees left, 90 at the top, 270 at the bottom.
         auto at = [&](std::size_t i, float x, float y) {
@@ -130,7 +131,7 @@ namespace
         auto* ring = make<CGuiVostrelCircleBar>(rect<irr::s32>(0, 0, 100, 100));
         ring->setValueMax(150);
         EXPECT_FLOAT_EQ(ring->getValueMax(), 100);
-        EXPECT_EQ(ring->getVertices().size(), 74u);  // 0..350 and 360
+        EXPECT_EQ(ring->getVertices().size(), 74u); // 0..350 and 360
         ring->setMaxAngle(400);
         EXPECT_FLOAT_EQ(ring->getMaxAngle(), 360);
         ring->setStepSize(0);
@@ -159,10 +160,8 @@ namespace
             std::size_t MaxVertices;
         };
         const SCase cases[] = {
-            {1e9f, 10, 360, 10, 2 * 38},
-            {360, 0, 360, 10, 2 * 29},
-            {360, -3, 360, 10, 2 * 29},
-            {360, 1e-6f, 360, 1e-6f, 2 * (CGuiVostrelCircleBar::MaxSegments + 1)},
+            {1e9f, 10, 360, 10, 2 * 38}, {360, 0, 360, 10, 2 * 29},
+            {360, -3, 360, 10, 2 * 29},  {360, 1e-6f, 360, 1e-6f, 2 * (CGuiVostrelCircleBar::MaxSegments + 1)},
             {-20, 10, 0, 10, 2},
         };
         for (const SCase& c : cases)

@@ -81,7 +81,7 @@ namespace
                 {"list box", list, list, [list] { return list->getOverrideFont(); }},
             };
             for (auto& widget : all)
-                widget.element->drop();  // the root holds them
+                widget.element->drop(); // the root holds them
             return all;
         }
     };
@@ -89,7 +89,11 @@ namespace
     TEST_F(CustomFontWidgetsTest, TypesNamesAndDefaults)
     {
         const std::vector<SWidget> all = makeAll(manager);
-        const struct { irr::s32 type; const char* name; } expected[] = {
+        const struct
+        {
+            irr::s32 type;
+            const char* name;
+        } expected[] = {
             {32, "VostrelStaticText"}, {33, "VostrelButton"}, {34, "VostrelEditBox"}, {35, "VostrelListBox"}};
         for (size_t i = 0; i < all.size(); ++i)
         {
@@ -110,7 +114,7 @@ namespace
         {
             SCOPED_TRACE(widget.name);
             manager->requests.clear();
-            manager->IFontManager::setDefaultSize(19);  // base 18
+            manager->IFontManager::setDefaultSize(19); // base 18
             widget.mixin->setCustomFont("Big|Book", 90);
             EXPECT_EQ(widget.overrideFont(), big);
             EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 16));
@@ -121,7 +125,7 @@ namespace
 
             // A position update applies the font again at the manager's new base size.
             widget.mixin->setCustomFont("Big|Book", 100);
-            manager->IFontManager::setDefaultSize(40);  // base 38
+            manager->IFontManager::setDefaultSize(40); // base 38
             widget.element->setRelativePosition(irr::core::recti(0, 0, 300, 120));
             EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 38));
 
@@ -210,9 +214,9 @@ namespace
     struct CRecordingParent : irr::gui::IGUIElement
     {
         CRecordingParent(irr::gui::IGUIEnvironment* env)
-            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, irr::core::recti(0, 0, 400, 400))
-        {
-        }
+            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1,
+                                    irr::core::recti(0, 0, 400, 400))
+        {}
         bool OnEvent(const irr::SEvent&) override
         {
             ++seen;
@@ -243,14 +247,20 @@ namespace
         edit->setText(L"");
 
         edit->setValidChars(L"0123456789");
-        const struct { irr::EKEY_CODE code; wchar_t c; bool control; bool passes; } table[] = {
-            {irr::KEY_KEY_7, L'7', false, true},   {irr::KEY_KEY_A, L'a', false, false},
-            {irr::KEY_HOME, 0, false, false},      {irr::KEY_KEY_V, 0x16, true, false},
-            {irr::KEY_LEFT, 0, false, true},       {irr::KEY_RIGHT, 0, false, true},
-            {irr::KEY_UP, 0, false, true},         {irr::KEY_DOWN, 0, false, true},
-            {irr::KEY_DELETE, 0, false, true},     {irr::KEY_RETURN, L'\r', false, true},
-            {irr::KEY_ESCAPE, 0x1B, false, true},  {irr::KEY_TAB, L'\t', false, true},
-            {irr::KEY_BACK, 0x08, false, true},    {irr::KEY_NUMPAD3, L'3', false, true},
+        const struct
+        {
+            irr::EKEY_CODE code;
+            wchar_t c;
+            bool control;
+            bool passes;
+        } table[] = {
+            {irr::KEY_KEY_7, L'7', false, true},  {irr::KEY_KEY_A, L'a', false, false},
+            {irr::KEY_HOME, 0, false, false},     {irr::KEY_KEY_V, 0x16, true, false},
+            {irr::KEY_LEFT, 0, false, true},      {irr::KEY_RIGHT, 0, false, true},
+            {irr::KEY_UP, 0, false, true},        {irr::KEY_DOWN, 0, false, true},
+            {irr::KEY_DELETE, 0, false, true},    {irr::KEY_RETURN, L'\r', false, true},
+            {irr::KEY_ESCAPE, 0x1B, false, true}, {irr::KEY_TAB, L'\t', false, true},
+            {irr::KEY_BACK, 0x08, false, true},   {irr::KEY_NUMPAD3, L'3', false, true},
         };
         for (const auto& row : table)
         {
@@ -275,7 +285,8 @@ namespace
 
     TEST_F(CustomFontWidgetsTest, ListBoxMeasuresAndDrawsItemsInItsOwnFont)
     {
-        auto* list = new CGuiVostrelListBox(env, env->getRootGUIElement(), -1, irr::core::recti(0, 0, 200, 300), manager);
+        auto* list =
+            new CGuiVostrelListBox(env, env->getRootGUIElement(), -1, irr::core::recti(0, 0, 200, 300), manager);
         list->drop();
         list->addItem(L"First");
         list->addItem(L"Second");

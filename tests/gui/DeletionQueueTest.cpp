@@ -36,7 +36,9 @@ namespace
     {
         SQueueingElement(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, CGuiDeletionQueue* queue,
                          irr::gui::IGUIElement* other)
-            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, parent, -1, rect<irr::s32>(0, 0, 1, 1)), Queue(queue), Other(other) {}
+            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, parent, -1, rect<irr::s32>(0, 0, 1, 1)),
+              Queue(queue), Other(other)
+        {}
         ~SQueueingElement() override { Queue->add(Other); }
         CGuiDeletionQueue* Queue;
         irr::gui::IGUIElement* Other;

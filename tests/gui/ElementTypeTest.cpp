@@ -6,21 +6,35 @@ using namespace vostrel::gui;
 TEST(ECustomGuiElementType, IdsAndTypeNames)
 {
     const std::vector<std::string> expectedOrder = {
-        "VostrelAnchorTab", "VostrelButton", "VostrelCircleBar", "VostrelColorDialog", "VostrelEditBox",
-        "VostrelFileDialog", "VostrelFontDialog", "VostrelGridTab", "VostrelLayoutContainer", "VostrelListBox",
-        "VostrelProgressBar", "VostrelSeleectDialog", "VostrelStaticText", "VostrelWindow", "EventEditor",
-        "LogDisplay", "RibbonMenu"};
+        "VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
+        "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
+        "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
+        "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
+        "VostrelStaticText",  "VostrelWindow",      "EventEditor",
+        "LogDisplay",         "RibbonMenu"};
     EXPECT_EQ(getCustomGuiTypeNames(), expectedOrder);
     EXPECT_EQ(static_cast<int>(ECGTN_COUNT), 17);
 
-    const struct { irr::s32 Id; const char* Name; } table[] = {
-        {ECGET_LOG_DISPLAY, "LogDisplay"}, {ECGET_RIBBON_MENU, "RibbonMenu"}, {ECGET_STATIC_TEXT, "VostrelStaticText"},
-        {ECGET_BUTTON, "VostrelButton"}, {ECGET_EDIT_BOX, "VostrelEditBox"}, {ECGET_LIST_BOX, "VostrelListBox"},
-        {ECGET_WINDOW, "VostrelWindow"}, {ECGET_FILE_DIALOG, "VostrelFileDialog"},
-        {ECGET_COLOR_DIALOG, "VostrelColorDialog"}, {ECGET_LAYOUT_CONTAINER, "VostrelLayoutContainer"},
-        {ECGET_FONT_DIALOG, "VostrelFontDialog"}, {ECGET_SELECT_DIALOG, "VostrelSeleectDialog"},
-        {ECGET_GRID_TAB, "VostrelGridTab"}, {ECGET_PROGRESS_BAR, "VostrelProgressBar"},
-        {ECGET_CIRCLE_BAR, "VostrelCircleBar"}, {ECGET_ANCHOR_TAB, "VostrelAnchorTab"}};
+    const struct
+    {
+        irr::s32 Id;
+        const char* Name;
+    } table[] = {{ECGET_LOG_DISPLAY, "LogDisplay"},
+                 {ECGET_RIBBON_MENU, "RibbonMenu"},
+                 {ECGET_STATIC_TEXT, "VostrelStaticText"},
+                 {ECGET_BUTTON, "VostrelButton"},
+                 {ECGET_EDIT_BOX, "VostrelEditBox"},
+                 {ECGET_LIST_BOX, "VostrelListBox"},
+                 {ECGET_WINDOW, "VostrelWindow"},
+                 {ECGET_FILE_DIALOG, "VostrelFileDialog"},
+                 {ECGET_COLOR_DIALOG, "VostrelColorDialog"},
+                 {ECGET_LAYOUT_CONTAINER, "VostrelLayoutContainer"},
+                 {ECGET_FONT_DIALOG, "VostrelFontDialog"},
+                 {ECGET_SELECT_DIALOG, "VostrelSeleectDialog"},
+                 {ECGET_GRID_TAB, "VostrelGridTab"},
+                 {ECGET_PROGRESS_BAR, "VostrelProgressBar"},
+                 {ECGET_CIRCLE_BAR, "VostrelCircleBar"},
+                 {ECGET_ANCHOR_TAB, "VostrelAnchorTab"}};
     const irr::s32 ids[] = {28, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45};
     ASSERT_EQ(sizeof(table) / sizeof(table[0]), sizeof(ids) / sizeof(ids[0]));
     for (std::size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
@@ -32,7 +46,9 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
         EXPECT_EQ(getCustomGuiElementTypeFromName(table[i].Name), table[i].Id);
         // The same program-wide entry, not a copy.
         EXPECT_EQ(getCustomGuiElementTypeName(table[i].Id),
-                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].Name) - expectedOrder.begin()].c_str());
+                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].Name) -
+                                          expectedOrder.begin()]
+                      .c_str());
     }
     for (irr::s32 unassigned : {0, 25, 26, 27, 29, 31, 46})
         EXPECT_EQ(getCustomGuiElementTypeName(unassigned), nullptr) << unassigned;

@@ -31,7 +31,8 @@ namespace
             e->serializeAttributes(a);
             std::map<std::string, std::string> values;
             for (irr::u32 i = 0; i < a->getAttributeCount(); ++i)
-                values[a->getAttributeName(static_cast<irr::s32>(i))] = a->getAttributeAsString(static_cast<irr::s32>(i)).c_str();
+                values[a->getAttributeName(static_cast<irr::s32>(i))] =
+                    a->getAttributeAsString(static_cast<irr::s32>(i)).c_str();
             return values;
         }
 
@@ -58,15 +59,18 @@ namespace
         {
             EXPECT_EQ(Factory->getCreateableGUIElementType(i), type(creatableIds[i])) << i;
             ASSERT_NE(Factory->getCreateableGUIElementTypeName(i), nullptr) << i;
-            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i])) << i;
-            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(type(creatableIds[i])), getCustomGuiElementTypeName(creatableIds[i]));
+            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i]))
+                << i;
+            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(type(creatableIds[i])),
+                         getCustomGuiElementTypeName(creatableIds[i]));
         }
         EXPECT_EQ(Factory->getCreateableGUIElementType(12), AnyGuiElementType);
         EXPECT_EQ(Factory->getCreateableGUIElementType(-1), AnyGuiElementType);
         EXPECT_EQ(Factory->getCreateableGUIElementTypeName(12), nullptr);
         for (irr::s32 id : {37, 38, 40, 41, 29, 5})
             EXPECT_EQ(Factory->getCreateableGUIElementTypeName(type(id)), nullptr) << id;
-        for (const char* name : {"VostrelSeleectDialog", "VostrelFileDialog", "EventEditor", "ribbonmenu", "VOSTRELWINDOW", "", "button"})
+        for (const char* name :
+             {"VostrelSeleectDialog", "VostrelFileDialog", "EventEditor", "ribbonmenu", "VOSTRELWINDOW", "", "button"})
             EXPECT_EQ(Factory->addGUIElement(name), nullptr) << name;
         EXPECT_EQ(Factory->addGUIElement(static_cast<const char*>(nullptr)), nullptr);
         EXPECT_EQ(Factory->addGUIElement(type(37)), nullptr);
@@ -125,7 +129,8 @@ namespace
             ASSERT_NE(e, nullptr) << id;
             e->setName(getCustomGuiElementTypeName(id));
             // A container fills its parent once it has read its attributes.
-            e->setRelativePosition(id == ECGET_LAYOUT_CONTAINER ? rect<irr::s32>(0, 0, 800, 600) : rect<irr::s32>(10, 20, 210, 120));
+            e->setRelativePosition(id == ECGET_LAYOUT_CONTAINER ? rect<irr::s32>(0, 0, 800, 600)
+                                                                : rect<irr::s32>(10, 20, 210, 120));
             made.push_back(e);
         }
         std::vector<irr::gui::IGUIElement*> before;
@@ -144,7 +149,8 @@ namespace
 
         std::vector<char> buffer(1 << 20);
         irr::io::IFileSystem* fs = Device->getFileSystem();
-        irr::io::IWriteFile* out = fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "gui.xml", false);
+        irr::io::IWriteFile* out =
+            fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "gui.xml", false);
         ASSERT_TRUE(Env->saveGUI(out));
         const long written = out->getPos();
         out->drop();

@@ -85,14 +85,20 @@ namespace
         };
         using P = CGuiVostrelLayoutContainer::SLayoutPortion;
         const SCase cases[] = {
-            {ELD_ROWS, 800, 600, {P(ELF_GRID, 10, 1.0f), P(ELF_FILL, 0, 0.0f), P(ELF_FACTOR, 0, 0.25f)},
+            {ELD_ROWS,
+             800,
+             600,
+             {P(ELF_GRID, 10, 1.0f), P(ELF_FILL, 0, 0.0f), P(ELF_FACTOR, 0, 0.25f)},
              {{0, 0, 800, 60}, {0, 60, 800, 450}, {0, 450, 800, 600}}},
             // Two fills share 101 pixels: 50 each, the last pixel stays empty.
             {ELD_COLUMNS, 101, 50, {P(ELF_FILL, 0, 0.0f), P(ELF_FILL, 0, 0.0f)}, {{0, 0, 50, 50}, {50, 0, 100, 50}}},
             // Fixed portions beyond the extent leave the fill at 0 and overflow the edge (a tab
             // of extent 0 keeps the engine's minimum size of one pixel; the next one starts at
             // the same place all the same).
-            {ELD_COLUMNS, 800, 600, {P(ELF_FACTOR, 0, 0.75f), P(ELF_FILL, 0, 0.0f), P(ELF_GRID, 40, 0.0f)},
+            {ELD_COLUMNS,
+             800,
+             600,
+             {P(ELF_FACTOR, 0, 0.75f), P(ELF_FILL, 0, 0.0f), P(ELF_GRID, 40, 0.0f)},
              {{0, 0, 600, 600}, {600, 0, 601, 600}, {600, 0, 840, 600}}},
             // A "None" portion is 0 long.
             {ELD_ROWS, 800, 600, {P(ELF_NONE, 0, 0.0f), P(ELF_FILL, 0, 0.0f)}, {{0, 0, 800, 1}, {0, 0, 800, 600}}},
@@ -183,13 +189,22 @@ namespace
         };
         const SCase cases[] = {
             // "None" in the middle adds nothing; the list goes on.
-            {{{"Fill1", "Grid"}, {"Fill2", "None"}, {"Fill3", "Fill"}}, {{"Size1", 7}}, true, ELD_COLUMNS, {ELF_GRID, ELF_FILL}, {7, 1.0f}},
+            {{{"Fill1", "Grid"}, {"Fill2", "None"}, {"Fill3", "Fill"}},
+             {{"Size1", 7}},
+             true,
+             ELD_COLUMNS,
+             {ELF_GRID, ELF_FILL},
+             {7, 1.0f}},
             // A missing entry ends the list.
             {{{"Fill1", "Grid"}, {"Fill3", "Fill"}}, {}, true, ELD_COLUMNS, {ELF_GRID}, {10}},
             // A factor without "Percent" takes the whole extent once, not a hundred times.
             {{{"Fill1", "Factor"}}, {}, false, ELD_ROWS, {ELF_FACTOR}, {1.0f}},
-            {{{"Fill1", "Factor"}, {"Fill2", "Bogus"}, {"Fill3", "Grid"}}, {{"Percent1", 0.5f}, {"Size3", 4}}, true, ELD_ROWS,
-             {ELF_FACTOR, ELF_GRID}, {0.5f, 4}},
+            {{{"Fill1", "Factor"}, {"Fill2", "Bogus"}, {"Fill3", "Grid"}},
+             {{"Percent1", 0.5f}, {"Size3", 4}},
+             true,
+             ELD_ROWS,
+             {ELF_FACTOR, ELF_GRID},
+             {0.5f, 4}},
         };
         for (const SCase& c : cases)
         {

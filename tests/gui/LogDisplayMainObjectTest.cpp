@@ -29,7 +29,8 @@ TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
         main.getDataHub()->getLogger()->setLogLevel(irr::ELL_DEBUG);
         CStubFont* font = new CStubFont(20);
         env->getSkin()->setFont(font);
-        vostrel::gui::CGuiLogDisplay* display = new vostrel::gui::CGuiLogDisplay(env, env->getRootGUIElement(), irr::core::rect<irr::s32>(0, 0, 200, 100));
+        vostrel::gui::CGuiLogDisplay* display =
+            new vostrel::gui::CGuiLogDisplay(env, env->getRootGUIElement(), irr::core::rect<irr::s32>(0, 0, 200, 100));
         display->setLogMessages(main.getLogMessages());
 
         vostrel::logMessage(L"CTest: one", irr::ELL_WARNING);

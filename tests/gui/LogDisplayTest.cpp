@@ -54,7 +54,8 @@ namespace
 
         void fill(std::size_t count)
         {
-            static const irr::ELOG_LEVEL levels[] = {irr::ELL_DEBUG, irr::ELL_INFORMATION, irr::ELL_WARNING, irr::ELL_ERROR};
+            static const irr::ELOG_LEVEL levels[] = {irr::ELL_DEBUG, irr::ELL_INFORMATION, irr::ELL_WARNING,
+                                                     irr::ELL_ERROR};
             for (std::size_t i = Lines.size(), end = Lines.size() + count; i < end; ++i)
                 Lines.emplace_back(levels[i % 4], L"line " + std::to_wstring(i));
         }
@@ -151,7 +152,8 @@ TEST_F(LogDisplayTest, FollowsTheNewestLineInLevelColours)
     EXPECT_EQ(Display->getScrollBar()->getPos(), 6);
     EXPECT_EQ(Display->getScrollBar()->getLargeStep(), 5);
     // Lines 6 to 9 are warning, error, debug and information lines.
-    const SColor colours[] = {SColor(255, 128, 128, 0), SColor(255, 128, 0, 0), SColor(255, 0, 0, 128), SColor(255, 0, 0, 0)};
+    const SColor colours[] = {SColor(255, 128, 128, 0), SColor(255, 128, 0, 0), SColor(255, 0, 0, 128),
+                              SColor(255, 0, 0, 0)};
     for (std::size_t i = 0; i < 4; ++i)
     {
         const auto& call = Font->Calls[i];
@@ -286,7 +288,8 @@ TEST_F(LogDisplayTest, AttributesAndTheirDefaults)
         names.push_back(out->getAttributeName(static_cast<irr::s32>(i)));
     ASSERT_GE(names.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(names.end() - 5, names.end()),
-              (std::vector<std::string>{"OverrideBackground", "BackgroundColor", "TextColor_Debug", "TextColor_Warning", "TextColor_Error"}));
+              (std::vector<std::string>{"OverrideBackground", "BackgroundColor", "TextColor_Debug", "TextColor_Warning",
+                                        "TextColor_Error"}));
     EXPECT_EQ(out->getAttributeAsColor("TextColor_Error"), SColor(255, 128, 0, 0));
 
     // A full set reads back what it says.

@@ -17,7 +17,9 @@ namespace
     struct SParent : irr::gui::IGUIElement
     {
         explicit SParent(irr::gui::IGUIEnvironment* env)
-            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1, rect<irr::s32>(0, 0, 800, 600)) {}
+            : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, env->getRootGUIElement(), -1,
+                                    rect<irr::s32>(0, 0, 800, 600))
+        {}
         bool OnEvent(const irr::SEvent& event) override
         {
             if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED)
@@ -36,8 +38,10 @@ namespace
 
     struct SProbedRibbon : CGuiRibbonMenu
     {
-        SProbedRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const rect<irr::s32>& r, int* destroyed)
-            : CGuiRibbonMenu(env, parent, -1, r), Destroyed(destroyed) {}
+        SProbedRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const rect<irr::s32>& r,
+                      int* destroyed)
+            : CGuiRibbonMenu(env, parent, -1, r), Destroyed(destroyed)
+        {}
         ~SProbedRibbon() override { ++*Destroyed; }
         int* Destroyed;
     };
@@ -56,7 +60,8 @@ namespace
             Parent->drop();
             Ribbon = new SProbedRibbon(Env, Parent, rect<irr::s32>(100, 50, 700, 110), &Destroyed);
             Ribbon->drop();
-            irr::video::IImage* image = Device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
+            irr::video::IImage* image =
+                Device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
             Icon = Device->getVideoDriver()->addTexture("icon.png", image);
             image->drop();
         }

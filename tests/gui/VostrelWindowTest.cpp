@@ -63,7 +63,8 @@ namespace
         for (const SCase& c : cases)
         {
             CGuiVostrelWindow* window = makeWindow(Root, rect<irr::s32>(100, 100, 500, 400));
-            irr::gui::IGUIButton* buttons[] = {window->getCloseButton(), window->getMinimizeButton(), window->getMaximizeButton()};
+            irr::gui::IGUIButton* buttons[] = {window->getCloseButton(), window->getMinimizeButton(),
+                                               window->getMaximizeButton()};
             const bool shown[] = {c.Close, c.Minimize, c.Maximize};
             const rect<irr::s32> expected[] = {c.CloseRect, c.MinimizeRect, c.MaximizeRect};
             for (int i = 0; i < 3; ++i)
@@ -73,7 +74,8 @@ namespace
             }
             window->updateAbsolutePosition();
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(buttons[i]->getRelativePosition(), expected[i]) << "button " << i << " of case " << (&c - cases);
+                EXPECT_EQ(buttons[i]->getRelativePosition(), expected[i])
+                    << "button " << i << " of case " << (&c - cases);
             window->remove();
         }
     }

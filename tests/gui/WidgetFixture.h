@@ -54,7 +54,9 @@ protected:
 struct SDestructionProbe : irr::gui::IGUIElement
 {
     SDestructionProbe(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, int* counter)
-        : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, parent, -1, irr::core::rect<irr::s32>(0, 0, 1, 1)), Counter(counter) {}
+        : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, parent, -1, irr::core::rect<irr::s32>(0, 0, 1, 1)),
+          Counter(counter)
+    {}
     ~SDestructionProbe() override { ++*Counter; }
     int* Counter;
 };

@@ -156,7 +156,8 @@ TEST(InitFileSystem, MountsTheArchiveWithItsPathsAndLogsTheResult)
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(chdir(temp.c_str()), 0);
     // Two files of one name in different folders, as in the real archive ("drozzle.xml").
-    std::system("mkdir -p data/sub data/other && printf 'inside' > data/sub/file.txt && printf 'second' > data/other/file.txt");
+    std::system(
+        "mkdir -p data/sub data/other && printf 'inside' > data/sub/file.txt && printf 'second' > data/other/file.txt");
     ASSERT_EQ(std::system("zip -q -r test.zip data && rm -rf data && printf 'not a zip' > broken.zip"), 0);
 
     struct Attempt
@@ -214,7 +215,7 @@ TEST(XErrorHandler, KeepsTheProcessAliveAndLogsTheErrorLater)
     installXErrorHandler();
     logPendingXErrors();
     const unsigned before = getXErrorCount();
-    XDestroyWindow(display, static_cast<Window>(0x1));  // no such window: BadWindow
+    XDestroyWindow(display, static_cast<Window>(0x1)); // no such window: BadWindow
     XSync(display, False);
     EXPECT_EQ(getXErrorCount(), before + 1);
 

@@ -11,14 +11,14 @@ TEST(RelativeFilename, WorksOnTheNamesAlone)
         const char* directory;
         const char* relative;
     } rows[] = {
-        {"data/sounds/hit.ogg", "/work/game", "data/sounds/hit.ogg"},      // archive-only names stay whole
+        {"data/sounds/hit.ogg", "/work/game", "data/sounds/hit.ogg"}, // archive-only names stay whole
         {"./data/sounds/../sounds/hit.ogg", "/work/game", "data/sounds/hit.ogg"},
         {"/work/game/data/sounds/hit.ogg", "/work/game", "data/sounds/hit.ogg"},
         {"/work/game/data/sounds/hit.ogg", "/work/game/", "data/sounds/hit.ogg"},
         {"/work/other/hit.ogg", "/work/game", "../other/hit.ogg"},
         {"/work/game/./data//hit.ogg", "/work/game", "data/hit.ogg"},
         {"../shared/hit.ogg", "/work/game", "../shared/hit.ogg"},
-        {"/abs/hit.ogg", "", "/abs/hit.ogg"},                            // no folder to be relative to
+        {"/abs/hit.ogg", "", "/abs/hit.ogg"}, // no folder to be relative to
         {"", "/work/game", ""},
     };
     for (const auto& row : rows)

@@ -40,7 +40,7 @@ TEST(RateLimitedReport, FirstLineAtOnceThenAtMostOneAnIntervalWithEveryEventCoun
 {
     Lines log;
     vostrel::CRateLimitedReport report(std::chrono::milliseconds(200));
-    EXPECT_FALSE(report.flush(countLine, irr::ELL_WARNING));  // nothing pending: no line
+    EXPECT_FALSE(report.flush(countLine, irr::ELL_WARNING)); // nothing pending: no line
     report.add();
     EXPECT_TRUE(report.flush(countLine, irr::ELL_WARNING));
     for (int i = 0; i < 50; ++i)
@@ -59,7 +59,10 @@ TEST(RateLimitedReport, FirstLineAtOnceThenAtMostOneAnIntervalWithEveryEventCoun
 
 TEST(ControlCharacters, ReplacedInTextsAndInEveryLogLine)
 {
-    struct Case { std::wstring in, out; };
+    struct Case
+    {
+        std::wstring in, out;
+    };
     const Case cases[] = {
         {L"plain \x00e4\x20ac text", L"plain \x00e4\x20ac text"},
         {L"a\nb\rc\td", L"a?b?c?d"},
@@ -86,7 +89,7 @@ TEST(LogList, KeepsTheNewestLinesAndCountsRepeatsOfTheNewest)
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(std::get<1>(list.back()), L"a (repeated 2 times)");
     EXPECT_EQ(list.getRepeats(), 2u);
-    EXPECT_TRUE(list.add(irr::ELL_WARNING, L"a"));  // another level: a new line
+    EXPECT_TRUE(list.add(irr::ELL_WARNING, L"a")); // another level: a new line
     EXPECT_TRUE(list.add(irr::ELL_WARNING, L"b"));
     EXPECT_TRUE(list.add(irr::ELL_WARNING, L"c"));
     ASSERT_EQ(list.size(), 3u);

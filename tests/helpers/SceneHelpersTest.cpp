@@ -48,7 +48,8 @@ TEST_F(NullDevice, ScreenPositionIsInNormalisedDeviceCoordinates)
 {
     EXPECT_EQ(getScreenPosition(smgr, vector3df(0, 0, 0)), irr::core::vector2df(-1000.f, -1000.f));
     EXPECT_EQ(getScreenPosition(nullptr, vector3df(0, 0, 0)), irr::core::vector2df(-1000.f, -1000.f));
-    irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, vector3df(0, -1, -15), vector3df(0, -1, 0));
+    irr::scene::ICameraSceneNode* camera =
+        smgr->addCameraSceneNode(nullptr, vector3df(0, -1, -15), vector3df(0, -1, 0));
     camera->updateAbsolutePosition();
     camera->OnAnimate(0);
     camera->render();
@@ -112,8 +113,8 @@ namespace
     {
         irr::scene::SMeshBuffer* buffer = new irr::scene::SMeshBuffer();
         for (const vector3df& p : points)
-            buffer->Vertices.push_back(irr::video::S3DVertex(p, vector3df(0, 0, 1), irr::video::SColor(255, 255, 255, 255),
-                                                             irr::core::vector2df(0, 0)));
+            buffer->Vertices.push_back(irr::video::S3DVertex(
+                p, vector3df(0, 0, 1), irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
         for (irr::u16 i : indices)
             buffer->Indices.push_back(i);
         return buffer;
@@ -124,7 +125,8 @@ TEST(FlattenMeshBuffers, WeldsSharedVerticesAndSkipsBadTriangles)
 {
     // Two quads' halves sharing the edge (1,0,0)-(0,1,0).
     irr::scene::SMeshBuffer* first = triangleBuffer({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
-    irr::scene::SMeshBuffer* second = triangleBuffer({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.005f, 1, 0}}, {0, 1, 2, 0, 1, 9, 2, 3, 0, 1});
+    irr::scene::SMeshBuffer* second =
+        triangleBuffer({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.005f, 1, 0}}, {0, 1, 2, 0, 1, 9, 2, 3, 0, 1});
     // No indices: vertices taken three by three; the last two are left over.
     irr::scene::SMeshBuffer* loose = triangleBuffer({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {7, 7, 7}, {8, 8, 8}}, {});
     std::vector<vector3df> vertices;
@@ -147,10 +149,11 @@ TEST(FlattenMeshBuffers, WeldsSharedVerticesAndSkipsBadTriangles)
     EXPECT_EQ(indices, (std::vector<irr::s32>{0, 1, 2}));
     EXPECT_EQ(vertices[0], vector3df(5, 0, 2));
 
-    irr::scene::CDynamicMeshBuffer* wide = new irr::scene::CDynamicMeshBuffer(irr::video::EVT_STANDARD, irr::video::EIT_32BIT);
+    irr::scene::CDynamicMeshBuffer* wide =
+        new irr::scene::CDynamicMeshBuffer(irr::video::EVT_STANDARD, irr::video::EIT_32BIT);
     for (const vector3df& p : {vector3df(0, 0, 0), vector3df(1, 0, 0), vector3df(0, 1, 0)})
-        wide->getVertexBuffer().push_back(irr::video::S3DVertex(p, vector3df(0, 0, 1), irr::video::SColor(255, 255, 255, 255),
-                                                                irr::core::vector2df(0, 0)));
+        wide->getVertexBuffer().push_back(irr::video::S3DVertex(
+            p, vector3df(0, 0, 1), irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(0, 0)));
     for (irr::u32 i : {2u, 1u, 0u})
         wide->getIndexBuffer().push_back(i);
     flattenMeshBuffers({wide}, vertices, indices, irr::core::matrix4(), 0.f);

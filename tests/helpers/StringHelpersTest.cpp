@@ -9,7 +9,8 @@ using namespace vostrel;
 TEST(StringHelpers, ConversionsAreByteWiseAndRoundTrip)
 {
     EXPECT_EQ(toWideString(std::string("\xe4")), std::wstring(1, static_cast<wchar_t>(0xFFE4)));
-    EXPECT_EQ(toWideString("A\x7f\x80"), (std::wstring{L'A', static_cast<wchar_t>(0x7F), static_cast<wchar_t>(0xFF80)}));
+    EXPECT_EQ(toWideString("A\x7f\x80"),
+              (std::wstring{L'A', static_cast<wchar_t>(0x7F), static_cast<wchar_t>(0xFF80)}));
     EXPECT_EQ(toNarrowString(std::wstring(1, static_cast<wchar_t>(0xFFE4))), std::string("\xe4"));
     EXPECT_EQ(toNarrowString(L"\x20ac"), std::string("\xac"));
     std::string all;
@@ -78,7 +79,8 @@ TEST(StringHelpers, ReplaceAndEscapes)
     const std::wstring escaped = L"tab\\there\\nquote\\\" it\\'s back\\\\slash";
     EXPECT_EQ(escapeText(plain), escaped);
     EXPECT_EQ(unescapeText(escaped), plain);
-    EXPECT_EQ(unescapeText(L"\\na\\qb"), L"\na" L"qb");
+    EXPECT_EQ(unescapeText(L"\\na\\qb"), L"\na"
+                                         L"qb");
     EXPECT_EQ(unescapeText(L"end\\"), L"end");
     EXPECT_EQ(escapeText(std::wstring(L"a\0b", 3)), L"a");
     EXPECT_EQ(unescapeText(std::wstring(L"a\\\0b", 4)), L"a");
@@ -106,7 +108,8 @@ namespace
     struct FixedFont : irr::gui::IGUIFont
     {
         void draw(const irr::core::stringw&, const irr::core::rect<irr::s32>&, irr::video::SColor, bool, bool,
-                  const irr::core::rect<irr::s32>*) override {}
+                  const irr::core::rect<irr::s32>*) override
+        {}
         irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
         {
             return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(10 * std::wcslen(text)), 10);
@@ -136,22 +139,27 @@ TEST(StringHelpers, FitTextToWidthShortensAndAlwaysEnds)
 TEST(StringHelpers, LapsTimesAndKeys)
 {
     const std::vector<std::pair<irr::s32, std::wstring>> times = {
-        {0, L"0.00"}, {120, L"0.99"}, {7320, L"1:01.00"}, {6000, L"50.00"}, {-1, L"1 Lap"},
-        {-3, L"3 Laps"}, {-2147483647 - 1, L"2147483648 Laps"},
+        {0, L"0.00"},
+        {120, L"0.99"},
+        {7320, L"1:01.00"},
+        {6000, L"50.00"},
+        {-1, L"1 Lap"},
+        {-3, L"3 Laps"},
+        {-2147483647 - 1, L"2147483648 Laps"},
     };
     for (const auto& t : times)
         EXPECT_EQ(formatLapsOrTime(t.first), t.second) << t.first;
 
     const std::vector<std::pair<int, std::wstring>> names = {
-        {21, L"KANA"}, {0, L"UNKNOWN"}, {43, L"EXECUT"}, {48, L"0"}, {90, L"Z"}, {96, L"NUMPAD0"},
-        {105, L"NUMPAD9"}, {112, L"F1"}, {135, L"F24"}, {254, L"OEM_CLEAR"}, {252, L"UNKNOWN"}, {7, L"UNKNOWN"},
+        {21, L"KANA"},     {0, L"UNKNOWN"}, {43, L"EXECUT"}, {48, L"0"},          {90, L"Z"},        {96, L"NUMPAD0"},
+        {105, L"NUMPAD9"}, {112, L"F1"},    {135, L"F24"},   {254, L"OEM_CLEAR"}, {252, L"UNKNOWN"}, {7, L"UNKNOWN"},
     };
     for (const auto& n : names)
         EXPECT_EQ(keyCodeToName(static_cast<irr::EKEY_CODE>(n.first)), n.second) << n.first;
 
     const std::vector<std::pair<int, char>> chars = {
-        {9, '\t'}, {13, '\n'}, {32, ' '}, {53, '5'}, {65, 'a'}, {90, 'z'}, {99, '3'}, {106, '*'}, {108, ' '},
-        {111, '/'}, {187, '+'}, {190, '.'}, {27, 0}, {112, 0},
+        {9, '\t'},  {13, '\n'}, {32, ' '},  {53, '5'},  {65, 'a'},  {90, 'z'}, {99, '3'},
+        {106, '*'}, {108, ' '}, {111, '/'}, {187, '+'}, {190, '.'}, {27, 0},   {112, 0},
     };
     for (const auto& c : chars)
         EXPECT_EQ(keyCodeToChar(static_cast<irr::EKEY_CODE>(c.first)), c.second) << c.first;

@@ -16,7 +16,8 @@ TEST_F(L10nFixture, GermanFromTheDataArchive)
     EXPECT_GT(dictionary.size(), 20u);
     l10n->setLanguage(L"German");
     EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
-    EXPECT_EQ(l10n->translate(L"Back to Menu", true), L"Zur\x00FC" L"ck zum Men\x00FC");
+    EXPECT_EQ(l10n->translate(L"Back to Menu", true), L"Zur\x00FC"
+                                                      L"ck zum Men\x00FC");
 
     // Every German text leads back to its key, and the byte-order mark is in no key. Two keys
     // sharing one German text would make restoring a caption ambiguous.

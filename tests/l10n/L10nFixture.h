@@ -36,10 +36,7 @@ protected:
     }
 
     // Writes raw bytes into a file of the temporary folder and returns its path.
-    std::string writeBytes(const std::string& name, const std::string& bytes)
-    {
-        return Temp->writeFile(name, bytes);
-    }
+    std::string writeBytes(const std::string& name, const std::string& bytes) { return Temp->writeFile(name, bytes); }
 
     // UTF-16LE bytes of a text of BMP characters (one unit per wchar_t).
     static std::string utf16(const std::wstring& text)
@@ -53,7 +50,10 @@ protected:
         return bytes;
     }
 
-    std::string writeLanguage(const std::string& name, const std::wstring& text) { return writeBytes(name, utf16(text)); }
+    std::string writeLanguage(const std::string& name, const std::wstring& text)
+    {
+        return writeBytes(name, utf16(text));
+    }
 
     irr::IrrlichtDevice* Device = nullptr;
     irr::gui::IGUIEnvironment* Env = nullptr;

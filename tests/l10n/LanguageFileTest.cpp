@@ -20,25 +20,51 @@ namespace
     std::vector<SFileCase> fileCases()
     {
         return {
-            {"two pairs, each with a line break", L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n",
-             {{L"Start", L"Starten"}, {L"Quit", L"Beenden"}}, {}},
-            {"no final line break loses the last pair", L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"",
-             {{L"Start", L"Starten"}}, {L"Quit"}},
-            {"empty key or empty text is dropped", L"\"\":\"Leer\"\n\"Empty\":\"\"\n\"Ok\":\"Gut\"\n",
-             {{L"Ok", L"Gut"}}, {L"", L"Empty"}},
-            {"escaped quotes stay in the key and text", L"\"Say \\\"Hi\\\"\":\"Sag \\\"Hallo\\\"\"\n",
-             {{L"Say \"Hi\"", L"Sag \"Hallo\""}}, {}},
+            {"two pairs, each with a line break",
+             L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n",
+             {{L"Start", L"Starten"}, {L"Quit", L"Beenden"}},
+             {}},
+            {"no final line break loses the last pair",
+             L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"",
+             {{L"Start", L"Starten"}},
+             {L"Quit"}},
+            {"empty key or empty text is dropped",
+             L"\"\":\"Leer\"\n\"Empty\":\"\"\n\"Ok\":\"Gut\"\n",
+             {{L"Ok", L"Gut"}},
+             {L"", L"Empty"}},
+            {"escaped quotes stay in the key and text",
+             L"\"Say \\\"Hi\\\"\":\"Sag \\\"Hallo\\\"\"\n",
+             {{L"Say \"Hi\"", L"Sag \"Hallo\""}},
+             {}},
             {"backslash n in a text is a line feed, other escapes unescape",
-             L"\"Two lines\":\"Zwei\\nZeilen\\t\\\\\\q\"\n", {{L"Two lines", L"Zwei\nZeilen\t\\q"}}, {}},
-            {"colons inside the quotes are kept", L"\"Time: now\":\"Zeit: jetzt\"\n", {{L"Time: now", L"Zeit: jetzt"}}, {}},
+             L"\"Two lines\":\"Zwei\\nZeilen\\t\\\\\\q\"\n",
+             {{L"Two lines", L"Zwei\nZeilen\t\\q"}},
+             {}},
+            {"colons inside the quotes are kept",
+             L"\"Time: now\":\"Zeit: jetzt\"\n",
+             {{L"Time: now", L"Zeit: jetzt"}},
+             {}},
             {"a leading byte-order mark is ignored", L"\xFEFF\"Start\":\"Starten\"\r\n", {{L"Start", L"Starten"}}, {}},
-            {"blanks and text outside the quotes are ignored", L"  junk \"Start\"  = : x \"Starten\" ;\n",
-             {{L"Start", L"Starten"}}, {}},
-            {"only a colon ends the key; a quoted piece before it is skipped", L"\"A\" \"B\":\"C\"\n", {{L"A", L"C"}}, {L"B"}},
-            {"a key given twice keeps the later text", L"\"Start\":\"Starten\"\n\"Start\":\"Los\"\n", {{L"Start", L"Los"}}, {}},
-            {"adjacent pairs lose the second pair's opening quote", L"\"A\":\"B\"\"C\":\"D\"\n", {{L"A", L"B"}}, {L"C", L"D"}},
-            {"units above 0xFF are assembled from both bytes", L"\"Price\":\"Preis \x20AC \x00C4\x00D6\x00DC\"\n",
-             {{L"Price", L"Preis \x20AC \x00C4\x00D6\x00DC"}}, {}},
+            {"blanks and text outside the quotes are ignored",
+             L"  junk \"Start\"  = : x \"Starten\" ;\n",
+             {{L"Start", L"Starten"}},
+             {}},
+            {"only a colon ends the key; a quoted piece before it is skipped",
+             L"\"A\" \"B\":\"C\"\n",
+             {{L"A", L"C"}},
+             {L"B"}},
+            {"a key given twice keeps the later text",
+             L"\"Start\":\"Starten\"\n\"Start\":\"Los\"\n",
+             {{L"Start", L"Los"}},
+             {}},
+            {"adjacent pairs lose the second pair's opening quote",
+             L"\"A\":\"B\"\"C\":\"D\"\n",
+             {{L"A", L"B"}},
+             {L"C", L"D"}},
+            {"units above 0xFF are assembled from both bytes",
+             L"\"Price\":\"Preis \x20AC \x00C4\x00D6\x00DC\"\n",
+             {{L"Price", L"Preis \x20AC \x00C4\x00D6\x00DC"}},
+             {}},
             {"an empty file adds nothing", L"", {}, {L"Start"}},
         };
     }
@@ -99,13 +125,15 @@ TEST_F(L10nFixture, AddingALanguageTwiceMergesBothFiles)
 {
     CL10n* l10n = new CL10n(Env, L"English");
     l10n->addLanguage(L"German", writeLanguage("one.txt", L"\"Start\":\"Starten\"\n\"Quit\":\"Ende\"\n"));
-    l10n->addLanguage(L"German", writeLanguage("two.txt", L"\"Quit\":\"Beenden\"\n\"Back\":\"Zur\x00FC" L"ck\"\n"));
+    l10n->addLanguage(L"German", writeLanguage("two.txt", L"\"Quit\":\"Beenden\"\n\"Back\":\"Zur\x00FC"
+                                                          L"ck\"\n"));
     l10n->addLanguage(L"Czech", Folder + "/missing.txt");
     EXPECT_EQ(l10n->getLanguages(), (std::vector<std::wstring>{L"Czech", L"German"}));
     l10n->setLanguage(L"German");
     EXPECT_EQ(l10n->translate(L"Start", true), L"Starten");
     EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
-    EXPECT_EQ(l10n->translate(L"Back", true), L"Zur\x00FC" L"ck");
+    EXPECT_EQ(l10n->translate(L"Back", true), L"Zur\x00FC"
+                                              L"ck");
     l10n->drop();
 }
 

@@ -16,8 +16,11 @@ namespace
         {
             L10nFixture::SetUp();
             L10n = new CL10n(Env, L"English");
-            L10n->addLanguage(L"German", writeLanguage("german.txt",
-                L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n\"Name\":\"Vorname\"\n\"Game\":\"Spiel\"\n"));
+            L10n->addLanguage(
+                L"German",
+                writeLanguage(
+                    "german.txt",
+                    L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n\"Name\":\"Vorname\"\n\"Game\":\"Spiel\"\n"));
             const rect<irr::s32> r(0, 0, 100, 20);
             Button = Env->addButton(r, nullptr, 1, L"Start");
             Branch = Env->addStaticText(L"Quit", r, false, true, nullptr, 2);
@@ -214,7 +217,8 @@ namespace
     {
     public:
         CRecordingLocalizer(char tag, std::vector<std::pair<char, irr::gui::IGUIElement*>>& calls)
-            : ICustomLocalizer(nullptr, nullptr), Tag(tag), Calls(calls) {}
+            : ICustomLocalizer(nullptr, nullptr), Tag(tag), Calls(calls)
+        {}
         bool localizeElement(irr::gui::IGUIElement* element) override
         {
             Calls.emplace_back(static_cast<char>(Tag - 32), element);

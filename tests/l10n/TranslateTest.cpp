@@ -27,7 +27,11 @@ namespace
 
 TEST_F(TranslateTest, TranslateAndDefaultTextTable)
 {
-    enum EOp { TRANSLATE, DEFAULT_TEXT };
+    enum EOp
+    {
+        TRANSLATE,
+        DEFAULT_TEXT
+    };
     struct SStep
     {
         const wchar_t* Language;
@@ -41,7 +45,7 @@ TEST_F(TranslateTest, TranslateAndDefaultTextTable)
         {L"German", TRANSLATE, L"Start", L"Starten"},
         {L"German", DEFAULT_TEXT, L"Starten", L"Start"},
         {L"German", TRANSLATE, L"Starten", L"Starten"}, // an already shown text stays
-        {L"German", TRANSLATE, L"Hello", L"Hello"},      // unknown: unchanged
+        {L"German", TRANSLATE, L"Hello", L"Hello"}, // unknown: unchanged
         {L"German", DEFAULT_TEXT, L"Hello", L"Hello"},
         {L"German", TRANSLATE, L"", L""},
         {L"German", DEFAULT_TEXT, L"", L""},
@@ -55,7 +59,8 @@ TEST_F(TranslateTest, TranslateAndDefaultTextTable)
         SCOPED_TRACE(std::wstring(step.Language) + L" " + step.Text);
         L10n->setLanguage(step.Language);
         EXPECT_EQ(L10n->getLanguage(), step.Language);
-        const std::wstring result = step.Op == TRANSLATE ? L10n->translate(step.Text, true) : L10n->getDefaultText(step.Text);
+        const std::wstring result =
+            step.Op == TRANSLATE ? L10n->translate(step.Text, true) : L10n->getDefaultText(step.Text);
         EXPECT_EQ(result, step.Expected);
     }
     EXPECT_EQ(L10n->getDefaultLanguage(), L"English");

@@ -40,7 +40,8 @@ namespace
 
     bool hasControlCharacter(const std::wstring& line)
     {
-        return std::any_of(line.begin(), line.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); });
+        return std::any_of(line.begin(), line.end(),
+                           [](wchar_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); });
     }
 
     std::size_t linesStartingWith(const gametest::CaptureLogger& log, const std::wstring& prefix)
@@ -117,7 +118,10 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     FakeTimer timer;
     timer.now = 1000;
     pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
-    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
+    ASSERT_TRUE(runUntil({&joiner}, [&] {
+        hostile.service();
+        return hostile.peer != nullptr && client->isConnected();
+    }));
 
     auto settle = [&](int frames = 30) {
         for (int i = 0; i < frames; ++i)
@@ -131,14 +135,17 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     hostile.send(CCoinDropped(1, 3));
     hostile.send(CStartGame());
     settle();
-    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return !hostile.messages.empty(); }));
+    ASSERT_TRUE(runUntil({&joiner}, [&] {
+        hostile.service();
+        return !hostile.messages.empty();
+    }));
     EXPECT_EQ(hostile.messages.back(), "RegisterPlayer(uuid-join,Joining)");
 
     const std::string longName = std::string("\x1b[2J\nCCommandGameLogic: forged line\r") + std::string(3950, 'N');
     hostile.send(CPlayerRegistered("uuid-host", "Host\x1b[31m", 1));
-    hostile.send(CPlayerRegistered("uuid-join", "Joining", 0));    // own id 0
-    hostile.send(CPlayerRegistered("uuid-join", "Joining", 200));  // own id 200
-    hostile.send(CPlayerRegistered("uuid-join", "Joi\nning\x1b[0m", 2));  // the one real answer
+    hostile.send(CPlayerRegistered("uuid-join", "Joining", 0)); // own id 0
+    hostile.send(CPlayerRegistered("uuid-join", "Joining", 200)); // own id 200
+    hostile.send(CPlayerRegistered("uuid-join", "Joi\nning\x1b[0m", 2)); // the one real answer
     for (int i = 0; i < 300; ++i)
         hostile.send(CPlayerRegistered("uuid-join", longName, 2));
     hostile.send(CPlayerRegistered("uuid-other", "Other", 2));
@@ -154,16 +161,22 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     hostile.send(CActivePlayer(1));
     hostile.send(CCoinDropped(1, 3));
     hostile.send(CGameFinished(1));
-    hostile.send(CCoinDropped(2, 4));  // after the end
+    hostile.send(CCoinDropped(2, 4)); // after the end
     hostile.send(CActivePlayer(2));
     hostile.send(CGameFinished(2));
     const std::size_t sent = 4 + 300 + 1 + 1 + 2 + 3 + 1 + 1 + 1 + 3 + 3;
-    ASSERT_TRUE(runUntil({&joiner}, [&] { hostile.service(); return client->getIgnoredCount() + seen->up.size() >= sent; },
-                         nullptr, 10000ms))
+    ASSERT_TRUE(runUntil(
+        {&joiner},
+        [&] {
+            hostile.service();
+            return client->getIgnoredCount() + seen->up.size() >= sent;
+        },
+        nullptr, 10000ms))
         << client->getIgnoredCount() << " ignored, " << seen->up.size() << " passed";
 
-    EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host\x1b[31m,1)", "PlayerRegistered(uuid-join,Joi\nning\x1b[0m,2)",
-                                                   "ActivePlayer(1)", "CoinDropped(1,3)", "GameFinished(1)"}));
+    EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host\x1b[31m,1)",
+                                                  "PlayerRegistered(uuid-join,Joi\nning\x1b[0m,2)", "ActivePlayer(1)",
+                                                  "CoinDropped(1,3)", "GameFinished(1)"}));
     EXPECT_EQ(client->getOwnId(), 2);
     EXPECT_EQ(client->getIgnoredCount(), 1u + sent - 5);
 
@@ -174,8 +187,9 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     EXPECT_EQ(sumAfter(log, prefix), client->getIgnoredCount());
     EXPECT_LE(linesStartingWith(log, prefix), 4u);
     EXPECT_LT(log.lines.size(), 30u);
-    EXPECT_TRUE(log.contains(L"CCommandAiInput: I got an internal Id 2 after registering (Name=Joi?ning?[0m, uuid=uuid-join/uuid-join)",
-                             irr::ELL_INFORMATION));
+    EXPECT_TRUE(log.contains(
+        L"CCommandAiInput: I got an internal Id 2 after registering (Name=Joi?ning?[0m, uuid=uuid-join/uuid-join)",
+        irr::ELL_INFORMATION));
     for (const auto& line : log.lines)
     {
         EXPECT_FALSE(hasControlCharacter(line.text)) << std::string(line.text.begin(), line.text.end());
@@ -189,14 +203,20 @@ namespace
     // player registers as 1 and the client as 2.
     void joinAsOpponent(Host& host, RawClient& rogue)
     {
-        ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return rogue.connected && host.waiting->isFinished(); }));
+        ASSERT_TRUE(runUntil({&host.stack}, [&] {
+            rogue.service();
+            return rogue.connected && host.waiting->isFinished();
+        }));
         ASSERT_TRUE(runUntil({&host.stack}, [&] {
             rogue.service();
             return std::find(rogue.messages.begin(), rogue.messages.end(), "StartGame") != rogue.messages.end();
         }));
         host.player->request(new CRegisterPlayer("uuid-host", "Host"));
         rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));
-        ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.server->getOpponentId() == 2; }));
+        ASSERT_TRUE(runUntil({&host.stack}, [&] {
+            rogue.service();
+            return host.server->getOpponentId() == 2;
+        }));
     }
 }
 
@@ -220,7 +240,8 @@ TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
     ASSERT_TRUE(runUntil({&host.stack}, [&] {
         ++frames;
         rogue.service();
-        return host.server->getThrottledCount() + only(host.seen->up, {"ColumnHovered", "ColumnClicked"}).size() >= 1100;
+        return host.server->getThrottledCount() + only(host.seen->up, {"ColumnHovered", "ColumnClicked"}).size() >=
+               1100;
     }));
     const std::size_t hovers = only(host.seen->up, {"ColumnHovered"}).size();
     const std::size_t clicks = only(host.seen->up, {"ColumnClicked"}).size();
@@ -239,7 +260,10 @@ TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
 
     // Its move is still taken.
     rogue.send(CCoinDrop(2, 6));
-    ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.logic->getBoard().cells[6] == 2; }));
+    ASSERT_TRUE(runUntil({&host.stack}, [&] {
+        rogue.service();
+        return host.logic->getBoard().cells[6] == 2;
+    }));
 }
 
 // A client that connects and leaves before it has registered frees the slot: the host waits
@@ -272,21 +296,24 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
         RawClient squatter(port);
         ASSERT_TRUE(runUntil({&host}, [&] {
             squatter.service();
-            return std::find(squatter.messages.begin(), squatter.messages.end(), "StartGame") != squatter.messages.end();
+            return std::find(squatter.messages.begin(), squatter.messages.end(), "StartGame") !=
+                   squatter.messages.end();
         }));
         ASSERT_TRUE(waitingStates().empty());
         EXPECT_FALSE(notice->isVisible());
         squatter.leave();
     }
     ASSERT_TRUE(runUntil({&host}, [&] { return waitingStates().size() == 1; }));
-    EXPECT_TRUE(log.contains(L"CCommandGameServer: the opponent left before the game began; the slot is free again", irr::ELL_WARNING));
+    EXPECT_TRUE(log.contains(L"CCommandGameServer: the opponent left before the game began; the slot is free again",
+                             irr::ELL_WARNING));
     EXPECT_FALSE(server->hasOpponent());
     EXPECT_FALSE(waitingStates()[0]->isFinished());
     EXPECT_TRUE(waitingStates()[0]->isListening());
     EXPECT_TRUE(notice->isVisible());
 
     // Alone, the host's player makes its first move.
-    ASSERT_TRUE(runUntil({&host}, [&] { return !only(hostSeen->up, {"CoinDropped"}).empty(); }, &timer));
+    ASSERT_TRUE(runUntil(
+        {&host}, [&] { return !only(hostSeen->up, {"CoinDropped"}).empty(); }, &timer));
 
     CCommandStack joiner;
     auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
@@ -304,12 +331,19 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
     late.send(CCoinDrop(2, 0));
 
     auto finished = [](const Probe* p) { return !only(p->up, {"GameFinished"}).empty(); };
-    ASSERT_TRUE(runUntil({&host, &joiner}, [&] { late.service(); return finished(hostSeen) && finished(joinerSeen); }, &timer, 20000ms))
+    ASSERT_TRUE(runUntil(
+        {&host, &joiner},
+        [&] {
+            late.service();
+            return finished(hostSeen) && finished(joinerSeen);
+        },
+        &timer, 20000ms))
         << "host saw " << hostSeen->up.size() << " messages, joiner " << joinerSeen->up.size();
     const std::vector<std::string> game = {"CoinDropped", "WinStreak", "GameFinished"};
     EXPECT_EQ(only(joinerSeen->up, game), only(hostSeen->up, game));
-    EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}),
-              (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)", "PlayerRegistered(uuid-host,Hosting,1)"}));
+    EXPECT_EQ(
+        only(joinerSeen->up, {"PlayerRegistered"}),
+        (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)", "PlayerRegistered(uuid-host,Hosting,1)"}));
     EXPECT_EQ(client->getIgnoredCount(), 0u);
     EXPECT_EQ(linesStartingWith(log, L"CCommandGameLogic: Let the game begin"), 1u);
     late.service();
@@ -340,10 +374,18 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
     ASSERT_GT(big.size(), SENetLimits::MaxRecordSize);
     rogue.sendBytes(big);
     rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));
-    ASSERT_TRUE(runUntil({&host.stack}, [&] { rogue.service(); return host.server->getOpponentId() == 2; }, nullptr, 3000ms));
+    ASSERT_TRUE(runUntil(
+        {&host.stack},
+        [&] {
+            rogue.service();
+            return host.server->getOpponentId() == 2;
+        },
+        nullptr, 3000ms));
     EXPECT_EQ(host.server->getDroppedPacketCount(), 1u);
-    EXPECT_TRUE(log.contains(L"CCommandENetServer: Dropped 1 network packet(s) larger than 4096 bytes.", irr::ELL_WARNING));
-    EXPECT_TRUE(log.contains(L"CCommandENetServer: Did not send 1 record(s) larger than 4096 bytes.", irr::ELL_WARNING));
+    EXPECT_TRUE(
+        log.contains(L"CCommandENetServer: Dropped 1 network packet(s) larger than 4096 bytes.", irr::ELL_WARNING));
+    EXPECT_TRUE(
+        log.contains(L"CCommandENetServer: Did not send 1 record(s) larger than 4096 bytes.", irr::ELL_WARNING));
     for (const std::string& m : rogue.messages)
         EXPECT_LT(m.size(), 200u) << m.substr(0, 60);
 
@@ -363,12 +405,14 @@ namespace
     // One machine's game scene on a null device, with the game's German texts.
     struct SceneMachine
     {
-        explicit SceneMachine(FakeTimer* timer) : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
+        explicit SceneMachine(FakeTimer* timer)
+            : renderer(new playtest::FakeRenderer(world.smgr)), audio(new playtest::FakeAudio())
         {
             localizer = new vostrel::l10n::CL10n(world.gui, L"English");
             localizer->addLanguage(L"German", std::string(DROZZLE_SOURCE_DIR) + "/data/l10n/german.txt");
             localizer->setLanguage(L"German");
-            scene = new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, timer, &stack, audio, localizer);
+            scene =
+                new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, timer, &stack, audio, localizer);
         }
         ~SceneMachine()
         {
@@ -420,7 +464,8 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
         joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
         ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return server->getOpponentId() == 2; }));
         hostPlayer->request(new CCoinDrop(1, 3));
-        ASSERT_TRUE(runUntil({&host->stack, &joiner->stack}, [&] { return joiner->scene->getColumnHeight(3) == 1; }, &timer));
+        ASSERT_TRUE(runUntil(
+            {&host->stack, &joiner->stack}, [&] { return joiner->scene->getColumnHeight(3) == 1; }, &timer));
         EXPECT_FALSE(host->resultShown());
         EXPECT_FALSE(joiner->resultShown());
 
@@ -429,7 +474,8 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
             joiner.reset();
         else
             host.reset();
-        ASSERT_TRUE(runUntil({&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, 3000ms));
+        ASSERT_TRUE(runUntil(
+            {&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, 3000ms));
         EXPECT_TRUE(stays->resultShown());
         EXPECT_EQ(stays->resultText(), PeerLeftGerman);
         EXPECT_TRUE(stays->scene->isGameOver());
@@ -449,16 +495,31 @@ TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
     auto* client = pushed(joiner.stack, new CCommandGameClient("127.0.0.1", port, &joiner.stack));
     joiner.pushScene();
     pushed(joiner.stack, new Probe());
-    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return hostile.peer != nullptr && client->isConnected(); }));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] {
+        hostile.service();
+        return hostile.peer != nullptr && client->isConnected();
+    }));
     hostile.send(CStartGame());
     hostile.send(CPlayerRegistered("uuid-host", "Host", 1));
     hostile.send(CActivePlayer(1));
     hostile.send(CCoinDropped(1, 3));
-    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->getColumnHeight(3) == 1; }));
-    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return !joiner.scene->isCoinFalling(); }, &timer));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] {
+        hostile.service();
+        return joiner.scene->getColumnHeight(3) == 1;
+    }));
+    ASSERT_TRUE(runUntil(
+        {&joiner.stack},
+        [&] {
+            hostile.service();
+            return !joiner.scene->isCoinFalling();
+        },
+        &timer));
     EXPECT_FALSE(joiner.resultShown());
     hostile.send(CGameFinished(1));
-    ASSERT_TRUE(runUntil({&joiner.stack}, [&] { hostile.service(); return joiner.scene->isGameOver(); }));
+    ASSERT_TRUE(runUntil({&joiner.stack}, [&] {
+        hostile.service();
+        return joiner.scene->isGameOver();
+    }));
     EXPECT_TRUE(joiner.resultShown());
     EXPECT_EQ(joiner.resultText(), L"Host gewinnt das Spiel");
 }
@@ -476,7 +537,8 @@ TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
     auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", relayPort, &joiner));
     auto* joinerSeen = pushed(joiner, new Probe());
     auto* joinerPlayer = pushed(joiner, new Probe());
-    ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().activePlayer == 1 && client->isConnected(); }));
+    ASSERT_TRUE(runUntil({&host.stack, &joiner},
+                         [&] { return host.logic->getBoard().activePlayer == 1 && client->isConnected(); }));
     host.player->request(new CRegisterPlayer("uuid-host", "Host"));
     joinerPlayer->request(new CRegisterPlayer("uuid-join", "Join"));
     ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.server->getOpponentId() == 2; }));
@@ -484,18 +546,21 @@ TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
     for (int i = 0; i < 30; ++i)
     {
         host.player->request(new CHoverColumn(1, static_cast<irr::u8>(i % 7)));
-        runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 20ms);
+        runUntil(
+            {&host.stack, &joiner}, [] { return false; }, nullptr, 20ms);
     }
     host.player->request(new CCoinDrop(1, 3));
     ASSERT_TRUE(runUntil({&host.stack, &joiner}, [&] { return !only(joinerSeen->up, {"CoinDropped(1,3)"}).empty(); }));
 
     relay.cut = true;
     joinerPlayer->request(new CCoinDrop(2, 4));
-    runUntil({&host.stack, &joiner}, [] { return false; }, nullptr, 3500ms);
+    runUntil(
+        {&host.stack, &joiner}, [] { return false; }, nullptr, 3500ms);
     EXPECT_GT(relay.lost.load(), 0);
     relay.cut = false;
 
-    EXPECT_TRUE(runUntil({&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, 12000ms));
+    EXPECT_TRUE(runUntil(
+        {&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, 12000ms));
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(host.server->hasOpponentLeft());
     EXPECT_EQ(host.server->getPeerCount(), 1u);

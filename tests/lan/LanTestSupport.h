@@ -251,7 +251,8 @@ namespace lantest
                 {
                     sockaddr_in from{};
                     socklen_t length = sizeof(from);
-                    const ssize_t n = recvfrom(front, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &length);
+                    const ssize_t n =
+                        recvfrom(front, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &length);
                     if (n > 0)
                     {
                         client = from;
@@ -259,7 +260,8 @@ namespace lantest
                         if (cut)
                             ++lost;
                         else
-                            sendto(back, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&server), sizeof(server));
+                            sendto(back, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&server),
+                                   sizeof(server));
                     }
                 }
                 if (fds[1].revents & POLLIN)
@@ -270,7 +272,8 @@ namespace lantest
                         if (cut)
                             ++lost;
                         else
-                            sendto(front, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&client), sizeof(client));
+                            sendto(front, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&client),
+                                   sizeof(client));
                     }
                 }
             }

@@ -53,10 +53,12 @@ namespace
             join = named(gui->addButton({0, 60, 100, 80}, buttons, -1, L"Join"), "ButtonJoinNetwork");
             for (int p = 0; p < 2; ++p)
             {
-                panels[p] = named(gui->addTab({300, 10 + p * 100, 600, 100 + p * 100}, root), p == 0 ? "TabPlayer1" : "TabPlayer2");
+                panels[p] = named(gui->addTab({300, 10 + p * 100, 600, 100 + p * 100}, root),
+                                  p == 0 ? "TabPlayer1" : "TabPlayer2");
                 if (withNameField)
                     names[p] = static_cast<irr::gui::IGUIEditBox*>(
-                        named(gui->addEditBox(p == 0 ? L"Hostess" : L"Other", {0, 0, 100, 20}, true, panels[p]), "EditPlayerName"));
+                        named(gui->addEditBox(p == 0 ? L"Hostess" : L"Other", {0, 0, 100, 20}, true, panels[p]),
+                              "EditPlayerName"));
             }
             servers = named(gui->addTab({0, 0, 400, 300}, root), "FindServerTab");
             list = static_cast<irr::gui::IGUIListBox*>(named(gui->addListBox({0, 0, 300, 200}, servers), "ServerList"));
@@ -136,16 +138,26 @@ namespace
             std::vector<std::string> result;
             for (ICommand* c : stack->getCommands())
             {
-                if (dynamic_cast<CCommandGameLogic*>(c)) result.push_back("logic");
-                else if (dynamic_cast<CCommandGameScene*>(c)) result.push_back("scene");
-                else if (dynamic_cast<CCommandUserInput*>(c)) result.push_back("human");
-                else if (dynamic_cast<CCommandRecorder*>(c)) result.push_back("recorder");
-                else if (dynamic_cast<CCommandGameServer*>(c)) result.push_back("server");
-                else if (dynamic_cast<CCommandStartNet*>(c)) result.push_back("waiting");
-                else if (dynamic_cast<CCommandDiscoverClient*>(c)) result.push_back("search");
-                else if (dynamic_cast<CCommandGameClient*>(c)) result.push_back("client");
-                else if (dynamic_cast<CMenuMain*>(c)) result.push_back("menu");
-                else result.push_back("?");
+                if (dynamic_cast<CCommandGameLogic*>(c))
+                    result.push_back("logic");
+                else if (dynamic_cast<CCommandGameScene*>(c))
+                    result.push_back("scene");
+                else if (dynamic_cast<CCommandUserInput*>(c))
+                    result.push_back("human");
+                else if (dynamic_cast<CCommandRecorder*>(c))
+                    result.push_back("recorder");
+                else if (dynamic_cast<CCommandGameServer*>(c))
+                    result.push_back("server");
+                else if (dynamic_cast<CCommandStartNet*>(c))
+                    result.push_back("waiting");
+                else if (dynamic_cast<CCommandDiscoverClient*>(c))
+                    result.push_back("search");
+                else if (dynamic_cast<CCommandGameClient*>(c))
+                    result.push_back("client");
+                else if (dynamic_cast<CMenuMain*>(c))
+                    result.push_back("menu");
+                else
+                    result.push_back("?");
             }
             return result;
         }
@@ -190,7 +202,8 @@ TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
         EXPECT_FALSE(stack->isStashEmpty());
         if (PrivateNetwork::broadcastReady())
         {
-            EXPECT_EQ(listen(), std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
+            EXPECT_EQ(listen(),
+                      std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
         }
 
         irr::SEvent key{};
@@ -279,7 +292,8 @@ TEST_F(MenuNetworkTest, ServerRowsShowNamesWithoutControlCharacters)
     ASSERT_EQ(ui->list->getItemCount(), 2u);
     EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Evil??[2JHost");
     EXPECT_EQ(std::wstring(ui->list->getListItem(1)), L"Plain");
-    EXPECT_TRUE(log.contains(L"CCommandDiscoverClient: Server found: \"Evil??[2JHost\", address 127.0.0.1, port 47451"));
+    EXPECT_TRUE(
+        log.contains(L"CCommandDiscoverClient: Server found: \"Evil??[2JHost\", address 127.0.0.1, port 47451"));
     for (const auto& line : log.lines)
         EXPECT_EQ(line.text.find_first_of(L"\n\r\x1b"), std::wstring::npos);
 

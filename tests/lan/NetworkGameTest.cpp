@@ -36,10 +36,7 @@ namespace
     // Each test has its own game port.
     constexpr irr::u16 PortBase = 47420;
 
-    bool finished(const Probe* probe)
-    {
-        return !only(probe->up, {"GameFinished"}).empty();
-    }
+    bool finished(const Probe* probe) { return !only(probe->up, {"GameFinished"}).empty(); }
 
     class NetworkGameTest : public ::testing::Test
     {
@@ -81,16 +78,22 @@ TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
     pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
 
     // The waiting state ends when the client is connected and starts the game.
-    ASSERT_TRUE(runUntil({&host, &joiner}, [&] { return host.getCommands().size() == 4; }, nullptr, 5000ms));
-    EXPECT_TRUE(log.contains(L"CCommandStartNet: client connected! Finishing discovery server command.", irr::ELL_INFORMATION));
-    EXPECT_TRUE(log.contains(L"CCommandGameServer: received StartGame input, broadcasting to client", irr::ELL_INFORMATION));
+    ASSERT_TRUE(runUntil(
+        {&host, &joiner}, [&] { return host.getCommands().size() == 4; }, nullptr, 5000ms));
+    EXPECT_TRUE(
+        log.contains(L"CCommandStartNet: client connected! Finishing discovery server command.", irr::ELL_INFORMATION));
+    EXPECT_TRUE(
+        log.contains(L"CCommandGameServer: received StartGame input, broadcasting to client", irr::ELL_INFORMATION));
 
-    ASSERT_TRUE(runUntil({&host, &joiner}, [&] { return finished(hostSeen) && finished(joinerSeen); }, &timer, 20000ms))
+    ASSERT_TRUE(runUntil(
+        {&host, &joiner}, [&] { return finished(hostSeen) && finished(joinerSeen); }, &timer, 20000ms))
         << "host saw " << hostSeen->up.size() << " messages, joiner " << joinerSeen->up.size();
-    EXPECT_TRUE(log.contains(L"CCommandGameClient: received StartGame message, pushing CCommandStartGame to stack", irr::ELL_INFORMATION));
+    EXPECT_TRUE(log.contains(L"CCommandGameClient: received StartGame message, pushing CCommandStartGame to stack",
+                             irr::ELL_INFORMATION));
 
     const std::vector<std::string> registered = only(hostSeen->up, {"PlayerRegistered"});
-    ASSERT_EQ(registered, (std::vector<std::string>{"PlayerRegistered(uuid-host,Hosting,1)", "PlayerRegistered(uuid-join,Joining,2)"}));
+    ASSERT_EQ(registered, (std::vector<std::string>{"PlayerRegistered(uuid-host,Hosting,1)",
+                                                    "PlayerRegistered(uuid-join,Joining,2)"}));
     EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}), registered);
     EXPECT_EQ(server->getOpponentId(), 2);
 
@@ -127,7 +130,10 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     ASSERT_TRUE(server->hasHost());
 
     testsupport::RawENetPeer rogue(port);
-    ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return rogue.connected && server->getPeerCount() == 1; }));
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        rogue.service();
+        return rogue.connected && server->getPeerCount() == 1;
+    }));
 
     auto settle = [&] {
         for (int i = 0; i < 40; ++i)
@@ -149,13 +155,23 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     host.push(new CCommandStartGame(), true)->drop();
     host.run();
     hostPlayer->request(new CRegisterPlayer("uuid-host", "Host"));
-    ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return rogue.received > receivedBefore; }));
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        rogue.service();
+        return rogue.received > receivedBefore;
+    }));
 
     rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));
-    ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return server->getOpponentId() == 2; }));
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        rogue.service();
+        return server->getOpponentId() == 2;
+    }));
     hostSeen->down.clear();
 
-    struct Attempt { const char* what; std::unique_ptr<IMessage> message; };
+    struct Attempt
+    {
+        const char* what;
+        std::unique_ptr<IMessage> message;
+    };
     std::vector<Attempt> attempts;
     attempts.push_back({"drop for the host's player", std::make_unique<CCoinDrop>(1, 3)});
     attempts.push_back({"hover for the host's player", std::make_unique<CHoverColumn>(1, 2)});
@@ -181,7 +197,11 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
 
     // A second client is heard by nobody, even with the opponent's id.
     testsupport::RawENetPeer second(port);
-    ASSERT_TRUE(runUntil({&host}, [&] { second.service(); rogue.service(); return second.connected && server->getPeerCount() == 2; }));
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        second.service();
+        rogue.service();
+        return second.connected && server->getPeerCount() == 2;
+    }));
     second.send(CCoinDrop(1, 0));
     second.send(CCoinDrop(2, 0));
     // A packet above the record cap arrives and is dropped by the server command.
@@ -197,7 +217,10 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     // The game goes on: the host's move, then the opponent's own move is taken.
     hostPlayer->request(new CCoinDrop(1, 0));
     rogue.send(CCoinDrop(2, 6));
-    ASSERT_TRUE(runUntil({&host}, [&] { rogue.service(); return logic->getBoard().cells[6] == 2; }));
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        rogue.service();
+        return logic->getBoard().cells[6] == 2;
+    }));
     EXPECT_EQ(logic->getBoard().cells[0], 1);
     EXPECT_EQ(logic->getBoard().activePlayer, 1);
 

@@ -109,7 +109,7 @@ TEST_F(MainFixture, RunEndsWithoutAHubOnAnEmptyStackAndOnAClosedDevice)
 
     CMainClass main;
     attachNullHub(main);
-    EXPECT_FALSE(main.run());  // empty stack
+    EXPECT_FALSE(main.run()); // empty stack
     Hook* hook = new Hook();
     main.getCommandStack()->push(hook, true);
     hook->drop();
@@ -187,7 +187,8 @@ TEST_F(MainFixture, KeepsTheNewestLinesAndCountsRepeats)
     EXPECT_EQ(std::get<1>(lines[lines.size() - 2]), L"CMainClassTest: the same again (repeated 999 times)");
     EXPECT_EQ(std::get<1>(lines.back()), L"CMainClassTest: something else");
     std::size_t printedSame = 0;
-    for (std::size_t at = printed.find("the same again"); at != std::string::npos; at = printed.find("the same again", at + 1))
+    for (std::size_t at = printed.find("the same again"); at != std::string::npos;
+         at = printed.find("the same again", at + 1))
         ++printedSame;
     EXPECT_EQ(printedSame, 1u) << printed.substr(0, 400);
     EXPECT_NE(printed.find("(the line before was repeated 999 times)"), std::string::npos) << printed.substr(0, 400);

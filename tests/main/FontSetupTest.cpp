@@ -57,7 +57,8 @@ namespace
         irr::gui::IGUIFont* font = env->getSkin()->getFont();
         ASSERT_EQ(font->getType(), irr::gui::EGFT_CUSTOM) << "the frame's observer step set a TrueType skin font";
         const irr::core::dimension2du screen = hub->getVideoDriver()->getScreenSize();
-        const irr::s32 expected = std::min(static_cast<irr::s32>(screen.Width) / 120, static_cast<irr::s32>(screen.Height) / 65);
+        const irr::s32 expected =
+            std::min(static_cast<irr::s32>(screen.Width) / 120, static_cast<irr::s32>(screen.Height) / 65);
         EXPECT_EQ(observer->getFontSize(), expected);
         EXPECT_EQ(static_cast<irr::gui::CGUITTFont*>(font)->getSize(), static_cast<irr::u32>(expected));
         EXPECT_EQ(manager->getDefaultSize(), expected * 95 / 100);

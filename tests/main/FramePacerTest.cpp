@@ -11,7 +11,11 @@ TEST(FramePacer, SleepsTheRestOfTheDisplayFrameOnlyWhenVsyncDoesNotHold)
     const vostrel::CFramePacer pacer(60.0);
     const microseconds period = pacer.getFramePeriod();
     EXPECT_EQ(period, microseconds(16666));
-    struct Case { long long frame; long long sleep; };
+    struct Case
+    {
+        long long frame;
+        long long sleep;
+    };
     const Case cases[] = {{0, 16666}, {1000, 15666}, {14000, 2666}, {15000, 0}, {16666, 0}, {40000, 0}, {-5, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(pacer.sleepFor(microseconds(c.frame)), microseconds(c.sleep)) << c.frame;

@@ -12,8 +12,7 @@
 namespace
 {
     struct SStayingCommand : vostrel::command::ICommand
-    {
-    };
+    {};
 
     // Every frame of the main loop, and the shutdown, empty the GUI deletion queue.
     TEST(GuiDeletionFlushTest, TheMainLoopAndTheShutdownFlushTheQueue)

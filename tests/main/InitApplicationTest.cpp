@@ -119,7 +119,8 @@ namespace
         irr::gui::IGUIElement* root = env->getRootGUIElement();
         EXPECT_FALSE(logged(main, L"unknown type"));
 
-        irr::gui::IGUIElement* log = gui::findElement(root, "LogDisplay", -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
+        irr::gui::IGUIElement* log =
+            gui::findElement(root, "LogDisplay", -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
         ASSERT_NE(log, nullptr);
         EXPECT_EQ(static_cast<gui::CGuiLogDisplay*>(log)->getLogMessages(), main.getLogMessages());
         EXPECT_TRUE(log->isVisible());
@@ -127,9 +128,11 @@ namespace
         {
             irr::gui::IGUIElement* tab = gui::findElement(root, indicator, -1, irr::gui::EGUIET_TAB);
             ASSERT_NE(tab, nullptr) << indicator;
-            EXPECT_NE(gui::findElement(tab, "DropName", -1, gui::toEngineType(gui::ECGET_STATIC_TEXT)), nullptr) << indicator;
+            EXPECT_NE(gui::findElement(tab, "DropName", -1, gui::toEngineType(gui::ECGET_STATIC_TEXT)), nullptr)
+                << indicator;
         }
-        EXPECT_EQ(gui::findElement(root, "ButtonStartGame", -1, gui::AnyGuiElementType)->getType(), gui::toEngineType(gui::ECGET_BUTTON));
+        EXPECT_EQ(gui::findElement(root, "ButtonStartGame", -1, gui::AnyGuiElementType)->getType(),
+                  gui::toEngineType(gui::ECGET_BUTTON));
 
         // The game replaced the first localizer; the factory follows the hub's.
         auto* factory = dynamic_cast<gui::CGuiElementFactory*>(env->getGUIElementFactory(1));

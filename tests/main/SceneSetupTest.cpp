@@ -43,8 +43,7 @@ namespace
     };
 
     struct CKeepRunning : vostrel::command::ICommand
-    {
-    };
+    {};
 
     // Whether a factory registered with the scene manager creates the type (by id and by name).
     bool creates(irr::scene::ISceneManager* smgr, irr::scene::ESCENE_NODE_TYPE type, const std::string& name)

@@ -73,7 +73,11 @@ TEST(BinaryMessages, EveryProperPrefixOfAGoldenRecordIsRejected)
 
 TEST(BinaryMessages, FactoryRejectsBadRecords)
 {
-    struct Case { const char* label; const char* bytes; };
+    struct Case
+    {
+        const char* label;
+        const char* bytes;
+    };
     const Case cases[] = {
         {"no header", "04 00 07"},
         {"bad header", "6D 73 67 01 04 00 07"},
@@ -96,8 +100,10 @@ TEST(BinaryMessages, FactoryRejectsBadRecords)
         {"RegisterPlayer name length beyond record", "6D 73 67 00 04 00 00 01 00 00 00 01 75 01 00 00 00 03 41 6C"},
         {"RegisterPlayer huge length", "6D 73 67 00 04 00 00 01 FF FF FF FF 75"},
         {"RegisterPlayer name as wstring", "6D 73 67 00 04 00 00 01 00 00 00 01 75 02 00 00 00 02 41 6C"},
-        {"WinStreak coin as vector2df", "6D 73 67 00 04 00 0C 10 00000003 00000000 10 00000002 00000001 10 00000001 00000002 0F 00000000 00000003"},
-        {"WinStreak last coin cut", "6D 73 67 00 04 00 0C 10 00000003 00000000 10 00000002 00000001 10 00000001 00000002 10 00000000 000000"},
+        {"WinStreak coin as vector2df",
+         "6D 73 67 00 04 00 0C 10 00000003 00000000 10 00000002 00000001 10 00000001 00000002 0F 00000000 00000003"},
+        {"WinStreak last coin cut",
+         "6D 73 67 00 04 00 0C 10 00000003 00000000 10 00000002 00000001 10 00000001 00000002 10 00000000 000000"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(decode(hex(c.bytes))) << c.label;
@@ -150,8 +156,8 @@ TEST(BinaryMessages, FactoryNames)
     CMsgFactory factory;
     EXPECT_EQ(factory.getMessageCount(), 14u);
     const char* names[] = {"RegisterPlayer", "PlayerRegistered", "PlayerReady", "ActivePlayer", "CoinDrop",
-                           "CoinDropped", "GameFinished", "StartGame", "HoverColumn", "ColumnHovered",
-                           "ClickColumn", "ColumnClicked", "WinStreak", "Delay"};
+                           "CoinDropped",    "GameFinished",     "StartGame",   "HoverColumn",  "ColumnHovered",
+                           "ClickColumn",    "ColumnClicked",    "WinStreak",   "Delay"};
     for (irr::u32 i = 0; i < 14; ++i)
         EXPECT_EQ(factory.getMessageName(i), names[i]) << i;
     EXPECT_EQ(factory.getMessageName(14), "");

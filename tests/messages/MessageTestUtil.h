@@ -35,7 +35,8 @@ namespace msgtest
     }
 
     // Same class, same id and the same field values (read through the getters).
-    inline ::testing::AssertionResult sameMessage(const vostrel::messages::IMessage& a, const vostrel::messages::IMessage& b)
+    inline ::testing::AssertionResult sameMessage(const vostrel::messages::IMessage& a,
+                                                  const vostrel::messages::IMessage& b)
     {
         using namespace vostrel::messages;
         if (a.getMessageId() != b.getMessageId())
@@ -63,7 +64,10 @@ namespace msgtest
                    as<CCoinDropped>(a).getColumn() == as<CCoinDropped>(b).getColumn();
             break;
         case GameFinished: same = as<CGameFinished>(a).getResult() == as<CGameFinished>(b).getResult(); break;
-        case StartGame: (void)as<CStartGame>(a); (void)as<CStartGame>(b); break;
+        case StartGame:
+            (void)as<CStartGame>(a);
+            (void)as<CStartGame>(b);
+            break;
         case HoverColumn:
             same = as<CHoverColumn>(a).getPlayerId() == as<CHoverColumn>(b).getPlayerId() &&
                    as<CHoverColumn>(a).getColumn() == as<CHoverColumn>(b).getColumn();
@@ -85,7 +89,9 @@ namespace msgtest
             // Integer vectors: compare the components exactly.
             const CWinStreak& x = as<CWinStreak>(a);
             const CWinStreak& y = as<CWinStreak>(b);
-            auto eq = [](const irr::core::vector2di& p, const irr::core::vector2di& q) { return p.X == q.X && p.Y == q.Y; };
+            auto eq = [](const irr::core::vector2di& p, const irr::core::vector2di& q) {
+                return p.X == q.X && p.Y == q.Y;
+            };
             same = eq(x.getCoin1(), y.getCoin1()) && eq(x.getCoin2(), y.getCoin2()) && eq(x.getCoin3(), y.getCoin3()) &&
                    eq(x.getCoin4(), y.getCoin4());
             break;
@@ -112,8 +118,10 @@ namespace msgtest
         using namespace vostrel::messages;
         using irr::core::vector2di;
         return {
-            {"RegisterPlayer", std::make_shared<CRegisterPlayer>("u", "Al"), "04 00 00  01 00 00 00 01 75  01 00 00 00 02 41 6C"},
-            {"PlayerRegistered", std::make_shared<CPlayerRegistered>("u", "Al", 2), "04 00 01  01 00 00 00 01 75  01 00 00 00 02 41 6C  03 02"},
+            {"RegisterPlayer", std::make_shared<CRegisterPlayer>("u", "Al"),
+             "04 00 00  01 00 00 00 01 75  01 00 00 00 02 41 6C"},
+            {"PlayerRegistered", std::make_shared<CPlayerRegistered>("u", "Al", 2),
+             "04 00 01  01 00 00 00 01 75  01 00 00 00 02 41 6C  03 02"},
             {"PlayerReady", std::make_shared<CPlayerReady>(1), "04 00 02  03 01"},
             {"ActivePlayer", std::make_shared<CActivePlayer>(2), "04 00 03  07 02"},
             {"CoinDrop", std::make_shared<CCoinDrop>(1, 3), "04 00 04  03 01  07 03"},
@@ -129,7 +137,8 @@ namespace msgtest
              std::make_shared<CWinStreak>(vector2di(3, 0), vector2di(2, 1), vector2di(1, 2), vector2di(0, 3)),
              "04 00 0C  10 00000003 00000000  10 00000002 00000001  10 00000001 00000002  10 00000000 00000003"},
             {"WinStreakNegative",
-             std::make_shared<CWinStreak>(vector2di(-1, 0), vector2di(0, -2), vector2di(0x7FFFFFFF, 0), vector2di(0, -2147483647 - 1)),
+             std::make_shared<CWinStreak>(vector2di(-1, 0), vector2di(0, -2), vector2di(0x7FFFFFFF, 0),
+                                          vector2di(0, -2147483647 - 1)),
              "04 00 0C  10 FFFFFFFF 00000000  10 00000000 FFFFFFFE  10 7FFFFFFF 00000000  10 00000000 80000000"},
             {"Delay", std::make_shared<CDelay>(1000), "04 00 0D  05 00 00 03 E8"},
             {"DelayMax", std::make_shared<CDelay>(0xFFFFFFFFu), "04 00 0D  05 FF FF FF FF"},

@@ -32,21 +32,31 @@ namespace
             {"PlayerReady", std::make_shared<CPlayerReady>(1), L"<u16 value=\"2\" /><u8 value=\"1\" />"},
             {"ActivePlayer", std::make_shared<CActivePlayer>(2), L"<u16 value=\"3\" /><s8 value=\"2\" />"},
             {"CoinDrop", std::make_shared<CCoinDrop>(1, 3), L"<u16 value=\"4\" /><u8 value=\"1\" /><s8 value=\"3\" />"},
-            {"CoinDropNegative", std::make_shared<CCoinDrop>(1, -1), L"<u16 value=\"4\" /><u8 value=\"1\" /><s8 value=\"-1\" />"},
-            {"CoinDropped", std::make_shared<CCoinDropped>(2, 6), L"<u16 value=\"5\" /><s8 value=\"2\" /><u8 value=\"6\" />"},
+            {"CoinDropNegative", std::make_shared<CCoinDrop>(1, -1),
+             L"<u16 value=\"4\" /><u8 value=\"1\" /><s8 value=\"-1\" />"},
+            {"CoinDropped", std::make_shared<CCoinDropped>(2, 6),
+             L"<u16 value=\"5\" /><s8 value=\"2\" /><u8 value=\"6\" />"},
             {"GameFinished", std::make_shared<CGameFinished>(0), L"<u16 value=\"6\" /><s8 value=\"0\" />"},
             {"StartGame", std::make_shared<CStartGame>(), L"<u16 value=\"7\" />"},
-            {"HoverColumn", std::make_shared<CHoverColumn>(1, 255), L"<u16 value=\"8\" /><u8 value=\"1\" /><u8 value=\"255\" />"},
-            {"ColumnHovered", std::make_shared<CColumnHovered>(2, 4), L"<u16 value=\"9\" /><u8 value=\"2\" /><u8 value=\"4\" />"},
-            {"ClickColumn", std::make_shared<CClickColumn>(1, 0), L"<u16 value=\"10\" /><u8 value=\"1\" /><u8 value=\"0\" />"},
-            {"ColumnClicked", std::make_shared<CColumnClicked>(1, 6), L"<u16 value=\"11\" /><u8 value=\"1\" /><u8 value=\"6\" />"},
-            {"WinStreak", std::make_shared<CWinStreak>(vector2di(3, 0), vector2di(2, 1), vector2di(1, 2), vector2di(0, 3)),
+            {"HoverColumn", std::make_shared<CHoverColumn>(1, 255),
+             L"<u16 value=\"8\" /><u8 value=\"1\" /><u8 value=\"255\" />"},
+            {"ColumnHovered", std::make_shared<CColumnHovered>(2, 4),
+             L"<u16 value=\"9\" /><u8 value=\"2\" /><u8 value=\"4\" />"},
+            {"ClickColumn", std::make_shared<CClickColumn>(1, 0),
+             L"<u16 value=\"10\" /><u8 value=\"1\" /><u8 value=\"0\" />"},
+            {"ColumnClicked", std::make_shared<CColumnClicked>(1, 6),
+             L"<u16 value=\"11\" /><u8 value=\"1\" /><u8 value=\"6\" />"},
+            {"WinStreak",
+             std::make_shared<CWinStreak>(vector2di(3, 0), vector2di(2, 1), vector2di(1, 2), vector2di(0, 3)),
              L"<u16 value=\"12\" /><vector2di x=\"3\" y=\"0\" /><vector2di x=\"2\" y=\"1\" /><vector2di x=\"1\" y=\"2\" /><vector2di x=\"0\" y=\"3\" />"},
             {"Delay", std::make_shared<CDelay>(4294967295u), L"<u16 value=\"13\" /><u32 value=\"4294967295\" />"},
         };
     }
 
-    std::wstring file(const std::wstring& records) { return L"<?xml version=\"1.0\"?>\n<replay>\n" + records + L"</replay>\n"; }
+    std::wstring file(const std::wstring& records)
+    {
+        return L"<?xml version=\"1.0\"?>\n<replay>\n" + records + L"</replay>\n";
+    }
     std::wstring record(const std::wstring& values) { return L"<message>\n" + values + L"\n</message>\n"; }
 
     std::unique_ptr<IMessage> decodeOne(const std::wstring& text)
@@ -108,7 +118,11 @@ TEST(XmlMessages, SequenceOfRecordsThroughResets)
 
 TEST(XmlMessages, FactoryRejectsBadRecords)
 {
-    struct Case { const char* label; const wchar_t* values; };
+    struct Case
+    {
+        const char* label;
+        const wchar_t* values;
+    };
     const Case cases[] = {
         {"no id, two strings", L"<string value=\"u\" /><string value=\"Al\" />"},
         {"no id, nothing", L""},
@@ -120,7 +134,8 @@ TEST(XmlMessages, FactoryRejectsBadRecords)
         {"CoinDropped player as u8", L"<u16 value=\"5\" /><u8 value=\"2\" /><u8 value=\"6\" />"},
         {"CoinDrop last field missing", L"<u16 value=\"4\" /><u8 value=\"1\" />"},
         {"Delay missing", L"<u16 value=\"13\" />"},
-        {"WinStreak three coins", L"<u16 value=\"12\" /><vector2di x=\"3\" y=\"0\" /><vector2di x=\"2\" y=\"1\" /><vector2di x=\"1\" y=\"2\" />"},
+        {"WinStreak three coins",
+         L"<u16 value=\"12\" /><vector2di x=\"3\" y=\"0\" /><vector2di x=\"2\" y=\"1\" /><vector2di x=\"1\" y=\"2\" />"},
         {"RegisterPlayer name as wstring", L"<u16 value=\"0\" /><string value=\"u\" /><wstring value=\"Al\" />"},
     };
     for (const Case& c : cases)
@@ -131,7 +146,8 @@ TEST(XmlMessages, FactoryRejectsBadRecords)
 // Missing attributes keep their defaults; unknown children are skipped: still a message.
 TEST(XmlMessages, LenientWhereTheFormatIs)
 {
-    std::unique_ptr<IMessage> m = decodeOne(file(record(L"<u16 value=\"4\" /><comment text=\"x\" /><u8 /><s8 value=\" -2junk\" />")));
+    std::unique_ptr<IMessage> m =
+        decodeOne(file(record(L"<u16 value=\"4\" /><comment text=\"x\" /><u8 /><s8 value=\" -2junk\" />")));
     ASSERT_TRUE(m);
     const CCoinDrop& drop = msgtest::as<CCoinDrop>(*m);
     EXPECT_EQ(drop.getPlayerId(), 0);

@@ -31,9 +31,18 @@ namespace
         irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
         void setLogLevel(irr::ELOG_LEVEL) override {}
         void log(const irr::c8* text, irr::ELOG_LEVEL) override { std::fprintf(stderr, "%s\n", text); }
-        void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL) override { std::fprintf(stderr, "%s: %s\n", text, hint); }
-        void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL) override { std::fprintf(stderr, "%s: %ls\n", text, hint); }
-        void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL) override { std::fprintf(stderr, "%ls: %ls\n", text, hint); }
+        void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL) override
+        {
+            std::fprintf(stderr, "%s: %s\n", text, hint);
+        }
+        void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL) override
+        {
+            std::fprintf(stderr, "%s: %ls\n", text, hint);
+        }
+        void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL) override
+        {
+            std::fprintf(stderr, "%ls: %ls\n", text, hint);
+        }
         void log(const wchar_t* text, irr::ELOG_LEVEL) override { std::fprintf(stderr, "%ls\n", text); }
     };
 
@@ -46,7 +55,9 @@ namespace
             why = "DROZZLE_TEST_NETNS / DROZZLE_TEST_VETH not set (start it through netns.sh exec)";
             return false;
         }
-        struct stat own {}, named {};
+        struct stat own
+        {
+        }, named{};
         const std::string path = std::string("/run/netns/") + ns;
         if (stat("/proc/self/ns/net", &own) != 0 || stat(path.c_str(), &named) != 0 || own.st_ino != named.st_ino ||
             own.st_dev != named.st_dev)
@@ -72,7 +83,8 @@ namespace
     struct PrintingClient : vostrel::network::CCommandDiscoveryClient
     {
         explicit PrintingClient(const std::string& gameId)
-            : CCommandDiscoveryClient(new vostrel::serializer::CSerializerFactoryBin, DiscoveryPort, gameId) {}
+            : CCommandDiscoveryClient(new vostrel::serializer::CSerializerFactoryBin, DiscoveryPort, gameId)
+        {}
         void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override
         {
             std::printf("FOUND\t%s\t%s\t%u\n", name.c_str(), address.c_str(), static_cast<unsigned>(port));
@@ -125,7 +137,8 @@ int main(int argc, char** argv)
     {
         const std::string name = option(argc, argv, "--name", "Host");
         const auto port = static_cast<irr::u16>(number(argc, argv, "--game-port", 46093, 1, 65535));
-        vostrel::network::CCommandDiscoveryServer server(new vostrel::serializer::CSerializerFactoryBin, name, port, DiscoveryPort, gameId);
+        vostrel::network::CCommandDiscoveryServer server(new vostrel::serializer::CSerializerFactoryBin, name, port,
+                                                         DiscoveryPort, gameId);
         std::printf(server.isListening() ? "LISTENING\n" : "NOT LISTENING\n");
         std::fflush(stdout);
         while (std::chrono::steady_clock::now() < deadline)

@@ -35,11 +35,17 @@ namespace
 TEST(DiscoveryProtocol, RequestAndResponseHaveTheFixedWireForm)
 {
     CSerializerFactoryBin factory;
-    const Bytes request = cat({Header, {0x01, 0, 0, 0, 0x15}, text("DiscoverServerRequest"), {0x01, 0, 0, 0, 0x07}, text("Drozzle")});
+    const Bytes request =
+        cat({Header, {0x01, 0, 0, 0, 0x15}, text("DiscoverServerRequest"), {0x01, 0, 0, 0, 0x07}, text("Drozzle")});
     EXPECT_EQ(request.size(), 42u);
     EXPECT_EQ(CDiscoveryProtocol::makeRequest(&factory, "Drozzle"), request);
 
-    const Bytes response = cat({Header, {0x01, 0, 0, 0, 0x16}, text("DiscoverServerResponse"), {0x04, 0xB4, 0x0D}, {0x01, 0, 0, 0, 0x04}, text("Host")});
+    const Bytes response = cat({Header,
+                                {0x01, 0, 0, 0, 0x16},
+                                text("DiscoverServerResponse"),
+                                {0x04, 0xB4, 0x0D},
+                                {0x01, 0, 0, 0, 0x04},
+                                text("Host")});
     EXPECT_EQ(response.size(), 43u);
     EXPECT_EQ(CDiscoveryProtocol::makeResponse(&factory, 46093, "Host"), response);
 
@@ -66,14 +72,24 @@ TEST(DiscoveryProtocol, ClassifiesRequests)
     };
     const std::vector<Case> cases{
         {"our game", valid, CDiscoveryProtocol::ERK_MATCH},
-        {"trailing values are ignored", build([](CSerializerBin& w) { w.writeString("DiscoverServerRequest"); w.writeString("Drozzle"); w.writeU8(7); }),
+        {"trailing values are ignored", build([](CSerializerBin& w) {
+             w.writeString("DiscoverServerRequest");
+             w.writeString("Drozzle");
+             w.writeU8(7);
+         }),
          CDiscoveryProtocol::ERK_MATCH},
-        {"game id compared exactly", CDiscoveryProtocol::makeRequest(&factory, "drozzle"), CDiscoveryProtocol::ERK_OTHER_GAME},
+        {"game id compared exactly", CDiscoveryProtocol::makeRequest(&factory, "drozzle"),
+         CDiscoveryProtocol::ERK_OTHER_GAME},
         {"another game", CDiscoveryProtocol::makeRequest(&factory, "Drozzle2"), CDiscoveryProtocol::ERK_OTHER_GAME},
-        {"game id missing", build([](CSerializerBin& w) { w.writeString("DiscoverServerRequest"); }), CDiscoveryProtocol::ERK_MALFORMED},
-        {"game id not a string", build([](CSerializerBin& w) { w.writeString("DiscoverServerRequest"); w.writeU16(7); }),
+        {"game id missing", build([](CSerializerBin& w) { w.writeString("DiscoverServerRequest"); }),
          CDiscoveryProtocol::ERK_MALFORMED},
-        {"a response is no request", CDiscoveryProtocol::makeResponse(&factory, 46093, "Drozzle"), CDiscoveryProtocol::ERK_MALFORMED},
+        {"game id not a string", build([](CSerializerBin& w) {
+             w.writeString("DiscoverServerRequest");
+             w.writeU16(7);
+         }),
+         CDiscoveryProtocol::ERK_MALFORMED},
+        {"a response is no request", CDiscoveryProtocol::makeResponse(&factory, 46093, "Drozzle"),
+         CDiscoveryProtocol::ERK_MALFORMED},
         {"cut short", cut, CDiscoveryProtocol::ERK_MALFORMED},
         {"bad header", badHeader, CDiscoveryProtocol::ERK_MALFORMED},
         {"header only", Header, CDiscoveryProtocol::ERK_MALFORMED},
@@ -82,15 +98,17 @@ TEST(DiscoveryProtocol, ClassifiesRequests)
         {"empty", {}, CDiscoveryProtocol::ERK_MALFORMED},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CDiscoveryProtocol::classifyRequest(&factory, c.bytes.data(), c.bytes.size(), "Drozzle"), c.expected) << c.what;
-    EXPECT_EQ(CDiscoveryProtocol::classifyRequest(nullptr, valid.data(), valid.size(), "Drozzle"), CDiscoveryProtocol::ERK_MALFORMED);
+        EXPECT_EQ(CDiscoveryProtocol::classifyRequest(&factory, c.bytes.data(), c.bytes.size(), "Drozzle"), c.expected)
+            << c.what;
+    EXPECT_EQ(CDiscoveryProtocol::classifyRequest(nullptr, valid.data(), valid.size(), "Drozzle"),
+              CDiscoveryProtocol::ERK_MALFORMED);
 }
 
 TEST(DiscoveryProtocol, ParsesOnlyCompleteResponses)
 {
     CSerializerFactoryBin factory;
     Bytes portTypeWithHighBit = CDiscoveryProtocol::makeResponse(&factory, 46093, "Host");
-    portTypeWithHighBit[4 + 5 + 22] = 0x84;  // looks like a u16 to a 7-bit check, but is not one
+    portTypeWithHighBit[4 + 5 + 22] = 0x84; // looks like a u16 to a 7-bit check, but is not one
 
     struct Case
     {
@@ -103,9 +121,23 @@ TEST(DiscoveryProtocol, ParsesOnlyCompleteResponses)
     const std::vector<Case> cases{
         {"complete", CDiscoveryProtocol::makeResponse(&factory, 46093, "Host"), true, 46093, "Host"},
         {"empty name", CDiscoveryProtocol::makeResponse(&factory, 1, ""), true, 1, ""},
-        {"no name", build([](CSerializerBin& w) { w.writeString("DiscoverServerResponse"); w.writeU16(46093); }), false, 0, ""},
-        {"name not a string", build([](CSerializerBin& w) { w.writeString("DiscoverServerResponse"); w.writeU16(46093); w.writeU8(1); }), false, 0, ""},
-        {"port as u32", build([](CSerializerBin& w) { w.writeString("DiscoverServerResponse"); w.writeU32(46093); w.writeString("Host"); }), false, 0, ""},
+        {"no name", build([](CSerializerBin& w) {
+             w.writeString("DiscoverServerResponse");
+             w.writeU16(46093);
+         }),
+         false, 0, ""},
+        {"name not a string", build([](CSerializerBin& w) {
+             w.writeString("DiscoverServerResponse");
+             w.writeU16(46093);
+             w.writeU8(1);
+         }),
+         false, 0, ""},
+        {"port as u32", build([](CSerializerBin& w) {
+             w.writeString("DiscoverServerResponse");
+             w.writeU32(46093);
+             w.writeString("Host");
+         }),
+         false, 0, ""},
         {"port type byte with bit 7", portTypeWithHighBit, false, 0, ""},
         {"a request is no response", CDiscoveryProtocol::makeRequest(&factory, "Drozzle"), false, 0, ""},
         {"header only", Header, false, 0, ""},
@@ -115,7 +147,8 @@ TEST(DiscoveryProtocol, ParsesOnlyCompleteResponses)
     {
         irr::u16 port = 0;
         std::string name = "unchanged";
-        EXPECT_EQ(CDiscoveryProtocol::parseResponse(&factory, c.bytes.data(), c.bytes.size(), port, name), c.ok) << c.what;
+        EXPECT_EQ(CDiscoveryProtocol::parseResponse(&factory, c.bytes.data(), c.bytes.size(), port, name), c.ok)
+            << c.what;
         if (c.ok)
         {
             EXPECT_EQ(port, c.port) << c.what;
@@ -132,7 +165,7 @@ TEST(DiscoveryProtocol, AddressTextAndListedName)
 {
     const irr::u8 bytes[4] = {192, 168, 1, 20};
     irr::u32 host = 0;
-    std::memcpy(&host, bytes, 4);  // ENet keeps the address in network byte order
+    std::memcpy(&host, bytes, 4); // ENet keeps the address in network byte order
     EXPECT_EQ(CDiscoveryProtocol::formatAddress(host), "192.168.1.20");
     EXPECT_EQ(CDiscoveryProtocol::formatAddress(0), "0.0.0.0");
     EXPECT_EQ(CDiscoveryProtocol::formatAddress(0xFFFFFFFFu), "255.255.255.255");
@@ -151,7 +184,9 @@ TEST(DiscoveryProtocol, DamagedDatagramsAreRefusedSafely)
     const Bytes request = CDiscoveryProtocol::makeRequest(&factory, "Drozzle");
     const Bytes response = CDiscoveryProtocol::makeResponse(&factory, 46093, "Host");
     for (std::size_t n = 0; n < request.size(); ++n)
-        EXPECT_EQ(CDiscoveryProtocol::classifyRequest(&factory, request.data(), n, "Drozzle"), CDiscoveryProtocol::ERK_MALFORMED) << n;
+        EXPECT_EQ(CDiscoveryProtocol::classifyRequest(&factory, request.data(), n, "Drozzle"),
+                  CDiscoveryProtocol::ERK_MALFORMED)
+            << n;
     for (std::size_t n = 0; n < response.size(); ++n)
     {
         irr::u16 port = 0;
@@ -160,7 +195,10 @@ TEST(DiscoveryProtocol, DamagedDatagramsAreRefusedSafely)
     }
 
     unsigned seed = 12345;
-    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
     for (int round = 0; round < 20000; ++round)
     {
         Bytes damaged = (round & 1) ? request : response;
@@ -183,7 +221,11 @@ TEST(DiscoveryProtocol, DamagedDatagramsAreRefusedSafely)
 TEST(DiscoveryProtocol, LongNamesAreCutToFitOneDatagram)
 {
     CSerializerFactoryBin factory;
-    struct Case { std::string name; std::size_t kept; };
+    struct Case
+    {
+        std::string name;
+        std::size_t kept;
+    };
     const std::string ascii(1000, 'L');
     // 985 bytes of name fit beside the 39 bytes of the rest; a two-byte character that would
     // straddle the end is left out whole.
@@ -196,7 +238,8 @@ TEST(DiscoveryProtocol, LongNamesAreCutToFitOneDatagram)
         EXPECT_LE(response.size(), CDiscoveryProtocol::MaxDatagramSize) << c.name.size();
         irr::u16 port = 0;
         std::string name;
-        ASSERT_TRUE(CDiscoveryProtocol::parseResponse(&factory, response.data(), response.size(), port, name)) << c.name.size();
+        ASSERT_TRUE(CDiscoveryProtocol::parseResponse(&factory, response.data(), response.size(), port, name))
+            << c.name.size();
         EXPECT_EQ(port, 46093);
         EXPECT_EQ(name, c.name.substr(0, c.kept));
     }

@@ -45,7 +45,8 @@ namespace
         std::vector<Found> found;
     };
 
-    CCommandDiscoveryServer* makeServer(const std::string& name, irr::u16 gamePort, const std::string& gameId = "Drozzle")
+    CCommandDiscoveryServer* makeServer(const std::string& name, irr::u16 gamePort,
+                                        const std::string& gameId = "Drozzle")
     {
         return new CCommandDiscoveryServer(new CSerializerFactoryBin, name, gamePort, DiscoveryPort, gameId);
     }
@@ -117,7 +118,8 @@ namespace
         void SetUp() override
         {
             if (!PrivateNetwork::broadcastReady())
-                GTEST_SKIP() << "broadcasts only inside a private network namespace, which is not available: " << PrivateNetwork::reason();
+                GTEST_SKIP() << "broadcasts only inside a private network namespace, which is not available: "
+                             << PrivateNetwork::reason();
         }
     };
 }
@@ -164,7 +166,7 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
 
     fake.sendTo(response(46093, nullptr), from);
     fake.sendTo({'j', 'u', 'n', 'k'}, from);
-    fake.sendTo(Bytes(1500, 0x6D), from);  // beyond the receive buffer
+    fake.sendTo(Bytes(1500, 0x6D), from); // beyond the receive buffer
     const std::wstring dropped = L"CCommandDiscoveryClient: Dropped ";
     EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 3; }, [&] { client.step(); }, 2500ms));
     EXPECT_EQ(logger.sumAfter(dropped), 3u);
@@ -224,7 +226,7 @@ TEST_F(Discovery, BothSidesStopPromptly)
 {
     std::unique_ptr<CCommandDiscoveryServer> server(makeServer("Host", 46093));
     std::unique_ptr<ListingClient> client(new ListingClient);
-    std::this_thread::sleep_for(100ms);  // both are early in their 500 ms pause now
+    std::this_thread::sleep_for(100ms); // both are early in their 500 ms pause now
 
     for (int i = 0; i < 2; ++i)
     {

@@ -65,7 +65,8 @@ namespace
     struct TaggingServer : CCommandENetServer
     {
         TaggingServer(irr::u16 port, vostrel::messages::IMessageFactory* factory)
-            : CCommandENetServer(new CSerializerFactoryBin, port, factory, 32) {}
+            : CCommandENetServer(new CSerializerFactoryBin, port, factory, 32)
+        {}
         void onMessageFromNetwork(IMessage* m, irr::u32 tag) override
         {
             received.emplace_back(describe(m), tag);
@@ -87,9 +88,11 @@ TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)
 {
     CMsgFactory factory;
     Recorder below, above;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 0, &factory, 32));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 0, &factory, 32));
     link(&below, server.get());
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 0, &factory));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 0, &factory));
     link(client.get(), &above);
 
     above.sendDown(new CRegisterPlayer("uuid-1", "Al"));
@@ -97,7 +100,11 @@ TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)
     above.sendDown(new CStartGame());
 
     const std::vector<std::string> expected{"RegisterPlayer(uuid-1,Al)", "CoinDrop(2,-1)", "StartGame"};
-    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= expected.size(); }, [&] { server->step(); client->step(); }));
+    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= expected.size(); },
+                          [&] {
+                              server->step();
+                              client->step();
+                          }));
     EXPECT_EQ(below.down, expected);
     EXPECT_TRUE(client->isConnected());
     EXPECT_EQ(server->getPeerCount(), 1u);
@@ -110,19 +117,34 @@ TEST(ENet, ServerMessagesWithoutAClientAreLostAndLaterOnesArrive)
 {
     CMsgFactory factory;
     Recorder below, above;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(PortBase + 1, new CSerializerFactoryBin, &factory, 0));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(PortBase + 1, new CSerializerFactoryBin, &factory, 0));
     link(&below, server.get());
 
     below.sendUp(new CCoinDrop(1, 1));
     std::this_thread::sleep_for(100ms);
 
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient("127.0.0.1", PortBase + 1, new CSerializerFactoryBin, &factory));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient("127.0.0.1", PortBase + 1, new CSerializerFactoryBin, &factory));
     link(client.get(), &above);
-    ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [&] { server->step(); client->step(); }));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; },
+                          [&] {
+                              server->step();
+                              client->step();
+                          }));
 
     below.sendUp(new CCoinDrop(2, 5));
-    EXPECT_TRUE(pollUntil([&] { return !above.up.empty(); }, [&] { server->step(); client->step(); }));
-    pollUntil([] { return false; }, [&] { server->step(); client->step(); }, 100ms);
+    EXPECT_TRUE(pollUntil([&] { return !above.up.empty(); },
+                          [&] {
+                              server->step();
+                              client->step();
+                          }));
+    pollUntil([] { return false; },
+              [&] {
+                  server->step();
+                  client->step();
+              },
+              100ms);
     EXPECT_EQ(above.up, std::vector<std::string>{"CoinDrop(2,5)"});
 }
 
@@ -131,8 +153,10 @@ TEST(ENet, ServerMessagesWithoutAClientAreLostAndLaterOnesArrive)
 TEST(ENet, EachSideSeesTheOtherLeaveAtOnce)
 {
     CMsgFactory factory;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 2, &factory, 32));
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 2, &factory, 32));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
 
     client.reset();
@@ -150,13 +174,19 @@ TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
     Recorder below, aboveA, aboveB;
     std::unique_ptr<TaggingServer> server(new TaggingServer(PortBase + 3, &factory));
     link(&below, server.get());
-    std::unique_ptr<CCommandENetClient> a(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    std::unique_ptr<CCommandENetClient> a(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
     link(a.get(), &aboveA);
     ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 1; }, [] {}));
-    std::unique_ptr<CCommandENetClient> b(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    std::unique_ptr<CCommandENetClient> b(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
     link(b.get(), &aboveB);
     ASSERT_TRUE(pollUntil([&] { return b->isConnected() && server->getPeerCount() == 2; }, [] {}));
-    auto stepAll = [&] { server->step(); a->step(); b->step(); };
+    auto stepAll = [&] {
+        server->step();
+        a->step();
+        b->step();
+    };
 
     aboveB.sendDown(new CCoinDrop(2, 3));
     ASSERT_TRUE(pollUntil([&] { return server->received.size() == 1; }, stepAll));
@@ -193,7 +223,8 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     CaptureLogger logger;
     CMsgFactory factory;
     Recorder below;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 4, &factory, 32));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 4, &factory, 32));
     link(&below, server.get());
 
     testsupport::RawENetPeer rogue(PortBase + 4);
@@ -205,31 +236,54 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
         {'h', 'e', 'l', 'l', 'o'},
         {},
         {0x6D, 0x73, 0x67, 0x00},
-        {0x6D, 0x73, 0x67, 0x00, 0x04, 0x00, 0x63},  // id 99: no such message
+        {0x6D, 0x73, 0x67, 0x00, 0x04, 0x00, 0x63}, // id 99: no such message
         cut,
     };
     for (const auto& bytes : garbage)
         rogue.sendBytes(bytes);
     rogue.sendBytes(record(CCoinDrop(2, 6)));
-    ASSERT_TRUE(pollUntil([&] { return !below.down.empty(); }, [&] { rogue.service(); server->step(); }));
+    ASSERT_TRUE(pollUntil([&] { return !below.down.empty(); },
+                          [&] {
+                              rogue.service();
+                              server->step();
+                          }));
     EXPECT_EQ(below.down, std::vector<std::string>{"CoinDrop(2,6)"});
-    EXPECT_EQ(server->getDroppedPacketCount(), 4u);  // the empty packet is not even looked at
+    EXPECT_EQ(server->getDroppedPacketCount(), 4u); // the empty packet is not even looked at
     // Reported in at most one line a second, so a slow run may need a second line.
     const std::wstring dropped = L"CCommandENetServer: Dropped ";
-    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 4; }, [&] { rogue.service(); server->step(); }, 1500ms));
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 4; },
+                          [&] {
+                              rogue.service();
+                              server->step();
+                          },
+                          1500ms));
     EXPECT_EQ(logger.sumAfter(dropped), 4u);
     EXPECT_TRUE(logger.contains(L" network packet(s) that hold no valid message."));
 
     // A valid record beyond the packet limit never gets through.
     rogue.sendBytes(record(CRegisterPlayer("big", std::string(5000, 'x'))));
-    pollUntil([] { return false; }, [&] { rogue.service(); server->step(); }, 300ms);
+    pollUntil([] { return false; },
+              [&] {
+                  rogue.service();
+                  server->step();
+              },
+              300ms);
 
     // The server still works for a proper client.
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 4, &factory));
-    ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [&] { rogue.service(); server->step(); }));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 4, &factory));
+    ASSERT_TRUE(pollUntil([&] { return client->isConnected(); },
+                          [&] {
+                              rogue.service();
+                              server->step();
+                          }));
     CStartGame start;
     client->sendMessage(&start);
-    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= 2; }, [&] { rogue.service(); server->step(); }));
+    EXPECT_TRUE(pollUntil([&] { return below.down.size() >= 2; },
+                          [&] {
+                              rogue.service();
+                              server->step();
+                          }));
     EXPECT_EQ(below.down, (std::vector<std::string>{"CoinDrop(2,6)", "StartGame"}));
 }
 
@@ -239,9 +293,11 @@ TEST(ENet, OversizedOutgoingMessageIsRefusedAndTheNextOneSent)
 {
     CMsgFactory factory;
     Recorder below;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 5, &factory, 32));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 5, &factory, 32));
     link(&below, server.get());
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 5, &factory));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 5, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [] {}));
 
     CRegisterPlayer big("big", std::string(5000, 'x'));
@@ -257,9 +313,11 @@ TEST(ENet, StartUpFailuresAreLoggedAndLeaveTheCommandHarmless)
 {
     CaptureLogger logger;
     CMsgFactory factory;
-    std::unique_ptr<CCommandENetServer> first(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+    std::unique_ptr<CCommandENetServer> first(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
     ASSERT_TRUE(first->hasHost());
-    std::unique_ptr<CCommandENetServer> second(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+    std::unique_ptr<CCommandENetServer> second(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
     EXPECT_FALSE(second->hasHost());
     EXPECT_TRUE(logger.contains(L"CCommandENetServer: Failed to create ENet server host."));
     CCoinDrop drop(1, 1);
@@ -268,7 +326,8 @@ TEST(ENet, StartUpFailuresAreLoggedAndLeaveTheCommandHarmless)
     EXPECT_EQ(second->getPeerCount(), 0u);
 
     // The first server still takes clients.
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 6, &factory));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 6, &factory));
     EXPECT_TRUE(pollUntil([&] { return first->getPeerCount() == 1; }, [] {}));
 }
 
@@ -280,7 +339,8 @@ TEST(ENet, UnresolvableServerIsLoggedAndNeverConnects)
         GTEST_SKIP() << "needs a private network namespace: " << PrivateNetwork::reason();
     CaptureLogger logger;
     CMsgFactory factory;
-    std::unique_ptr<CCommandENetClient> client(new CCommandENetClient(new CSerializerFactoryBin, "no such host", PortBase + 7, &factory));
+    std::unique_ptr<CCommandENetClient> client(
+        new CCommandENetClient(new CSerializerFactoryBin, "no such host", PortBase + 7, &factory));
     EXPECT_TRUE(logger.contains(L"CCommandENetClient: Failed to resolve server address."));
     CCoinDrop drop(1, 1);
     client->sendMessage(&drop);
@@ -294,7 +354,11 @@ namespace
     struct GreedyFactory : vostrel::messages::IMessageFactory
     {
         explicit GreedyFactory(int* destroyed = nullptr) : destroyed(destroyed) {}
-        ~GreedyFactory() override { if (destroyed != nullptr) ++*destroyed; }
+        ~GreedyFactory() override
+        {
+            if (destroyed != nullptr)
+                ++*destroyed;
+        }
         IMessage* createMessage(vostrel::serializer::IDeSerializer* d) override
         {
             ++calls;
@@ -314,7 +378,8 @@ TEST(ENet, DecodeOffersEachFactoryAFreshReader)
     GreedyFactory greedy;
     CMsgFactory factory;
     {
-        CCommandENetBase base(new CSerializerFactoryBin, std::vector<vostrel::messages::IMessageFactory*>{&greedy, nullptr, &factory});
+        CCommandENetBase base(new CSerializerFactoryBin,
+                              std::vector<vostrel::messages::IMessageFactory*>{&greedy, nullptr, &factory});
         base.addMessageFactory(new GreedyFactory(&destroyed), true);
         base.addMessageFactory(nullptr, true);
 
@@ -341,7 +406,8 @@ TEST(ENet, DecodeOffersEachFactoryAFreshReader)
 TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
 {
     CMsgFactory factory;
-    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, PortBase + 8, &factory, 0));
+    std::unique_ptr<CCommandENetServer> server(
+        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 8, &factory, 0));
     std::vector<std::unique_ptr<testsupport::RawENetPeer>> peers;
     for (int i = 0; i < 33; ++i)
         peers.emplace_back(new testsupport::RawENetPeer(PortBase + 8));

@@ -61,7 +61,8 @@ namespace drozzle_test
             const int fd = socket(AF_INET, SOCK_DGRAM, 0);
             if (fd < 0)
                 return false;
-            struct ifreq request {};
+            struct ifreq request
+            {};
             std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
             bool ok = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
             if (ok)
@@ -104,9 +105,10 @@ namespace drozzle_test
                 // Both ends of the pair stay in this namespace; the default route sends
                 // 255.255.255.255 out of one end, and the other end hands it to our sockets.
                 const std::string a = LinkA, b = LinkB;
-                const std::string command = "ip link add " + a + " type veth peer name " + b + " && ip addr add 10.213.0.1/24 dev " + a +
-                                            " && ip addr add 10.213.0.2/24 dev " + b + " && ip link set " + a + " up && ip link set " + b +
-                                            " up && ip route add default dev " + a + " >/dev/null 2>&1";
+                const std::string command =
+                    "ip link add " + a + " type veth peer name " + b + " && ip addr add 10.213.0.1/24 dev " + a +
+                    " && ip addr add 10.213.0.2/24 dev " + b + " && ip link set " + a + " up && ip link set " + b +
+                    " up && ip route add default dev " + a + " >/dev/null 2>&1";
                 if (std::system(command.c_str()) != 0)
                 {
                     failure = "cannot make a veth pair inside the private network namespace";
@@ -121,7 +123,8 @@ namespace drozzle_test
             }
         };
 
-        const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new PrivateNetworkEnvironment);
+        const ::testing::Environment* const environment =
+            ::testing::AddGlobalTestEnvironment(new PrivateNetworkEnvironment);
     }
 
     bool PrivateNetwork::isolated() { return isolatedFlag && !sameNamespaceAsInit(); }

@@ -23,9 +23,7 @@ namespace
     class GameSceneTest : public ::testing::Test
     {
     protected:
-        GameSceneTest() : renderer(new FakeRenderer(world.smgr)), audio(new FakeAudio())
-        {
-        }
+        GameSceneTest() : renderer(new FakeRenderer(world.smgr)), audio(new FakeAudio()) {}
         ~GameSceneTest() override
         {
             if (scene)
@@ -39,7 +37,8 @@ namespace
         }
         void makeScene(vostrel::l10n::IL10n* localizer = nullptr)
         {
-            scene = new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, &timer, &stack, audio, localizer);
+            scene =
+                new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, &timer, &stack, audio, localizer);
             below.setUpperCommand(scene);
             scene->setLowerCommand(&below);
         }
@@ -54,10 +53,7 @@ namespace
             }
             ASSERT_FALSE(scene->isCoinFalling());
         }
-        irr::video::ITexture* columnTexture(int c)
-        {
-            return world.columns[c]->getMaterial(0).getTexture(0);
-        }
+        irr::video::ITexture* columnTexture(int c) { return world.columns[c]->getMaterial(0).getTexture(0); }
         std::string textureName(int c)
         {
             irr::video::ITexture* t = columnTexture(c);
@@ -103,10 +99,13 @@ TEST_F(GameSceneTest, MissingNodesAndElementsAreSkipped)
 {
     // No GUI panels, no templates, no columns: every message is still handled without a crash.
     BoardWorld bare(false);
-    for (auto* n : bare.columns) n->remove();
-    for (auto* n : bare.templates) n->remove();
+    for (auto* n : bare.columns)
+        n->remove();
+    for (auto* n : bare.templates)
+        n->remove();
     bare.columns.clear();
-    CCommandGameScene* s = new CCommandGameScene(bare.smgr, bare.gui, bare.driver, nullptr, &timer, &stack, nullptr, nullptr);
+    CCommandGameScene* s =
+        new CCommandGameScene(bare.smgr, bare.gui, bare.driver, nullptr, &timer, &stack, nullptr, nullptr);
     RecordingCommand feeder;
     feeder.setUpperCommand(s);
     s->setLowerCommand(&feeder);
@@ -331,7 +330,8 @@ TEST_F(GameSceneTest, ResultTextIsTranslated)
     const std::string file = std::string(DROZZLE_BINARY_DIR) + "/play_scene_german.txt";
     {
         std::ofstream out(file, std::ios::binary);
-        const std::u16string text = u"\"%s wins the game\":\"%s gewinnt das Spiel\"\n\"The game ends in a draw\":\"Unentschieden\"\n";
+        const std::u16string text =
+            u"\"%s wins the game\":\"%s gewinnt das Spiel\"\n\"The game ends in a draw\":\"Unentschieden\"\n";
         out.write(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     }
     auto* localizer = new vostrel::l10n::CL10n(world.gui, L"English");
@@ -389,7 +389,7 @@ TEST_F(GameSceneTest, AnyButtonEndsTheGameAndRestoresTheMenu)
     // The coins were queued for deletion; the next drawAll removes them.
     world.smgr->drawAll();
     EXPECT_EQ(world.smgr->getRootSceneNode()->getChildren().size(), before - coins.size());
-    scene->drop();  // the test's own reference
+    scene->drop(); // the test's own reference
     scene = nullptr;
 }
 
@@ -415,7 +415,10 @@ TEST_F(GameSceneTest, NoTurnIndicatorAfterTheGameIsOver)
 TEST_F(GameSceneTest, NamesOutsideAsciiAreShownAsTyped)
 {
     makeScene();
-    send(new msg::CPlayerRegistered("a", "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e", 1));
+    send(new msg::CPlayerRegistered("a",
+                                    "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+                                    "e",
+                                    1));
     send(new msg::CCoinDropped(1, 0));
     send(new msg::CGameFinished(1));
     EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"J\u00FCrgen Gr\u00F6\u00DFe wins the game");

@@ -21,7 +21,11 @@ TEST(LocalGame, MouseClicksPlayAVerticalWinAndTheRecorderKeepsTheRefereesAnswers
     FakeTimer timer{1000};
     FakeRenderer* renderer = new FakeRenderer(world.smgr);
     CCommandStack stack;
-    auto push = [&](ICommand* c) { stack.push(c, true); c->drop(); return c; };
+    auto push = [&](ICommand* c) {
+        stack.push(c, true);
+        c->drop();
+        return c;
+    };
     push(new CCommandGameLogic());
     auto* scene = static_cast<CCommandGameScene*>(
         push(new CCommandGameScene(world.smgr, world.gui, world.driver, renderer, &timer, &stack, nullptr, nullptr)));

@@ -39,19 +39,30 @@ namespace
         explicit MenuGui(irr::gui::IGUIEnvironment* gui)
         {
             irr::gui::IGUIElement* root = gui->getRootGUIElement();
-            auto named = [](irr::gui::IGUIElement* e, const char* name) { e->setName(name); return e; };
+            auto named = [](irr::gui::IGUIElement* e, const char* name) {
+                e->setName(name);
+                return e;
+            };
             background = named(gui->addTab({0, 0, 800, 600}, root), "TabBackground");
             buttons = named(gui->addTab({10, 10, 200, 300}, root), "TabMenuButtons");
-            start = static_cast<irr::gui::IGUIButton*>(named(gui->addButton({0, 0, 100, 20}, buttons, -1, L"Start game"), "ButtonStartGame"));
-            host = static_cast<irr::gui::IGUIButton*>(named(gui->addButton({0, 30, 100, 50}, buttons, -1, L"Host"), "ButtonStartNetwork"));
-            replay = static_cast<irr::gui::IGUIButton*>(named(gui->addButton({0, 60, 100, 80}, buttons, -1, L"Replay"), "ButtonReplay"));
-            quit = static_cast<irr::gui::IGUIButton*>(named(gui->addButton({0, 90, 100, 110}, buttons, -1, L"Quit"), "ButtonQuit"));
+            start = static_cast<irr::gui::IGUIButton*>(
+                named(gui->addButton({0, 0, 100, 20}, buttons, -1, L"Start game"), "ButtonStartGame"));
+            host = static_cast<irr::gui::IGUIButton*>(
+                named(gui->addButton({0, 30, 100, 50}, buttons, -1, L"Host"), "ButtonStartNetwork"));
+            replay = static_cast<irr::gui::IGUIButton*>(
+                named(gui->addButton({0, 60, 100, 80}, buttons, -1, L"Replay"), "ButtonReplay"));
+            quit = static_cast<irr::gui::IGUIButton*>(
+                named(gui->addButton({0, 90, 100, 110}, buttons, -1, L"Quit"), "ButtonQuit"));
             for (int p = 0; p < 2; ++p)
             {
-                panels[p] = named(gui->addTab({300, 10 + p * 100, 600, 100 + p * 100}, root), p == 0 ? "TabPlayer1" : "TabPlayer2");
-                names[p] = static_cast<irr::gui::IGUIEditBox*>(named(gui->addEditBox(L"", {0, 0, 100, 20}, true, panels[p]), "EditPlayerName"));
-                checks[p] = static_cast<irr::gui::IGUICheckBox*>(named(gui->addCheckBox(false, {0, 30, 100, 50}, panels[p], -1, L"Computer"), "CheckAiPlayer"));
-                levels[p] = static_cast<irr::gui::IGUIComboBox*>(named(gui->addComboBox({0, 60, 100, 80}, panels[p]), "ComboAiLevel"));
+                panels[p] = named(gui->addTab({300, 10 + p * 100, 600, 100 + p * 100}, root),
+                                  p == 0 ? "TabPlayer1" : "TabPlayer2");
+                names[p] = static_cast<irr::gui::IGUIEditBox*>(
+                    named(gui->addEditBox(L"", {0, 0, 100, 20}, true, panels[p]), "EditPlayerName"));
+                checks[p] = static_cast<irr::gui::IGUICheckBox*>(
+                    named(gui->addCheckBox(false, {0, 30, 100, 50}, panels[p], -1, L"Computer"), "CheckAiPlayer"));
+                levels[p] = static_cast<irr::gui::IGUIComboBox*>(
+                    named(gui->addComboBox({0, 60, 100, 80}, panels[p]), "ComboAiLevel"));
                 for (const wchar_t* level : {L"Easy", L"Medium", L"Hard"})
                     levels[p]->addItem(level);
                 levels[p]->setEnabled(false);
@@ -63,8 +74,10 @@ namespace
             waiting = named(gui->addStaticText(L"Waiting", {0, 0, 100, 20}, false, true, root), "ServerWaiting");
             drops[0] = named(gui->addTab({0, 0, 10, 10}, root), "DropPlayer1");
             drops[1] = named(gui->addTab({0, 0, 10, 10}, root), "DropPlayer2");
-            language = static_cast<irr::gui::IGUIComboBox*>(named(gui->addComboBox({600, 0, 700, 20}, root), "CbLanguage"));
-            leave = static_cast<irr::gui::IGUIButton*>(named(gui->addButton({700, 0, 800, 20}, root, -1, L"Menu"), "ButtonLeave"));
+            language =
+                static_cast<irr::gui::IGUIComboBox*>(named(gui->addComboBox({600, 0, 700, 20}, root), "CbLanguage"));
+            leave = static_cast<irr::gui::IGUIButton*>(
+                named(gui->addButton({700, 0, 800, 20}, root, -1, L"Menu"), "ButtonLeave"));
         }
         irr::gui::IGUIElement *background, *buttons, *result, *servers, *logo, *waiting;
         irr::gui::IGUIButton *start, *host, *replay, *quit, *leave;
@@ -86,7 +99,8 @@ namespace
             std::system(("rm -rf '" + dataHome + "'").c_str());
             const char* old = std::getenv("XDG_DATA_HOME");
             hadDataHome = old != nullptr;
-            if (old) savedDataHome = old;
+            if (old)
+                savedDataHome = old;
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
             // The settings file's root element is the application name.
             vostrel::setAppName("Drozzle_Shader");
@@ -95,7 +109,10 @@ namespace
         {
             stop();
             std::system(("rm -rf '" + dataHome + "'").c_str());
-            if (hadDataHome) ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+            if (hadDataHome)
+                ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+            else
+                ::unsetenv("XDG_DATA_HOME");
         }
         // A fresh program start: hub, GUI and the menu on a new stack.
         void start(const std::string& settingsXml = "")
@@ -122,7 +139,8 @@ namespace
             delete stack;
             stack = nullptr;
             ui.reset();
-            if (hub) hub->drop();
+            if (hub)
+                hub->drop();
             hub = nullptr;
         }
         std::vector<std::string> stackTypes()
@@ -134,15 +152,24 @@ namespace
                 commands.insert(commands.begin(), c);
             for (auto* c : commands)
             {
-                if (dynamic_cast<vostrel::command::CCommandGameLogic*>(c)) types.push_back("logic");
-                else if (dynamic_cast<vostrel::command::CCommandGameScene*>(c)) types.push_back("scene");
-                else if (dynamic_cast<vostrel::command::CCommandUserInput*>(c)) types.push_back("human");
-                else if (dynamic_cast<vostrel::command::CCommandAIInput*>(c)) types.push_back("computer");
-                else if (dynamic_cast<vostrel::command::CCommandRecorder*>(c)) types.push_back("recorder");
-                else if (dynamic_cast<vostrel::command::CCommandReplay*>(c)) types.push_back("replay");
-                else if (dynamic_cast<vostrel::command::CCommandStartGame*>(c)) types.push_back("start");
-                else if (dynamic_cast<CMenuMain*>(c)) types.push_back("menu");
-                else types.push_back("?");
+                if (dynamic_cast<vostrel::command::CCommandGameLogic*>(c))
+                    types.push_back("logic");
+                else if (dynamic_cast<vostrel::command::CCommandGameScene*>(c))
+                    types.push_back("scene");
+                else if (dynamic_cast<vostrel::command::CCommandUserInput*>(c))
+                    types.push_back("human");
+                else if (dynamic_cast<vostrel::command::CCommandAIInput*>(c))
+                    types.push_back("computer");
+                else if (dynamic_cast<vostrel::command::CCommandRecorder*>(c))
+                    types.push_back("recorder");
+                else if (dynamic_cast<vostrel::command::CCommandReplay*>(c))
+                    types.push_back("replay");
+                else if (dynamic_cast<vostrel::command::CCommandStartGame*>(c))
+                    types.push_back("start");
+                else if (dynamic_cast<CMenuMain*>(c))
+                    types.push_back("menu");
+                else
+                    types.push_back("?");
             }
             return types;
         }
@@ -359,7 +386,10 @@ TEST_F(MenuTest, WithoutUserFolderNoReplayIsWrittenAndTheButtonStaysDisabled)
     EXPECT_FALSE(ui->replay->isEnabled());
     EXPECT_EQ(std::ifstream("/replay.xml").good(), rootFileBefore);
     stop();
-    if (home) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(MenuTest, CreatePlayerInputTable)
@@ -428,7 +458,8 @@ TEST_F(MenuTest, NamesKeepTheirCharactersAndOneLengthLimit)
     vostrel::command::ICommand* input = vostrel::command::createPlayerInput(ui->panels[0], hub);
     auto* human = dynamic_cast<vostrel::command::CCommandUserInput*>(input);
     ASSERT_NE(human, nullptr);
-    EXPECT_EQ(human->getName(), "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F" "e \xE4\xB8\xAD");
+    EXPECT_EQ(human->getName(), "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+                                "e \xE4\xB8\xAD");
     input->drop();
     ui->names[1]->setText(tooLong.c_str());
     stop();

@@ -24,8 +24,17 @@ namespace playtest
     {
     public:
         FakeSound(irr::s32 id, const std::string& file) : ISound2d(id), file(file) {}
-        void play() override { ++plays; playing = true; events.push_back("play"); }
-        void stop() override { playing = false; events.push_back("stop"); }
+        void play() override
+        {
+            ++plays;
+            playing = true;
+            events.push_back("play");
+        }
+        void stop() override
+        {
+            playing = false;
+            events.push_back("stop");
+        }
         void setLoop(bool value) override { loop = value; }
         bool isLooping() override { return loop; }
         void setPitch(irr::f32) override {}
@@ -42,7 +51,11 @@ namespace playtest
     {
     public:
         FakeAudio() : IAudioInterface(nullptr) {}
-        ~FakeAudio() override { for (FakeSound* s : sounds) s->drop(); }
+        ~FakeAudio() override
+        {
+            for (FakeSound* s : sounds)
+                s->drop();
+        }
         void update() override {}
         void clear() override {}
         void setMasterVolume(irr::f32) override {}
@@ -54,7 +67,8 @@ namespace playtest
         irr::f32 getExtraVolume1() override { return 1; }
         irr::f32 getExtraVolume2() override { return 1; }
         void setListener(const irr::core::vector3df&, const irr::core::vector3df&, const irr::core::vector3df&,
-                         const irr::core::vector3df&) override {}
+                         const irr::core::vector3df&) override
+        {}
         vostrel::audio::ISound2d* createSound2d(irr::s32 id, const std::string& file, irr::f32 volume, irr::f32 aux,
                                                 bool playNow, bool loop) override
         {
@@ -100,7 +114,11 @@ namespace playtest
         void addNode(irr::scene::ISceneNode* node) override { added.push_back(node); }
         void removeNode(irr::scene::ISceneNode* node) override { removed.push_back(node); }
         void renderShadowMaps() override { ++shadowPasses; }
-        void renderScene() override { if (smgr) smgr->drawAll(); }
+        void renderScene() override
+        {
+            if (smgr)
+                smgr->drawAll();
+        }
         void clearNodes() override {}
         void initialize() override {}
         std::string getName() override { return "FakeRenderer"; }
@@ -125,17 +143,27 @@ namespace playtest
         ~RecordingCommand() override { clear(); }
         void onMessageFromAbove(vostrel::messages::IMessage* m) override { keep(m); }
         void onMessageFromBelow(vostrel::messages::IMessage* m) override { keep(m); }
-        void clear() { for (auto* m : seen) delete m; seen.clear(); }
+        void clear()
+        {
+            for (auto* m : seen)
+                delete m;
+            seen.clear();
+        }
         std::vector<irr::s16> ids() const
         {
             std::vector<irr::s16> result;
-            for (auto* m : seen) result.push_back(m->getMessageId());
+            for (auto* m : seen)
+                result.push_back(m->getMessageId());
             return result;
         }
         std::vector<vostrel::messages::IMessage*> seen;
 
     private:
-        void keep(vostrel::messages::IMessage* m) { if (m) seen.push_back(m->clone()); }
+        void keep(vostrel::messages::IMessage* m)
+        {
+            if (m)
+                seen.push_back(m->clone());
+        }
     };
 
     // Column X positions of the board.
@@ -151,20 +179,25 @@ namespace playtest
             smgr = device->getSceneManager();
             gui = device->getGUIEnvironment();
             driver = device->getVideoDriver();
-            camera = smgr->addCameraSceneNode(nullptr, irr::core::vector3df(0, -1, -15), irr::core::vector3df(0, -1, 0), -1, true);
-            irr::scene::IMesh* strip = smgr->getGeometryCreator()->createCubeMesh(irr::core::vector3df(1.2f, 16.0f, 0.2f));
+            camera = smgr->addCameraSceneNode(nullptr, irr::core::vector3df(0, -1, -15), irr::core::vector3df(0, -1, 0),
+                                              -1, true);
+            irr::scene::IMesh* strip =
+                smgr->getGeometryCreator()->createCubeMesh(irr::core::vector3df(1.2f, 16.0f, 0.2f));
             for (int c = 0; c < 7; ++c)
             {
-                irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(strip, nullptr, -1, irr::core::vector3df(columnX(c), 5.0f, 0.0f));
+                irr::scene::IMeshSceneNode* node =
+                    smgr->addMeshSceneNode(strip, nullptr, -1, irr::core::vector3df(columnX(c), 5.0f, 0.0f));
                 node->setName(("Column" + std::to_string(c)).c_str());
                 node->setMaterialFlag(irr::video::EMF_LIGHTING, false);
                 columns.push_back(node);
             }
             strip->drop();
-            irr::scene::IMesh* coin = smgr->getGeometryCreator()->createCubeMesh(irr::core::vector3df(1.0f, 1.0f, 0.3f));
+            irr::scene::IMesh* coin =
+                smgr->getGeometryCreator()->createCubeMesh(irr::core::vector3df(1.0f, 1.0f, 0.3f));
             for (int p = 1; p <= 2; ++p)
             {
-                irr::scene::IMeshSceneNode* node = smgr->addMeshSceneNode(coin, nullptr, -1, irr::core::vector3df(20.0f * p, 0, 0));
+                irr::scene::IMeshSceneNode* node =
+                    smgr->addMeshSceneNode(coin, nullptr, -1, irr::core::vector3df(20.0f * p, 0, 0));
                 node->setName(("ChipPlayer" + std::to_string(p)).c_str());
                 templates.push_back(node);
             }

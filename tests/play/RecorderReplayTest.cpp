@@ -33,10 +33,7 @@ using vostrel::command::CCommandReplay;
 
 namespace
 {
-    std::string tempPath(const std::string& name)
-    {
-        return std::string(DROZZLE_BINARY_DIR) + "/play_" + name;
-    }
+    std::string tempPath(const std::string& name) { return std::string(DROZZLE_BINARY_DIR) + "/play_" + name; }
 
     bool fileExists(const std::string& path)
     {
@@ -128,8 +125,14 @@ TEST(ReplayPath, JoinedWithOneSeparatorAndEmptyWithoutFolder)
     EXPECT_EQ(withFolder.rfind(dataHome + "/", 0), 0u) << withFolder;
     EXPECT_EQ(withFolder.find("//"), std::string::npos) << withFolder;
     EXPECT_EQ(withFolder.substr(withFolder.size() - 11), "/replay.xml");
-    if (home) ::setenv("HOME", savedHome.c_str(), 1); else ::unsetenv("HOME");
-    if (data) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    if (data)
+        ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(RecorderReplayTest, WithoutFolderNothingIsWritten)
@@ -152,10 +155,17 @@ TEST_F(RecorderReplayTest, WithoutFolderNothingIsWritten)
 
 TEST_F(RecorderReplayTest, LocalStartIsRecordedInOrderWithDelaysFromCreation)
 {
-    using vostrel::command::ICommand; using vostrel::command::CCommandStack; using vostrel::command::CCommandGameLogic; using vostrel::command::CCommandUserInput; using vostrel::command::CCommandStartGame;
+    using vostrel::command::ICommand;
+    using vostrel::command::CCommandStack;
+    using vostrel::command::CCommandGameLogic;
+    using vostrel::command::CCommandUserInput;
+    using vostrel::command::CCommandStartGame;
     CCommandStack stack;
     timer.now = 5000;
-    auto push = [&](ICommand* c) { stack.push(c, true); c->drop(); };
+    auto push = [&](ICommand* c) {
+        stack.push(c, true);
+        c->drop();
+    };
     push(new CCommandGameLogic());
     push(new CCommandUserInput("Bob", "uuid-b", nullptr));
     push(new CCommandUserInput("Ann", "uuid-a", nullptr));
@@ -226,7 +236,8 @@ TEST_F(RecorderReplayTest, FileFormAndRoundTripWithPauses)
     const auto arrivals = play(11000, &above);
     const std::vector<std::pair<irr::u32, irr::s16>> expected = {
         {10000, msg::PlayerRegistered}, {10000, msg::PlayerRegistered}, {10000, msg::ActivePlayer},
-        {10500, msg::ColumnHovered}, {10900, msg::CoinDropped}, {10900, msg::WinStreak}, {10900, msg::GameFinished}};
+        {10500, msg::ColumnHovered},    {10900, msg::CoinDropped},      {10900, msg::WinStreak},
+        {10900, msg::GameFinished}};
     // The first delay (100 ms from the recorder's creation) shifts everything by 100 ms.
     std::vector<std::pair<irr::u32, irr::s16>> shifted;
     for (auto e : expected)
@@ -263,13 +274,16 @@ TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
         {"truncated in a record", wrap(good + good).substr(0, wrap(good + good).size() - 30), {msg::CoinDropped}},
         {"unknown id", wrap(good + record({{"u16", "99"}, {"u8", "1"}}) + good), {msg::CoinDropped, msg::CoinDropped}},
         {"wrong value type", wrap(record({{"u16", "5"}, {"u8", "1"}, {"u8", "3"}}) + good), {msg::CoinDropped}},
-        {"closing tag missing", wrap("<message>\n<u16 value=\"5\"/>\n<s8 value=\"1\"/>\n<u8 value=\"2\"/>\n" + good),
+        {"closing tag missing",
+         wrap("<message>\n<u16 value=\"5\"/>\n<s8 value=\"1\"/>\n<u8 value=\"2\"/>\n" + good),
          {msg::CoinDropped, msg::CoinDropped}},
-        {"empty record in the middle", wrap(good + "<message></message>\n" + "<message/>\n" + good),
+        {"empty record in the middle",
+         wrap(good + "<message></message>\n" + "<message/>\n" + good),
          {msg::CoinDropped, msg::CoinDropped}},
         {"empty record first", wrap("<message>\n</message>\n" + good), {msg::CoinDropped}},
         {"absurd delay", wrap(delay(-1) + dropped(2, 4) + good), {msg::CoinDropped, msg::CoinDropped}},
-        {"cut right after a closing tag", ("<?xml version=\"1.0\"?>\n<Drozzle>\n" + good + good).substr(0, 32 + 2 * good.size() - 1),
+        {"cut right after a closing tag",
+         ("<?xml version=\"1.0\"?>\n<Drozzle>\n" + good + good).substr(0, 32 + 2 * good.size() - 1),
          {msg::CoinDropped, msg::CoinDropped}},
         {"other elements", wrap("<junk a=\"1\"/>\n" + good + "<!-- c -->\n"), {msg::CoinDropped}},
     };

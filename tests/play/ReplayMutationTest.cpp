@@ -58,16 +58,17 @@ TEST(ReplayMutation, DamagedCopiesOfARecordedGameNeverBreakTheScene)
             const size_t at = random() % damaged.size();
             switch (random() % 5)
             {
-            case 0: damaged[at] = static_cast<char>(random()); break;                       // one byte
-            case 1: damaged.resize(at); break;                                               // cut short
-            case 2: damaged.erase(at, random() % 64); break;                                 // a hole
+            case 0: damaged[at] = static_cast<char>(random()); break; // one byte
+            case 1: damaged.resize(at); break; // cut short
+            case 2: damaged.erase(at, random() % 64); break; // a hole
             case 3: damaged.insert(at, damaged.substr(random() % damaged.size(), random() % 400)); break;
-            default: damaged[at & ~size_t(3)] = "<>/\"="[random() % 5]; break;               // markup
+            default: damaged[at & ~size_t(3)] = "<>/\"="[random() % 5]; break; // markup
             }
         }
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
 
-        auto* scene = new CCommandGameScene(world.smgr, world.gui, world.driver, nullptr, &timer, &stack, nullptr, nullptr);
+        auto* scene =
+            new CCommandGameScene(world.smgr, world.gui, world.driver, nullptr, &timer, &stack, nullptr, nullptr);
         auto* replay = new CCommandReplay(world.device->getFileSystem(), &timer, path);
         replay->setUpperCommand(scene);
         scene->setLowerCommand(replay);

@@ -30,7 +30,8 @@ namespace
             std::system(("rm -rf '" + dataHome + "'").c_str());
             const char* old = std::getenv("XDG_DATA_HOME");
             hadDataHome = old != nullptr;
-            if (old) savedDataHome = old;
+            if (old)
+                savedDataHome = old;
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
             // The settings file's root element is the application name.
             vostrel::setAppName("Drozzle_Shader");
@@ -39,7 +40,10 @@ namespace
         {
             main.reset();
             std::system(("rm -rf '" + dataHome + "'").c_str());
-            if (hadDataHome) ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+            if (hadDataHome)
+                ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+            else
+                ::unsetenv("XDG_DATA_HOME");
         }
         void start(const std::wstring& language, const char* type = "string")
         {
@@ -54,9 +58,11 @@ namespace
             hub = new vostrel::data::CDataHub(main.get(), irr::video::EDT_NULL);
             main->setDataHub(hub);
             hub->drop();
-            ASSERT_TRUE(hub->getFileSystem()->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false)) << DROZZLE_ARCHIVE_PATH;
+            ASSERT_TRUE(hub->getFileSystem()->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false))
+                << DROZZLE_ARCHIVE_PATH;
             // The GUI file's own widget types come from the element factory (set-up step 5).
-            auto* factory = new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(), hub);
+            auto* factory =
+                new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(), hub);
             hub->getGUIEnvironment()->registerGUIElementFactory(factory);
             factory->drop();
             renderer = new FakeRenderer(hub->getSceneManager());
@@ -142,7 +148,8 @@ TEST_F(StartUpTest, StoredLanguageTable)
         EXPECT_EQ(hub->getLocalizer()->getLanguage(), c.current);
         EXPECT_EQ(caption("ButtonStartGame"), c.startCaption);
         // Drawn by the program's own button, in its TrueType font.
-        irr::gui::IGUIElement* start = vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::AnyGuiElementType);
+        irr::gui::IGUIElement* start =
+            vostrel::gui::findElement(root, "ButtonStartGame", -1, vostrel::gui::AnyGuiElementType);
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->getType(), vostrel::gui::toEngineType(vostrel::gui::ECGET_BUTTON));
     }
@@ -158,9 +165,11 @@ TEST_F(StartUpTest, LanguageComboOfTheRealGuiSwitchesAndStaysGerman)
     EXPECT_EQ(hub->getLocalizer()->getLanguage(), L"German");
     // The German file translates the language names as well.
     EXPECT_EQ(std::wstring(combo->getItem(1)), L"Deutsch");
-    const std::vector<std::pair<const char*, const wchar_t*>> german = {
-        {"ButtonStartGame", L"Spiel starten"}, {"ButtonReplay", L"Letztes Spiel abspielen"},
-        {"ButtonQuit", L"Beenden"}, {"ButtonLeave", L"Verlassen"}, {"ButtonResultMenu", L"Zurück zum Menü"}};
+    const std::vector<std::pair<const char*, const wchar_t*>> german = {{"ButtonStartGame", L"Spiel starten"},
+                                                                        {"ButtonReplay", L"Letztes Spiel abspielen"},
+                                                                        {"ButtonQuit", L"Beenden"},
+                                                                        {"ButtonLeave", L"Verlassen"},
+                                                                        {"ButtonResultMenu", L"Zurück zum Menü"}};
     for (const auto& g : german)
         EXPECT_EQ(caption(g.first), g.second) << g.first;
     // "Deutsch" chosen again keeps German.

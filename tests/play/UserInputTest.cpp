@@ -28,8 +28,8 @@ namespace
         UserInputTest()
         {
             // The scene creates the columns' triangle selectors, as it does in a game.
-            scene = new vostrel::command::CCommandGameScene(world.smgr, world.gui, world.driver, nullptr, &timer, &stack,
-                                                            nullptr, nullptr);
+            scene = new vostrel::command::CCommandGameScene(world.smgr, world.gui, world.driver, nullptr, &timer,
+                                                            &stack, nullptr, nullptr);
             input = new CCommandUserInput("Ann", "uuid-ann", world.smgr);
             input->setLowerCommand(&below);
             below.setUpperCommand(input);
@@ -55,9 +55,15 @@ namespace
             {
                 switch (m->getMessageId())
                 {
-                case msg::HoverColumn: result.push_back({m->getMessageId(), static_cast<msg::CHoverColumn*>(m)->getColumn()}); break;
-                case msg::ClickColumn: result.push_back({m->getMessageId(), static_cast<msg::CClickColumn*>(m)->getColumn()}); break;
-                case msg::CoinDrop: result.push_back({m->getMessageId(), static_cast<msg::CCoinDrop*>(m)->getColumn()}); break;
+                case msg::HoverColumn:
+                    result.push_back({m->getMessageId(), static_cast<msg::CHoverColumn*>(m)->getColumn()});
+                    break;
+                case msg::ClickColumn:
+                    result.push_back({m->getMessageId(), static_cast<msg::CClickColumn*>(m)->getColumn()});
+                    break;
+                case msg::CoinDrop:
+                    result.push_back({m->getMessageId(), static_cast<msg::CCoinDrop*>(m)->getColumn()});
+                    break;
                 default: break;
                 }
             }
@@ -75,8 +81,9 @@ namespace
 
 TEST(UserInputNames, ColumnNumberFromNodeName)
 {
-    const std::vector<std::pair<const char*, int>> cases = {
-        {"Column0", 0}, {"Column6", 6}, {"Column12", 12}, {"Column", -1}, {"column3", -1}, {"Board", -1}, {"", -1}, {nullptr, -1}};
+    const std::vector<std::pair<const char*, int>> cases = {{"Column0", 0}, {"Column6", 6},  {"Column12", 12},
+                                                            {"Column", -1}, {"column3", -1}, {"Board", -1},
+                                                            {"", -1},       {nullptr, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(CCommandUserInput::columnFromNodeName(c.first), c.second) << (c.first ? c.first : "null");
 }
@@ -121,24 +128,34 @@ TEST_F(UserInputTest, EventSequences)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<irr::EMOUSE_INPUT_EVENT, int>> events;  // column -1 = off the board
+        std::vector<std::pair<irr::EMOUSE_INPUT_EVENT, int>> events; // column -1 = off the board
         Sent expected;
     };
     const irr::EMOUSE_INPUT_EVENT Move = irr::EMIE_MOUSE_MOVED, Down = irr::EMIE_LMOUSE_PRESSED_DOWN,
                                   Up = irr::EMIE_LMOUSE_LEFT_UP;
     const std::vector<Case> cases = {
-        {"press and release over the hovered column", {{Move, 3}, {Down, 3}, {Up, 3}},
+        {"press and release over the hovered column",
+         {{Move, 3}, {Down, 3}, {Up, 3}},
          {{msg::HoverColumn, 3}, {msg::ClickColumn, 3}, {msg::CoinDrop, 3}}},
         {"moves within one column hover once", {{Move, 2}, {Move, 2}, {Move, 2}}, {{msg::HoverColumn, 2}}},
-        {"press on 3, move to 4, release", {{Move, 3}, {Down, 3}, {Move, 4}, {Up, 4}},
+        {"press on 3, move to 4, release",
+         {{Move, 3}, {Down, 3}, {Move, 4}, {Up, 4}},
          {{msg::HoverColumn, 3}, {msg::ClickColumn, 3}, {msg::HoverColumn, 4}}},
-        {"moving off the board un-hovers once", {{Move, 5}, {Move, -1}, {Move, -1}},
+        {"moving off the board un-hovers once",
+         {{Move, 5}, {Move, -1}, {Move, -1}},
          {{msg::HoverColumn, 5}, {msg::HoverColumn, 255}}},
         {"release without a press drops nothing", {{Move, 1}, {Up, 1}}, {{msg::HoverColumn, 1}}},
-        {"a second release after a drop drops nothing", {{Move, 3}, {Down, 3}, {Up, 3}, {Up, 3}},
+        {"a second release after a drop drops nothing",
+         {{Move, 3}, {Down, 3}, {Up, 3}, {Up, 3}},
          {{msg::HoverColumn, 3}, {msg::ClickColumn, 3}, {msg::CoinDrop, 3}}},
-        {"every column can be played", {{Move, 0}, {Down, 0}, {Up, 0}, {Move, 6}, {Down, 6}, {Up, 6}},
-         {{msg::HoverColumn, 0}, {msg::ClickColumn, 0}, {msg::CoinDrop, 0}, {msg::HoverColumn, 6}, {msg::ClickColumn, 6}, {msg::CoinDrop, 6}}},
+        {"every column can be played",
+         {{Move, 0}, {Down, 0}, {Up, 0}, {Move, 6}, {Down, 6}, {Up, 6}},
+         {{msg::HoverColumn, 0},
+          {msg::ClickColumn, 0},
+          {msg::CoinDrop, 0},
+          {msg::HoverColumn, 6},
+          {msg::ClickColumn, 6},
+          {msg::CoinDrop, 6}}},
     };
     for (const Case& c : cases)
     {

@@ -45,7 +45,8 @@ namespace
             params.DriverType = irr::video::EDT_NULL;
             params.LoggingLevel = irr::ELL_NONE;
             device = irr::createDeviceEx(params);
-            vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
+            vostrel::
+                keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
             ASSERT_NE(device, nullptr);
             smgr = device->getSceneManager();
             smgr->addCameraSceneNode(nullptr, {0, 0, -10}, {0, 0, 0});
@@ -95,15 +96,21 @@ TEST_F(SceneRendererDefault, ShadowOperationsHaveNoEffect)
     CSceneRenderer_default* renderer = new CSceneRenderer_default(smgr);
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"addNode", [&] { renderer->addNode(smgr->getRootSceneNode()); }},
-        {"updateNodeMaterials", [&] { renderer->updateNodeMaterials(nullptr); renderer->updateNodeMaterials(node); }},
+        {"updateNodeMaterials",
+         [&] {
+             renderer->updateNodeMaterials(nullptr);
+             renderer->updateNodeMaterials(node);
+         }},
         {"addExcludedNodeType", [&] { renderer->addExcludedNodeType(irr::scene::ESNT_SKY_BOX); }},
-        {"settings", [&] {
+        {"settings",
+         [&] {
              renderer->setShadowMapSize(1024);
              renderer->setCascadeExtent(0, 75.0f);
              renderer->setLightDirection({0.05f, 0.5f, 0.3f});
              renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
          }},
-        {"attribute exchange", [&] {
+        {"attribute exchange",
+         [&] {
              irr::io::IAttributes* attributes = device->getFileSystem()->createEmptyAttributes();
              renderer->serializeAttributes(attributes);
              EXPECT_EQ(attributes->getAttributeCount(), 0u);

@@ -161,7 +161,8 @@ namespace
             params.DriverType = video::EDT_NULL;
             params.LoggingLevel = ELL_NONE;
             device = createDeviceEx(params);
-            vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
+            vostrel::
+                keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
             ASSERT_NE(device, nullptr);
             smgr = device->getSceneManager();
             renderer = new CSceneRenderer_AiShader(device);

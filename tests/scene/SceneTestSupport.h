@@ -69,7 +69,7 @@ namespace scenetest
         irr::io::IXMLReader* reader = files->createXMLReader(path.c_str());
         if (reader == nullptr)
             return record;
-        int depth = 0;       // node elements open inside the wanted node
+        int depth = 0; // node elements open inside the wanted node
         bool inside = false;
         while (reader->read())
         {
@@ -92,7 +92,8 @@ namespace scenetest
                 {
                     if (name == L"materials")
                         record.materials = true;
-                    else if (reader->getAttributeValue(L"name") != nullptr && reader->getAttributeValue(L"value") != nullptr)
+                    else if (reader->getAttributeValue(L"name") != nullptr &&
+                             reader->getAttributeValue(L"value") != nullptr)
                         record.attributes[reader->getAttributeValue(L"name")] = reader->getAttributeValue(L"value");
                 }
             }

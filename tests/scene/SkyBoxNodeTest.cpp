@@ -23,7 +23,8 @@ namespace
         // A small sky box below the scene root, owned by the root.
         CVostrelSkyBox* addSky(float time = 12, float latitude = 45, float cloudiness = 0, unsigned size = 64)
         {
-            auto* sky = new CVostrelSkyBox(null.scene()->getRootSceneNode(), null.scene(), 7, time, latitude, cloudiness, size);
+            auto* sky =
+                new CVostrelSkyBox(null.scene()->getRootSceneNode(), null.scene(), 7, time, latitude, cloudiness, size);
             sky->drop();
             return sky;
         }
@@ -34,8 +35,8 @@ namespace
             std::vector<irr::u32> expected;
             for (unsigned f = 0; f < 6; ++f)
             {
-                CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[f], sky->getStars(), f, time, latitude, cloudiness,
-                                           size, expected);
+                CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[f], sky->getStars(), f, time, latitude,
+                                           cloudiness, size, expected);
                 EXPECT_TRUE(sky->copyReadyImage(f) == expected) << "face " << f;
             }
         }
@@ -47,7 +48,7 @@ namespace
 TEST_F(SkyBoxNode, SettersStoreAndRequestAsDocumented)
 {
     auto* small = new CVostrelSkyBox(nullptr, null.scene(), -1, 12, 45, 0, 10);
-    EXPECT_EQ(small->getTextureSize(), 1024u);  // the constructor's fallback is 1024, not 64
+    EXPECT_EQ(small->getTextureSize(), 1024u); // the constructor's fallback is 1024, not 64
     small->drop();
 
     CVostrelSkyBox* sky = addSky();
@@ -66,7 +67,7 @@ TEST_F(SkyBoxNode, SettersStoreAndRequestAsDocumented)
     }
 
     sky->waitForUpdate();
-    sky->setTimeOfDay(12.00005f);  // within 0.0001: nothing happens
+    sky->setTimeOfDay(12.00005f); // within 0.0001: nothing happens
     EXPECT_FALSE(sky->isUpdating());
     EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 12.0f);
     sky->setTimeOfDay(13.0f);
@@ -83,7 +84,7 @@ TEST_F(SkyBoxNode, SettersStoreAndRequestAsDocumented)
     // A size change makes new textures with a new generation number in their names.
     const std::string before = sky->getFaceTexture(0)->getName().getPath().c_str();
     sky->setTextureSize(10);
-    EXPECT_EQ(sky->getTextureSize(), 64u);  // unchanged: 10 becomes 64
+    EXPECT_EQ(sky->getTextureSize(), 64u); // unchanged: 10 becomes 64
     EXPECT_EQ(sky->getFaceTexture(0)->getName().getPath(), before.c_str());
     sky->setTextureSize(128);
     EXPECT_EQ(sky->getTextureSize(), 128u);
@@ -115,7 +116,7 @@ TEST_F(SkyBoxNode, MaterialsAreHiddenFromTheEngineButDrawWithoutDepth)
     {
         const irr::video::SMaterial& m = sky->getFaceMaterial(i);
         EXPECT_FALSE(m.Lighting);
-        EXPECT_EQ(m.ZBuffer, irr::video::ECFN_NEVER);  // "depth test off" on this engine version
+        EXPECT_EQ(m.ZBuffer, irr::video::ECFN_NEVER); // "depth test off" on this engine version
         EXPECT_FALSE(m.ZWriteEnable);
         EXPECT_FALSE(m.UseMipMaps);
         EXPECT_EQ(m.TextureLayer[0].TextureWrapU, irr::video::ETC_CLAMP_TO_EDGE);
@@ -140,7 +141,7 @@ TEST_F(SkyBoxNode, MaterialsAreHiddenFromTheEngineButDrawWithoutDepth)
     EXPECT_EQ(twin->getTextureSize(), 64u);
     EXPECT_NE(twin->getFaceTexture(0), sky->getFaceTexture(0));
     EXPECT_EQ(twin->getFaceMaterial(0).getTexture(0), twin->getFaceTexture(0));
-    copy->drop();  // the creation reference came with the clone
+    copy->drop(); // the creation reference came with the clone
 }
 
 // The faces finally delivered carry the last values of a burst of changes, and waitForUpdate
@@ -163,8 +164,7 @@ TEST_F(SkyBoxNode, WorkerDeliversTheLastRequestedSky)
             sky->waitForUpdate();
         else
             while (sky->isUpdating())
-            {
-            }
+            {}
         ASSERT_TRUE(sky->hasReadyFaces()) << "the update looked finished before the hand-over";
         expectFaces(sky, sky->getTimeOfDay(), 45, sky->getCloudiness(), 64);
         sky->uploadFaces();
@@ -198,7 +198,7 @@ TEST_F(SkyBoxNode, DestructionMidComputationReturnsAfterTheCurrentFace)
         ;
     std::this_thread::sleep_for(face / 3);
     const auto start = std::chrono::steady_clock::now();
-    null.scene()->getRootSceneNode()->removeAll();  // destroys the sky
+    null.scene()->getRootSceneNode()->removeAll(); // destroys the sky
     const auto took = std::chrono::steady_clock::now() - start;
     // At most the rest of one face, with room for a busy machine.
     EXPECT_LT(took, face * 3 + std::chrono::milliseconds(200));
@@ -280,7 +280,7 @@ TEST_F(SkyBoxNode, XmlFormRoundTrips)
     irr::io::IXMLReader* reader = null.files()->createXMLReader(file.path.c_str());
     ASSERT_NE(reader, nullptr);
     CVostrelSkyBox* copy = addSky();
-    EXPECT_TRUE(copy->readXml(reader));  // skips the other element
+    EXPECT_TRUE(copy->readXml(reader)); // skips the other element
     EXPECT_STREQ(reader->getAttributeValue(L"time_of_day"), L"18.500000");
     EXPECT_STREQ(reader->getAttributeValue(L"latitude"), L"-33.250000");
     EXPECT_STREQ(reader->getAttributeValue(L"texture_size"), L"64");
@@ -294,7 +294,7 @@ TEST_F(SkyBoxNode, XmlFormRoundTrips)
     other.write("<?xml version=\"1.0\"?>\n<other time_of_day=\"3\" />\n");
     reader = null.files()->createXMLReader(other.path.c_str());
     ASSERT_NE(reader, nullptr);
-    EXPECT_FALSE(copy->readXml(reader));  // the input ends before such an element
+    EXPECT_FALSE(copy->readXml(reader)); // the input ends before such an element
     EXPECT_FLOAT_EQ(copy->getTimeOfDay(), 18.5f);
     reader->drop();
 }

@@ -45,11 +45,11 @@ TEST(SkyModel, SunDirectionFollowsTimeAndLatitude)
         float time, latitude;
         vector3df sun;
     } rows[] = {
-        {12, 45, {0, 0.70711f, -0.70711f}},  // elevation 90 - latitude, towards -z
-        {6, 45, {1, 0, 0}},                  // rising in +x
-        {18, 45, {-1, 0, 0}},                // setting in -x
-        {0, 45, {0, -0.70711f, 0.70711f}},   // midnight: below the horizon
-        {12, 0, {0, 1, 0}},                  // noon on the equator: zenith
+        {12, 45, {0, 0.70711f, -0.70711f}}, // elevation 90 - latitude, towards -z
+        {6, 45, {1, 0, 0}}, // rising in +x
+        {18, 45, {-1, 0, 0}}, // setting in -x
+        {0, 45, {0, -0.70711f, 0.70711f}}, // midnight: below the horizon
+        {12, 0, {0, 1, 0}}, // noon on the equator: zenith
         {15, 30, vector3df(-0.70711f, 0.61237f, -0.35355f)},
     };
     for (const auto& row : rows)
@@ -129,10 +129,12 @@ TEST(SkyModel, EveryChannelIsFiniteForCloudinessUpToOneAndAHalf)
                     const vector3df d = vector3df(x, y, z).normalize();
                     const SColor color = CVostrelSkyBox::computeSkyColor(d, sun, -sun, turbidity, c, 1.0f);
                     // Clouds darken but never blacken the daytime sky.
-                    EXPECT_GT(color.getRed() + color.getGreen() + color.getBlue(), 60u) << d.X << " " << d.Y << " " << d.Z;
+                    EXPECT_GT(color.getRed() + color.getGreen() + color.getBlue(), 60u)
+                        << d.X << " " << d.Y << " " << d.Z;
                     if (c > 1.0f)
                     {
-                        EXPECT_EQ(color.color, CVostrelSkyBox::computeSkyColor(d, sun, -sun, turbidity, 1.0f, 1.0f).color);
+                        EXPECT_EQ(color.color,
+                                  CVostrelSkyBox::computeSkyColor(d, sun, -sun, turbidity, 1.0f, 1.0f).color);
                     }
                 }
     }
@@ -248,8 +250,8 @@ TEST(SkyModel, StarsLandOnThePixelOfTheirDirection)
         ++lit;
         const unsigned j = p % size, i = p / size;
         EXPECT_TRUE((j == 4 || j == 5) && (i == 4 || i == 5)) << j << "," << i;
-        EXPECT_EQ(c.getRed(), 255u);   // 8 x 255 / 4 saturates
-        EXPECT_EQ(c.getBlue(), 255u);  // 200 + 510 saturates
+        EXPECT_EQ(c.getRed(), 255u); // 8 x 255 / 4 saturates
+        EXPECT_EQ(c.getBlue(), 255u); // 200 + 510 saturates
         EXPECT_EQ(c.getGreen(), 255u);
     }
     EXPECT_EQ(lit, 4);
@@ -272,10 +274,10 @@ TEST(SkyModel, RenderFaceDrawsStarsOnlyAtNight)
         int differing = 0;
         for (unsigned face = 0; face < 5; ++face)
         {
-            const float night = CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[face], stars, face, row.time, 45,
-                                                           row.cloudiness, 64, with);
-            CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[face], none, face, row.time, 45, row.cloudiness, 64,
-                                       without);
+            const float night = CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[face], stars, face, row.time,
+                                                           45, row.cloudiness, 64, with);
+            CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[face], none, face, row.time, 45, row.cloudiness,
+                                       64, without);
             ASSERT_EQ(with.size(), 64u * 64u);
             if (row.stars)
             {

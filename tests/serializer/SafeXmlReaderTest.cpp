@@ -46,7 +46,8 @@ namespace
         std::vector<int> values;
         std::unique_ptr<irr::u8[]> copy(new irr::u8[bytes.size() + 1]);
         std::copy(bytes.begin(), bytes.end(), copy.get());
-        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(copy.get(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
+        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(
+            copy.get(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
         irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file);
         file->drop();
         if (!reader)
@@ -86,7 +87,11 @@ TEST(SafeXmlReader, SoundFilesReadAsWritten)
 // its buffer. The sound record still reads.
 TEST(SafeXmlReader, DamagedEndsAreCutOff)
 {
-    struct Case { const char* label; std::vector<irr::u8> bytes; };
+    struct Case
+    {
+        const char* label;
+        std::vector<irr::u8> bytes;
+    };
     std::vector<Case> cases = {
         {"cut inside a value element", utf32(good + L"<message>\n<u8 val")},
         {"cut inside an element name", utf32(good + L"<mess")},
@@ -128,7 +133,8 @@ TEST(SafeXmlReader, RefusesWhatItCannotRead)
     EXPECT_EQ(createSafeXMLReader(xmltest::fileSystem(), nullptr), nullptr);
 
     std::vector<irr::u8> huge(static_cast<size_t>(SafeXMLReaderMaxSize) + 1, ' ');
-    irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(huge.data(), static_cast<irr::s32>(huge.size()), "big.xml", false);
+    irr::io::IReadFile* file =
+        xmltest::fileSystem()->createMemoryReadFile(huge.data(), static_cast<irr::s32>(huge.size()), "big.xml", false);
     EXPECT_EQ(createSafeXMLReader(xmltest::fileSystem(), file), nullptr);
     file->drop();
 
@@ -141,7 +147,8 @@ namespace
     std::vector<std::wstring> readTexts(std::vector<irr::u8> bytes, bool* damaged = nullptr)
     {
         std::vector<std::wstring> texts;
-        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
+        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(
+            bytes.data(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
         irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file, damaged);
         file->drop();
         if (!reader)
@@ -172,9 +179,29 @@ namespace
 TEST(SafeXmlReader, StringsReadBackAsWritten)
 {
     const std::vector<std::wstring> names = {
-        L"R&D", L"a<b", L"x>y", L"q\"r", L"it's", L"&", L"<>", L"&a", L"a&", L"&&&", L"a&b&c", L"A & B",
-        L"&amp;", L"&lt;x", L"R&D ", L"J\u00FCrgen & Gr\u00F6\u00DFe", L"\"x\"y", L"", L"plain", L"no&",
-        std::wstring(L"end") + wchar_t(0xFDD0), std::wstring(L"R&D") + wchar_t(0xFDD0), std::wstring(1, wchar_t(0xFDD0)),
+        L"R&D",
+        L"a<b",
+        L"x>y",
+        L"q\"r",
+        L"it's",
+        L"&",
+        L"<>",
+        L"&a",
+        L"a&",
+        L"&&&",
+        L"a&b&c",
+        L"A & B",
+        L"&amp;",
+        L"&lt;x",
+        L"R&D ",
+        L"J\u00FCrgen & Gr\u00F6\u00DFe",
+        L"\"x\"y",
+        L"",
+        L"plain",
+        L"no&",
+        std::wstring(L"end") + wchar_t(0xFDD0),
+        std::wstring(L"R&D") + wchar_t(0xFDD0),
+        std::wstring(1, wchar_t(0xFDD0)),
     };
     const std::vector<irr::u8> file = xmltest::writeXml([&](irr::io::IXMLWriter* w) {
         w->writeElement(L"replay", false);
@@ -202,7 +229,8 @@ TEST(SafeXmlReader, TextNodesAndTheFileForm)
 {
     const std::wstring text = L"\xFEFF<a v=\"R&amp;D\">\n  \n<b>x&lt;y</b><c>plain</c></a>\n";
     std::vector<irr::u8> bytes = utf32(text);
-    irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), "t.xml", false);
+    irr::io::IReadFile* file =
+        xmltest::fileSystem()->createMemoryReadFile(bytes.data(), static_cast<irr::s32>(bytes.size()), "t.xml", false);
     irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file);
     ASSERT_NE(reader, nullptr);
     std::vector<std::wstring> seen;

@@ -14,7 +14,8 @@ namespace
     std::wstring w(std::initializer_list<unsigned long> units)
     {
         std::wstring s;
-        for (unsigned long u : units) s.push_back(static_cast<wchar_t>(u));
+        for (unsigned long u : units)
+            s.push_back(static_cast<wchar_t>(u));
         return s;
     }
 
@@ -30,7 +31,11 @@ namespace
 
 TEST(Utf8, Encode)
 {
-    struct Case { std::wstring text; const char* bytes; };
+    struct Case
+    {
+        std::wstring text;
+        const char* bytes;
+    };
     const Case cases[] = {
         {L"", ""},
         {L"A", "41"},
@@ -40,12 +45,12 @@ TEST(Utf8, Encode)
         {w({0xFFFF, 0x10000}), "EF BF BF F0 90 80 80"},
         {w({0x1F600}), "F0 9F 98 80"},
         {w({0x10FFFF}), "F4 8F BF BF"},
-        {w({0xD83D, 0xDE00}), "F0 9F 98 80"},          // a surrogate pair is joined
-        {w({0xD800}), "EF BF BD"},                      // lone surrogates are not characters
+        {w({0xD83D, 0xDE00}), "F0 9F 98 80"}, // a surrogate pair is joined
+        {w({0xD800}), "EF BF BD"}, // lone surrogates are not characters
         {w({0xDC00, 0x41}), "EF BF BD 41"},
         {w({0xD800, 0x41}), "EF BF BD 41"},
-        {w({0x110000}), "EF BF BD"},                    // beyond Unicode
-        {w({0xFFFFFFFFul, 0x42}), "EF BF BD 42"},       // negative wchar_t
+        {w({0x110000}), "EF BF BD"}, // beyond Unicode
+        {w({0xFFFFFFFFul, 0x42}), "EF BF BD 42"}, // negative wchar_t
         {w({0x0}), "00"},
     };
     for (const Case& c : cases)
@@ -54,25 +59,29 @@ TEST(Utf8, Encode)
 
 TEST(Utf8, Decode)
 {
-    struct Case { const char* bytes; std::wstring text; };
+    struct Case
+    {
+        const char* bytes;
+        std::wstring text;
+    };
     const unsigned long R = 0xFFFD;
     const Case cases[] = {
         {"", L""},
         {"41 00 42", w({0x41, 0, 0x42})},
         {"C3 A4 E2 82 AC", w({0xE4, 0x20AC})},
-        {"F0 9F 98 80", w({0x1F600})},                  // one unit, not a surrogate pair
+        {"F0 9F 98 80", w({0x1F600})}, // one unit, not a surrogate pair
         {"F4 8F BF BF", w({0x10FFFF})},
-        {"C3", w({R})},                                  // cut off
+        {"C3", w({R})}, // cut off
         {"E2 82", w({R, R})},
         {"F0 9F 98", w({R, R, R})},
-        {"80 BF", w({R, R})},                            // stray continuation bytes
+        {"80 BF", w({R, R})}, // stray continuation bytes
         {"F8 FF FE", w({R, R, R})},
-        {"C3 41", w({R, 0x41})},                         // continuation missing
+        {"C3 41", w({R, 0x41})}, // continuation missing
         {"E2 41 41", w({R, 0x41, 0x41})},
-        {"C0 80", w({R, R})},                            // overlong NUL
-        {"E0 80 AF", w({R, R, R})},                      // overlong
-        {"ED A0 80", w({R, R, R})},                      // encoded surrogate
-        {"F4 90 80 80", w({R, R, R, R})},                // beyond U+10FFFF
+        {"C0 80", w({R, R})}, // overlong NUL
+        {"E0 80 AF", w({R, R, R})}, // overlong
+        {"ED A0 80", w({R, R, R})}, // encoded surrogate
+        {"F4 90 80 80", w({R, R, R, R})}, // beyond U+10FFFF
         {"F7 BF BF BF", w({R, R, R, R})},
         {"EF BF BD", w({R})},
     };

@@ -31,14 +31,17 @@ namespace
         return out;
     }
 
-    std::wstring record(const std::wstring& values) { return L"<?xml version=\"1.0\"?>\n<message>\n" + values + L"</message>\n"; }
+    std::wstring record(const std::wstring& values)
+    {
+        return L"<?xml version=\"1.0\"?>\n<message>\n" + values + L"</message>\n";
+    }
 }
 
 TEST(XmlSerializer, NumberAndValueText)
 {
     const std::vector<irr::u8> file = xmltest::writeXml([](irr::io::IXMLWriter* w) {
         CSerializerXML s(w);
-        s.writeU8(200);           // a number, not a character
+        s.writeU8(200); // a number, not a character
         s.writeS8(-1);
         s.writeU16(65535);
         s.writeS16(-32768);
@@ -104,27 +107,55 @@ TEST(XmlSerializer, FileFormOfOneRecord)
 
 TEST(XmlSerializer, RoundTripAtTheLimits)
 {
-    const float f32s[] = {0.0f, -0.0f, 1.0f, 0.1f, -1.5f, std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                          std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
-    const double f64s[] = {0.0, -0.0, 0.25, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    const float f32s[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          0.1f,
+                          -1.5f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::lowest(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(),
+                          -std::numeric_limits<float>::quiet_NaN()};
+    const double f64s[] = {0.0,
+                           -0.0,
+                           0.25,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(),
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
     const std::string strings[] = {"", "plain", std::string("\x01\x7F\x80\xE4\xFF", 5), "\"<&>' \t"};
     const std::wstring wstrings[] = {L"", L"\u00E4\u20AC\uFFFD", std::wstring(1, wchar_t(0x10FFFF)) + wchar_t(0x1F600)};
 
     const std::vector<irr::u8> file = xmltest::writeXml([&](irr::io::IXMLWriter* w) {
         CSerializerXML s(w);
-        s.writeU8(0); s.writeU8(255); s.writeS8(-128); s.writeS8(127);
-        s.writeU16(0); s.writeU16(65535); s.writeS16(-32768); s.writeS16(32767);
-        s.writeU32(0); s.writeU32(0xFFFFFFFFu);
-        s.writeS32(std::numeric_limits<irr::s32>::min()); s.writeS32(std::numeric_limits<irr::s32>::max());
-        s.writeU64(0); s.writeU64(std::numeric_limits<irr::u64>::max());
-        s.writeS64(std::numeric_limits<irr::s64>::min()); s.writeS64(std::numeric_limits<irr::s64>::max());
-        for (float f : f32s) s.writeF32(f);
-        for (double f : f64s) s.writeF64(f);
-        s.writeBool(true); s.writeBool(false);
-        for (const auto& t : strings) s.writeString(t);
-        for (const auto& t : wstrings) s.writeWString(t);
+        s.writeU8(0);
+        s.writeU8(255);
+        s.writeS8(-128);
+        s.writeS8(127);
+        s.writeU16(0);
+        s.writeU16(65535);
+        s.writeS16(-32768);
+        s.writeS16(32767);
+        s.writeU32(0);
+        s.writeU32(0xFFFFFFFFu);
+        s.writeS32(std::numeric_limits<irr::s32>::min());
+        s.writeS32(std::numeric_limits<irr::s32>::max());
+        s.writeU64(0);
+        s.writeU64(std::numeric_limits<irr::u64>::max());
+        s.writeS64(std::numeric_limits<irr::s64>::min());
+        s.writeS64(std::numeric_limits<irr::s64>::max());
+        for (float f : f32s)
+            s.writeF32(f);
+        for (double f : f64s)
+            s.writeF64(f);
+        s.writeBool(true);
+        s.writeBool(false);
+        for (const auto& t : strings)
+            s.writeString(t);
+        for (const auto& t : wstrings)
+            s.writeWString(t);
         s.writeVector3df(vector3df(-0.0f, 2.5f, std::numeric_limits<float>::max()));
         s.writeVector2df(vector2df(-1, 0.125f));
         s.writeVector2di(vector2di(std::numeric_limits<irr::s32>::min(), std::numeric_limits<irr::s32>::max()));
@@ -135,17 +166,32 @@ TEST(XmlSerializer, RoundTripAtTheLimits)
     xmltest::Reader reader(file);
     CDeSerializerXML r(reader.get());
     ASSERT_TRUE(r.isValid());
-    EXPECT_EQ(r.readU8(), 0); EXPECT_EQ(r.readU8(), 255); EXPECT_EQ(r.readS8(), -128); EXPECT_EQ(r.readS8(), 127);
-    EXPECT_EQ(r.readU16(), 0); EXPECT_EQ(r.readU16(), 65535); EXPECT_EQ(r.readS16(), -32768); EXPECT_EQ(r.readS16(), 32767);
-    EXPECT_EQ(r.readU32(), 0u); EXPECT_EQ(r.readU32(), 0xFFFFFFFFu);
-    EXPECT_EQ(r.readS32(), std::numeric_limits<irr::s32>::min()); EXPECT_EQ(r.readS32(), std::numeric_limits<irr::s32>::max());
-    EXPECT_EQ(r.readU64(), 0u); EXPECT_EQ(r.readU64(), std::numeric_limits<irr::u64>::max());
-    EXPECT_EQ(r.readS64(), std::numeric_limits<irr::s64>::min()); EXPECT_EQ(r.readS64(), std::numeric_limits<irr::s64>::max());
-    for (float f : f32s) EXPECT_EQ(sertest::bits(r.readF32()), sertest::bits(f)) << f;
-    for (double f : f64s) EXPECT_EQ(sertest::bits(r.readF64()), sertest::bits(f)) << f;
-    EXPECT_TRUE(r.readBool()); EXPECT_FALSE(r.readBool());
-    for (const auto& t : strings) EXPECT_EQ(r.readString(), t);
-    for (const auto& t : wstrings) EXPECT_EQ(r.readWString(), t);
+    EXPECT_EQ(r.readU8(), 0);
+    EXPECT_EQ(r.readU8(), 255);
+    EXPECT_EQ(r.readS8(), -128);
+    EXPECT_EQ(r.readS8(), 127);
+    EXPECT_EQ(r.readU16(), 0);
+    EXPECT_EQ(r.readU16(), 65535);
+    EXPECT_EQ(r.readS16(), -32768);
+    EXPECT_EQ(r.readS16(), 32767);
+    EXPECT_EQ(r.readU32(), 0u);
+    EXPECT_EQ(r.readU32(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.readS32(), std::numeric_limits<irr::s32>::min());
+    EXPECT_EQ(r.readS32(), std::numeric_limits<irr::s32>::max());
+    EXPECT_EQ(r.readU64(), 0u);
+    EXPECT_EQ(r.readU64(), std::numeric_limits<irr::u64>::max());
+    EXPECT_EQ(r.readS64(), std::numeric_limits<irr::s64>::min());
+    EXPECT_EQ(r.readS64(), std::numeric_limits<irr::s64>::max());
+    for (float f : f32s)
+        EXPECT_EQ(sertest::bits(r.readF32()), sertest::bits(f)) << f;
+    for (double f : f64s)
+        EXPECT_EQ(sertest::bits(r.readF64()), sertest::bits(f)) << f;
+    EXPECT_TRUE(r.readBool());
+    EXPECT_FALSE(r.readBool());
+    for (const auto& t : strings)
+        EXPECT_EQ(r.readString(), t);
+    for (const auto& t : wstrings)
+        EXPECT_EQ(r.readWString(), t);
     const vector3df v3 = r.readVector3df();
     EXPECT_EQ(sertest::bits(v3.X), 0x80000000u);
     EXPECT_EQ(v3.Y, 2.5f);
@@ -157,9 +203,13 @@ TEST(XmlSerializer, RoundTripAtTheLimits)
     EXPECT_EQ(vi.X, std::numeric_limits<irr::s32>::min());
     EXPECT_EQ(vi.Y, std::numeric_limits<irr::s32>::max());
     const quaternion q0 = r.readQuaternion();
-    EXPECT_EQ(q0.X, 0.0f); EXPECT_EQ(q0.W, 0.0f);
+    EXPECT_EQ(q0.X, 0.0f);
+    EXPECT_EQ(q0.W, 0.0f);
     const quaternion q = r.readQuaternion();
-    EXPECT_EQ(q.X, 0.5f); EXPECT_EQ(q.Y, -0.25f); EXPECT_EQ(q.Z, 1.0f); EXPECT_EQ(q.W, -1.0f);
+    EXPECT_EQ(q.X, 0.5f);
+    EXPECT_EQ(q.Y, -0.25f);
+    EXPECT_EQ(q.Z, 1.0f);
+    EXPECT_EQ(q.W, -1.0f);
     EXPECT_TRUE(r.isValid());
     for (int t = EVT_STRING; t <= EVT_QUATERNION; ++t)
         EXPECT_FALSE(r.nextIs(static_cast<EValueType>(t))) << "after the last value";
@@ -169,36 +219,43 @@ TEST(XmlSerializer, RoundTripAtTheLimits)
 // are cut to their width, never wrap through a 64-bit long; floats never follow the locale.
 TEST(XmlDeSerializer, NumberTextParsing)
 {
-    struct Case { const wchar_t* element; const wchar_t* text; std::function<bool(IDeSerializer&)> check; };
+    struct Case
+    {
+        const wchar_t* element;
+        const wchar_t* text;
+        std::function<bool(IDeSerializer&)> check;
+    };
     const Case cases[] = {
         {L"u8", L"300", [](IDeSerializer& r) { return r.readU8() == 44; }},
         {L"u8", L"-1", [](IDeSerializer& r) { return r.readU8() == 255; }},
         {L"s8", L"-1", [](IDeSerializer& r) { return r.readS8() == -1; }},
         {L"s8", L"200", [](IDeSerializer& r) { return r.readS8() == -56; }},
         {L"u16", L"  +12abc", [](IDeSerializer& r) { return r.readU16() == 12; }},
-        {L"u16", L"4294967297", [](IDeSerializer& r) { return r.readU16() == 0xFFFF; }},   // clamped to s32 max, then cut
+        {L"u16", L"4294967297", [](IDeSerializer& r) { return r.readU16() == 0xFFFF; }}, // clamped to s32 max, then cut
         {L"s16", L"-70000", [](IDeSerializer& r) { return r.readS16() == static_cast<irr::s16>(-70000); }},
         {L"s32", L"5000000000", [](IDeSerializer& r) { return r.readS32() == 2147483647; }},
         {L"s32", L"-5000000000", [](IDeSerializer& r) { return r.readS32() == -2147483647 - 1; }},
         {L"s32", L"99999999999999999999999", [](IDeSerializer& r) { return r.readS32() == 2147483647; }},
         {L"s32", L"abc", [](IDeSerializer& r) { return r.readS32() == 0; }},
         {L"s32", L"", [](IDeSerializer& r) { return r.readS32() == 0; }},
-        {L"s32", L"\u0663", [](IDeSerializer& r) { return r.readS32() == 0; }},               // not an ASCII digit
+        {L"s32", L"\u0663", [](IDeSerializer& r) { return r.readS32() == 0; }}, // not an ASCII digit
         {L"u32", L"5000000000", [](IDeSerializer& r) { return r.readU32() == 4294967295u; }},
         {L"u32", L"-1", [](IDeSerializer& r) { return r.readU32() == 4294967295u; }},
         {L"u32", L"-4294967296", [](IDeSerializer& r) { return r.readU32() == 4294967295u; }},
-        {L"u64", L"18446744073709551616", [](IDeSerializer& r) { return r.readU64() == std::numeric_limits<irr::u64>::max(); }},
-        {L"s64", L"-99999999999999999999", [](IDeSerializer& r) { return r.readS64() == std::numeric_limits<irr::s64>::min(); }},
+        {L"u64", L"18446744073709551616",
+         [](IDeSerializer& r) { return r.readU64() == std::numeric_limits<irr::u64>::max(); }},
+        {L"s64", L"-99999999999999999999",
+         [](IDeSerializer& r) { return r.readS64() == std::numeric_limits<irr::s64>::min(); }},
         {L"f32", L"1,5", [](IDeSerializer& r) { return r.readF32() == 1.0f; }},
         {L"f32", L" -2.5e1x", [](IDeSerializer& r) { return r.readF32() == -25.0f; }},
         {L"f32", L"1e999", [](IDeSerializer& r) { return std::isinf(r.readF32()); }},
-        {L"f32", L"\u0131", [](IDeSerializer& r) { return r.readF32() == 0.0f; }},               // its low byte is '1'
+        {L"f32", L"\u0131", [](IDeSerializer& r) { return r.readF32() == 0.0f; }}, // its low byte is '1'
         {L"f32", L"junk", [](IDeSerializer& r) { return r.readF32() == 0.0f; }},
         {L"f64", L"nan", [](IDeSerializer& r) { return std::isnan(r.readF64()); }},
         {L"bool", L"True", [](IDeSerializer& r) { return !r.readBool(); }},
         {L"bool", L"true ", [](IDeSerializer& r) { return !r.readBool(); }},
         {L"bool", L"true", [](IDeSerializer& r) { return r.readBool(); }},
-        {L"string", L"\u20AC", [](IDeSerializer& r) { return r.readString() == "\xAC"; }},       // low byte of each character
+        {L"string", L"\u20AC", [](IDeSerializer& r) { return r.readString() == "\xAC"; }}, // low byte of each character
     };
     for (const Case& c : cases)
     {
@@ -231,7 +288,8 @@ TEST(XmlSerializer, FloatTextIgnoresTheLocale)
             s.writeF64(-1234.0625);
             s.writeVector2df(vector2df(0.5f, 2));
         });
-        EXPECT_EQ(valueElements(file), (std::vector<std::wstring>{L"f32 value=1.500000", L"f64 value=-1234.062500", L"vector2df x=0.500000 y=2.000000"}));
+        EXPECT_EQ(valueElements(file), (std::vector<std::wstring>{L"f32 value=1.500000", L"f64 value=-1234.062500",
+                                                                  L"vector2df x=0.500000 y=2.000000"}));
         xmltest::Reader reader(file);
         CDeSerializerXML r(reader.get());
         EXPECT_EQ(r.readF32(), 1.5f);
@@ -270,14 +328,19 @@ TEST(XmlDeSerializer, WrongTypeMissingAttributesAndStickyFlag)
     EXPECT_FALSE(r.nextIs(static_cast<EValueType>(0)));
     EXPECT_FALSE(r.nextIs(static_cast<EValueType>(18)));
     const quaternion wrong = r.readQuaternion(); // stands on u8
-    EXPECT_EQ(wrong.X, 0.0f); EXPECT_EQ(wrong.W, 1.0f);
+    EXPECT_EQ(wrong.X, 0.0f);
+    EXPECT_EQ(wrong.W, 1.0f);
     EXPECT_FALSE(r.isValid());
     EXPECT_EQ(r.readU8(), 5); // did not move; the read works but the flag stays cleared
     EXPECT_FALSE(r.isValid());
     const quaternion q = r.readQuaternion();
-    EXPECT_EQ(q.X, 2.0f); EXPECT_EQ(q.Y, 0.0f); EXPECT_EQ(q.Z, 0.0f); EXPECT_EQ(q.W, 1.0f);
+    EXPECT_EQ(q.X, 2.0f);
+    EXPECT_EQ(q.Y, 0.0f);
+    EXPECT_EQ(q.Z, 0.0f);
+    EXPECT_EQ(q.W, 1.0f);
     const vector2di v = r.readVector2di();
-    EXPECT_EQ(v.X, 0); EXPECT_EQ(v.Y, 3);
+    EXPECT_EQ(v.X, 0);
+    EXPECT_EQ(v.Y, 3);
     EXPECT_EQ(r.readU8(), 0);
     EXPECT_FALSE(r.nextIs(EVT_U8));
     EXPECT_EQ(r.readU8(), 0);
@@ -288,14 +351,15 @@ TEST(XmlDeSerializer, RecordStructure)
     // Other elements, text and comments inside and between records are skipped; a reset in
     // the middle of a record skips the rest of it; a record without its closing tag ends at
     // the next "message".
-    xmltest::Reader reader(L"<?xml version=\"1.0\"?>\n<replay>\n"
-                           L"<message>\n<note text=\"x\" />hello<!-- c -->\n<u8 value=\"1\" />\n<other></other>\n<u8 value=\"2\" />\n</message>\n"
-                           L"junk<foo/>\n"
-                           L"<message>\n<s8 value=\"3\" />\n<s8 value=\"4\" />\n</message>\n"
-                           L"<message>\n<u16 value=\"5\" />\n"
-                           L"<message>\n<u16 value=\"6\" />\n</message>\n"
-                           L"<message></message>\n"
-                           L"</replay>\n");
+    xmltest::Reader reader(
+        L"<?xml version=\"1.0\"?>\n<replay>\n"
+        L"<message>\n<note text=\"x\" />hello<!-- c -->\n<u8 value=\"1\" />\n<other></other>\n<u8 value=\"2\" />\n</message>\n"
+        L"junk<foo/>\n"
+        L"<message>\n<s8 value=\"3\" />\n<s8 value=\"4\" />\n</message>\n"
+        L"<message>\n<u16 value=\"5\" />\n"
+        L"<message>\n<u16 value=\"6\" />\n</message>\n"
+        L"<message></message>\n"
+        L"</replay>\n");
     CDeSerializerXML r(reader.get());
     ASSERT_TRUE(r.isValid());
     EXPECT_EQ(r.readU8(), 1);

@@ -26,7 +26,8 @@ namespace xmltest
     std::vector<irr::u8> writeXml(F write)
     {
         std::vector<irr::u8> buffer(1 << 20);
-        irr::io::IWriteFile* file = fileSystem()->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "memory.xml", false);
+        irr::io::IWriteFile* file = fileSystem()->createMemoryWriteFile(
+            buffer.data(), static_cast<irr::s32>(buffer.size()), "memory.xml", false);
         irr::io::IXMLWriter* writer = fileSystem()->createXMLWriter(file);
         writer->writeXMLHeader();
         write(writer);
@@ -41,7 +42,8 @@ namespace xmltest
     {
         std::wstring s;
         for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-            s.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) | (static_cast<irr::u32>(bytes[i + 3]) << 24)));
+            s.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
+                                             (static_cast<irr::u32>(bytes[i + 3]) << 24)));
         return s;
     }
 
@@ -69,14 +71,17 @@ namespace xmltest
         {
             if (data.empty())
                 data.push_back(0);
-            file = fileSystem()->createMemoryReadFile(data.data(), static_cast<irr::s32>(bytes.size()), "memory.xml", false);
+            file = fileSystem()->createMemoryReadFile(data.data(), static_cast<irr::s32>(bytes.size()), "memory.xml",
+                                                      false);
             reader = fileSystem()->createXMLReader(file);
         }
         explicit Reader(const std::wstring& text) : Reader(utf32File(text)) {}
         ~Reader()
         {
-            if (reader) reader->drop();
-            if (file) file->drop();
+            if (reader)
+                reader->drop();
+            if (file)
+                file->drop();
         }
         irr::io::IXMLReader* get() const { return reader; }
 

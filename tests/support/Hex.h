@@ -36,5 +36,8 @@ namespace testsupport
     }
 
     inline std::string toHex(const std::vector<irr::u8>& v) { return toHex(v.data(), v.size()); }
-    inline std::string toHex(const std::string& s) { return toHex(reinterpret_cast<const irr::u8*>(s.data()), s.size()); }
+    inline std::string toHex(const std::string& s)
+    {
+        return toHex(reinterpret_cast<const irr::u8*>(s.data()), s.size());
+    }
 }

@@ -3,7 +3,13 @@
 #include <enet/enet.h>
 #include <irrTypes.h>
 
-namespace vostrel { namespace messages { class IMessage; } }
+namespace vostrel
+{
+    namespace messages
+    {
+        class IMessage;
+    }
+}
 
 namespace testsupport
 {

@@ -193,7 +193,8 @@ TEST(QueueStress, ConcurrentPostersLoseAndDuplicateNothing)
 
         std::vector<int> readerNext(posters, 0);
         int readerDuplicates = 0, readerOutOfOrder = 0, readerReceived = 0;
-        std::thread reader([&] { readerReceived = drain(readerQueue, readerNext, readerDuplicates, readerOutOfOrder, true); });
+        std::thread reader(
+            [&] { readerReceived = drain(readerQueue, readerNext, readerDuplicates, readerOutOfOrder, true); });
 
         std::vector<std::thread> threads;
         for (int p = 0; p < posters; ++p)

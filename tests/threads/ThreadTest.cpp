@@ -110,7 +110,7 @@ TEST(Thread, StartDoesNothingWhileTheBodyRunsAndRestartsOnceItHasFinished)
     ASSERT_TRUE(waitUntil([&] { return gate.runs == 1; }));
     gate.stop();
     EXPECT_TRUE(gate.isStopRequested());
-    gate.start();  // still running: ignored
+    gate.start(); // still running: ignored
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(gate.runs, 1);
     EXPECT_FALSE(gate.isFinished());
@@ -118,7 +118,7 @@ TEST(Thread, StartDoesNothingWhileTheBodyRunsAndRestartsOnceItHasFinished)
     gate.release = true;
     ASSERT_TRUE(waitUntil([&] { return gate.isFinished(); }));
     gate.release = false;
-    gate.start();  // finished: a fresh run with the flags reset
+    gate.start(); // finished: a fresh run with the flags reset
     ASSERT_TRUE(waitUntil([&] { return gate.runs == 2; }));
     EXPECT_FALSE(gate.isStopRequested());
     EXPECT_FALSE(gate.isFinished());

@@ -115,7 +115,8 @@ int main(int argc, char** argv)
     vostrel::setLogger(device->getLogger());
 
     const SColor background(255, 255, 255, 255);
-    vostrel::gui::CGuiLogDisplay* display = new vostrel::gui::CGuiLogDisplay(env, env->getRootGUIElement(), irr::core::rect<irr::s32>(0, 0, 320, 240));
+    vostrel::gui::CGuiLogDisplay* display =
+        new vostrel::gui::CGuiLogDisplay(env, env->getRootGUIElement(), irr::core::rect<irr::s32>(0, 0, 320, 240));
     irr::io::IAttributes* attributes = device->getFileSystem()->createEmptyAttributes(driver);
     display->serializeAttributes(attributes);
     attributes->setAttribute("BackgroundColor", background);
@@ -180,8 +181,15 @@ int main(int argc, char** argv)
 
     const SColor debug(255, 0, 0, 128), warning(255, 128, 128, 0), error(255, 128, 0, 0), information(255, 0, 0, 0);
     // The newest line sits in the bottom slot, the ones before it above.
-    struct SBand { const char* Name; int Slot; SColor Colour; } bands[] = {
-        {"error line", 1, error}, {"warning line", 2, warning}, {"debug line", 3, debug}, {"information line", 4, information}};
+    struct SBand
+    {
+        const char* Name;
+        int Slot;
+        SColor Colour;
+    } bands[] = {{"error line", 1, error},
+                 {"warning line", 2, warning},
+                 {"debug line", 3, debug},
+                 {"information line", 4, information}};
     const SColor all[] = {debug, warning, error, information};
     for (const SBand& band : bands)
     {
@@ -192,13 +200,15 @@ int main(int argc, char** argv)
             if (c != band.Colour)
                 others += count(image, ox, oy, 0, y0, barLeft, y1, c, 12);
         char text[160];
-        std::snprintf(text, sizeof(text), "%s in rows %d..%d: %d pixels of its colour, %d of other levels", band.Name, y0, y1, own, others);
+        std::snprintf(text, sizeof(text), "%s in rows %d..%d: %d pixels of its colour, %d of other levels", band.Name,
+                      y0, y1, own, others);
         check(own >= 40 && others < own / 4, text);
     }
     const int textArea = barLeft * 240;
     const int white = count(image, ox, oy, 0, 0, barLeft, 240, background, 8);
     char text[160];
-    std::snprintf(text, sizeof(text), "background: %d of %d text-area pixels are the background colour", white, textArea);
+    std::snprintf(text, sizeof(text), "background: %d of %d text-area pixels are the background colour", white,
+                  textArea);
     check(white > textArea * 6 / 10 && white < textArea * 99 / 100, text);
     const int barWhite = count(image, ox, oy, barLeft, 0, 320, 240, background, 8);
     std::snprintf(text, sizeof(text), "scroll bar: %d of %d pixels are background", barWhite, (320 - barLeft) * 240);

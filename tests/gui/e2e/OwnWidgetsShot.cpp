@@ -90,9 +90,11 @@ namespace
 
     irr::gui::IGUIElement* filled(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, SColor colour)
     {
-        irr::gui::IGUIStaticText* text = env->addStaticText(L"", rect<irr::s32>(0, 0, 10, 10), false, false, parent, -1, true);
+        irr::gui::IGUIStaticText* text =
+            env->addStaticText(L"", rect<irr::s32>(0, 0, 10, 10), false, false, parent, -1, true);
         text->setBackgroundColor(colour);
-        text->setAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_LOWERRIGHT, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_LOWERRIGHT);
+        text->setAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_LOWERRIGHT, irr::gui::EGUIA_UPPERLEFT,
+                           irr::gui::EGUIA_LOWERRIGHT);
         text->setRelativePositionProportional(rect<irr::f32>(0, 0, 1, 1));
         return text;
     }
@@ -142,7 +144,8 @@ int main(int argc, char** argv)
 
     // A layout container over the right part: a red row of 10 grid units and a green rest.
     irr::gui::IGUIElement* area = env->addTab(rect<irr::s32>(400, 80, 640, 280));
-    CGuiVostrelLayoutContainer* layout = new CGuiVostrelLayoutContainer(env, area, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
+    CGuiVostrelLayoutContainer* layout =
+        new CGuiVostrelLayoutContainer(env, area, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
     layout->setDirection(ELD_ROWS);
     filled(env, layout->addPortion(ELF_GRID, 10, 1.0f), SColor(255, 200, 40, 40));
     filled(env, layout->addPortion(ELF_FILL, 10, 1.0f), SColor(255, 40, 200, 40));
@@ -224,10 +227,12 @@ int main(int argc, char** argv)
     auto expectShare = [&](const char* what, const rect<irr::s32>& r, SColor colour, int atLeast, int atMost = 100) {
         const int s = share(image, ox, oy, r, colour);
         std::snprintf(text, sizeof(text), "%s: %d%% of (%d,%d)-(%d,%d) near %u,%u,%u", what, s, r.UpperLeftCorner.X,
-                      r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y, colour.getRed(), colour.getGreen(), colour.getBlue());
+                      r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y, colour.getRed(),
+                      colour.getGreen(), colour.getBlue());
         check(s >= atLeast && s <= atMost, text);
     };
-    expectShare("ribbon background right of the icons", rect<irr::s32>(300, 5, 630, 40), SColor(255, 240, 240, 240), 95);
+    expectShare("ribbon background right of the icons", rect<irr::s32>(300, 5, 630, 40), SColor(255, 240, 240, 240),
+                95);
     expectShare("red icon", redIcon, SColor(255, 220, 0, 0), 90);
     expectShare("blue icon", blueIcon, SColor(255, 0, 0, 220), 90);
     expectShare("progress bar's filled half", rect<irr::s32>(22, 82, 118, 98), SColor(255, 0, 32, 255), 95);
@@ -241,17 +246,20 @@ int main(int argc, char** argv)
     // 240 x 200 area, grid unit min(200 / 80, 240 / 120) = 2: the first row is 20 high.
     expectShare("layout container's grid row", rect<irr::s32>(402, 82, 638, 98), SColor(255, 200, 40, 40), 95);
     expectShare("layout container's fill row", rect<irr::s32>(402, 102, 638, 278), SColor(255, 40, 200, 40), 95);
-    std::snprintf(text, sizeof(text), "anchor tab at (%d,%d)-(%d,%d)", anchorRect.UpperLeftCorner.X, anchorRect.UpperLeftCorner.Y,
-                  anchorRect.LowerRightCorner.X, anchorRect.LowerRightCorner.Y);
+    std::snprintf(text, sizeof(text), "anchor tab at (%d,%d)-(%d,%d)", anchorRect.UpperLeftCorner.X,
+                  anchorRect.UpperLeftCorner.Y, anchorRect.LowerRightCorner.X, anchorRect.LowerRightCorner.Y);
     check(anchorRect == rect<irr::s32>(120, 250, 220, 300), text);
     expectShare("anchor tab drawn", rect<irr::s32>(122, 252, 218, 298), SColor(255, 240, 0, 240), 95);
     const irr::s32 gw = cell * 4, gh = cell * 2;
-    const rect<irr::s32> gridExpected(240 + 70 - gw / 2, 200 + 50 - gh / 2, 240 + 70 - gw / 2 + gw, 200 + 50 - gh / 2 + gh);
-    std::snprintf(text, sizeof(text), "grid tab of 4 x 2 cells of %d at (%d,%d)-(%d,%d)", cell, gridRect.UpperLeftCorner.X,
-                  gridRect.UpperLeftCorner.Y, gridRect.LowerRightCorner.X, gridRect.LowerRightCorner.Y);
+    const rect<irr::s32> gridExpected(240 + 70 - gw / 2, 200 + 50 - gh / 2, 240 + 70 - gw / 2 + gw,
+                                      200 + 50 - gh / 2 + gh);
+    std::snprintf(text, sizeof(text), "grid tab of 4 x 2 cells of %d at (%d,%d)-(%d,%d)", cell,
+                  gridRect.UpperLeftCorner.X, gridRect.UpperLeftCorner.Y, gridRect.LowerRightCorner.X,
+                  gridRect.LowerRightCorner.Y);
     check(cell > 0 && gridRect == gridExpected, text);
-    expectShare("grid tab drawn", rect<irr::s32>(gridRect.UpperLeftCorner.X + 1, gridRect.UpperLeftCorner.Y + 1,
-                                                  gridRect.LowerRightCorner.X - 1, gridRect.LowerRightCorner.Y - 1),
+    expectShare("grid tab drawn",
+                rect<irr::s32>(gridRect.UpperLeftCorner.X + 1, gridRect.UpperLeftCorner.Y + 1,
+                               gridRect.LowerRightCorner.X - 1, gridRect.LowerRightCorner.Y - 1),
                 SColor(255, 0, 220, 220), 95);
     std::snprintf(text, sizeof(text), "window fitted and centred at (%d,%d)-(%d,%d)", windowRect.UpperLeftCorner.X,
                   windowRect.UpperLeftCorner.Y, windowRect.LowerRightCorner.X, windowRect.LowerRightCorner.Y);

@@ -30,7 +30,8 @@ namespace
             const auto before = std::chrono::steady_clock::now();
             renderer->renderShadowMaps();
             glFinish();
-            shadowPassMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count() / frames;
+            shadowPassMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count() / frames;
             renderer->renderScene();
             glFinish();
             driver->endScene();
@@ -99,8 +100,9 @@ int main(int argc, char** argv)
         mapsMs = std::min(mapsMs, shadowPassMs);
         plainMs = std::min(plainMs, timeFrames(device, &plain, frames));
     }
-    std::printf("game scene %ux%u, atlas %d, %d frames x %d blocks: shadow renderer %.2f ms/frame, default renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
-                width, height, atlas, frames, blocks, shadowMs, plainMs, shadowMs / plainMs, mapsMs);
+    std::printf(
+        "game scene %ux%u, atlas %d, %d frames x %d blocks: shadow renderer %.2f ms/frame, default renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
+        width, height, atlas, frames, blocks, shadowMs, plainMs, shadowMs / plainMs, mapsMs);
     shadow->drop();
     device->drop();
     return 0;

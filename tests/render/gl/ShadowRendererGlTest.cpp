@@ -384,7 +384,8 @@ TEST_F(ShadowGl, ExcludedNodesAreDrawnFirstAndNeverCast)
 {
     struct CProbe : public scene::ISceneNode
     {
-        CProbe(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type, std::vector<std::string>* order, const char* name)
+        CProbe(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type, std::vector<std::string>* order,
+               const char* name)
             : ISceneNode(smgr->getRootSceneNode(), smgr, -1), type(type), order(order), name(name)
         {
             material.Lighting = true;
@@ -403,7 +404,8 @@ TEST_F(ShadowGl, ExcludedNodesAreDrawnFirstAndNeverCast)
     const scene::ESCENE_NODE_TYPE skyType = static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('V', 'G', 'S', 'B'));
     std::vector<std::string> order;
     smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
-    CProbe* receiver = new CProbe(smgr, static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('T', 'S', 'T', 'R')), &order, "receiver");
+    CProbe* receiver =
+        new CProbe(smgr, static_cast<scene::ESCENE_NODE_TYPE>(MAKE_IRR_ID('T', 'S', 'T', 'R')), &order, "receiver");
     CProbe* sky = new CProbe(smgr, skyType, &order, "sky");
     receiver->drop();
     sky->drop();
@@ -467,17 +469,21 @@ TEST_F(ShadowGl, UniformContract)
         const char* fragment;
         std::vector<std::string> names;
     };
-    const std::vector<std::string> receiver = {"uWorld", "uWorldViewProj", "uLightViewProj0", "uLightViewProj1",
-                                               "uLightViewProj2", "uLightDir", "uLightColor", "uAmbientColor",
-                                               "uDiffuseMap", "uShadowMap", "uShadowMapTrans", "uShadowColorMap",
-                                               "uIsTransparent", "uAlpha", "uShadowMode", "uShadowMapSize"};
+    const std::vector<std::string> receiver = {
+        "uWorld",         "uWorldViewProj", "uLightViewProj0", "uLightViewProj1", "uLightViewProj2", "uLightDir",
+        "uLightColor",    "uAmbientColor",  "uDiffuseMap",     "uShadowMap",      "uShadowMapTrans", "uShadowColorMap",
+        "uIsTransparent", "uAlpha",         "uShadowMode",     "uShadowMapSize"};
     std::vector<std::string> twoLayer = receiver;
     twoLayer.erase(std::remove_if(twoLayer.begin(), twoLayer.end(),
-                                  [](const std::string& n) { return n == "uDiffuseMap" || n == "uIsTransparent" || n == "uAlpha"; }),
+                                  [](const std::string& n) {
+                                      return n == "uDiffuseMap" || n == "uIsTransparent" || n == "uAlpha";
+                                  }),
                    twoLayer.end());
     twoLayer.insert(twoLayer.end(), {"uHas2TCoords", "uDiffuseMap1", "uDiffuseMap2"});
     const SProgram programs[] = {
-        {CasterVertexProgram, DepthFragmentProgram, {"uLightViewProj", "uWorld", "uDiffuseMap", "uIsTransparent", "uAlpha"}},
+        {CasterVertexProgram,
+         DepthFragmentProgram,
+         {"uLightViewProj", "uWorld", "uDiffuseMap", "uIsTransparent", "uAlpha"}},
         {CasterVertexProgram, ColorShadowFragmentProgram, {"uLightViewProj", "uWorld", "uDiffuseMap", "uAlpha"}},
         {ReceiverVertexProgram, ReceiverFragmentProgram, receiver},
         {Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, twoLayer},
@@ -498,7 +504,8 @@ TEST_F(ShadowGl, UniformContract)
     auto link = reinterpret_cast<PCompile>(proc("glLinkProgram"));
     auto getProgramiv = reinterpret_cast<PGetProgramiv>(proc("glGetProgramiv"));
     auto activeUniform = reinterpret_cast<PGetActiveUniform>(proc("glGetActiveUniform"));
-    ASSERT_TRUE(createShader && shaderSource && compile && createProgram && attach && link && getProgramiv && activeUniform);
+    ASSERT_TRUE(createShader && shaderSource && compile && createProgram && attach && link && getProgramiv &&
+                activeUniform);
     for (const SProgram& p : programs)
     {
         GLuint program = createProgram();
@@ -531,8 +538,9 @@ TEST_F(ShadowGl, UniformContract)
 // texts otherwise. A file set whose programs do not compile leaves the renderer unusable.
 TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
 {
-    const char* const files[8] = {"gouraud_depth.vert", "gouraud_depth.frag", "gouraud_color_shadow.vert",
-                                  "gouraud_color_shadow.frag", "gouraud_receiver.vert", "gouraud_receiver.frag",
+    const char* const files[8] = {"gouraud_depth.vert",           "gouraud_depth.frag",
+                                  "gouraud_color_shadow.vert",    "gouraud_color_shadow.frag",
+                                  "gouraud_receiver.vert",        "gouraud_receiver.frag",
                                   "gouraud_receiver_2layer.vert", "gouraud_receiver_2layer.frag"};
     const std::string magentaReceiver = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }\n";
     struct SCase
@@ -617,7 +625,8 @@ namespace
         {
             const std::string folder = root + "/VostrelGames/Drozzle/Drozzle";
             ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
-            std::ofstream(folder + "/setup.xml") << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n" << body << "</Drozzle_Shader>\n";
+            std::ofstream(folder + "/setup.xml") << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n"
+                                                 << body << "</Drozzle_Shader>\n";
         }
     };
 }

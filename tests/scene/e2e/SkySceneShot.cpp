@@ -34,7 +34,7 @@ namespace
     struct SFrame
     {
         unsigned width = 0, height = 0;
-        std::vector<unsigned char> rgb;  // rows top down
+        std::vector<unsigned char> rgb; // rows top down
 
         // Mean colour of a rectangle.
         void mean(unsigned x0, unsigned y0, unsigned x1, unsigned y1, double out[3]) const
@@ -133,7 +133,9 @@ int main(int argc, char** argv)
         auto engineAttributes = [](const char* name, const char* position) {
             return std::string("<string name=\"Name\" value=\"") + name + "\" />\n" +
                    "<int name=\"Id\" value=\"-1\" />\n"
-                   "<vector3d name=\"Position\" value=\"" + position + "\" />\n"
+                   "<vector3d name=\"Position\" value=\"" +
+                   position +
+                   "\" />\n"
                    "<vector3d name=\"Rotation\" value=\"0.000000, 0.000000, 0.000000\" />\n"
                    "<vector3d name=\"Scale\" value=\"1.000000, 1.000000, 1.000000\" />\n"
                    "<bool name=\"Visible\" value=\"true\" />\n"
@@ -142,16 +144,19 @@ int main(int argc, char** argv)
                    "<bool name=\"IsDebugObject\" value=\"false\" />\n";
         };
         scene.write("<?xml version=\"1.0\"?>\n<irr_scene>\n"
-                    "<node type=\"empty\"><attributes>\n" + engineAttributes("Holder", "0.000000, 0.000000, 5.000000") +
+                    "<node type=\"empty\"><attributes>\n" +
+                    engineAttributes("Holder", "0.000000, 0.000000, 5.000000") +
                     "</attributes>\n"
-                    "  <node type=\"AudioNode\"><attributes>\n" + engineAttributes("Hum", "0.000000, 0.000000, 0.000000") +
+                    "  <node type=\"AudioNode\"><attributes>\n" +
+                    engineAttributes("Hum", "0.000000, 0.000000, 0.000000") +
                     "    <string name=\"SoundFile_0\" value=\"data/sounds/hit.ogg\" />\n"
                     "    <int name=\"Id_0\" value=\"4\" />\n"
                     "    <float name=\"Volume_0\" value=\"0.5\" />\n"
                     "    <float name=\"Attenuation_0\" value=\"1\" />\n"
                     "  </attributes></node>\n"
                     "</node>\n"
-                    "<node type=\"VostrelSkybox\"><attributes>\n" + engineAttributes("Sky", "0.000000, 0.000000, 0.000000") +
+                    "<node type=\"VostrelSkybox\"><attributes>\n" +
+                    engineAttributes("Sky", "0.000000, 0.000000, 0.000000") +
                     "  <float name=\"TimeOfDay\" value=\"12\" />\n"
                     "  <float name=\"Latitude\" value=\"45\" />\n"
                     "  <float name=\"Cloudiness\" value=\"20\" />\n"
@@ -165,8 +170,8 @@ int main(int argc, char** argv)
         check(hum != nullptr && hum->getType() == vostrel::scene::AUDI, "the audio node came from its factory");
         if (sky == nullptr || hum == nullptr || holder == nullptr)
             return 1;
-        check(sky->getTimeOfDay() == 12.0f && sky->getLatitude() == 45.0f && std::fabs(sky->getCloudiness() - 0.2f) < 1e-6f &&
-                  sky->getTextureSize() == 128,
+        check(sky->getTimeOfDay() == 12.0f && sky->getLatitude() == 45.0f &&
+                  std::fabs(sky->getCloudiness() - 0.2f) < 1e-6f && sky->getTextureSize() == 128,
               "the sky's attributes were read (cloudiness as a percentage)");
         check(hum->getSounds().size() == 1 && hum->getSounds()[0]->file == "data/sounds/hit.ogg" &&
                   hum->getSounds()[0]->id == 4,
@@ -180,14 +185,16 @@ int main(int argc, char** argv)
               "the audio node's sound is filed under its parent");
 
         check(smgr->saveScene(saved.path.c_str()), "the scene saves");
-        const scenetest::SNodeRecord skyRecord = scenetest::readNodeRecord(hub->getFileSystem(), saved.path, L"VostrelSkybox");
+        const scenetest::SNodeRecord skyRecord =
+            scenetest::readNodeRecord(hub->getFileSystem(), saved.path, L"VostrelSkybox");
         check(skyRecord.found && !skyRecord.materials && skyRecord.attributes.count(L"TimeOfDay") == 1 &&
                   std::stof(skyRecord.attributes.at(L"TimeOfDay")) == 12.0f &&
                   std::stof(skyRecord.attributes.at(L"Latitude")) == 45.0f &&
                   std::fabs(std::stof(skyRecord.attributes.at(L"Cloudiness")) - 0.2f) < 1e-6f &&
                   skyRecord.attributes.at(L"TextureSize") == L"128" && skyRecord.attributes.at(L"Name") == L"Sky",
               "the saved sky has the same four attributes and no materials");
-        const scenetest::SNodeRecord humRecord = scenetest::readNodeRecord(hub->getFileSystem(), saved.path, L"AudioNode");
+        const scenetest::SNodeRecord humRecord =
+            scenetest::readNodeRecord(hub->getFileSystem(), saved.path, L"AudioNode");
         check(humRecord.found && humRecord.attributes.count(L"SoundFile_0") == 1 &&
                   humRecord.attributes.at(L"SoundFile_0") == L"data/sounds/hit.ogg" &&
                   humRecord.attributes.at(L"Id_0") == L"4" && std::stof(humRecord.attributes.at(L"Volume_0")) == 0.5f &&
@@ -211,8 +218,8 @@ int main(int argc, char** argv)
         double upperNoon[3], upperNight[3];
         noon.mean(0, 0, w, h / 3, upperNoon);
         night.mean(0, 0, w, h / 3, upperNight);
-        std::printf("window %ux%u; upper third at noon %.0f %.0f %.0f, at midnight %.0f %.0f %.0f\n", w, h, upperNoon[0],
-                    upperNoon[1], upperNoon[2], upperNight[0], upperNight[1], upperNight[2]);
+        std::printf("window %ux%u; upper third at noon %.0f %.0f %.0f, at midnight %.0f %.0f %.0f\n", w, h,
+                    upperNoon[0], upperNoon[1], upperNoon[2], upperNight[0], upperNight[1], upperNight[2]);
         check(w > 0 && h > 0 && night.width == w, "frames were read");
         check(upperNoon[2] > 120 && upperNoon[2] > upperNoon[0], "the noon sky is a bright blue, not black");
         check(upperNight[0] + upperNight[1] + upperNight[2] > 10, "the night sky is not black either");
