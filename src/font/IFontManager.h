@@ -17,7 +17,7 @@ namespace vostrel
 {
     namespace font
     {
-        // Turns a font specification string ("Family|Style;Family|Style", alternatives tried from
+        // Turns a font string ("Family|Style;Family|Style", alternatives tried from
         // left to right) and a pixel size into an engine font, and keeps every font it made.
         class IFontManager : public irr::IReferenceCounted
         {

@@ -13,7 +13,7 @@ namespace vostrel
         {
             irr::s32 roundHalfUp(irr::f32 v) { return static_cast<irr::s32>(std::floor(v + 0.5f)); }
 
-            // One axis of the placement: the design's start and end, the design and parent
+            // One axis of the placement: the layout's start and end, the layout and parent
             // extents, the scaled size and the axis factor.
             irr::s32 place(irr::s32 anchor, irr::s32 start, irr::s32 end, irr::u32 design, irr::s32 parent,
                            irr::s32 size, irr::f32 factor)

@@ -7,7 +7,7 @@ namespace vostrel
     namespace gui
     {
         // An engine tab that keeps its designed place in its parent: on every change of the
-        // parent it scales the design rectangle uniformly (by the smaller factor) and pins it to
+        // parent it scales the layout rectangle uniformly (by the smaller factor) and pins it to
         // the left, right or centre and the top, bottom or centre, one draw after the change.
         // A move from outside while the parent is unchanged becomes the new design.
         class CGuiVostrelAnchorTab : public irr::gui::CGUITab

@@ -29,7 +29,7 @@ namespace vostrel
         class CGuiVostrelButton;
         class CGuiVostrelWindow;
 
-        // Edits a font specification "Family|Style;Family|Style" (type 40, "VostrelFontDialog"):
+        // Edits a font string "Family|Style;Family|Style" (type 40, "VostrelFontDialog"):
         // the alternatives in a list, first on top, and a family and a style box filled from the
         // font manager's families to add new ones on top. Covers its parent with a modal window.
         // Select posts EGET_MESSAGEBOX_OK and Cancel EGET_MESSAGEBOX_CANCEL to the parent; the

@@ -24,7 +24,7 @@ namespace vostrel
 
     namespace gui
     {
-        // The mix-in of the widgets that draw in a font of their own: a font specification
+        // The mix-in of the widgets that draw in a font of their own: a font string
         // ("CustomFont"; empty = the skin's font) and a size in percent of the font manager's
         // base size ("FontSize"). The widgets apply it again on every position update.
         class IGuiCustomFontElement
@@ -53,8 +53,8 @@ namespace vostrel
             void deserializeFontAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options);
 
         protected:
-            // The font for the widget's override font: null for an empty specification, or when
-            // the manager has none. False when nothing is to change (a specification but no manager).
+            // The font for the widget's override font: null for an empty font string, or when
+            // the manager has none. False when nothing is to change (a font string but no manager).
             bool chooseFont(irr::gui::IGUIFont*& font) const;
 
             font::IFontManager* FontManager;

@@ -4,7 +4,7 @@ namespace vostrel
 {
     class IMainClass;
 
-    // The skin font's specification: the design's faces first, then the ones Linux has
+    // The skin font's font string: the classic faces first, then the ones Linux has
     // (DejaVu's regular faces have the style "Book").
     extern const char* const SkinFontSpec;
 

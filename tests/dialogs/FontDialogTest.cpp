@@ -48,7 +48,7 @@ protected:
     SFakeFontManager Fonts;
 };
 
-TEST_F(FontDialogTest, SpecificationRoundTrip)
+TEST_F(FontDialogTest, FontStringRoundTrip)
 {
     struct SCase
     {

@@ -73,7 +73,7 @@ namespace
         ASSERT_TRUE(fs->changeWorkingDirectoryTo("/"));
     }
 
-    TEST_F(FontManagerTest, SpecificationStrings)
+    TEST_F(FontManagerTest, FontStrings)
     {
         CFontManager manager(env, nullptr, temp);
         struct Row

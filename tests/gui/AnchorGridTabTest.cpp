@@ -80,7 +80,7 @@ namespace
             EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(100, 50, 300, 150)) << c.H;
             tab->draw();
             EXPECT_EQ(tab->getRelativePosition(), c.Expected) << c.H << "/" << c.V;
-            // The parent's own change did not become the design.
+            // The parent's own change did not become the layout.
             EXPECT_EQ(tab->getDesignRect(), rect<irr::s32>(100, 50, 300, 150));
             area->remove();
         }

@@ -15,7 +15,7 @@ using namespace vostrel::gui;
 
 namespace
 {
-    // Records every request; answers with the font set for a specification.
+    // Records every request; answers with the font set for a font string.
     struct CRecordingFontManager : vostrel::font::IFontManager
     {
         irr::gui::IGUIFont* getFont(const std::string& spec, irr::s32 size) override
@@ -108,7 +108,7 @@ namespace
         EXPECT_EQ(manager->getReferenceCount(), 1);
     }
 
-    TEST_F(CustomFontWidgetsTest, TheFontFollowsTheSpecificationAndTheBaseSize)
+    TEST_F(CustomFontWidgetsTest, TheFontFollowsTheFontStringAndTheBaseSize)
     {
         for (SWidget& widget : makeAll(manager))
         {
@@ -129,14 +129,14 @@ namespace
             widget.element->setRelativePosition(irr::core::recti(0, 0, 300, 120));
             EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 38));
 
-            // A specification the manager cannot resolve, and an empty one: the skin's font.
+            // A font string the manager cannot resolve, and an empty one: the skin's font.
             widget.mixin->setCustomFont("Nope|Book", 100);
             EXPECT_EQ(widget.overrideFont(), nullptr);
             widget.mixin->setCustomFont("Big|Book", 100);
             const size_t before = manager->requests.size();
             widget.mixin->setCustomFont("", 100);
             EXPECT_EQ(widget.overrideFont(), nullptr);
-            EXPECT_EQ(manager->requests.size(), before) << "the empty specification asks nothing";
+            EXPECT_EQ(manager->requests.size(), before) << "the empty font string asks nothing";
         }
     }
 
