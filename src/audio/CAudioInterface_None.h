@@ -10,7 +10,8 @@ namespace vostrel
         class CAudioInterface_None : public IAudioInterface
         {
         public:
-            explicit CAudioInterface_None(irr::scene::ISceneManager* sceneManager) : IAudioInterface(sceneManager) {}
+            explicit CAudioInterface_None(irr::scene::ISceneManager* newSceneManager) : IAudioInterface(newSceneManager)
+            {}
 
             void update() override {}
             void clear() override {}

@@ -25,9 +25,9 @@ namespace vostrel
             irr::f32 limitVolume(irr::f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
         }
 
-        CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager,
-                                                   irr::io::IFileSystem* fileSystem)
-            : IAudioInterface(sceneManager), fileSystem(fileSystem)
+        CAudioInterface_SFML::CAudioInterface_SFML(irr::scene::ISceneManager* newSceneManager,
+                                                   irr::io::IFileSystem* newFileSystem)
+            : IAudioInterface(newSceneManager), fileSystem(newFileSystem)
         {
             sf::Listener::setGlobalVolume(100.0f * masterVolume);
         }

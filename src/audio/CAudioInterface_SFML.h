@@ -33,7 +33,7 @@ namespace vostrel
             using NodeMap = std::map<irr::scene::ISceneNode*, IdMap>;
 
             // Neither pointer is grabbed. Sets the four volumes to 1 and the listener's global volume to 100.
-            CAudioInterface_SFML(irr::scene::ISceneManager* sceneManager, irr::io::IFileSystem* fileSystem);
+            CAudioInterface_SFML(irr::scene::ISceneManager* newSceneManager, irr::io::IFileSystem* newFileSystem);
             ~CAudioInterface_SFML() override;
 
             CAudioInterface_SFML(const CAudioInterface_SFML&) = delete;

@@ -44,14 +44,14 @@ namespace vostrel
             sounds.clear();
         }
 
-        void CAudioNode::registerWithAudio(audio::IAudioInterface* audio)
+        void CAudioNode::registerWithAudio(audio::IAudioInterface* newAudio)
         {
             // Grab before drop: registering again with the same interface must not free it.
-            if (audio != nullptr)
-                audio->grab();
+            if (newAudio != nullptr)
+                newAudio->grab();
             if (this->audio != nullptr)
                 this->audio->drop();
-            this->audio = audio;
+            audio = newAudio;
             if (this->audio == nullptr)
                 return;
             registeredParent = Parent;

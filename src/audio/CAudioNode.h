@@ -35,7 +35,7 @@ namespace vostrel
                                        irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Creates the 3D sounds through the interface and files them under the parent.
-            void registerWithAudio(audio::IAudioInterface* audio);
+            void registerWithAudio(audio::IAudioInterface* newAudio);
             void unregisterFromAudio();
             void clearSounds();
 

@@ -163,13 +163,13 @@ namespace vostrel
                 child->render();
         }
 
-        void CAudioNodePhysics::registerWithAudio(audio::IAudioInterface* audio)
+        void CAudioNodePhysics::registerWithAudio(audio::IAudioInterface* newAudio)
         {
-            if (audio != nullptr)
-                audio->grab();
+            if (newAudio != nullptr)
+                newAudio->grab();
             if (this->audio != nullptr)
                 this->audio->drop();
-            this->audio = audio;
+            audio = newAudio;
             if (!hasBodyParent())
             {
                 body = nullptr;
@@ -215,13 +215,13 @@ namespace vostrel
             auto found = sounds.find(id);
             if (found == sounds.end())
                 return;
-            IAudioPhysicsBody* body = bodyOf(this->body);
+            IAudioPhysicsBody* physicsBody = bodyOf(this->body);
             irr::core::vector3df v(0.0f, 0.0f, 0.0f);
             irr::f32 impact = 0.0f;
             bool contact = false;
             bool reset = false;
-            if (body != nullptr)
-                body->getAudioPhysicsState(position, &v, &impact, &contact, &reset);
+            if (physicsBody != nullptr)
+                physicsBody->getAudioPhysicsState(position, &v, &impact, &contact, &reset);
             if (reset)
                 resetPending = true;
             for (auto& stored : found->second)

@@ -84,7 +84,7 @@ namespace vostrel
             void getAudioData(irr::scene::ISceneNode* node, irr::s32 id, bool* play, irr::core::vector3df* position,
                               irr::core::vector3df* velocity, irr::f32* volume, irr::f32* pitch) override;
 
-            void registerWithAudio(audio::IAudioInterface* audio);
+            void registerWithAudio(audio::IAudioInterface* newAudio);
             void unregisterFromAudio();
             void clearSoundData();
 

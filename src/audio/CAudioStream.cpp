@@ -6,10 +6,10 @@ namespace vostrel
 {
     namespace audio
     {
-        CAudioStream::CAudioStream(irr::io::IReadFile* file) : file(file)
+        CAudioStream::CAudioStream(irr::io::IReadFile* newFile) : file(newFile)
         {
-            if (file != nullptr)
-                file->grab();
+            if (newFile != nullptr)
+                newFile->grab();
         }
 
         CAudioStream::~CAudioStream()

@@ -20,7 +20,7 @@ namespace vostrel
         {
         public:
             // Grabs the file when it is not null.
-            explicit CAudioStream(irr::io::IReadFile* file);
+            explicit CAudioStream(irr::io::IReadFile* newFile);
             ~CAudioStream() override;
 
             CAudioStream(const CAudioStream&) = delete;

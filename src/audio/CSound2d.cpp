@@ -6,15 +6,16 @@ namespace vostrel
 {
     namespace audio
     {
-        CSound2d::CSound2d(irr::s32 id, CAudioStream* stream, const std::string& name)
-            : ISound2d(id), data(L"CSound2d", stream), name(name)
+        CSound2d::CSound2d(irr::s32 newId, CAudioStream* stream, const std::string& newName)
+            : ISound2d(newId), data(L"CSound2d", stream), name(newName)
         {
             // Stays at the listener: no panning, no distance attenuation.
             if (sound() != nullptr)
                 sound()->setRelativeToListener(true);
         }
 
-        CSound2d::CSound2d(irr::s32 id, const std::string& name) : ISound2d(id), data(L"CSound2d", name), name(name)
+        CSound2d::CSound2d(irr::s32 newId, const std::string& newName)
+            : ISound2d(newId), data(L"CSound2d", newName), name(newName)
         {
             if (sound() != nullptr)
                 sound()->setRelativeToListener(true);
@@ -54,12 +55,12 @@ namespace vostrel
 
         const std::string& CSound2d::getName() { return name; }
 
-        void CSound2d::setVolume(irr::f32 volume)
+        void CSound2d::setVolume(irr::f32 newVolume)
         {
             if (sound() == nullptr)
                 return;
-            ISound2d::setVolume(volume);
-            sound()->setVolume(100.0f * volume);
+            ISound2d::setVolume(newVolume);
+            sound()->setVolume(100.0f * newVolume);
         }
     }
 }

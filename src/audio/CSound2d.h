@@ -14,9 +14,9 @@ namespace vostrel
         {
         public:
             // Decodes the stream (grabbed); the name is the file name it came from.
-            CSound2d(irr::s32 id, CAudioStream* stream, const std::string& name);
+            CSound2d(irr::s32 newId, CAudioStream* stream, const std::string& newName);
             // Loads a file of the operating system's file system.
-            CSound2d(irr::s32 id, const std::string& name);
+            CSound2d(irr::s32 newId, const std::string& newName);
             ~CSound2d() override;
 
             CSound2d(const CSound2d&) = delete;
@@ -29,7 +29,7 @@ namespace vostrel
             void setPitch(irr::f32 pitch) override;
             bool isPlaying() override;
             const std::string& getName() override;
-            void setVolume(irr::f32 volume) override;
+            void setVolume(irr::f32 newVolume) override;
 
             // The SFML sound; null when the data did not load.
             const sf::Sound* getSfmlSound() const { return data.getSound(); }

@@ -6,11 +6,13 @@ namespace vostrel
 {
     namespace audio
     {
-        CSound3d::CSound3d(irr::s32 id, CAudioStream* stream, const std::string& name)
-            : ISound3d(id), data(L"CSound3d", stream), name(name)
+        CSound3d::CSound3d(irr::s32 newId, CAudioStream* stream, const std::string& newName)
+            : ISound3d(newId), data(L"CSound3d", stream), name(newName)
         {}
 
-        CSound3d::CSound3d(irr::s32 id, const std::string& name) : ISound3d(id), data(L"CSound3d", name), name(name) {}
+        CSound3d::CSound3d(irr::s32 newId, const std::string& newName)
+            : ISound3d(newId), data(L"CSound3d", newName), name(newName)
+        {}
 
         CSound3d::~CSound3d() = default;
 
@@ -42,16 +44,16 @@ namespace vostrel
                 sound()->setPosition(position.X, position.Y, position.Z);
         }
 
-        void CSound3d::setVelocity(const irr::core::vector3df& velocity)
+        void CSound3d::setVelocity(const irr::core::vector3df& newVelocity)
         {
             if (sound() != nullptr)
-                this->velocity = velocity;
+                velocity = newVelocity;
         }
 
-        void CSound3d::setVolume(irr::f32 volume)
+        void CSound3d::setVolume(irr::f32 newVolume)
         {
             if (sound() != nullptr)
-                sound()->setVolume(100.0f * volume);
+                sound()->setVolume(100.0f * newVolume);
         }
 
         void CSound3d::setPitch(irr::f32 pitch)

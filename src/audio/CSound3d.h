@@ -14,8 +14,8 @@ namespace vostrel
         class CSound3d : public ISound3d
         {
         public:
-            CSound3d(irr::s32 id, CAudioStream* stream, const std::string& name);
-            CSound3d(irr::s32 id, const std::string& name);
+            CSound3d(irr::s32 newId, CAudioStream* stream, const std::string& newName);
+            CSound3d(irr::s32 newId, const std::string& newName);
             ~CSound3d() override;
 
             CSound3d(const CSound3d&) = delete;
@@ -26,8 +26,8 @@ namespace vostrel
             void setLoop(bool loop) override;
             bool isLooping() override;
             void setPosition(const irr::core::vector3df& position) override;
-            void setVelocity(const irr::core::vector3df& velocity) override;
-            void setVolume(irr::f32 volume) override;
+            void setVelocity(const irr::core::vector3df& newVelocity) override;
+            void setVolume(irr::f32 newVolume) override;
             void setPitch(irr::f32 pitch) override;
             bool isPlaying() override;
             void setAttenuation(irr::f32 attenuation) override;

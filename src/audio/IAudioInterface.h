@@ -47,7 +47,7 @@ namespace vostrel
         {
         public:
             // The scene manager is kept, not grabbed.
-            explicit IAudioInterface(irr::scene::ISceneManager* sceneManager) : sceneManager(sceneManager) {}
+            explicit IAudioInterface(irr::scene::ISceneManager* newSceneManager) : sceneManager(newSceneManager) {}
             virtual ~IAudioInterface() = default;
 
             // Places the listener at the active camera and updates the attached 3D sounds.

@@ -11,7 +11,7 @@ namespace vostrel
         class ISound2d : public irr::IReferenceCounted
         {
         public:
-            explicit ISound2d(irr::s32 id) : id(id) {}
+            explicit ISound2d(irr::s32 newId) : id(newId) {}
             virtual ~ISound2d() = default;
 
             // Starts from the beginning unless already playing.
@@ -23,7 +23,7 @@ namespace vostrel
             virtual bool isPlaying() = 0;
             virtual const std::string& getName() = 0;
             // Volume 0..1.
-            virtual void setVolume(irr::f32 volume) { this->volume = volume; }
+            virtual void setVolume(irr::f32 newVolume) { volume = newVolume; }
             virtual void setAuxValue(irr::f32 value) { auxValue = value; }
 
             irr::s32 getId() const { return id; }

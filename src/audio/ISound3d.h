@@ -12,7 +12,7 @@ namespace vostrel
         class ISound3d : public irr::IReferenceCounted
         {
         public:
-            explicit ISound3d(irr::s32 id) : id(id) {}
+            explicit ISound3d(irr::s32 newId) : id(newId) {}
             virtual ~ISound3d() = default;
 
             virtual void play() = 0;
@@ -31,7 +31,7 @@ namespace vostrel
 
             irr::s32 getId() const { return id; }
             // The sound's own volume, which the audio interface scales by the spatial volume.
-            void setStoredVolume(irr::f32 volume) { this->volume = volume; }
+            void setStoredVolume(irr::f32 newVolume) { volume = newVolume; }
             irr::f32 getStoredVolume() const { return volume; }
 
         protected:

@@ -9,7 +9,7 @@ namespace vostrel
         // One sound of an audio node.
         struct SAudioNodeSound
         {
-            explicit SAudioNodeSound(const std::string& file) : file(file) {}
+            explicit SAudioNodeSound(const std::string& newFile) : file(newFile) {}
 
             std::string file;
             irr::s32 id = -1;

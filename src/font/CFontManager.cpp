@@ -84,8 +84,8 @@ namespace vostrel
                 return;
             struct SEntry
             {
-                std::string Name;
-                bool Folder;
+                std::string name;
+                bool folder;
             };
             std::vector<SEntry> entries;
             for (irr::u32 i = 0; i < list->getFileCount(); ++i)
@@ -96,19 +96,19 @@ namespace vostrel
                 entries.push_back({name, list->isDirectory(i)});
             }
             list->drop();
-            std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.Name < b.Name; });
+            std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.name < b.name; });
 
             FT_Library library = *static_cast<FT_Library*>(libraryHandle);
             const std::string prefix = folder.back() == '/' ? folder : folder + "/";
             for (const SEntry& entry : entries)
             {
-                const std::string path = prefix + entry.Name;
-                if (entry.Folder)
+                const std::string path = prefix + entry.name;
+                if (entry.folder)
                 {
                     scanFolder(path, libraryHandle, depth + 1);
                     continue;
                 }
-                if (!isFontFileName(entry.Name))
+                if (!isFontFileName(entry.name))
                     continue;
                 std::vector<FT_Byte> bytes = readWhole(fs, path);
                 if (bytes.empty())
@@ -121,17 +121,17 @@ namespace vostrel
                     FT_Done_Face(face);
                 }
                 else if (logger)
-                    logger->log(toWideString("Failed to load font \"" + entry.Name + "\".").c_str(), irr::ELL_WARNING);
+                    logger->log(toWideString("Failed to load font \"" + entry.name + "\".").c_str(), irr::ELL_WARNING);
             }
         }
 
         const SFontFile* CFontManager::findFont(const std::string& family, const std::string& style) const
         {
             for (const SFontFile& entry : programFonts)
-                if (entry.Family == family && entry.Style == style)
+                if (entry.family == family && entry.style == style)
                     return &entry;
             for (const SFontFile& entry : systemFonts)
-                if (entry.Family == family && entry.Style == style)
+                if (entry.family == family && entry.style == style)
                     return &entry;
             return nullptr;
         }
@@ -158,7 +158,7 @@ namespace vostrel
                 irr::gui::IGUIFont* font = nullptr;
                 if (env)
                     font =
-                        irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->File.c_str(),
+                        irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->file.c_str(),
                                                      static_cast<irr::u32>(size), true, true, 0.0f, logger);
                 fontCache[key] = font;
                 return font;
@@ -212,9 +212,9 @@ namespace vostrel
         {
             std::map<std::string, std::vector<std::string>> families;
             for (const SFontFile& entry : programFonts)
-                families[entry.Family].push_back(entry.Style);
+                families[entry.family].push_back(entry.style);
             for (const SFontFile& entry : systemFonts)
-                families[entry.Family].push_back(entry.Style);
+                families[entry.family].push_back(entry.style);
             return families;
         }
 
@@ -226,8 +226,8 @@ namespace vostrel
                 if (names.size() != 2)
                     continue;
                 for (const SFontFile& entry : systemFonts)
-                    if (entry.Family == names[0] && entry.Style == names[1])
-                        return entry.File;
+                    if (entry.family == names[0] && entry.style == names[1])
+                        return entry.file;
             }
             return "";
         }

@@ -17,9 +17,9 @@ namespace irr
         {
             struct SSharedFreeType
             {
-                FT_Library Library = nullptr;
-                bool Initialized = false;
-                core::map<io::path, SGUITTFace*> Faces;
+                FT_Library library = nullptr;
+                bool initialized = false;
+                core::map<io::path, SGUITTFace*> faces;
             };
 
             SSharedFreeType& shared()
@@ -31,9 +31,9 @@ namespace irr
             bool isLineBreakChar(wchar_t c) { return c == L'\r' || c == L'\n'; }
         }
 
-        FT_Library CGUITTFont::getLibrary() { return shared().Initialized ? shared().Library : nullptr; }
-        bool CGUITTFont::isLibraryInitialized() { return shared().Initialized; }
-        u32 CGUITTFont::getFaceCacheSize() { return shared().Faces.size(); }
+        FT_Library CGUITTFont::getLibrary() { return shared().initialized ? shared().library : nullptr; }
+        bool CGUITTFont::isLibraryInitialized() { return shared().initialized; }
+        u32 CGUITTFont::getFaceCacheSize() { return shared().faces.size(); }
 
         CGUITTFont* CGUITTFont::create(video::IVideoDriver* driver, io::IFileSystem* fs, const io::path& file, u32 size,
                                        bool antialias, bool transparency, f32 outline, ILogger* logger)
@@ -47,16 +47,16 @@ namespace irr
             if (size > MaximumSize)
                 size = MaximumSize;
             SSharedFreeType& ft = shared();
-            if (!ft.Initialized)
+            if (!ft.initialized)
             {
-                if (FT_Init_FreeType(&ft.Library) != 0)
+                if (FT_Init_FreeType(&ft.library) != 0)
                     return nullptr;
-                ft.Initialized = true;
+                ft.initialized = true;
                 if (logger)
                     logger->log("CGUITTFont", "Freetype got initialized", ELL_INFORMATION);
             }
             CGUITTFont* font = new CGUITTFont(driver, fs);
-            font->Logger = logger;
+            font->logger = logger;
             if (!font->load(file, size, antialias, transparency, outline))
             {
                 font->drop();
@@ -65,10 +65,10 @@ namespace irr
             return font;
         }
 
-        CGUITTFont::CGUITTFont(video::IVideoDriver* driver, io::IFileSystem* fs)
-            : monochrome(false), Transparency(true), Hinting(false), AutoHinting(false), outlineThickness(0.0f),
-              outlineColor(255, 255, 255, 255), Size(0), textHeight(0), lineHeight(0), batchLoadSize(1),
-              maxPageSize(0, 0), Driver(driver), FileSystem(fs), Logger(nullptr), Face(nullptr), fontMetrics(),
+        CGUITTFont::CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs)
+            : monochrome(false), transparency(true), hinting(false), autoHinting(false), outlineThickness(0.0f),
+              outlineColor(255, 255, 255, 255), size(0), textHeight(0), lineHeight(0), batchLoadSize(1),
+              maxPageSize(0, 0), driver(newDriver), fileSystem(fs), logger(nullptr), face(nullptr), fontMetrics(),
               loadFlags(0), globalKerningWidth(0), globalKerningHeight(0)
         {
             refreshLoadFlags();
@@ -81,53 +81,53 @@ namespace irr
             SSharedFreeType& ft = shared();
             if (!sharedFace)
                 return;
-            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(fileName);
+            core::map<io::path, SGUITTFace*>::Node* node = ft.faces.find(fileName);
             if (node && node->getValue() == sharedFace)
             {
                 if (sharedFace->getReferenceCount() == 1)
-                    ft.Faces.remove(fileName);
+                    ft.faces.remove(fileName);
             }
             sharedFace->drop();
             sharedFace = nullptr;
-            if (ft.Faces.size() == 0 && ft.Initialized)
+            if (ft.faces.size() == 0 && ft.initialized)
             {
-                FT_Done_FreeType(ft.Library);
-                ft.Library = nullptr;
-                ft.Initialized = false;
-                if (Logger)
-                    Logger->log("CGUITTFont", "Freetype got released", ELL_INFORMATION);
+                FT_Done_FreeType(ft.library);
+                ft.library = nullptr;
+                ft.initialized = false;
+                if (logger)
+                    logger->log("CGUITTFont", "Freetype got released", ELL_INFORMATION);
             }
         }
 
         void CGUITTFont::logInfo(const c8* hint) const
         {
-            if (Logger)
-                Logger->log("CGUITTFont", hint, ELL_INFORMATION);
+            if (logger)
+                logger->log("CGUITTFont", hint, ELL_INFORMATION);
         }
 
-        bool CGUITTFont::load(const io::path& file, u32 size, bool antialias, bool transparency, f32 outline)
+        bool CGUITTFont::load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline)
         {
-            if (!Driver || size == 0 || file.size() == 0)
+            if (!driver || newSize == 0 || file.size() == 0)
                 return false;
-            Size = size;
+            size = newSize;
             fileName = file;
             monochrome = !antialias;
-            Transparency = transparency;
+            transparency = newTransparency;
             outlineThickness = outline;
             refreshLoadFlags();
 
-            if (Logger)
+            if (logger)
             {
                 std::string text = "Creating new font: ";
                 text += file.c_str();
-                text += " " + std::to_string(size) + "pt ";
+                text += " " + std::to_string(newSize) + "pt ";
                 text += antialias ? "+antialias " : "-antialias ";
-                text += transparency ? "+transparency" : "-transparency";
+                text += newTransparency ? "+transparency" : "-transparency";
                 logInfo(text.c_str());
             }
 
             SSharedFreeType& ft = shared();
-            core::map<io::path, SGUITTFace*>::Node* node = ft.Faces.find(file);
+            core::map<io::path, SGUITTFace*>::Node* node = ft.faces.find(file);
             if (node)
             {
                 sharedFace = node->getValue();
@@ -135,66 +135,67 @@ namespace irr
             }
             else
             {
-                SGUITTFace* face = new SGUITTFace();
-                ft.Faces.insert(file, face);
+                SGUITTFace* loadedFace = new SGUITTFace();
+                ft.faces.insert(file, loadedFace);
                 bool opened = false;
-                if (FileSystem)
+                if (fileSystem)
                 {
-                    io::IReadFile* in = FileSystem->createAndOpenFile(file);
+                    io::IReadFile* in = fileSystem->createAndOpenFile(file);
                     if (!in)
                     {
-                        if (Logger)
-                            Logger->log("CGUITTFont - failed to open the file.", file.c_str(), ELL_INFORMATION);
+                        if (logger)
+                            logger->log("CGUITTFont - failed to open the file.", file.c_str(), ELL_INFORMATION);
                     }
                     else
                     {
                         const long length = in->getSize();
                         if (length > 0)
                         {
-                            face->fileBytes = new FT_Byte[length];
-                            face->fileSize = in->read(face->fileBytes, static_cast<u32>(length));
+                            loadedFace->fileBytes = new FT_Byte[length];
+                            loadedFace->fileSize = in->read(loadedFace->fileBytes, static_cast<u32>(length));
                         }
                         in->drop();
-                        opened = face->fileSize > 0 &&
-                                 FT_New_Memory_Face(ft.Library, face->fileBytes, face->fileSize, 0, &face->Face) == 0;
+                        opened = loadedFace->fileSize > 0 &&
+                                 FT_New_Memory_Face(ft.library, loadedFace->fileBytes, loadedFace->fileSize, 0,
+                                                    &loadedFace->face) == 0;
                         if (!opened)
                         {
-                            face->Face = nullptr;
+                            loadedFace->face = nullptr;
                             logInfo("FT_New_Memory_Face failed.");
                         }
                     }
                 }
                 else
                 {
-                    opened = FT_New_Face(ft.Library, file.c_str(), 0, &face->Face) == 0;
+                    opened = FT_New_Face(ft.library, file.c_str(), 0, &loadedFace->face) == 0;
                     if (!opened)
                     {
-                        face->Face = nullptr;
+                        loadedFace->face = nullptr;
                         logInfo("FT_New_Face failed.");
                     }
                 }
                 if (!opened)
                 {
-                    ft.Faces.remove(file);
-                    face->drop();
+                    ft.faces.remove(file);
+                    loadedFace->drop();
                     return false;
                 }
-                sharedFace = face;
+                sharedFace = loadedFace;
             }
 
-            Face = sharedFace->Face;
-            if (!Face)
+            face = sharedFace->face;
+            if (!face)
             {
                 logInfo("Got a face but TTface is suddenly 0.");
                 return false;
             }
 
-            FT_Set_Pixel_Sizes(Face, Size, 0);
-            fontMetrics = Face->size->metrics;
+            FT_Set_Pixel_Sizes(face, size, 0);
+            fontMetrics = face->size->metrics;
 
             glyphs.clear();
-            glyphs.reallocate(static_cast<u32>(Face->num_glyphs));
-            for (FT_Long i = 0; i < Face->num_glyphs; ++i)
+            glyphs.reallocate(static_cast<u32>(face->num_glyphs));
+            for (FT_Long i = 0; i < face->num_glyphs; ++i)
                 glyphs.push_back(SGUITTGlyph());
 
             batchLoadSize = 127;
@@ -218,9 +219,9 @@ namespace irr
         void CGUITTFont::refreshLoadFlags()
         {
             loadFlags = FT_LOAD_RENDER;
-            if (!Hinting)
+            if (!hinting)
                 loadFlags |= FT_LOAD_NO_HINTING;
-            if (!AutoHinting)
+            if (!autoHinting)
                 loadFlags |= FT_LOAD_NO_AUTOHINT;
             if (monochrome)
                 loadFlags |= FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO | FT_RENDER_MODE_MONO;
@@ -230,17 +231,17 @@ namespace irr
         {
             for (u32 i = 0; i < glyphs.size(); ++i)
                 glyphs[i].clear();
-            for (u32 i = 0; i < Pages.size(); ++i)
-                delete Pages[i];
-            Pages.clear();
+            for (u32 i = 0; i < pages.size(); ++i)
+                delete pages[i];
+            pages.clear();
             refreshLoadFlags();
         }
 
         void CGUITTFont::setTransparent(bool flag)
         {
-            if (flag != Transparency)
+            if (flag != transparency)
             {
-                Transparency = flag;
+                transparency = flag;
                 resetGlyphs();
             }
         }
@@ -254,12 +255,12 @@ namespace irr
             }
         }
 
-        void CGUITTFont::setHinting(bool hinting, bool autoHinting)
+        void CGUITTFont::setHinting(bool newHinting, bool newAutoHinting)
         {
-            if (hinting != Hinting || autoHinting != AutoHinting)
+            if (newHinting != hinting || newAutoHinting != autoHinting)
             {
-                Hinting = hinting;
-                AutoHinting = autoHinting;
+                hinting = newHinting;
+                autoHinting = newAutoHinting;
                 resetGlyphs();
             }
         }
@@ -276,7 +277,7 @@ namespace irr
 
         video::ITexture* CGUITTFont::getPageTexture(u32 n) const
         {
-            return n < Pages.size() ? Pages[n]->getTexture() : nullptr;
+            return n < pages.size() ? pages[n]->getTexture() : nullptr;
         }
 
         const SGUITTGlyph* CGUITTFont::getGlyph(u32 index) const
@@ -286,20 +287,20 @@ namespace irr
 
         u32 CGUITTFont::lookupGlyph(wchar_t c) const
         {
-            if (!Face)
+            if (!face)
                 return 0;
             CGUITTFont* self = const_cast<CGUITTFont*>(this);
             const u32 code = static_cast<u32>(c);
-            const u32 index = FT_Get_Char_Index(Face, code);
+            const u32 index = FT_Get_Char_Index(face, code);
             if (index != 0 && index <= glyphs.size() && (glyphs[index - 1].hasImages() || glyphs[index - 1].failed))
                 return index;
             const u32 batch = batchLoadSize;
             const u64 first = batch / 2 < code ? code - batch / 2 : 0;
             for (u64 n = first; n < first + batch; ++n)
             {
-                const u32 i = FT_Get_Char_Index(Face, static_cast<FT_ULong>(n));
+                const u32 i = FT_Get_Char_Index(face, static_cast<FT_ULong>(n));
                 if (i != 0 && i <= glyphs.size() && !glyphs[i - 1].hasImages())
-                    glyphs[i - 1].rasterize(self, i, Face, Size, outlineThickness, loadFlags);
+                    glyphs[i - 1].rasterize(self, i, face, size, outlineThickness, loadFlags);
             }
             return index;
         }
@@ -309,8 +310,8 @@ namespace irr
             const u32 index = lookupGlyph(c);
             if (const SGUITTGlyph* glyph = getGlyph(index))
             {
-                const FT_Pos fill = glyph->Fill.Page ? glyph->Fill.Advance.x : 0;
-                const FT_Pos outline = glyph->Outline.Page ? glyph->Outline.Advance.x : 0;
+                const FT_Pos fill = glyph->fill.page ? glyph->fill.advance.x : 0;
+                const FT_Pos outline = glyph->outline.page ? glyph->outline.advance.x : 0;
                 const FT_Pos wide = fill > outline ? fill : outline;
                 return wide > 0 ? static_cast<u32>(wide / 64) : 0;
             }
@@ -324,9 +325,9 @@ namespace irr
             const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
             if (const SGUITTGlyph* glyph = getGlyph(index))
             {
-                const s32 fill = glyph->Fill.Page ? glyph->Fill.sourceRect.getHeight() - glyph->Fill.offset.Y : 0;
+                const s32 fill = glyph->fill.page ? glyph->fill.sourceRect.getHeight() - glyph->fill.offset.Y : 0;
                 const s32 outline =
-                    glyph->Outline.Page ? glyph->Outline.sourceRect.getHeight() - glyph->Outline.offset.Y : 0;
+                    glyph->outline.page ? glyph->outline.sourceRect.getHeight() - glyph->outline.offset.Y : 0;
                 const s32 height = ascender + (fill > outline ? fill : outline);
                 return height > 0 ? static_cast<u32>(height) : 0;
             }
@@ -341,17 +342,17 @@ namespace irr
 
         core::vector2di CGUITTFont::getPairKerning(wchar_t letter, wchar_t previous) const
         {
-            if (!Face || letter == 0 || previous == 0)
+            if (!face || letter == 0 || previous == 0)
                 return core::vector2di(0, 0);
             const u32 left = lookupGlyph(previous);
             const u32 right = lookupGlyph(letter);
-            FT_Set_Pixel_Sizes(Face, 0, Size);
+            FT_Set_Pixel_Sizes(face, 0, size);
             core::vector2di kerning(globalKerningWidth, globalKerningHeight);
-            if (FT_HAS_KERNING(Face))
+            if (FT_HAS_KERNING(face))
             {
                 FT_Vector delta = {0, 0};
-                FT_Get_Kerning(Face, left, right, FT_KERNING_DEFAULT, &delta);
-                if (FT_IS_SCALABLE(Face))
+                FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta);
+                if (FT_IS_SCALABLE(face))
                 {
                     delta.x /= 64;
                     delta.y /= 64;
@@ -364,7 +365,7 @@ namespace irr
 
         s32 CGUITTFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const
         {
-            if (!Face)
+            if (!face)
                 return globalKerningWidth;
             if (thisLetter && previousLetter)
                 return getPairKerning(*thisLetter, *previousLetter).X;
@@ -427,35 +428,35 @@ namespace irr
 
         void CGUITTFont::uploadGlyphPages()
         {
-            for (u32 i = 0; i < Pages.size(); ++i)
-                Pages[i]->uploadPendingImages();
+            for (u32 i = 0; i < pages.size(); ++i)
+                pages[i]->uploadPendingImages();
         }
 
         void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
                               bool hcenter, bool vcenter, const core::rect<s32>* clip)
         {
-            if (!Driver)
+            if (!driver)
                 return;
-            for (u32 i = 0; i < Pages.size(); ++i)
+            for (u32 i = 0; i < pages.size(); ++i)
             {
-                Pages[i]->fillPositions.set_used(0);
-                Pages[i]->fillRects.set_used(0);
-                Pages[i]->outlinePositions.set_used(0);
-                Pages[i]->outlineRects.set_used(0);
+                pages[i]->fillPositions.set_used(0);
+                pages[i]->fillRects.set_used(0);
+                pages[i]->outlinePositions.set_used(0);
+                pages[i]->outlineRects.set_used(0);
             }
 
             core::position2di pen = position.UpperLeftCorner;
             s32 centerShift = 0;
             if (hcenter || vcenter)
             {
-                const core::dimension2du size = getDimension(text.c_str());
+                const core::dimension2du textSize = getDimension(text.c_str());
                 if (hcenter)
                 {
-                    centerShift = (position.getWidth() - static_cast<s32>(size.Width)) >> 1;
+                    centerShift = (position.getWidth() - static_cast<s32>(textSize.Width)) >> 1;
                     pen.X += centerShift;
                 }
                 if (vcenter)
-                    pen.Y += (position.getHeight() - static_cast<s32>(size.Height)) >> 1;
+                    pen.Y += (position.getHeight() - static_cast<s32>(textSize.Height)) >> 1;
             }
 
             const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
@@ -479,18 +480,18 @@ namespace irr
                     if (const SGUITTGlyph* glyph = getGlyph(index))
                     {
                         pen += getPairKerning(c, previous);
-                        if (CGUITTGlyphPage* page = glyph->Fill.Page)
+                        if (CGUITTGlyphPage* page = glyph->fill.page)
                         {
-                            page->fillPositions.push_back(core::position2di(pen.X + glyph->Fill.offset.X,
-                                                                            pen.Y + ascender - glyph->Fill.offset.Y));
-                            page->fillRects.push_back(glyph->Fill.sourceRect);
+                            page->fillPositions.push_back(core::position2di(pen.X + glyph->fill.offset.X,
+                                                                            pen.Y + ascender - glyph->fill.offset.Y));
+                            page->fillRects.push_back(glyph->fill.sourceRect);
                         }
                         if (outlineThickness != 0.0f)
-                            if (CGUITTGlyphPage* page = glyph->Outline.Page)
+                            if (CGUITTGlyphPage* page = glyph->outline.page)
                             {
                                 page->outlinePositions.push_back(core::position2di(
-                                    pen.X + glyph->Outline.offset.X, pen.Y + ascender - glyph->Outline.offset.Y));
-                                page->outlineRects.push_back(glyph->Outline.sourceRect);
+                                    pen.X + glyph->outline.offset.X, pen.Y + ascender - glyph->outline.offset.Y));
+                                page->outlineRects.push_back(glyph->outline.sourceRect);
                             }
                     }
                 }
@@ -500,34 +501,34 @@ namespace irr
 
             uploadGlyphPages();
 
-            if (!Transparency)
+            if (!transparency)
                 color.setAlpha(255);
 
             // Outlines of every page first, so that they lie under all glyphs; the glyphs always.
             if (outlineThickness != 0.0f)
-                for (u32 i = 0; i < Pages.size(); ++i)
-                    if (Pages[i]->outlinePositions.size() != 0 && Pages[i]->getTexture())
-                        Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->outlinePositions,
-                                                 Pages[i]->outlineRects, clip, outlineColor, true);
-            for (u32 i = 0; i < Pages.size(); ++i)
-                if (Pages[i]->fillPositions.size() != 0 && Pages[i]->getTexture())
-                    Driver->draw2DImageBatch(Pages[i]->getTexture(), Pages[i]->fillPositions, Pages[i]->fillRects, clip,
+                for (u32 i = 0; i < pages.size(); ++i)
+                    if (pages[i]->outlinePositions.size() != 0 && pages[i]->getTexture())
+                        driver->draw2DImageBatch(pages[i]->getTexture(), pages[i]->outlinePositions,
+                                                 pages[i]->outlineRects, clip, outlineColor, true);
+            for (u32 i = 0; i < pages.size(); ++i)
+                if (pages[i]->fillPositions.size() != 0 && pages[i]->getTexture())
+                    driver->draw2DImageBatch(pages[i]->getTexture(), pages[i]->fillPositions, pages[i]->fillRects, clip,
                                              color, true);
         }
 
         io::path CGUITTFont::makePageName() const
         {
             std::string name = "TTFGlyphPage_";
-            if (Face)
+            if (face)
             {
-                name += Face->family_name ? Face->family_name : "";
+                name += face->family_name ? face->family_name : "";
                 name += ".";
-                name += Face->style_name ? Face->style_name : "";
+                name += face->style_name ? face->style_name : "";
             }
             else
                 name += ".";
-            name += "." + std::to_string(Size) + "." + std::to_string(static_cast<s32>(outlineThickness * 64.0f)) +
-                    "_" + std::to_string(Pages.size());
+            name += "." + std::to_string(size) + "." + std::to_string(static_cast<s32>(outlineThickness * 64.0f)) +
+                    "_" + std::to_string(pages.size());
             return io::path(name.c_str());
         }
 
@@ -535,7 +536,7 @@ namespace irr
         {
             if (maxPageSize.Width != 0 && maxPageSize.Height != 0)
                 return maxPageSize;
-            core::dimension2du limit = Driver ? Driver->getMaxTextureSize() : core::dimension2du(0, 0);
+            core::dimension2du limit = driver ? driver->getMaxTextureSize() : core::dimension2du(0, 0);
             if (limit.Width == 0 || limit.Height == 0)
                 limit = core::dimension2du(1024, 1024);
             return limit;
@@ -559,22 +560,22 @@ namespace irr
 
         CGUITTGlyphPage* CGUITTFont::addGlyphPage(video::ECOLOR_FORMAT format)
         {
-            CGUITTGlyphPage* page = new CGUITTGlyphPage(Driver, makePageName());
-            if (!page->createTexture(format, pageSizeFor(Size, getPageLimit())))
+            CGUITTGlyphPage* page = new CGUITTGlyphPage(driver, makePageName());
+            if (!page->createTexture(format, pageSizeFor(size, getPageLimit())))
             {
                 delete page;
                 return nullptr;
             }
-            Pages.push_back(page);
+            pages.push_back(page);
             return page;
         }
 
         CGUITTGlyphPage* CGUITTFont::allocateGlyphArea(core::recti& out, video::ECOLOR_FORMAT format, u32 w, u32 h)
         {
-            if (Pages.size() != 0 && Pages.getLast()->reserveArea(out, w, h))
-                return Pages.getLast();
+            if (pages.size() != 0 && pages.getLast()->reserveArea(out, w, h))
+                return pages.getLast();
             // An area larger than an empty page would make a new page on every attempt.
-            const core::dimension2du side = pageSizeFor(Size, getPageLimit());
+            const core::dimension2du side = pageSizeFor(size, getPageLimit());
             if (w > side.Width || h > side.Height)
                 return nullptr;
             CGUITTGlyphPage* page = addGlyphPage(format);

@@ -58,11 +58,11 @@ namespace irr
 
             void setTransparent(bool flag);
             void setMonochrome(bool flag);
-            void setHinting(bool hinting, bool autoHinting);
+            void setHinting(bool newHinting, bool newAutoHinting);
             void setOutlineThickness(f32 thickness);
-            bool usesHinting() const { return Hinting; }
-            bool usesAutoHinting() const { return AutoHinting; }
-            bool isTransparent() const { return Transparency; }
+            bool usesHinting() const { return hinting; }
+            bool usesAutoHinting() const { return autoHinting; }
+            bool isTransparent() const { return transparency; }
             bool isMonochrome() const { return monochrome; }
             // The texture of page n; null when there is no such page.
             video::ITexture* getPageTexture(u32 n) const;
@@ -84,20 +84,20 @@ namespace irr
             static core::dimension2du pageSizeFor(u32 size, const core::dimension2du& limit);
             // The font's own maximum page size when set, else the driver's maximum, else 1024 x 1024.
             core::dimension2du getPageLimit() const;
-            void setMaxPageSize(const core::dimension2du& size) { maxPageSize = size; }
+            void setMaxPageSize(const core::dimension2du& newSize) { maxPageSize = newSize; }
             // The name of the next page.
             io::path makePageName() const;
 
-            u32 getPageCount() const { return Pages.size(); }
-            CGUITTGlyphPage* getPage(u32 n) const { return n < Pages.size() ? Pages[n] : nullptr; }
+            u32 getPageCount() const { return pages.size(); }
+            CGUITTGlyphPage* getPage(u32 n) const { return n < pages.size() ? pages[n] : nullptr; }
             const SGUITTGlyph* getGlyph(u32 index) const;
-            u32 getSize() const { return Size; }
+            u32 getSize() const { return size; }
             u32 getTextHeight() const { return textHeight; }
             u32 getLineHeight() const { return lineHeight; }
             s32 getAscender() const { return static_cast<s32>(fontMetrics.ascender / 64); }
             const io::path& getFileName() const { return fileName; }
-            video::IVideoDriver* getDriver() const { return Driver; }
-            FT_Face getFace() const { return Face; }
+            video::IVideoDriver* getDriver() const { return driver; }
+            FT_Face getFace() const { return face; }
 
             // The shared FreeType library (null when no font holds it).
             static FT_Library getLibrary();
@@ -106,8 +106,8 @@ namespace irr
             static u32 getFaceCacheSize();
 
         private:
-            CGUITTFont(video::IVideoDriver* driver, io::IFileSystem* fs);
-            bool load(const io::path& file, u32 size, bool antialias, bool transparency, f32 outline);
+            CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs);
+            bool load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline);
             void refreshLoadFlags();
             void uploadGlyphPages();
             bool isInvisible(wchar_t c) const;
@@ -116,24 +116,24 @@ namespace irr
             void logInfo(const c8* hint) const;
 
             bool monochrome;
-            bool Transparency;
-            bool Hinting;
-            bool AutoHinting;
+            bool transparency;
+            bool hinting;
+            bool autoHinting;
             f32 outlineThickness;
             video::SColor outlineColor;
-            u32 Size;
+            u32 size;
             u32 textHeight;
             u32 lineHeight;
             mutable u32 batchLoadSize;
             core::dimension2du maxPageSize;
-            video::IVideoDriver* Driver;
-            io::IFileSystem* FileSystem;
-            ILogger* Logger;
+            video::IVideoDriver* driver;
+            io::IFileSystem* fileSystem;
+            ILogger* logger;
             io::path fileName;
-            FT_Face Face;
+            FT_Face face;
             FT_Size_Metrics fontMetrics;
             FT_Int32 loadFlags;
-            mutable core::array<CGUITTGlyphPage*> Pages;
+            mutable core::array<CGUITTGlyphPage*> pages;
             mutable core::array<SGUITTGlyph> glyphs;
             s32 globalKerningWidth;
             s32 globalKerningHeight;

@@ -8,86 +8,86 @@ namespace irr
 {
     namespace gui
     {
-        CGUITTGlyphPage::PagedGlyphTextures::PagedGlyphTextures(video::IImage* image, const core::recti& target)
-            : Image(image), Target(target)
+        CGUITTGlyphPage::PagedGlyphTextures::PagedGlyphTextures(video::IImage* newImage, const core::recti& newTarget)
+            : image(newImage), target(newTarget)
         {
-            if (Image)
-                Image->grab();
+            if (image)
+                image->grab();
         }
 
         CGUITTGlyphPage::PagedGlyphTextures::PagedGlyphTextures(const PagedGlyphTextures& other)
-            : Image(other.Image), Target(other.Target)
+            : image(other.image), target(other.target)
         {
-            if (Image)
-                Image->grab();
+            if (image)
+                image->grab();
         }
 
         CGUITTGlyphPage::PagedGlyphTextures&
         CGUITTGlyphPage::PagedGlyphTextures::operator=(const PagedGlyphTextures& other)
         {
-            if (other.Image)
-                other.Image->grab();
-            if (Image)
-                Image->drop();
-            Image = other.Image;
-            Target = other.Target;
+            if (other.image)
+                other.image->grab();
+            if (image)
+                image->drop();
+            image = other.image;
+            target = other.target;
             return *this;
         }
 
         CGUITTGlyphPage::PagedGlyphTextures::~PagedGlyphTextures()
         {
-            if (Image)
-                Image->drop();
+            if (image)
+                image->drop();
         }
 
-        CGUITTGlyphPage::CGUITTGlyphPage(video::IVideoDriver* driver, const io::path& name)
-            : Texture(nullptr), Driver(driver), Name(name), shelf(0, 0, 0, 0), Size(0, 0)
+        CGUITTGlyphPage::CGUITTGlyphPage(video::IVideoDriver* newDriver, const io::path& newName)
+            : texture(nullptr), driver(newDriver), name(newName), shelf(0, 0, 0, 0), size(0, 0)
         {}
 
         CGUITTGlyphPage::~CGUITTGlyphPage()
         {
             pending.clear();
-            if (Texture)
+            if (texture)
             {
-                if (Driver)
-                    Driver->removeTexture(Texture);
-                Texture->drop();
+                if (driver)
+                    driver->removeTexture(texture);
+                texture->drop();
             }
         }
 
-        bool CGUITTGlyphPage::createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& size)
+        bool CGUITTGlyphPage::createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& newSize)
         {
-            if (Texture)
+            if (texture)
                 return true;
-            if (!Driver)
+            if (!driver)
                 return false;
             // This engine version keeps the texture's system-memory image anyway, so only the mip
             // maps need switching off (they would be stale after every glyph upload).
-            const bool mipMaps = Driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-            Driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-            Texture = Driver->addTexture(size, Name, format);
-            Driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
-            if (!Texture)
+            const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+            texture = driver->addTexture(newSize, name, format);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+            if (!texture)
                 return false;
-            Texture->grab();
-            Size = size;
+            texture->grab();
+            size = newSize;
             // A new texture's memory is not cleared: start fully transparent.
-            if (void* data = Texture->lock(video::ETLM_WRITE_ONLY))
+            if (void* data = texture->lock(video::ETLM_WRITE_ONLY))
             {
-                std::memset(data, 0, static_cast<size_t>(Texture->getPitch()) * Texture->getSize().Height);
-                Texture->unlock();
+                std::memset(data, 0, static_cast<size_t>(texture->getPitch()) * texture->getSize().Height);
+                texture->unlock();
             }
             return true;
         }
 
         bool CGUITTGlyphPage::reserveArea(core::recti& out, u32 w, u32 h)
         {
-            if (!Texture)
+            if (!texture)
                 return false;
             const u64 cursor = static_cast<u64>(shelf.LowerRightCorner.X);
             const u64 shelfTop = static_cast<u64>(shelf.UpperLeftCorner.Y);
             const u64 lowest = static_cast<u64>(shelf.LowerRightCorner.Y);
-            if (cursor + w <= Size.Width && shelfTop + h <= Size.Height)
+            if (cursor + w <= size.Width && shelfTop + h <= size.Height)
             {
                 out = core::recti(static_cast<s32>(cursor), static_cast<s32>(shelfTop), static_cast<s32>(cursor + w),
                                   static_cast<s32>(shelfTop + h));
@@ -96,7 +96,7 @@ namespace irr
                     shelf.LowerRightCorner.Y = out.LowerRightCorner.Y;
                 return true;
             }
-            if (w <= Size.Width && lowest + h <= Size.Height)
+            if (w <= size.Width && lowest + h <= size.Height)
             {
                 out = core::recti(0, static_cast<s32>(lowest), static_cast<s32>(w), static_cast<s32>(lowest + h));
                 shelf = out;
@@ -115,24 +115,24 @@ namespace irr
         {
             if (pending.empty())
                 return;
-            if (Texture && Driver)
+            if (texture && driver)
             {
-                const core::dimension2du texSize = Texture->getSize();
-                const video::ECOLOR_FORMAT format = Texture->getColorFormat();
+                const core::dimension2du texSize = texture->getSize();
+                const video::ECOLOR_FORMAT format = texture->getColorFormat();
                 const u32 rowBytes = texSize.Width * video::IImage::getBitsPerPixelFromFormat(format) / 8;
                 // The wrapper takes a tightly packed image; a padded texture is not written to.
-                if (Texture->getPitch() == rowBytes)
+                if (texture->getPitch() == rowBytes)
                 {
-                    if (void* data = Texture->lock(video::ETLM_READ_WRITE, 0))
+                    if (void* data = texture->lock(video::ETLM_READ_WRITE, 0))
                     {
-                        video::IImage* wrapper = Driver->createImageFromData(format, texSize, data, true, false);
+                        video::IImage* wrapper = driver->createImageFromData(format, texSize, data, true, false);
                         if (wrapper)
                         {
                             for (u32 i = 0; i < pending.size(); ++i)
-                                pending[i].Image->copyTo(wrapper, pending[i].Target.UpperLeftCorner);
+                                pending[i].image->copyTo(wrapper, pending[i].target.UpperLeftCorner);
                             wrapper->drop();
                         }
-                        Texture->unlock();
+                        texture->unlock();
                     }
                 }
             }

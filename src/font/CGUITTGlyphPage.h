@@ -27,23 +27,23 @@ namespace irr
             struct PagedGlyphTextures
             {
                 PagedGlyphTextures() = default;
-                PagedGlyphTextures(video::IImage* image, const core::recti& target);
+                PagedGlyphTextures(video::IImage* newImage, const core::recti& newTarget);
                 PagedGlyphTextures(const PagedGlyphTextures& other);
                 PagedGlyphTextures& operator=(const PagedGlyphTextures& other);
                 ~PagedGlyphTextures();
 
-                video::IImage* Image = nullptr;
-                core::recti Target;
+                video::IImage* image = nullptr;
+                core::recti target;
             };
 
-            CGUITTGlyphPage(video::IVideoDriver* driver, const io::path& name);
+            CGUITTGlyphPage(video::IVideoDriver* newDriver, const io::path& newName);
             ~CGUITTGlyphPage();
             CGUITTGlyphPage(const CGUITTGlyphPage&) = delete;
             CGUITTGlyphPage& operator=(const CGUITTGlyphPage&) = delete;
 
             // Makes the texture once (without mip maps, cleared to transparent); true when the page
             // has a texture afterwards.
-            bool createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& size);
+            bool createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& newSize);
             // Reserves a w x h area: on the current shelf when it fits, else on a new shelf below
             // the lowest area so far. False when neither fits (or there is no texture).
             bool reserveArea(core::recti& out, u32 w, u32 h);
@@ -52,10 +52,10 @@ namespace irr
             // Copies every queued image into the texture (one lock) and empties the queue.
             void uploadPendingImages();
 
-            video::ITexture* getTexture() const { return Texture; }
+            video::ITexture* getTexture() const { return texture; }
             // The size asked for when the texture was made (the texture itself may differ).
-            const core::dimension2du& getSize() const { return Size; }
-            const io::path& getName() const { return Name; }
+            const core::dimension2du& getSize() const { return size; }
+            const io::path& getName() const { return name; }
             const core::recti& getShelf() const { return shelf; }
             u32 getPendingCount() const { return pending.size(); }
 
@@ -66,14 +66,14 @@ namespace irr
             core::array<core::recti> outlineRects;
 
         private:
-            video::ITexture* Texture;
+            video::ITexture* texture;
             core::array<PagedGlyphTextures> pending;
-            video::IVideoDriver* Driver;
-            io::path Name;
+            video::IVideoDriver* driver;
+            io::path name;
             // Left 0, top = top of the current shelf, right = the packing cursor, bottom = the
             // lowest bottom edge reserved so far.
             core::recti shelf;
-            core::dimension2du Size;
+            core::dimension2du size;
         };
     }
 }

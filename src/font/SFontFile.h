@@ -8,13 +8,13 @@ namespace vostrel
         // One font file of a font list, with the family and style names the file declares.
         struct SFontFile
         {
-            SFontFile(const std::string& family, const std::string& style, const std::string& file)
-                : Family(family), Style(style), File(file)
+            SFontFile(const std::string& newFamily, const std::string& newStyle, const std::string& newFile)
+                : family(newFamily), style(newStyle), file(newFile)
             {}
 
-            std::string Family;
-            std::string Style;
-            std::string File;
+            std::string family;
+            std::string style;
+            std::string file;
         };
     }
 }

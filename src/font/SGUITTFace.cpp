@@ -6,8 +6,8 @@ namespace irr
     {
         SGUITTFace::~SGUITTFace()
         {
-            if (Face)
-                FT_Done_Face(Face);
+            if (face)
+                FT_Done_Face(face);
             delete[] fileBytes;
         }
     }

@@ -17,7 +17,7 @@ namespace irr
             SGUITTFace& operator=(const SGUITTFace&) = delete;
             ~SGUITTFace() override;
 
-            FT_Face Face = nullptr;
+            FT_Face face = nullptr;
             FT_Byte* fileBytes = nullptr;
             FT_Long fileSize = 0;
         };

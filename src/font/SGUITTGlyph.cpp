@@ -17,18 +17,18 @@ namespace irr
             for (int i = 0; i < count; ++i)
             {
                 SGlyphPixelSpan span;
-                span.X = spans[i].x;
-                span.Y = y;
-                span.Width = spans[i].len;
-                span.Coverage = spans[i].coverage;
+                span.x = spans[i].x;
+                span.y = y;
+                span.width = spans[i].len;
+                span.coverage = spans[i].coverage;
                 list->push_back(span);
             }
         }
 
         void SGUITTGlyph::clear()
         {
-            Fill = SGlyphLayer();
-            Outline = SGlyphLayer();
+            fill = SGlyphLayer();
+            outline = SGlyphLayer();
             fillSpans.clear();
             outlineSpans.clear();
             failed = false;
@@ -38,23 +38,23 @@ namespace irr
         {
             if (spans.empty())
                 return false;
-            box = core::recti(spans[0].X, spans[0].Y, spans[0].X + spans[0].Width, spans[0].Y + 1);
+            box = core::recti(spans[0].x, spans[0].y, spans[0].x + spans[0].width, spans[0].y + 1);
             for (u32 i = 1; i < spans.size(); ++i)
             {
-                box.addInternalPoint(spans[i].X, spans[i].Y);
-                box.addInternalPoint(spans[i].X + spans[i].Width, spans[i].Y + 1);
+                box.addInternalPoint(spans[i].x, spans[i].y);
+                box.addInternalPoint(spans[i].x + spans[i].width, spans[i].y + 1);
             }
             const s32 height = box.getHeight();
             for (u32 i = 0; i < spans.size(); ++i)
             {
-                spans[i].X -= box.UpperLeftCorner.X;
-                spans[i].Y -= box.UpperLeftCorner.Y;
-                spans[i].Y = (height - 1) - spans[i].Y;
+                spans[i].x -= box.UpperLeftCorner.X;
+                spans[i].y -= box.UpperLeftCorner.Y;
+                spans[i].y = (height - 1) - spans[i].y;
             }
             return true;
         }
 
-        void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline,
+        void SGUITTGlyph::rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 newOutline,
                                     FT_Int32 loadFlags)
         {
             if (hasImages() || failed || !font || !face)
@@ -71,8 +71,8 @@ namespace irr
 
             const video::ECOLOR_FORMAT format =
                 bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? video::ECF_A1R5G5B5 : video::ECF_A8R8G8B8;
-            Fill.offset = core::vector2di(slot->bitmap_left, slot->bitmap_top);
-            Fill.Advance = slot->advance;
+            fill.offset = core::vector2di(slot->bitmap_left, slot->bitmap_top);
+            fill.advance = slot->advance;
             core::recti area;
             CGUITTGlyphPage* page = font->allocateGlyphArea(area, format, bitmap.width, bitmap.rows);
             if (!page)
@@ -80,33 +80,33 @@ namespace irr
                 failed = true;
                 return;
             }
-            Fill.Page = page;
-            Fill.sourceRect = area;
+            fill.page = page;
+            fill.sourceRect = area;
             if (video::IImage* image = makeFillImage(format, bitmap, driver))
             {
                 page->queueImage(image, area);
                 image->drop();
             }
 
-            if (outline == 0.0f)
+            if (newOutline == 0.0f)
                 return;
             if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP) != 0)
                 return;
-            Outline.Advance = face->glyph->advance;
+            outline.advance = face->glyph->advance;
             FT_Library library = CGUITTFont::getLibrary();
-            strokeOutline(&library, &face, outline);
+            strokeOutline(&library, &face, newOutline);
             core::recti box;
             if (!normalizeSpans(outlineSpans, box))
                 return;
             // Offset: left edge, and the top edge above the baseline (FreeType's y points up).
-            Outline.offset = core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y);
+            outline.offset = core::vector2di(box.UpperLeftCorner.X, box.LowerRightCorner.Y);
             core::recti outlineArea;
             CGUITTGlyphPage* outlinePage =
                 font->allocateGlyphArea(outlineArea, video::ECF_A8R8G8B8, box.getWidth(), box.getHeight());
             if (!outlinePage)
                 return;
-            Outline.Page = outlinePage;
-            Outline.sourceRect = outlineArea;
+            outline.page = outlinePage;
+            outline.sourceRect = outlineArea;
             if (video::IImage* image = makeOutlineImage(video::ECF_A8R8G8B8, driver, box.getWidth(), box.getHeight()))
             {
                 outlinePage->queueImage(image, outlineArea);
@@ -132,12 +132,12 @@ namespace irr
             FT_Glyph_StrokeBorder(&glyph, stroker, false, true);
             if (glyph->format == FT_GLYPH_FORMAT_OUTLINE)
             {
-                FT_Outline* outline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
+                FT_Outline* glyphOutline = &reinterpret_cast<FT_OutlineGlyph>(glyph)->outline;
                 FT_Raster_Params params = {};
                 params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT;
                 params.gray_spans = collectGraySpans;
                 params.user = &outlineSpans;
-                FT_Outline_Render(*library, outline, &params);
+                FT_Outline_Render(*library, glyphOutline, &params);
             }
             FT_Stroker_Done(stroker);
             FT_Done_Glyph(glyph);
@@ -211,8 +211,8 @@ namespace irr
             for (u32 i = 0; i < outlineSpans.size(); ++i)
             {
                 const SGlyphPixelSpan& span = outlineSpans[i];
-                for (s32 x = 0; x < span.Width; ++x)
-                    image->setPixel(span.X + x, span.Y, video::SColor(span.Coverage, 255, 255, 255));
+                for (s32 x = 0; x < span.width; ++x)
+                    image->setPixel(span.x + x, span.y, video::SColor(span.coverage, 255, 255, 255));
             }
             return image;
         }

@@ -22,22 +22,22 @@ namespace irr
         // One horizontal run of antialiased outline pixels (coverage 0 to 255).
         struct SGlyphPixelSpan
         {
-            s32 X = 0;
-            s32 Y = 0;
-            s32 Width = 0;
-            s32 Coverage = 0;
+            s32 x = 0;
+            s32 y = 0;
+            s32 width = 0;
+            s32 coverage = 0;
         };
 
         // One image of a glyph.
         struct SGlyphLayer
         {
             // Null while the layer has no image.
-            CGUITTGlyphPage* Page = nullptr;
+            CGUITTGlyphPage* page = nullptr;
             core::recti sourceRect;
             // Left and top edge relative to the pen on the baseline (y up, as FreeType has it).
             core::vector2di offset;
             // 26.6 fixed point.
-            FT_Vector Advance = {0, 0};
+            FT_Vector advance = {0, 0};
         };
 
         // One glyph of a face: the filled image and, with an outline thickness, the stroked outline.
@@ -46,10 +46,11 @@ namespace irr
             // Loads both layers of a glyph that is not loaded yet. A glyph that FreeType cannot
             // load, or whose image fits no page, is marked failed and is not tried again until
             // the next clear().
-            void rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 outline, FT_Int32 loadFlags);
+            void rasterize(CGUITTFont* font, u32 glyphIndex, FT_Face face, u32 size, f32 newOutline,
+                           FT_Int32 loadFlags);
             // Unloads the glyph.
             void clear();
-            bool hasImages() const { return Fill.Page != nullptr || Outline.Page != nullptr; }
+            bool hasImages() const { return fill.page != nullptr || outline.page != nullptr; }
             // Fills the outline span list from the face's current glyph slot.
             bool strokeOutline(FT_Library* library, FT_Face* face, f32 thickness);
 
@@ -63,8 +64,8 @@ namespace irr
             // Gives the box; false without spans.
             static bool normalizeSpans(core::array<SGlyphPixelSpan>& spans, core::recti& box);
 
-            SGlyphLayer Fill;
-            SGlyphLayer Outline;
+            SGlyphLayer fill;
+            SGlyphLayer outline;
             core::array<SGlyphPixelSpan> fillSpans;
             core::array<SGlyphPixelSpan> outlineSpans;
             bool failed = false;

@@ -170,9 +170,9 @@ namespace vostrel
                 // whose children are nodes of the last ply.
                 u8 killers[BoardCells + 1][2];
 
-                SSearch(const STables& tables, CBitboardSearch::SEntry* table, u16 generation)
-                    : t(tables), table(table), generation(generation), coins(), heights(), windowState(), evaluation(0),
-                      coinCount(0), nodes(0)
+                SSearch(const STables& tables, CBitboardSearch::SEntry* newTable, u16 newGeneration)
+                    : t(tables), table(newTable), generation(newGeneration), coins(), heights(), windowState(),
+                      evaluation(0), coinCount(0), nodes(0)
                 {
                     std::memset(killers, NoColumn, sizeof(killers));
                 }

@@ -23,9 +23,9 @@ namespace vostrel
             }
         }
 
-        CCommandAIInput::CCommandAIInput(const std::string& name, const std::string& uuid, int level,
-                                         irr::ITimer* timer)
-            : name(name), uuid(uuid), playerId(0), active(false), timer(timer), level(level), moveTime(0),
+        CCommandAIInput::CCommandAIInput(const std::string& newName, const std::string& newUuid, int newLevel,
+                                         irr::ITimer* newTimer)
+            : name(newName), uuid(newUuid), playerId(0), active(false), timer(newTimer), level(newLevel), moveTime(0),
               nextHoverTime(0), unhoverTime(0), hoveredColumn(NoColumn), chosenColumn(NoColumn), unhovered(false),
               columnHeights(), cells()
         {}

@@ -20,7 +20,8 @@ namespace vostrel
         {
         public:
             // The timer is not owned; without one the player never moves.
-            CCommandAIInput(const std::string& name, const std::string& uuid, int level, irr::ITimer* timer);
+            CCommandAIInput(const std::string& newName, const std::string& newUuid, int newLevel,
+                            irr::ITimer* newTimer);
 
             void onStartGame() override;
             void onPlayerRegistered(const std::string& uuid, const std::string& name, irr::u8 playerId) override;

@@ -39,14 +39,14 @@ namespace vostrel
             }
         }
 
-        CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* hub, ICommandStack* stack,
-                                                       irr::gui::IGUIElement* playerPanel, l10n::IL10n* localizer)
+        CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* newHub, ICommandStack* newStack,
+                                                       irr::gui::IGUIElement* newPlayerPanel, l10n::IL10n* newLocalizer)
             : CCommandDiscoveryClient(SNetworkGame::DiscoveryPort, SNetworkGame::GameId,
                                       new serializer::CSerializerFactoryBin()),
-              serverList(nullptr), gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr),
-              driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
-              sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr), stack(stack), hub(hub),
-              playerPanel(playerPanel), localizer(localizer)
+              serverList(nullptr), gui(newHub != nullptr ? newHub->getGUIEnvironment() : nullptr),
+              driver(newHub != nullptr ? newHub->getVideoDriver() : nullptr),
+              sceneManager(newHub != nullptr ? newHub->getSceneManager() : nullptr), stack(newStack), hub(newHub),
+              playerPanel(newPlayerPanel), localizer(newLocalizer)
         {
             serverList = static_cast<irr::gui::IGUIListBox*>(
                 gui::findElement(guiRoot(gui), elements::ServerList, -1, irr::gui::EGUIET_LIST_BOX));

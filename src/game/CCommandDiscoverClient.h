@@ -49,8 +49,8 @@ namespace vostrel
             // At most this many servers are listed; later ones are ignored.
             static constexpr std::size_t MaxListedServers = 64;
 
-            CCommandDiscoverClient(data::IDataHub* hub, ICommandStack* stack, irr::gui::IGUIElement* playerPanel,
-                                   l10n::IL10n* localizer);
+            CCommandDiscoverClient(data::IDataHub* newHub, ICommandStack* newStack,
+                                   irr::gui::IGUIElement* newPlayerPanel, l10n::IL10n* newLocalizer);
             ~CCommandDiscoverClient() override;
 
             bool OnEvent(const irr::SEvent& event) override;

@@ -25,11 +25,12 @@ namespace vostrel
             bool isPlayer(int id) { return id == 1 || id == 2; }
         }
 
-        CCommandGameClient::CCommandGameClient(const std::string& serverAddress, irr::u16 port, ICommandStack* stack)
-            : CCommandENetClient(new serializer::CSerializerFactoryBin(), serverAddress, port,
+        CCommandGameClient::CCommandGameClient(const std::string& serverAddress, irr::u16 newPort,
+                                               ICommandStack* newStack)
+            : CCommandENetClient(new serializer::CSerializerFactoryBin(), serverAddress, newPort,
                                  static_cast<messages::IMessageFactory*>(nullptr)),
-              stack(stack), ownId(0), otherId(0), started(false), ended(false), wasConnected(false), leftNoticed(false),
-              lastIgnoredId(0)
+              stack(newStack), ownId(0), otherId(0), started(false), ended(false), wasConnected(false),
+              leftNoticed(false), lastIgnoredId(0)
         {
             addMessageFactory(new messages::CMsgFactory(), true);
         }

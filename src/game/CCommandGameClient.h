@@ -26,7 +26,7 @@ namespace vostrel
         class CCommandGameClient : public network::CCommandENetClient
         {
         public:
-            CCommandGameClient(const std::string& serverAddress, irr::u16 port, ICommandStack* stack);
+            CCommandGameClient(const std::string& serverAddress, irr::u16 newPort, ICommandStack* newStack);
             ~CCommandGameClient() override;
 
             void onMessageFromAbove(messages::IMessage* message) override;

@@ -53,21 +53,22 @@ namespace vostrel
             }
         }
 
-        CCommandGameScene::CCommandGameScene(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui,
-                                             irr::video::IVideoDriver* driver, render::ISceneRenderer* renderer,
-                                             irr::ITimer* timer, ICommandStack* stack, audio::IAudioInterface* audio,
-                                             l10n::IL10n* localizer)
-            : sceneManager(sceneManager), gui(gui), driver(driver), timer(timer), resultPanel(nullptr),
-              resultLabel(nullptr), renderer(renderer), columnNodes{}, coinTemplates{}, columnHeights{},
+        CCommandGameScene::CCommandGameScene(irr::scene::ISceneManager* newSceneManager,
+                                             irr::gui::IGUIEnvironment* newGui, irr::video::IVideoDriver* newDriver,
+                                             render::ISceneRenderer* newRenderer, irr::ITimer* newTimer,
+                                             ICommandStack* newStack, audio::IAudioInterface* audio,
+                                             l10n::IL10n* newLocalizer)
+            : sceneManager(newSceneManager), gui(newGui), driver(newDriver), timer(newTimer), resultPanel(nullptr),
+              resultLabel(nullptr), renderer(newRenderer), columnNodes{}, coinTemplates{}, columnHeights{},
               activePlayer(0), hoveredColumn(NoColumn), clickedColumn(NoColumn),
               gameOver(false), turnIndicators{}, winStreak{}, winStreakKnown(false), result(0), peerLeft(false),
-              stack(stack), localizer(localizer), falling(false), fallingCoin(nullptr), currentY(0.0f), targetY(0.0f),
-              speed(0.0f), lastTime(0), soundHover(nullptr), soundPress(nullptr), soundFalling(nullptr),
+              stack(newStack), localizer(newLocalizer), falling(false), fallingCoin(nullptr), currentY(0.0f),
+              targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr), soundPress(nullptr), soundFalling(nullptr),
               soundHit(nullptr), soundGameOver(nullptr), soundStart(nullptr)
         {
             // Coin templates, hidden at once.
-            coinTemplates[0] = findMeshNode(sceneManager, elements::ChipPlayer1);
-            coinTemplates[1] = findMeshNode(sceneManager, elements::ChipPlayer2);
+            coinTemplates[0] = findMeshNode(newSceneManager, elements::ChipPlayer1);
+            coinTemplates[1] = findMeshNode(newSceneManager, elements::ChipPlayer2);
             for (irr::scene::ISceneNode* coin : coinTemplates)
                 if (coin != nullptr)
                     coin->setVisible(false);
@@ -75,14 +76,14 @@ namespace vostrel
             // Column nodes, with the triangle selectors the players' mouse rays hit.
             for (irr::u32 c = 0; c < BoardColumns; ++c)
             {
-                irr::scene::ISceneNode* node = findMeshNode(sceneManager, elements::columnNodeName(c));
+                irr::scene::ISceneNode* node = findMeshNode(newSceneManager, elements::columnNodeName(c));
                 columnNodes[c] = node;
                 if (node == nullptr || node->getTriangleSelector() != nullptr)
                     continue;
                 irr::scene::IMesh* mesh = static_cast<irr::scene::IMeshSceneNode*>(node)->getMesh();
                 if (mesh == nullptr)
                     continue;
-                irr::scene::ITriangleSelector* selector = sceneManager->createOctreeTriangleSelector(mesh, node, 0);
+                irr::scene::ITriangleSelector* selector = newSceneManager->createOctreeTriangleSelector(mesh, node, 0);
                 if (selector != nullptr)
                 {
                     node->setTriangleSelector(selector);
@@ -90,7 +91,7 @@ namespace vostrel
                 }
             }
 
-            irr::gui::IGUIElement* root = gui != nullptr ? gui->getRootGUIElement() : nullptr;
+            irr::gui::IGUIElement* root = newGui != nullptr ? newGui->getRootGUIElement() : nullptr;
             resultPanel = findGuiElement(root, elements::TabResult, gui::AnyGuiElementType);
             resultLabel = findGuiElement(root, elements::LabelResult, gui::AnyGuiElementType);
             setVisible(resultPanel, false);

@@ -54,9 +54,10 @@ namespace vostrel
         class CCommandGameScene : public IGameScene
         {
         public:
-            CCommandGameScene(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui,
-                              irr::video::IVideoDriver* driver, render::ISceneRenderer* renderer, irr::ITimer* timer,
-                              ICommandStack* stack, audio::IAudioInterface* audio, l10n::IL10n* localizer);
+            CCommandGameScene(irr::scene::ISceneManager* newSceneManager, irr::gui::IGUIEnvironment* newGui,
+                              irr::video::IVideoDriver* newDriver, render::ISceneRenderer* newRenderer,
+                              irr::ITimer* newTimer, ICommandStack* newStack, audio::IAudioInterface* audio,
+                              l10n::IL10n* newLocalizer);
             ~CCommandGameScene() override;
 
             void onActivePlayer(irr::s8 player) override;

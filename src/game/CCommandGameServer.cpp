@@ -25,8 +25,8 @@ namespace vostrel
             constexpr std::size_t MaxHistory = 256;
         }
 
-        CCommandGameServer::CCommandGameServer(irr::u16 port)
-            : CCommandENetServer(new serializer::CSerializerFactoryBin(), port,
+        CCommandGameServer::CCommandGameServer(irr::u16 newPort)
+            : CCommandENetServer(new serializer::CSerializerFactoryBin(), newPort,
                                  static_cast<messages::IMessageFactory*>(nullptr), SNetworkGame::MaxClients),
               hostRegistered(false), hostStarted(false), opponentRegistering(false), opponentId(0), opponentTag(0),
               lateOpponent(false), opponentLeft(false), hoverTaken(false), clickTaken(false), lastRefusedId(0)

@@ -31,7 +31,7 @@ namespace vostrel
         class CCommandGameServer : public network::CCommandENetServer
         {
         public:
-            explicit CCommandGameServer(irr::u16 port);
+            explicit CCommandGameServer(irr::u16 newPort);
             ~CCommandGameServer() override;
 
             void onMessageFromAbove(messages::IMessage* message) override;

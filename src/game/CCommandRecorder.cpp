@@ -17,24 +17,25 @@ namespace vostrel
 {
     namespace command
     {
-        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer)
-            : CCommandRecorder(fileSystem, timer, getReplayFilePath())
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer)
+            : CCommandRecorder(newFileSystem, newTimer, getReplayFilePath())
         {}
 
-        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer,
-                                           const std::string& path)
-            : CCommandRecorder(fileSystem, timer, path, serializer::SafeXMLReaderMaxSize)
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
+                                           const std::string& newPath)
+            : CCommandRecorder(newFileSystem, newTimer, newPath, serializer::SafeXMLReaderMaxSize)
         {}
 
-        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer,
-                                           const std::string& path, long maxFileSize)
-            : fileSystem(fileSystem), timer(timer), lastTime(timer != nullptr ? timer->getTime() : 0), path(path),
-              maxFileSize(maxFileSize), full(false), recordedSize(0), counter(nullptr), sizeWriter(nullptr)
+        CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
+                                           const std::string& newPath, long newMaxFileSize)
+            : fileSystem(newFileSystem), timer(newTimer), lastTime(newTimer != nullptr ? newTimer->getTime() : 0),
+              path(newPath), maxFileSize(newMaxFileSize), full(false), recordedSize(0), counter(nullptr),
+              sizeWriter(nullptr)
         {
-            if (fileSystem == nullptr)
+            if (newFileSystem == nullptr)
                 return;
             counter = new serializer::CCountingWriteFile();
-            sizeWriter = fileSystem->createXMLWriter(counter);
+            sizeWriter = newFileSystem->createXMLWriter(counter);
             if (sizeWriter != nullptr)
                 writeStart(sizeWriter);
             recordedSize = counter->getSize();

@@ -36,12 +36,12 @@ namespace vostrel
         class CCommandRecorder : public ICommand
         {
         public:
-            CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer);
+            CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer);
             // A recorder that writes to the given path instead ("" writes nothing).
-            CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path);
+            CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer, const std::string& newPath);
             // A recorder whose file stays within maxFileSize bytes.
-            CCommandRecorder(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path,
-                             long maxFileSize);
+            CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer, const std::string& newPath,
+                             long newMaxFileSize);
             ~CCommandRecorder() override;
 
             void onMessageFromBelow(messages::IMessage* message) override;

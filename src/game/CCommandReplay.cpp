@@ -22,12 +22,13 @@ namespace vostrel
             const irr::u32 MaxSkipLogLines = 10;
         }
 
-        CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer)
-            : CCommandReplay(fileSystem, timer, getReplayFilePath())
+        CCommandReplay::CCommandReplay(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer)
+            : CCommandReplay(newFileSystem, newTimer, getReplayFilePath())
         {}
 
-        CCommandReplay::CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path)
-            : fileSystem(fileSystem), timer(timer), reader(nullptr), file(nullptr), nextTime(0),
+        CCommandReplay::CCommandReplay(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
+                                       const std::string& path)
+            : fileSystem(newFileSystem), timer(newTimer), reader(nullptr), file(nullptr), nextTime(0),
               factory(new messages::CMsgFactory()), deserializer(nullptr), ended(false), skipped(0)
         {
             open(path);

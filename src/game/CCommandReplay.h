@@ -33,9 +33,9 @@ namespace vostrel
         class CCommandReplay : public ICommand
         {
         public:
-            CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer);
+            CCommandReplay(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer);
             // A replay of the given file ("" plays nothing).
-            CCommandReplay(irr::io::IFileSystem* fileSystem, irr::ITimer* timer, const std::string& path);
+            CCommandReplay(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer, const std::string& path);
             ~CCommandReplay() override;
 
             void step() override;

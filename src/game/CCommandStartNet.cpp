@@ -13,17 +13,17 @@ namespace vostrel
 {
     namespace command
     {
-        CCommandStartNet::CCommandStartNet(const std::string& serverName, irr::u16 gamePort,
-                                           network::CCommandENetServer* gameServer, ICommandStack* stack,
-                                           irr::gui::IGUIElement* waitingNotice, bool resumed)
-            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), serverName, gamePort,
+        CCommandStartNet::CCommandStartNet(const std::string& newServerName, irr::u16 newGamePort,
+                                           network::CCommandENetServer* newGameServer, ICommandStack* newStack,
+                                           irr::gui::IGUIElement* newWaitingNotice, bool newResumed)
+            : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), newServerName, newGamePort,
                                       SNetworkGame::DiscoveryPort, SNetworkGame::GameId),
-              resumed(resumed), gameServer(gameServer), stack(stack), waitingNotice(waitingNotice)
+              resumed(newResumed), gameServer(newGameServer), stack(newStack), waitingNotice(newWaitingNotice)
         {
-            if (gameServer != nullptr)
-                gameServer->grab();
-            if (waitingNotice != nullptr)
-                waitingNotice->grab();
+            if (newGameServer != nullptr)
+                newGameServer->grab();
+            if (newWaitingNotice != nullptr)
+                newWaitingNotice->grab();
         }
 
         CCommandStartNet::~CCommandStartNet()

@@ -33,8 +33,9 @@ namespace vostrel
         {
         public:
             // Holds a reference to the game server while it exists.
-            CCommandStartNet(const std::string& serverName, irr::u16 gamePort, network::CCommandENetServer* gameServer,
-                             ICommandStack* stack, irr::gui::IGUIElement* waitingNotice, bool resumed = false);
+            CCommandStartNet(const std::string& newServerName, irr::u16 newGamePort,
+                             network::CCommandENetServer* newGameServer, ICommandStack* newStack,
+                             irr::gui::IGUIElement* newWaitingNotice, bool newResumed = false);
             ~CCommandStartNet() override;
 
             bool OnEvent(const irr::SEvent& event) override;

@@ -14,12 +14,12 @@ namespace vostrel
 {
     namespace command
     {
-        CCommandUserInput::CCommandUserInput(const std::string& name, const std::string& uuid,
-                                             irr::scene::ISceneManager* sceneManager)
-            : sceneManager(sceneManager),
-              collisionManager(sceneManager != nullptr ? sceneManager->getSceneCollisionManager() : nullptr),
-              name(name), uuid(uuid), playerId(0), hoveredColumn(NoColumn), pressedColumn(NoColumn), active(false),
-              pointer(0, 0)
+        CCommandUserInput::CCommandUserInput(const std::string& newName, const std::string& newUuid,
+                                             irr::scene::ISceneManager* newSceneManager)
+            : sceneManager(newSceneManager),
+              collisionManager(newSceneManager != nullptr ? newSceneManager->getSceneCollisionManager() : nullptr),
+              name(newName), uuid(newUuid), playerId(0), hoveredColumn(NoColumn), pressedColumn(NoColumn),
+              active(false), pointer(0, 0)
         {}
 
         CCommandUserInput::~CCommandUserInput() {}

@@ -23,8 +23,8 @@ namespace vostrel
         class CCommandUserInput : public IUserInput
         {
         public:
-            CCommandUserInput(const std::string& name, const std::string& uuid,
-                              irr::scene::ISceneManager* sceneManager);
+            CCommandUserInput(const std::string& newName, const std::string& newUuid,
+                              irr::scene::ISceneManager* newSceneManager);
             ~CCommandUserInput() override;
 
             void onStartGame() override;

@@ -61,13 +61,13 @@ namespace vostrel
             const char* const DefaultServerName = "Morvalent Server";
         }
 
-        CMenuMain::CMenuMain(data::IDataHub* hub, ICommandStack* stack)
-            : driver(hub != nullptr ? hub->getVideoDriver() : nullptr),
-              sceneManager(hub != nullptr ? hub->getSceneManager() : nullptr),
-              gui(hub != nullptr ? hub->getGUIEnvironment() : nullptr), tabMenuButtons(nullptr), tabPlayer1(nullptr),
-              tabPlayer2(nullptr), tabBackground(nullptr), tabResult(nullptr), findServerTab(nullptr),
-              logoImage(nullptr), serverWaiting(nullptr), hub(hub),
-              localizer(hub != nullptr ? hub->getLocalizer() : nullptr), stack(stack)
+        CMenuMain::CMenuMain(data::IDataHub* newHub, ICommandStack* newStack)
+            : driver(newHub != nullptr ? newHub->getVideoDriver() : nullptr),
+              sceneManager(newHub != nullptr ? newHub->getSceneManager() : nullptr),
+              gui(newHub != nullptr ? newHub->getGUIEnvironment() : nullptr), tabMenuButtons(nullptr),
+              tabPlayer1(nullptr), tabPlayer2(nullptr), tabBackground(nullptr), tabResult(nullptr),
+              findServerTab(nullptr), logoImage(nullptr), serverWaiting(nullptr), hub(newHub),
+              localizer(newHub != nullptr ? newHub->getLocalizer() : nullptr), stack(newStack)
         {
             if (localizer != nullptr)
                 localizer->grab();

@@ -43,7 +43,7 @@ namespace vostrel
         class CMenuMain : public ICommand, public event::IGuiEventHandler
         {
         public:
-            CMenuMain(data::IDataHub* hub, ICommandStack* stack);
+            CMenuMain(data::IDataHub* newHub, ICommandStack* newStack);
             ~CMenuMain() override;
 
             bool OnEvent(const irr::SEvent& event) override;

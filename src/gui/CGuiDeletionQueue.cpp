@@ -19,12 +19,12 @@ namespace vostrel
             if (element == nullptr || contains(element))
                 return;
             element->grab();
-            Elements.push_back(element);
+            elements.push_back(element);
         }
 
         bool CGuiDeletionQueue::contains(const irr::gui::IGUIElement* element) const
         {
-            return std::find(Elements.begin(), Elements.end(), element) != Elements.end();
+            return std::find(elements.begin(), elements.end(), element) != elements.end();
         }
 
         void CGuiDeletionQueue::flush()
@@ -32,7 +32,7 @@ namespace vostrel
             // Removing an element may queue others (a destructor, a modal screen that removes
             // itself); those wait in the emptied list for the next flush.
             std::vector<irr::gui::IGUIElement*> pending;
-            pending.swap(Elements);
+            pending.swap(elements);
             for (irr::gui::IGUIElement* element : pending)
             {
                 element->remove();

@@ -33,13 +33,13 @@ namespace vostrel
             // Grabs the element and queues it; an element already queued, or null, is ignored.
             void add(irr::gui::IGUIElement* element);
             bool contains(const irr::gui::IGUIElement* element) const;
-            std::size_t size() const { return Elements.size(); }
+            std::size_t size() const { return elements.size(); }
             // Removes every queued element from its parent and drops the queue's reference.
             // Elements queued while the flush runs wait for the next flush.
             void flush();
 
         private:
-            std::vector<irr::gui::IGUIElement*> Elements;
+            std::vector<irr::gui::IGUIElement*> elements;
         };
 
         // Queues the element in the process-wide queue.

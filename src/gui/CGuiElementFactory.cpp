@@ -33,9 +33,9 @@ namespace vostrel
             constexpr irr::s32 creatableCount = static_cast<irr::s32>(sizeof(creatable) / sizeof(creatable[0]));
         }
 
-        CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager,
-                                               l10n::IL10n* l10n, data::IDataHub* hub)
-            : Environment(env), FontManager(fontManager), localizer(l10n), Hub(hub)
+        CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager,
+                                               l10n::IL10n* l10n, data::IDataHub* newHub)
+            : environment(env), fontManager(newFontManager), localizer(l10n), hub(newHub)
         {
             if (localizer == nullptr)
                 return;
@@ -51,37 +51,37 @@ namespace vostrel
 
         l10n::IL10n* CGuiElementFactory::getLocalizer() const
         {
-            l10n::IL10n* current = Hub != nullptr ? Hub->getLocalizer() : nullptr;
+            l10n::IL10n* current = hub != nullptr ? hub->getLocalizer() : nullptr;
             return current != nullptr ? current : localizer;
         }
 
         irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type,
                                                                  irr::gui::IGUIElement* parent)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
+                parent = environment->getRootGUIElement();
             const irr::core::rect<irr::s32> r(0, 0, 0, 0);
             irr::gui::IGUIElement* element = nullptr;
             switch (static_cast<irr::s32>(type))
             {
-            case ECGET_LOG_DISPLAY: element = new CGuiLogDisplay(Environment, parent, r); break;
-            case ECGET_RIBBON_MENU: element = new CGuiRibbonMenu(Environment, parent, -1, r); break;
+            case ECGET_LOG_DISPLAY: element = new CGuiLogDisplay(environment, parent, r); break;
+            case ECGET_RIBBON_MENU: element = new CGuiRibbonMenu(environment, parent, -1, r); break;
             case ECGET_STATIC_TEXT:
-                element = new CGuiVostrelStaticText(L"", false, false, Environment, parent, -1, r, FontManager);
+                element = new CGuiVostrelStaticText(L"", false, false, environment, parent, -1, r, fontManager);
                 break;
-            case ECGET_BUTTON: element = new CGuiVostrelButton(Environment, parent, -1, r, FontManager); break;
-            case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(Environment, parent, -1, r, FontManager); break;
-            case ECGET_LIST_BOX: element = new CGuiVostrelListBox(Environment, parent, -1, r, FontManager); break;
-            case ECGET_WINDOW: element = new CGuiVostrelWindow(Environment, parent, -1, r, FontManager); break;
+            case ECGET_BUTTON: element = new CGuiVostrelButton(environment, parent, -1, r, fontManager); break;
+            case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(environment, parent, -1, r, fontManager); break;
+            case ECGET_LIST_BOX: element = new CGuiVostrelListBox(environment, parent, -1, r, fontManager); break;
+            case ECGET_WINDOW: element = new CGuiVostrelWindow(environment, parent, -1, r, fontManager); break;
             case ECGET_LAYOUT_CONTAINER:
-                element = new CGuiVostrelLayoutContainer(Environment, parent, -1, r, FontManager);
+                element = new CGuiVostrelLayoutContainer(environment, parent, -1, r, fontManager);
                 break;
-            case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(Environment, parent, -1, r); break;
-            case ECGET_PROGRESS_BAR: element = new CGuiVostrelProgressBar(Environment, parent, -1, r); break;
-            case ECGET_CIRCLE_BAR: element = new CGuiVostrelCircleBar(Environment, parent, -1, r); break;
-            case ECGET_ANCHOR_TAB: element = new CGuiVostrelAnchorTab(Environment, parent, -1, r); break;
+            case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(environment, parent, -1, r); break;
+            case ECGET_PROGRESS_BAR: element = new CGuiVostrelProgressBar(environment, parent, -1, r); break;
+            case ECGET_CIRCLE_BAR: element = new CGuiVostrelCircleBar(environment, parent, -1, r); break;
+            case ECGET_ANCHOR_TAB: element = new CGuiVostrelAnchorTab(environment, parent, -1, r); break;
             default: return nullptr;
             }
             element->drop();

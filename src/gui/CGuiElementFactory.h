@@ -45,8 +45,8 @@ namespace vostrel
             // Neither the environment nor the font manager is grabbed; the localizer is. A ribbon
             // localizer is registered with it. With a hub, the factory's users take the hub's
             // localizer at the time they run (the program replaces the first one later).
-            CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* fontManager, l10n::IL10n* l10n,
-                               data::IDataHub* hub = nullptr);
+            CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager, l10n::IL10n* l10n,
+                               data::IDataHub* newHub = nullptr);
             ~CGuiElementFactory() override;
 
             // The new element's only reference is its parent's (the GUI root for a null parent).
@@ -85,16 +85,16 @@ namespace vostrel
                                                  bool translate);
             CGuiVostrelDataDialog* addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title);
 
-            font::IFontManager* getFontManager() const { return FontManager; }
+            font::IFontManager* getFontManager() const { return fontManager; }
             // The localizer for what the factory builds now: the hub's current one, else the
             // one given to the constructor.
             l10n::IL10n* getLocalizer() const;
 
         private:
-            irr::gui::IGUIEnvironment* Environment;
-            font::IFontManager* FontManager;
+            irr::gui::IGUIEnvironment* environment;
+            font::IFontManager* fontManager;
             l10n::IL10n* localizer;
-            data::IDataHub* Hub;
+            data::IDataHub* hub;
         };
     }
 }

@@ -53,60 +53,60 @@ namespace vostrel
                                                                      const std::string& startFolder,
                                                                      const std::vector<std::wstring>& extensions)
         {
-            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 0, startFolder, &extensions);
+            return makeFileDialog(environment, parent, id, fontManager, getLocalizer(), 0, startFolder, &extensions);
         }
 
         CGuiVostrelFileDialog* CGuiElementFactory::addFileSaveDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                      const std::string& startFolder,
                                                                      const std::vector<std::wstring>& extensions)
         {
-            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 1, startFolder, &extensions);
+            return makeFileDialog(environment, parent, id, fontManager, getLocalizer(), 1, startFolder, &extensions);
         }
 
         CGuiVostrelFileDialog* CGuiElementFactory::addFolderDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                    const std::string& startFolder)
         {
-            return makeFileDialog(Environment, parent, id, FontManager, getLocalizer(), 2, startFolder, nullptr);
+            return makeFileDialog(environment, parent, id, fontManager, getLocalizer(), 2, startFolder, nullptr);
         }
 
         CGuiVostrelColorDialog* CGuiElementFactory::addColorDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                    const irr::video::SColor& colour)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
+                parent = environment->getRootGUIElement();
             CGuiVostrelColorDialog* dialog =
-                new CGuiVostrelColorDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+                new CGuiVostrelColorDialog(environment, parent, id, noArea, fontManager, getLocalizer());
             dialog->setColor(colour);
-            return finish(Environment, dialog);
+            return finish(environment, dialog);
         }
 
         CGuiVostrelFontDialog* CGuiElementFactory::addFontDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                  const std::string& spec)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
+                parent = environment->getRootGUIElement();
             CGuiVostrelFontDialog* dialog =
-                new CGuiVostrelFontDialog(Environment, parent, id, noArea, FontManager, getLocalizer());
+                new CGuiVostrelFontDialog(environment, parent, id, noArea, fontManager, getLocalizer());
             dialog->setFontString(spec);
             dialog->setVisible(true);
-            return finish(Environment, dialog);
+            return finish(environment, dialog);
         }
 
         CGuiVostrelTextureDialog* CGuiElementFactory::addTextureDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                        const std::string& path)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
+                parent = environment->getRootGUIElement();
             CGuiVostrelTextureDialog* dialog =
-                new CGuiVostrelTextureDialog(Environment, parent, id, noArea, FontManager, path, getLocalizer());
+                new CGuiVostrelTextureDialog(environment, parent, id, noArea, fontManager, path, getLocalizer());
             dialog->setVisible(true);
-            return finish(Environment, dialog);
+            return finish(environment, dialog);
         }
 
         CGuiVostrelSelectDialog* CGuiElementFactory::addSelectDialog(irr::gui::IGUIElement* parent, irr::s32 id,
@@ -114,42 +114,42 @@ namespace vostrel
                                                                      const std::wstring& prompt,
                                                                      const std::vector<std::wstring>& choices)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
-            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(Environment, parent, id, noArea, FontManager,
+                parent = environment->getRootGUIElement();
+            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(environment, parent, id, noArea, fontManager,
                                                                           caption, prompt, choices, getLocalizer());
             dialog->setVisible(true);
-            return finish(Environment, dialog);
+            return finish(environment, dialog);
         }
 
         CGuiVostrelMessageBox* CGuiElementFactory::addMessageBox(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                  const std::wstring& message, bool ok, bool cancel,
                                                                  bool yes, bool no, bool translate)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
+                parent = environment->getRootGUIElement();
             CGuiVostrelMessageBox* box =
-                new CGuiVostrelMessageBox(Environment, parent, id, noArea, FontManager, getLocalizer());
+                new CGuiVostrelMessageBox(environment, parent, id, noArea, fontManager, getLocalizer());
             box->setMessage(message, translate);
             box->setButtons(ok, cancel, yes, no);
-            return finish(Environment, box);
+            return finish(environment, box);
         }
 
         CGuiVostrelDataDialog* CGuiElementFactory::addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id,
                                                                  const std::wstring& title)
         {
-            if (Environment == nullptr)
+            if (environment == nullptr)
                 return nullptr;
             if (parent == nullptr)
-                parent = Environment->getRootGUIElement();
-            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(Environment, parent, id, noArea, FontManager);
+                parent = environment->getRootGUIElement();
+            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(environment, parent, id, noArea, fontManager);
             dialog->setVisible(true);
             dialog->setText(title.c_str());
-            return finish(Environment, dialog);
+            return finish(environment, dialog);
         }
     }
 }

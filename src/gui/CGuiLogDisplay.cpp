@@ -26,19 +26,19 @@ namespace vostrel
             }
         }
 
-        CGuiLogDisplay::CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+        CGuiLogDisplay::CGuiLogDisplay(irr::gui::IGUIEnvironment* newEnv, irr::gui::IGUIElement* parent,
                                        const irr::core::rect<irr::s32>& rectangle)
-            : irr::gui::IGUIElement(toEngineType(ECGET_LOG_DISPLAY), env, parent, -1, rectangle), env(env)
+            : irr::gui::IGUIElement(toEngineType(ECGET_LOG_DISPLAY), newEnv, parent, -1, rectangle), env(newEnv)
         {
             backgroundColor = getSkinWindowColor();
 
-            irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
+            irr::gui::IGUISkin* skin = newEnv ? newEnv->getSkin() : nullptr;
             const irr::s32 buttonWidth = skin ? skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) : 15;
             const irr::s32 width = AbsoluteClippingRect.getWidth();
             const irr::s32 height = AbsoluteClippingRect.getHeight();
-            if (env)
-                scrollBar = env->addScrollBar(false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height),
-                                              this, -1);
+            if (newEnv)
+                scrollBar = newEnv->addScrollBar(
+                    false, irr::core::rect<irr::s32>(width - buttonWidth, 0, width, height), this, -1);
             if (scrollBar)
                 scrollBar->setSubElement(true);
 

@@ -24,7 +24,7 @@ namespace vostrel
         class CGuiLogDisplay : public irr::gui::IGUIElement
         {
         public:
-            CGuiLogDisplay(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+            CGuiLogDisplay(irr::gui::IGUIEnvironment* newEnv, irr::gui::IGUIElement* parent,
                            const irr::core::rect<irr::s32>& rectangle);
             ~CGuiLogDisplay() override;
 

@@ -25,10 +25,11 @@ namespace vostrel
             }
         }
 
-        CGuiRibbonMenu::SRibbonItem::SRibbonItem(const std::wstring& text, irr::s32 id) : Text(text), Id(id) {}
+        CGuiRibbonMenu::SRibbonItem::SRibbonItem(const std::wstring& newText, irr::s32 newId) : text(newText), id(newId)
+        {}
 
         CGuiRibbonMenu::SRibbonItem::SRibbonItem(const SRibbonItem& other)
-            : State(other.State), Text(other.Text), Id(other.Id), Rect(other.Rect)
+            : state(other.state), text(other.text), id(other.id), rect(other.rect)
         {
             for (int i = 0; i < ERIS_COUNT; ++i)
             {
@@ -42,10 +43,10 @@ namespace vostrel
         {
             if (this == &other)
                 return *this;
-            State = other.State;
-            Text = other.Text;
-            Id = other.Id;
-            Rect = other.Rect;
+            state = other.state;
+            text = other.text;
+            id = other.id;
+            rect = other.rect;
             for (int i = 0; i < ERIS_COUNT; ++i)
                 setIcon(other.icons[i], static_cast<irr::u32>(i));
             return *this;
@@ -61,21 +62,21 @@ namespace vostrel
             }
         }
 
-        bool CGuiRibbonMenu::SRibbonItem::setIcon(irr::video::ITexture* icon, irr::u32 state)
+        bool CGuiRibbonMenu::SRibbonItem::setIcon(irr::video::ITexture* icon, irr::u32 newState)
         {
-            if (state >= ERIS_COUNT)
+            if (newState >= ERIS_COUNT)
                 return false;
             if (icon != nullptr)
                 icon->grab();
-            if (icons[state] != nullptr)
-                icons[state]->drop();
-            icons[state] = icon;
+            if (icons[newState] != nullptr)
+                icons[newState]->drop();
+            icons[newState] = icon;
             return true;
         }
 
         irr::video::ITexture* CGuiRibbonMenu::SRibbonItem::getCurrentIcon() const
         {
-            return State >= 0 && State < ERIS_COUNT ? icons[State] : nullptr;
+            return state >= 0 && state < ERIS_COUNT ? icons[state] : nullptr;
         }
 
         CGuiRibbonMenu::CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -105,7 +106,7 @@ namespace vostrel
         {
             irr::u32 count = 0;
             for (const SRibbonGroup& group : groups)
-                count += static_cast<irr::u32>(group.Items.size());
+                count += static_cast<irr::u32>(group.items.size());
             return count;
         }
 
@@ -113,7 +114,7 @@ namespace vostrel
         {
             if (groups.empty())
                 groups.emplace_back(L"Default");
-            groups.back().Items.emplace_back(text != nullptr ? text : L"", commandId);
+            groups.back().items.emplace_back(text != nullptr ? text : L"", commandId);
             return getItemCount() - 1;
         }
 
@@ -124,9 +125,9 @@ namespace vostrel
             irr::s32 position = 0;
             for (const SRibbonGroup& group : groups)
             {
-                for (const SRibbonItem& item : group.Items)
+                for (const SRibbonItem& item : group.items)
                 {
-                    if (item.Id == commandId)
+                    if (item.id == commandId)
                         return position;
                     ++position;
                 }
@@ -139,8 +140,8 @@ namespace vostrel
         CGuiRibbonMenu::SRibbonItem* CGuiRibbonMenu::findItem(irr::s32 id)
         {
             for (SRibbonGroup& group : groups)
-                for (SRibbonItem& item : group.Items)
-                    if (item.Id == id)
+                for (SRibbonItem& item : group.items)
+                    if (item.id == id)
                         return &item;
             return nullptr;
         }
@@ -153,25 +154,25 @@ namespace vostrel
         const wchar_t* CGuiRibbonMenu::getItemText(irr::u32 id) const
         {
             const SRibbonItem* item = findItem(static_cast<irr::s32>(id));
-            return item != nullptr ? item->Text.c_str() : nullptr;
+            return item != nullptr ? item->text.c_str() : nullptr;
         }
 
         void CGuiRibbonMenu::setItemText(irr::u32 id, const wchar_t* text)
         {
             if (SRibbonItem* item = findItem(static_cast<irr::s32>(id)))
-                item->Text = text != nullptr ? text : L"";
+                item->text = text != nullptr ? text : L"";
         }
 
         bool CGuiRibbonMenu::isItemEnabled(irr::u32 id) const
         {
             const SRibbonItem* item = findItem(static_cast<irr::s32>(id));
-            return item != nullptr && item->State != ERIS_INACTIVE;
+            return item != nullptr && item->state != ERIS_INACTIVE;
         }
 
         void CGuiRibbonMenu::setItemEnabled(irr::u32 id, bool enabled)
         {
             if (SRibbonItem* item = findItem(static_cast<irr::s32>(id)))
-                item->State = enabled ? ERIS_DEFAULT : ERIS_INACTIVE;
+                item->state = enabled ? ERIS_DEFAULT : ERIS_INACTIVE;
         }
 
         void CGuiRibbonMenu::setItemChecked(irr::u32, bool) {}
@@ -183,10 +184,10 @@ namespace vostrel
             for (SRibbonGroup& group : groups)
             {
                 std::vector<SRibbonItem> kept;
-                for (const SRibbonItem& item : group.Items)
-                    if (item.Id != commandId)
+                for (const SRibbonItem& item : group.items)
+                    if (item.id != commandId)
                         kept.push_back(item);
-                group.Items.swap(kept);
+                group.items.swap(kept);
             }
             recalculateLayout();
         }
@@ -207,7 +208,7 @@ namespace vostrel
         void CGuiRibbonMenu::setItemCommandId(irr::u32 id, irr::s32 newId)
         {
             if (SRibbonItem* item = findItem(static_cast<irr::s32>(id)))
-                item->Id = newId;
+                item->id = newId;
         }
 
         irr::gui::IGUIContextMenu* CGuiRibbonMenu::getSubMenu(irr::u32) const { return nullptr; }
@@ -244,17 +245,17 @@ namespace vostrel
             irr::core::position2d<irr::s32> pen(gap, gap);
             for (SRibbonGroup& group : groups)
             {
-                if (group.Items.empty())
+                if (group.items.empty())
                     continue;
-                for (SRibbonItem& item : group.Items)
+                for (SRibbonItem& item : group.items)
                 {
                     if (item.icons[ERIS_DEFAULT] == nullptr)
                         continue;
-                    item.Rect = irr::core::recti(pen.X, pen.Y, pen.X + icon, pen.Y + icon);
+                    item.rect = irr::core::recti(pen.X, pen.Y, pen.X + icon, pen.Y + icon);
                     pen.X += icon + gap;
                 }
-                const irr::s32 left = group.Items.front().Rect.UpperLeftCorner.X;
-                const irr::s32 nameWidth = static_cast<irr::s32>(font->getDimension(group.Name.c_str()).Width);
+                const irr::s32 left = group.items.front().rect.UpperLeftCorner.X;
+                const irr::s32 nameWidth = static_cast<irr::s32>(font->getDimension(group.name.c_str()).Width);
                 if (pen.X - left < nameWidth)
                     pen.X = left + nameWidth;
                 group.captionRect = irr::core::recti(left, pen.Y + icon + t / 4, pen.X, height - t / 4);
@@ -286,28 +287,28 @@ namespace vostrel
                 const irr::core::position2d<irr::s32> origin = AbsoluteClippingRect.UpperLeftCorner;
                 for (const SRibbonGroup& group : groups)
                 {
-                    if (group.Items.empty())
+                    if (group.items.empty())
                         continue;
-                    for (const SRibbonItem& item : group.Items)
+                    for (const SRibbonItem& item : group.items)
                     {
                         irr::video::ITexture* icon = item.getCurrentIcon();
                         if (icon == nullptr)
                             continue;
                         const irr::core::dimension2du size = icon->getOriginalSize();
-                        driver->draw2DImage(icon, item.Rect + origin,
+                        driver->draw2DImage(icon, item.rect + origin,
                                             irr::core::recti(0, 0, static_cast<irr::s32>(size.Width),
                                                              static_cast<irr::s32>(size.Height)),
                                             &AbsoluteClippingRect, nullptr, true);
                     }
                     const irr::core::recti caption = group.captionRect + origin;
-                    if (group.Hovered)
+                    if (group.hovered)
                     {
                         const irr::video::SColor fill = group.pressed ? irr::video::SColor(255, 240, 160, 160)
                                                                       : irr::video::SColor(255, 160, 160, 240);
                         driver->draw2DRectangle(fill, caption, &AbsoluteClippingRect);
                     }
                     if (font != nullptr)
-                        font->draw(group.Name.c_str(), caption, irr::video::SColor(255, 0, 0, 0), true, true,
+                        font->draw(group.name.c_str(), caption, irr::video::SColor(255, 0, 0, 0), true, true,
                                    &AbsoluteClippingRect);
                 }
             }
@@ -333,15 +334,15 @@ namespace vostrel
         {
             if (Environment == nullptr)
                 return;
-            irr::gui::IGUIContextMenu* popup =
+            irr::gui::IGUIContextMenu* contextMenu =
                 Environment->addContextMenu(irr::core::recti(corner.X, corner.Y, corner.X + 100, corner.Y + 100),
                                             Environment->getRootGUIElement(), -1);
-            if (popup == nullptr)
+            if (contextMenu == nullptr)
                 return;
-            popup->setEventParent(this);
-            for (const SRibbonItem& item : group.Items)
-                popup->addItem(item.Text.c_str(), item.Id, true, false, false, false);
-            Popup = popup;
+            contextMenu->setEventParent(this);
+            for (const SRibbonItem& item : group.items)
+                contextMenu->addItem(item.text.c_str(), item.id, true, false, false, false);
+            popup = contextMenu;
         }
 
         bool CGuiRibbonMenu::OnEvent(const irr::SEvent& event)
@@ -359,34 +360,34 @@ namespace vostrel
                     bool anyGroup = false;
                     for (SRibbonGroup& group : groups)
                     {
-                        for (SRibbonItem& item : group.Items)
+                        for (SRibbonItem& item : group.items)
                         {
-                            if ((item.Rect + origin).isPointInside(mouse))
+                            if ((item.rect + origin).isPointInside(mouse))
                             {
-                                if (item.State == ERIS_DEFAULT)
-                                    item.State = ERIS_HOVER;
+                                if (item.state == ERIS_DEFAULT)
+                                    item.state = ERIS_HOVER;
                             }
-                            else if (item.State != ERIS_INACTIVE)
+                            else if (item.state != ERIS_INACTIVE)
                             {
-                                item.State = ERIS_DEFAULT;
+                                item.state = ERIS_DEFAULT;
                             }
-                            if (item.State == ERIS_HOVER)
+                            if (item.state == ERIS_HOVER)
                                 hovered = &item;
                         }
-                        group.Hovered = (group.captionRect + origin).isPointInside(mouse);
-                        anyGroup = anyGroup || group.Hovered;
+                        group.hovered = (group.captionRect + origin).isPointInside(mouse);
+                        anyGroup = anyGroup || group.hovered;
                     }
                     if (hovered != nullptr)
-                        setToolTipText(hovered->Text.c_str());
+                        setToolTipText(hovered->text.c_str());
                     return anyGroup;
                 }
                 case irr::EMIE_LMOUSE_PRESSED_DOWN:
                     for (SRibbonGroup& group : groups)
                     {
-                        for (SRibbonItem& item : group.Items)
-                            if (item.State == ERIS_HOVER)
-                                item.State = ERIS_CLICK;
-                        group.pressed = group.Hovered;
+                        for (SRibbonItem& item : group.items)
+                            if (item.state == ERIS_HOVER)
+                                item.state = ERIS_CLICK;
+                        group.pressed = group.hovered;
                     }
                     return false;
                 case irr::EMIE_LMOUSE_LEFT_UP:
@@ -396,16 +397,16 @@ namespace vostrel
                     bool consumed = false;
                     for (SRibbonGroup& group : groups)
                     {
-                        for (SRibbonItem& item : group.Items)
+                        for (SRibbonItem& item : group.items)
                         {
                             // Only the item the press started on, still under the pointer.
-                            if (item.State == ERIS_CLICK && (item.Rect + origin).isPointInside(mouse))
+                            if (item.state == ERIS_CLICK && (item.rect + origin).isPointInside(mouse))
                             {
-                                selectedId = item.Id;
+                                selectedId = item.id;
                                 selected = true;
                             }
-                            if (item.State != ERIS_INACTIVE)
-                                item.State = ERIS_DEFAULT;
+                            if (item.state != ERIS_INACTIVE)
+                                item.state = ERIS_DEFAULT;
                         }
                     }
                     for (SRibbonGroup& group : groups)
@@ -434,12 +435,12 @@ namespace vostrel
             }
             if (event.EventType == irr::EET_GUI_EVENT)
             {
-                if (event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED && Popup != nullptr &&
-                    event.GUIEvent.Caller == Popup)
+                if (event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED && popup != nullptr &&
+                    event.GUIEvent.Caller == popup)
                 {
                     for (SRibbonGroup& group : groups)
-                        group.Hovered = group.pressed = false;
-                    selectedId = Popup->getItemCommandId(static_cast<irr::u32>(Popup->getSelectedItem()));
+                        group.hovered = group.pressed = false;
+                    selectedId = popup->getItemCommandId(static_cast<irr::u32>(popup->getSelectedItem()));
                     sendSelected();
                     return true;
                 }
@@ -447,10 +448,10 @@ namespace vostrel
                 {
                     for (SRibbonGroup& group : groups)
                     {
-                        group.Hovered = false;
-                        for (SRibbonItem& item : group.Items)
-                            if (item.State != ERIS_INACTIVE)
-                                item.State = ERIS_DEFAULT;
+                        group.hovered = false;
+                        for (SRibbonItem& item : group.items)
+                            if (item.state != ERIS_INACTIVE)
+                                item.state = ERIS_DEFAULT;
                     }
                     return false;
                 }
@@ -481,12 +482,12 @@ namespace vostrel
             for (std::size_t i = 0; i < groups.size(); ++i)
             {
                 const SRibbonGroup& group = groups[i];
-                out->addString(groupKey(i).c_str(), group.Name.c_str());
-                for (std::size_t j = 0; j < group.Items.size(); ++j)
+                out->addString(groupKey(i).c_str(), group.name.c_str());
+                for (std::size_t j = 0; j < group.items.size(); ++j)
                 {
-                    const SRibbonItem& item = group.Items[j];
+                    const SRibbonItem& item = group.items[j];
                     const std::string key = itemKey(i, j);
-                    out->addString(key.c_str(), item.Text.c_str());
+                    out->addString(key.c_str(), item.text.c_str());
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
                         irr::io::path file;
@@ -494,9 +495,9 @@ namespace vostrel
                             file = fs->getRelativeFilename(item.icons[s]->getName().getPath(), base);
                         out->addTexture((key + iconKeys[s]).c_str(), item.icons[s], file);
                     }
-                    out->addInt((key + "_Id").c_str(), item.Id);
+                    out->addInt((key + "_Id").c_str(), item.id);
                 }
-                out->addString(itemKey(i, group.Items.size()).c_str(), "");
+                out->addString(itemKey(i, group.items.size()).c_str(), "");
             }
             out->addString(groupKey(groups.size()).c_str(), "");
         }
@@ -518,8 +519,8 @@ namespace vostrel
                     const irr::core::stringw text = in->getAttributeAsStringW(key.c_str());
                     if (text.empty())
                         break;
-                    groups.back().Items.emplace_back(text.c_str(), readIntOr(in, (key + "_Id").c_str(), 0));
-                    SRibbonItem& item = groups.back().Items.back();
+                    groups.back().items.emplace_back(text.c_str(), readIntOr(in, (key + "_Id").c_str(), 0));
+                    SRibbonItem& item = groups.back().items.back();
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
                         const std::string iconKey = key + iconKeys[s];

@@ -39,31 +39,31 @@ namespace vostrel
         public:
             struct SRibbonItem
             {
-                SRibbonItem(const std::wstring& text, irr::s32 id);
+                SRibbonItem(const std::wstring& newText, irr::s32 newId);
                 SRibbonItem(const SRibbonItem& other);
                 SRibbonItem& operator=(const SRibbonItem& other);
                 virtual ~SRibbonItem();
                 // Grabs the icon and drops the one it replaces; a state of 4 or more is ignored
                 // (false).
-                virtual bool setIcon(irr::video::ITexture* icon, irr::u32 state);
+                virtual bool setIcon(irr::video::ITexture* icon, irr::u32 newState);
                 // The icon of the current state; may be null.
                 virtual irr::video::ITexture* getCurrentIcon() const;
 
-                irr::s32 State = ERIS_DEFAULT;
-                std::wstring Text;
-                irr::s32 Id;
+                irr::s32 state = ERIS_DEFAULT;
+                std::wstring text;
+                irr::s32 id;
                 irr::video::ITexture* icons[ERIS_COUNT] = {nullptr, nullptr, nullptr, nullptr};
-                irr::core::recti Rect;
+                irr::core::recti rect;
             };
 
             struct SRibbonGroup
             {
-                explicit SRibbonGroup(const std::wstring& name) : Name(name) {}
-                std::wstring Name;
-                bool Hovered = false;
+                explicit SRibbonGroup(const std::wstring& newName) : name(newName) {}
+                std::wstring name;
+                bool hovered = false;
                 bool pressed = false;
                 irr::core::recti captionRect;
-                std::vector<SRibbonItem> Items;
+                std::vector<SRibbonItem> items;
             };
 
             CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -115,7 +115,7 @@ namespace vostrel
             SRibbonItem* findItem(irr::s32 id);
             const SRibbonItem* findItem(irr::s32 id) const;
             const std::vector<SRibbonGroup>& getGroups() const { return groups; }
-            irr::gui::IGUIContextMenu* getPopup() const { return Popup; }
+            irr::gui::IGUIContextMenu* getPopup() const { return popup; }
             // Places the icons and captions from the skin font and the element's height.
             void recalculateLayout();
 
@@ -127,7 +127,7 @@ namespace vostrel
 
             irr::s32 selectedId = -1;
             std::vector<SRibbonGroup> groups;
-            irr::gui::IGUIContextMenu* Popup = nullptr;
+            irr::gui::IGUIContextMenu* popup = nullptr;
             irr::gui::IGUIFont* layoutFont = nullptr;
         };
     }

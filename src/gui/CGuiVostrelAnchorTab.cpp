@@ -38,7 +38,7 @@ namespace vostrel
             if (parent == nullptr)
                 return;
             const irr::core::dimension2d<irr::s32> size = parent->getRelativePosition().getSize();
-            WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(size.Width, 0)),
+            windowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(size.Width, 0)),
                                                           static_cast<irr::u32>(std::max(size.Height, 0)));
             rememberedParentRect = parent->getAbsolutePosition();
             // Covers the parent until attributes give it a design.
@@ -72,20 +72,20 @@ namespace vostrel
             if (Parent == nullptr)
                 return;
             const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
-            if (WindowSize.Width == 0 || WindowSize.Height == 0)
-                WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
+            if (windowSize.Width == 0 || windowSize.Height == 0)
+                windowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                               static_cast<irr::u32>(std::max(p.Height, 0)));
-            if (WindowSize.Width == 0 || WindowSize.Height == 0 || p.Width <= 0 || p.Height <= 0)
+            if (windowSize.Width == 0 || windowSize.Height == 0 || p.Width <= 0 || p.Height <= 0)
                 return;
-            const irr::f32 sx = static_cast<irr::f32>(p.Width) / static_cast<irr::f32>(WindowSize.Width);
-            const irr::f32 sy = static_cast<irr::f32>(p.Height) / static_cast<irr::f32>(WindowSize.Height);
+            const irr::f32 sx = static_cast<irr::f32>(p.Width) / static_cast<irr::f32>(windowSize.Width);
+            const irr::f32 sy = static_cast<irr::f32>(p.Height) / static_cast<irr::f32>(windowSize.Height);
             const irr::f32 s = std::min(sx, sy);
             const irr::s32 w = roundHalfUp(static_cast<irr::f32>(designRect.getWidth()) * s);
             const irr::s32 h = roundHalfUp(static_cast<irr::f32>(designRect.getHeight()) * s);
             const irr::s32 x = place(anchorH, designRect.UpperLeftCorner.X, designRect.LowerRightCorner.X,
-                                     WindowSize.Width, p.Width, w, sx);
+                                     windowSize.Width, p.Width, w, sx);
             const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y,
-                                     WindowSize.Height, p.Height, h, sy);
+                                     windowSize.Height, p.Height, h, sy);
             placing = true;
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
             placing = false;
@@ -98,7 +98,7 @@ namespace vostrel
                 return;
             designRect = RelativeRect;
             const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
-            WindowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
+            windowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                           static_cast<irr::u32>(std::max(p.Height, 0)));
         }
 
@@ -126,7 +126,7 @@ namespace vostrel
             const irr::s32 v = anchorV >= 0 && anchorV <= 2 ? anchorV : EVA_CENTER;
             out->addEnum("AnchorH", HorizontalAnchorNames[h], HorizontalAnchorNames);
             out->addEnum("AnchorV", VerticalAnchorNames[v], VerticalAnchorNames);
-            out->addDimension2d("WindowSize", WindowSize);
+            out->addDimension2d("WindowSize", windowSize);
         }
 
         void CGuiVostrelAnchorTab::deserializeAttributes(irr::io::IAttributes* in,
@@ -137,14 +137,14 @@ namespace vostrel
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, anchorH);
             anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, anchorV);
             designRect = readRectOr(in, "Rect", RelativeRect);
-            irr::core::dimension2d<irr::u32> size = WindowSize;
+            irr::core::dimension2d<irr::u32> size = windowSize;
             if (Parent != nullptr)
             {
                 const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
                 size = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                         static_cast<irr::u32>(std::max(p.Height, 0)));
             }
-            WindowSize = readDimensionOr(in, "WindowSize", size);
+            windowSize = readDimensionOr(in, "WindowSize", size);
             dirty = true;
             placing = false;
         }

@@ -30,7 +30,7 @@ namespace vostrel
             irr::s32 getAnchorH() const { return anchorH; }
             irr::s32 getAnchorV() const { return anchorV; }
             const irr::core::rect<irr::s32>& getDesignRect() const { return designRect; }
-            const irr::core::dimension2d<irr::u32>& getWindowSize() const { return WindowSize; }
+            const irr::core::dimension2d<irr::u32>& getWindowSize() const { return windowSize; }
             bool isDirty() const { return dirty; }
 
             // Places the tab for the parent's current size.
@@ -40,7 +40,7 @@ namespace vostrel
             irr::s32 anchorH = EHA_CENTER;
             irr::s32 anchorV = EVA_CENTER;
             irr::core::rect<irr::s32> designRect;
-            irr::core::dimension2d<irr::u32> WindowSize;
+            irr::core::dimension2d<irr::u32> windowSize;
             irr::core::rect<irr::s32> rememberedParentRect;
             bool dirty = false;
             bool placing = false;

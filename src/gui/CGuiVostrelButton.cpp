@@ -7,8 +7,8 @@ namespace vostrel
     {
         CGuiVostrelButton::CGuiVostrelButton(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                              const irr::core::rect<irr::s32>& rectangle,
-                                             font::IFontManager* fontManager)
-            : irr::gui::CGUIButton(env, parent, id, rectangle, false), IGuiCustomFontElement(fontManager)
+                                             font::IFontManager* newFontManager)
+            : irr::gui::CGUIButton(env, parent, id, rectangle, false), IGuiCustomFontElement(newFontManager)
         {
             Type = toEngineType(ECGET_BUTTON);
         }

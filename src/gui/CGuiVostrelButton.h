@@ -11,7 +11,7 @@ namespace vostrel
         {
         public:
             CGuiVostrelButton(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                              const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
+                              const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager);
             ~CGuiVostrelButton() override;
 
             void updateFont() override;

@@ -36,9 +36,9 @@ namespace vostrel
         CGuiVostrelCircleBar::CGuiVostrelCircleBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                    irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
             : irr::gui::IGUIElement(toEngineType(ECGET_CIRCLE_BAR), env, parent, id, rectangle),
-              Driver(env != nullptr ? env->getVideoDriver() : nullptr)
+              driver(env != nullptr ? env->getVideoDriver() : nullptr)
         {
-            Material.MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
+            material.MaterialType = irr::video::EMT_TRANSPARENT_VERTEX_ALPHA;
             rebuildMesh();
         }
 
@@ -49,9 +49,9 @@ namespace vostrel
             return getCustomGuiTypeName(ECGTN_CIRCLE_BAR).c_str();
         }
 
-        void CGuiVostrelCircleBar::setMax(irr::f32 max)
+        void CGuiVostrelCircleBar::setMax(irr::f32 newMax)
         {
-            Max = max;
+            max = newMax;
             rebuildMesh();
         }
 
@@ -63,13 +63,13 @@ namespace vostrel
 
         void CGuiVostrelCircleBar::setValueMin(irr::f32 value)
         {
-            valueMin = clampValue(value, Max);
+            valueMin = clampValue(value, max);
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::setValueMax(irr::f32 value)
         {
-            valueMax = clampValue(value, Max);
+            valueMax = clampValue(value, max);
             rebuildMesh();
         }
 
@@ -93,29 +93,29 @@ namespace vostrel
             rebuildMesh();
         }
 
-        void CGuiVostrelCircleBar::setColor(const irr::video::SColor& color)
+        void CGuiVostrelCircleBar::setColor(const irr::video::SColor& newColor)
         {
-            Color = color;
+            color = newColor;
             rebuildMesh();
         }
 
         void CGuiVostrelCircleBar::addSegment(const irr::core::vector2df& inner, const irr::core::vector2df& outer)
         {
             const irr::core::vector3df normal(0.0f, 0.0f, 1.0f);
-            Vertices.emplace_back(irr::core::vector3df(inner.X, inner.Y, 0.0f), normal, Color,
+            vertices.emplace_back(irr::core::vector3df(inner.X, inner.Y, 0.0f), normal, color,
                                   irr::core::vector2df(0.0f, 0.0f));
-            Vertices.emplace_back(irr::core::vector3df(outer.X, outer.Y, 0.0f), normal, Color,
+            vertices.emplace_back(irr::core::vector3df(outer.X, outer.Y, 0.0f), normal, color,
                                   irr::core::vector2df(0.0f, 0.0f));
-            const irr::u32 n = static_cast<irr::u32>(Vertices.size());
+            const irr::u32 n = static_cast<irr::u32>(vertices.size());
             if (n < 4)
                 return;
-            Indices.insert(Indices.end(), {n - 3, n - 1, n - 2, n - 4, n - 3, n - 2});
+            indices.insert(indices.end(), {n - 3, n - 1, n - 2, n - 4, n - 3, n - 2});
         }
 
         void CGuiVostrelCircleBar::rebuildMesh()
         {
-            Vertices.clear();
-            Indices.clear();
+            vertices.clear();
+            indices.clear();
             const irr::core::rect<irr::s32>& clip = AbsoluteClippingRect;
             const irr::core::vector2df centre(
                 static_cast<irr::f32>((clip.UpperLeftCorner.X + clip.LowerRightCorner.X) / 2),
@@ -123,8 +123,8 @@ namespace vostrel
             const irr::s32 h = clip.getHeight();
             const irr::s32 ro = h * outerRadius / 200;
             const irr::s32 ri = h * innerRadius / 200;
-            const irr::f32 a0 = maxAngle * valueMin / Max;
-            const irr::f32 a1 = maxAngle * valueMax / Max;
+            const irr::f32 a0 = maxAngle * valueMin / max;
+            const irr::f32 a1 = maxAngle * valueMax / max;
             // Max 0 makes the angles undefined: no ring.
             if (!std::isfinite(a0) || !std::isfinite(a1))
                 return;
@@ -152,12 +152,12 @@ namespace vostrel
             if (!IsVisible)
                 return;
             irr::gui::IGUIElement::draw();
-            if (Driver == nullptr || Indices.empty())
+            if (driver == nullptr || indices.empty())
                 return;
-            Driver->setMaterial(Material);
+            driver->setMaterial(material);
             // The 2D form: the vertices are screen pixels, whatever the scene's camera left set.
-            Driver->draw2DVertexPrimitiveList(Vertices.data(), static_cast<irr::u32>(Vertices.size()), Indices.data(),
-                                              static_cast<irr::u32>(Indices.size() / 3), irr::video::EVT_STANDARD,
+            driver->draw2DVertexPrimitiveList(vertices.data(), static_cast<irr::u32>(vertices.size()), indices.data(),
+                                              static_cast<irr::u32>(indices.size() / 3), irr::video::EVT_STANDARD,
                                               irr::scene::EPT_TRIANGLES, irr::video::EIT_32BIT);
         }
 
@@ -165,26 +165,26 @@ namespace vostrel
                                                        irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
-            out->addFloat("Max", Max);
+            out->addFloat("Max", max);
             out->addFloat("ValueMax", valueMax);
             out->addFloat("ValueMin", valueMin);
             out->addFloat("MaxAngle", maxAngle);
             out->addFloat("StepSize", stepSize);
             out->addInt("InnerRadius", innerRadius);
             out->addInt("OuterRadius", outerRadius);
-            out->addColor("Color", Color);
+            out->addColor("Color", color);
         }
 
         void CGuiVostrelCircleBar::deserializeAttributes(irr::io::IAttributes* in,
                                                          irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
-            Max = readFloatOr(in, "Max", 100.0f);
+            max = readFloatOr(in, "Max", 100.0f);
             maxAngle = clampAngle(readFloatOr(in, "MaxAngle", 360.0f));
             const irr::f32 step = readFloatOr(in, "StepSize", 10.0f);
             if (step > 0.0f)
                 stepSize = step;
-            Color = readColorOr(in, "Color", irr::video::SColor(232, 255, 192, 0));
+            color = readColorOr(in, "Color", irr::video::SColor(232, 255, 192, 0));
             setValueMin(readFloatOr(in, "ValueMin", 0.0f));
             setValueMax(readFloatOr(in, "ValueMax", 75.0f));
             setInnerRadius(readIntOr(in, "InnerRadius", 70));

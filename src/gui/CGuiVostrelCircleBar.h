@@ -38,7 +38,7 @@ namespace vostrel
                                        irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Each setter rebuilds the ring.
-            void setMax(irr::f32 max);
+            void setMax(irr::f32 newMax);
             // Clamped to 0..360.
             void setMaxAngle(irr::f32 angle);
             // Clamped to 0..Max.
@@ -48,36 +48,36 @@ namespace vostrel
             void setStepSize(irr::f32 step);
             void setInnerRadius(irr::s32 percent);
             void setOuterRadius(irr::s32 percent);
-            void setColor(const irr::video::SColor& color);
+            void setColor(const irr::video::SColor& newColor);
 
-            irr::f32 getMax() const { return Max; }
+            irr::f32 getMax() const { return max; }
             irr::f32 getMaxAngle() const { return maxAngle; }
             irr::f32 getValueMin() const { return valueMin; }
             irr::f32 getValueMax() const { return valueMax; }
             irr::f32 getStepSize() const { return stepSize; }
             irr::s32 getInnerRadius() const { return innerRadius; }
             irr::s32 getOuterRadius() const { return outerRadius; }
-            irr::video::SColor getColor() const { return Color; }
-            const std::vector<irr::video::S3DVertex>& getVertices() const { return Vertices; }
-            const std::vector<irr::u32>& getIndices() const { return Indices; }
-            const irr::video::SMaterial& getMaterial() const { return Material; }
+            irr::video::SColor getColor() const { return color; }
+            const std::vector<irr::video::S3DVertex>& getVertices() const { return vertices; }
+            const std::vector<irr::u32>& getIndices() const { return indices; }
+            const irr::video::SMaterial& getMaterial() const { return material; }
 
             void rebuildMesh();
             void addSegment(const irr::core::vector2df& inner, const irr::core::vector2df& outer);
 
         private:
-            irr::video::IVideoDriver* Driver;
-            irr::f32 Max = 100.0f;
+            irr::video::IVideoDriver* driver;
+            irr::f32 max = 100.0f;
             irr::f32 valueMax = 75.0f;
             irr::f32 valueMin = 0.0f;
             irr::f32 maxAngle = 360.0f;
             irr::f32 stepSize = 10.0f;
             irr::s32 innerRadius = 70;
             irr::s32 outerRadius = 90;
-            irr::video::SColor Color{232, 255, 192, 0};
-            std::vector<irr::video::S3DVertex> Vertices;
-            std::vector<irr::u32> Indices;
-            irr::video::SMaterial Material;
+            irr::video::SColor color{232, 255, 192, 0};
+            std::vector<irr::video::S3DVertex> vertices;
+            std::vector<irr::u32> indices;
+            irr::video::SMaterial material;
         };
     }
 }

@@ -44,7 +44,7 @@ namespace vostrel
         CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                        irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
                                                        font::IFontManager* fontManager, l10n::IL10n* l10n)
-            : irr::gui::IGUIColorSelectDialog(env, parent, id, rectangle), Colour(255, 0, 0, 0)
+            : irr::gui::IGUIColorSelectDialog(env, parent, id, rectangle), colour(255, 0, 0, 0)
         {
             Type = toEngineType(ECGET_COLOR_DIALOG);
             if (Parent != nullptr)
@@ -60,13 +60,13 @@ namespace vostrel
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
             const irr::s32 w2 = 45 * h / 2;
             const irr::s32 h2 = 14 * h / 2;
-            Window = new CGuiVostrelWindow(
+            window = new CGuiVostrelWindow(
                 env, this, -1, irr::core::rect<irr::s32>(centre.X - w2, centre.Y - h2, centre.X + w2, centre.Y + h2),
                 fontManager);
-            Window->updateAbsolutePosition();
-            Window->setText(l10n::translateText(L"Select Color", l10n).c_str());
-            if (Window->getCloseButton() != nullptr)
-                Window->getCloseButton()->setVisible(false);
+            window->updateAbsolutePosition();
+            window->setText(l10n::translateText(L"Select Color", l10n).c_str());
+            if (window->getCloseButton() != nullptr)
+                window->getCloseButton()->setVisible(false);
 
             std::wstring texts[4];
             irr::s32 m = 0;
@@ -80,19 +80,19 @@ namespace vostrel
             irr::core::rect<irr::s32> editRect(m + 27 * h, 2 * h, 34 * h, 2 * h + 3 * h / 2);
             for (int i = 0; i < 4; ++i)
             {
-                SRow& row = Rows[i];
-                row.Label =
-                    new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, Window, -1, labelRect, fontManager);
-                row.ScrollBar = env->addScrollBar(true, barRect, Window, -1);
-                row.ScrollBar->grab();
-                row.ScrollBar->setMin(0);
-                row.ScrollBar->setMax(255);
-                row.editBox = new CGuiVostrelEditBox(env, Window, -1, editRect, fontManager);
+                SRow& row = rows[i];
+                row.label =
+                    new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, window, -1, labelRect, fontManager);
+                row.scrollBar = env->addScrollBar(true, barRect, window, -1);
+                row.scrollBar->grab();
+                row.scrollBar->setMin(0);
+                row.scrollBar->setMax(255);
+                row.editBox = new CGuiVostrelEditBox(env, window, -1, editRect, fontManager);
                 row.editBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
                 row.editBox->setValidChars(L"0123456789");
-                row.Label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-                scaleAsSubElement(row.Label);
-                scaleAsSubElement(row.ScrollBar);
+                row.label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+                scaleAsSubElement(row.label);
+                scaleAsSubElement(row.scrollBar);
                 scaleAsSubElement(row.editBox);
                 const irr::core::position2d<irr::s32> step(0, 5 * h / 2);
                 labelRect += step;
@@ -100,15 +100,15 @@ namespace vostrel
                 editRect += step;
             }
 
-            const irr::core::rect<irr::s32> alphaEdit = Rows[0].editBox->getRelativePosition();
-            const irr::core::rect<irr::s32> blueEdit = Rows[3].editBox->getRelativePosition();
+            const irr::core::rect<irr::s32> alphaEdit = rows[0].editBox->getRelativePosition();
+            const irr::core::rect<irr::s32> blueEdit = rows[3].editBox->getRelativePosition();
             preview = env->addTab(
                 irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
                                           alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
-                Window, -1);
+                window, -1);
             scaleAsSubElement(preview);
             preview->setDrawBackground(true);
-            preview->setBackgroundColor(Colour);
+            preview->setBackgroundColor(colour);
             preview->grab();
 
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
@@ -121,10 +121,10 @@ namespace vostrel
                 irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width,
                                                 blueEdit.LowerRightCorner.Y + b.Height / 2),
                 b);
-            cancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             cancelButton->setText(cancelText.c_str());
             cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
-            selectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             selectButton->setText(selectText.c_str());
             scaleAsSubElement(cancelButton);
             scaleAsSubElement(selectButton);
@@ -136,18 +136,18 @@ namespace vostrel
         {
             if (preview != nullptr)
                 preview->drop();
-            if (Window != nullptr)
-                Window->drop();
+            if (window != nullptr)
+                window->drop();
             if (selectButton != nullptr)
                 selectButton->drop();
             if (cancelButton != nullptr)
                 cancelButton->drop();
-            for (SRow& row : Rows)
+            for (SRow& row : rows)
             {
-                if (row.ScrollBar != nullptr)
-                    row.ScrollBar->drop();
-                if (row.Label != nullptr)
-                    row.Label->drop();
+                if (row.scrollBar != nullptr)
+                    row.scrollBar->drop();
+                if (row.label != nullptr)
+                    row.label->drop();
                 if (row.editBox != nullptr)
                     row.editBox->drop();
             }
@@ -172,42 +172,42 @@ namespace vostrel
 
         irr::u32 CGuiVostrelColorDialog::getComponent(irr::u32 row) const
         {
-            return (Colour.color >> shifts[row]) & 0xFFu;
+            return (colour.color >> shifts[row]) & 0xFFu;
         }
 
         void CGuiVostrelColorDialog::setComponent(irr::u32 row, irr::u32 value)
         {
-            Colour.color = (Colour.color & ~(0xFFu << shifts[row])) | ((value & 0xFFu) << shifts[row]);
+            colour.color = (colour.color & ~(0xFFu << shifts[row])) | ((value & 0xFFu) << shifts[row]);
         }
 
         void CGuiVostrelColorDialog::syncComponent(const irr::gui::IGUIElement* changed)
         {
             for (irr::u32 i = 0; i < 4; ++i)
             {
-                SRow& row = Rows[i];
-                if (changed != nullptr && changed == row.ScrollBar)
-                    setComponent(i, static_cast<irr::u32>(row.ScrollBar->getPos()));
+                SRow& row = rows[i];
+                if (changed != nullptr && changed == row.scrollBar)
+                    setComponent(i, static_cast<irr::u32>(row.scrollBar->getPos()));
                 if (changed != nullptr && changed == row.editBox)
                     setComponent(i, readComponent(row.editBox->getText()));
-                if (changed != row.ScrollBar)
-                    row.ScrollBar->setPos(static_cast<irr::s32>(getComponent(i)));
+                if (changed != row.scrollBar)
+                    row.scrollBar->setPos(static_cast<irr::s32>(getComponent(i)));
                 if (changed != row.editBox)
-                    row.editBox->setText(std::to_wstring(row.ScrollBar->getPos()).c_str());
+                    row.editBox->setText(std::to_wstring(row.scrollBar->getPos()).c_str());
             }
             if (preview != nullptr)
-                preview->setBackgroundColor(Colour);
+                preview->setBackgroundColor(colour);
         }
 
-        irr::video::SColor CGuiVostrelColorDialog::getColor() { return Colour; }
+        irr::video::SColor CGuiVostrelColorDialog::getColor() { return colour; }
 
         irr::video::SColorHSL CGuiVostrelColorDialog::getColorHSL() { return irr::video::SColorHSL(0.f, 0.f, 0.f); }
 
-        void CGuiVostrelColorDialog::setColor(const irr::video::SColor& colour)
+        void CGuiVostrelColorDialog::setColor(const irr::video::SColor& newColour)
         {
             for (irr::u32 i = 0; i < 4; ++i)
             {
-                Rows[i].ScrollBar->setPos(static_cast<irr::s32>((colour.color >> shifts[i]) & 0xFFu));
-                syncComponent(Rows[i].ScrollBar);
+                rows[i].scrollBar->setPos(static_cast<irr::s32>((newColour.color >> shifts[i]) & 0xFFu));
+                syncComponent(rows[i].scrollBar);
             }
         }
 
@@ -220,9 +220,9 @@ namespace vostrel
             {
             case irr::gui::EGET_SCROLL_BAR_CHANGED:
             case irr::gui::EGET_EDITBOX_CHANGED:
-                for (const SRow& row : Rows)
+                for (const SRow& row : rows)
                 {
-                    if (caller == row.ScrollBar || caller == row.editBox)
+                    if (caller == row.scrollBar || caller == row.editBox)
                     {
                         syncComponent(caller);
                         return true;

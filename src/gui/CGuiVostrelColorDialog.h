@@ -50,16 +50,16 @@ namespace vostrel
             virtual irr::video::SColor getColor();
             // Always hue, saturation and luminance 0.
             virtual irr::video::SColorHSL getColorHSL();
-            void setColor(const irr::video::SColor& colour);
+            void setColor(const irr::video::SColor& newColour);
 
             // Row 0 alpha, 1 red, 2 green, 3 blue; null outside.
             irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const
             {
-                return row < 4 ? Rows[row].ScrollBar : nullptr;
+                return row < 4 ? rows[row].scrollBar : nullptr;
             }
-            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? Rows[row].editBox : nullptr; }
+            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? rows[row].editBox : nullptr; }
             irr::gui::IGUITab* getPreview() const { return preview; }
-            CGuiVostrelWindow* getWindow() const { return Window; }
+            CGuiVostrelWindow* getWindow() const { return window; }
             CGuiVostrelButton* getSelectButton() const { return selectButton; }
             CGuiVostrelButton* getCancelButton() const { return cancelButton; }
 
@@ -70,8 +70,8 @@ namespace vostrel
         private:
             struct SRow
             {
-                irr::gui::IGUIScrollBar* ScrollBar = nullptr;
-                CGuiVostrelStaticText* Label = nullptr;
+                irr::gui::IGUIScrollBar* scrollBar = nullptr;
+                CGuiVostrelStaticText* label = nullptr;
                 CGuiVostrelEditBox* editBox = nullptr;
             };
 
@@ -79,12 +79,12 @@ namespace vostrel
             irr::u32 getComponent(irr::u32 row) const;
             void setComponent(irr::u32 row, irr::u32 value);
 
-            SRow Rows[4];
+            SRow rows[4];
             irr::gui::IGUITab* preview = nullptr;
-            CGuiVostrelWindow* Window = nullptr;
+            CGuiVostrelWindow* window = nullptr;
             CGuiVostrelButton* selectButton = nullptr;
             CGuiVostrelButton* cancelButton = nullptr;
-            irr::video::SColor Colour;
+            irr::video::SColor colour;
         };
     }
 }

@@ -28,11 +28,11 @@ namespace vostrel
                                                      font::IFontManager* fontManager)
             : CGuiVostrelWindow(env, parent, id, rectangle, fontManager)
         {
-            Unit = measure(env, L"Hello World").Height * 5 / 4;
-            const irr::s32 u = static_cast<irr::s32>(Unit);
+            unit = measure(env, L"Hello World").Height * 5 / 4;
+            const irr::s32 u = static_cast<irr::s32>(unit);
             nextX = u / 2;
             nextY = 3 * u / 2;
-            labelSize = irr::core::dimension2du(0, Unit);
+            labelSize = irr::core::dimension2du(0, unit);
             elementSize = irr::core::dimension2du(0, 0);
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, 100, 100));
         }
@@ -42,7 +42,7 @@ namespace vostrel
         irr::u32 CGuiVostrelDataDialog::addEntry(const std::string& name, irr::gui::IGUIElement* element,
                                                  const std::wstring& label, const irr::core::dimension2du& size)
         {
-            const irr::s32 u = static_cast<irr::s32>(Unit);
+            const irr::s32 u = static_cast<irr::s32>(unit);
             if (entries.count(name) != 0)
                 logMessage(
                     (L"An element with the name \"" + toWideString(name) + L"\" is already in the list.").c_str(),
@@ -69,11 +69,11 @@ namespace vostrel
                 labelElement->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_CENTER);
 
             SEntry entry;
-            entry.Size = size;
+            entry.size = size;
             entry.elementRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, nextY), size);
             entry.labelText = label;
-            entry.Label = labelElement;
-            entry.Element = element;
+            entry.label = labelElement;
+            entry.element = element;
             entries[name] = entry;
 
             for (auto& row : entries)
@@ -82,9 +82,9 @@ namespace vostrel
                 const irr::core::position2d<irr::s32> corner(u + static_cast<irr::s32>(labelSize.Width),
                                                              e.elementRect.UpperLeftCorner.Y);
                 e.elementRect =
-                    irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.Size.Height));
-                if (e.Element != nullptr)
-                    e.Element->setRelativePosition(e.elementRect);
+                    irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.size.Height));
+                if (e.element != nullptr)
+                    e.element->setRelativePosition(e.elementRect);
             }
 
             nextY += 5 * u / 4;
@@ -94,13 +94,13 @@ namespace vostrel
         irr::gui::IGUIElement* CGuiVostrelDataDialog::getEntryValue(const std::string& name) const
         {
             auto found = entries.find(name);
-            return found != entries.end() ? found->second.Element : nullptr;
+            return found != entries.end() ? found->second.element : nullptr;
         }
 
         irr::gui::IGUIButton* CGuiVostrelDataDialog::createButtons(const std::wstring& okText,
                                                                    const std::wstring& cancelText)
         {
-            const irr::s32 u = static_cast<irr::s32>(Unit);
+            const irr::s32 u = static_cast<irr::s32>(unit);
             const irr::core::dimension2du ok = measure(Environment, okText.c_str());
             const irr::core::dimension2du cancel = measure(Environment, cancelText.c_str());
             irr::core::dimension2d<irr::s32> b(static_cast<irr::s32>(std::max(ok.Width, cancel.Width)),

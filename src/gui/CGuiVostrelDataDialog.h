@@ -41,16 +41,16 @@ namespace vostrel
 
             irr::gui::IGUIButton* getOkButton() const { return okButton; }
             irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
-            irr::s32 getUnit() const { return static_cast<irr::s32>(Unit); }
+            irr::s32 getUnit() const { return static_cast<irr::s32>(unit); }
 
         private:
             struct SEntry
             {
-                irr::core::dimension2du Size;
+                irr::core::dimension2du size;
                 irr::core::rect<irr::s32> elementRect;
                 std::wstring labelText;
-                irr::gui::IGUIStaticText* Label = nullptr;
-                irr::gui::IGUIElement* Element = nullptr;
+                irr::gui::IGUIStaticText* label = nullptr;
+                irr::gui::IGUIElement* element = nullptr;
             };
 
             std::map<std::string, SEntry> entries;
@@ -58,7 +58,7 @@ namespace vostrel
             irr::s32 nextY = 0;
             irr::core::dimension2du labelSize;
             irr::core::dimension2du elementSize;
-            irr::u32 Unit = 0;
+            irr::u32 unit = 0;
             irr::gui::IGUIButton* okButton = nullptr;
             irr::gui::IGUIButton* cancelButton = nullptr;
         };

@@ -9,11 +9,12 @@ namespace vostrel
     {
         CGuiVostrelEditBox::CGuiVostrelEditBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                               font::IFontManager* fontManager)
+                                               font::IFontManager* newFontManager)
             : irr::gui::CGUIEditBox(L"", true, env, parent, id, rectangle),
-              IGuiCustomFontElement(fontManager), alwaysAllowedKeys{irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,
-                                                                    irr::KEY_DOWN,   irr::KEY_DELETE, irr::KEY_RETURN,
-                                                                    irr::KEY_ESCAPE, irr::KEY_TAB,    irr::KEY_BACK}
+              IGuiCustomFontElement(newFontManager), alwaysAllowedKeys{
+                                                         irr::KEY_LEFT,   irr::KEY_RIGHT,  irr::KEY_UP,
+                                                         irr::KEY_DOWN,   irr::KEY_DELETE, irr::KEY_RETURN,
+                                                         irr::KEY_ESCAPE, irr::KEY_TAB,    irr::KEY_BACK}
         {
             Type = toEngineType(ECGET_EDIT_BOX);
         }

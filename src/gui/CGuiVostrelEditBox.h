@@ -16,7 +16,7 @@ namespace vostrel
         {
         public:
             CGuiVostrelEditBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                               const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
+                               const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager);
             ~CGuiVostrelEditBox() override;
 
             bool OnEvent(const irr::SEvent& event) override;

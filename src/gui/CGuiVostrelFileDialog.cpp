@@ -54,17 +54,17 @@ namespace vostrel
 
         CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                      irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                                     font::IFontManager* fontManager, irr::s32 mode,
+                                                     font::IFontManager* fontManager, irr::s32 newMode,
                                                      const std::string& startFolder, l10n::IL10n* l10n)
-            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), Mode(mode), localizer(l10n)
+            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), mode(newMode), localizer(l10n)
         {
             Type = toEngineType(ECGET_FILE_DIALOG);
-            FileSystem = env->getFileSystem();
+            fileSystem = env->getFileSystem();
 
             if (!startFolder.empty())
                 currentFolder = toWideString(startFolder);
-            else if (FileSystem != nullptr)
-                currentFolder = toWideString(FileSystem->getWorkingDirectory().c_str());
+            else if (fileSystem != nullptr)
+                currentFolder = toWideString(fileSystem->getWorkingDirectory().c_str());
             resultFolder = toNarrowString(currentFolder).c_str();
 
             if (Parent != nullptr)
@@ -78,39 +78,39 @@ namespace vostrel
             const irr::s32 H = 25 * h;
 
             std::map<std::string, std::wstring> captions;
-            captions["title"] = Mode == 0 ? L"Open File" : Mode == 1 ? L"Save File as" : L"Select Folder";
+            captions["title"] = mode == 0 ? L"Open File" : mode == 1 ? L"Save File as" : L"Select Folder";
             captions["folder"] = L"Current Folder";
             captions["select"] = L"Select";
             captions["cancel"] = L"Cancel";
-            captions["name"] = Mode == 2 ? L"Selected Folder" : L"Selected File";
+            captions["name"] = mode == 2 ? L"Selected Folder" : L"Selected File";
             for (auto& caption : captions)
                 caption.second = l10n::translateText(caption.second, localizer);
 
-            Window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
+            window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
             irr::core::dimension2d<irr::s32> area(0, 0);
             if (Parent != nullptr)
                 area = Parent->getRelativePosition().getSize();
-            Window->setRelativePosition(Rect(0, 0, area.Width, area.Height));
-            Window->updateAbsolutePosition();
-            if (Window->getCloseButton() != nullptr)
-                Window->getCloseButton()->setVisible(false);
-            Window->setText(captions["title"].c_str());
+            window->setRelativePosition(Rect(0, 0, area.Width, area.Height));
+            window->updateAbsolutePosition();
+            if (window->getCloseButton() != nullptr)
+                window->getCloseButton()->setVisible(false);
+            window->setText(captions["title"].c_str());
 
             // 1 folder label, 2 path box
             const irr::s32 folderWidth = measure(font, captions["folder"]).Width;
             const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
             irr::gui::IGUIStaticText* folderLabel =
-                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, Window, -1, false);
+                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, window, -1, false);
             folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             pathBox = new CGuiVostrelEditBox(
-                env, Window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+                env, window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
             pathBox->updateAbsolutePosition();
 
             // 3 folder tree, 4 file list
             const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
-            folderTree = env->addTreeView(treeRect, Window, -1, true, true, false);
+            folderTree = env->addTreeView(treeRect, window, -1, true, true, false);
             folderTree->grab();
-            fileList = new CGuiVostrelListBox(env, Window, -1,
+            fileList = new CGuiVostrelListBox(env, window, -1,
                                               Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
                                                    W - h / 2, treeRect.LowerRightCorner.Y),
                                               fontManager);
@@ -121,51 +121,51 @@ namespace vostrel
             const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
                                 treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
             irr::gui::IGUIStaticText* nameLabel =
-                env->addStaticText(captions["name"].c_str(), nameRect, false, true, Window, -1, false);
+                env->addStaticText(captions["name"].c_str(), nameRect, false, true, window, -1, false);
             nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             const irr::s32 sw = measure(font, L"SomeExtension").Width;
-            const irr::s32 nameX2 = Mode == 2 ? W - h : W - sw * 5 / 4 - h;
+            const irr::s32 nameX2 = mode == 2 ? W - h : W - sw * 5 / 4 - h;
             const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2,
                                    nameRect.LowerRightCorner.Y);
-            nameBox = new CGuiVostrelEditBox(env, Window, -1, nameBoxRect, fontManager);
-            if (Mode != 2)
+            nameBox = new CGuiVostrelEditBox(env, window, -1, nameBoxRect, fontManager);
+            if (mode != 2)
             {
                 typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y,
                                                 W - h, nameBoxRect.LowerRightCorner.Y),
-                                           Window, -1);
+                                           window, -1);
                 typeBox->grab();
             }
 
             // 8 Cancel, 9 Select
             const irr::core::dimension2d<irr::s32> c = measure(font, captions["cancel"]);
             Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
-            cancelButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             cancelButton->setText(captions["cancel"].c_str());
             const irr::s32 selectWidth = measure(font, captions["select"]).Width;
             cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
-            selectButton = new CGuiVostrelButton(env, Window, -1, cancelRect, fontManager);
+            selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             selectButton->setText(captions["select"].c_str());
-            selectButton->setEnabled(Mode == 2);
+            selectButton->setEnabled(mode == 2);
 
             // The roots as the tree's top level ("/" here).
             for (const std::wstring& drive : getDriveList())
                 folderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
 
-            Window->fitAndCenter();
+            window->fitAndCenter();
             fillFileList();
 
             // Scale the window with the screen.
-            const Rect windowRect = Window->getRelativePosition();
+            const Rect windowRect = window->getRelativePosition();
             const irr::core::dimension2d<irr::s32> screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
             if (screen.Width > 0 && screen.Height > 0)
             {
-                Window->setRelativePositionProportional(
+                window->setRelativePositionProportional(
                     irr::core::rect<irr::f32>(static_cast<irr::f32>(windowRect.UpperLeftCorner.X) / screen.Width,
                                               static_cast<irr::f32>(windowRect.UpperLeftCorner.Y) / screen.Height,
                                               static_cast<irr::f32>(windowRect.LowerRightCorner.X) / screen.Width,
                                               static_cast<irr::f32>(windowRect.LowerRightCorner.Y) / screen.Height));
             }
-            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+            window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
                                  irr::gui::EGUIA_SCALE);
             for (irr::gui::IGUIElement* child : Children)
             {
@@ -179,8 +179,8 @@ namespace vostrel
 
         CGuiVostrelFileDialog::~CGuiVostrelFileDialog()
         {
-            if (Window != nullptr)
-                Window->drop();
+            if (window != nullptr)
+                window->drop();
             if (pathBox != nullptr)
                 pathBox->drop();
             if (nameBox != nullptr)
@@ -212,22 +212,22 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::centerWindow()
         {
-            if (Window != nullptr)
-                Window->fitAndCenter();
+            if (window != nullptr)
+                window->fitAndCenter();
         }
 
-        void CGuiVostrelFileDialog::setFileExtensions(const std::vector<std::wstring>& extensions)
+        void CGuiVostrelFileDialog::setFileExtensions(const std::vector<std::wstring>& newExtensions)
         {
-            Extensions = extensions;
+            extensions = newExtensions;
             if (typeBox != nullptr)
             {
                 typeBox->clear();
-                if (!Extensions.empty())
+                if (!extensions.empty())
                 {
                     const std::wstring all =
                         localizer != nullptr ? localizer->translate(L"All known types", true) : L"All known types";
                     typeBox->addItem(all.c_str(), 0);
-                    for (const std::wstring& extension : Extensions)
+                    for (const std::wstring& extension : extensions)
                         typeBox->addItem(extension.c_str(), 0);
                 }
                 if (typeBox->getItemCount() > 0)
@@ -263,7 +263,7 @@ namespace vostrel
                 return true;
             if (filter == L"##")
             {
-                for (const std::wstring& extension : Extensions)
+                for (const std::wstring& extension : extensions)
                     if (endsWith(name, extension))
                         return true;
                 return false;
@@ -277,16 +277,16 @@ namespace vostrel
             fileList->clear();
             folderNames.clear();
             fileNames.clear();
-            if (FileSystem != nullptr)
+            if (fileSystem != nullptr)
             {
-                CWorkingDirectoryGuard guard(FileSystem);
+                CWorkingDirectoryGuard guard(fileSystem);
                 const irr::io::path folder = toNarrowString(currentFolder).c_str();
                 // A path that exists but cannot be entered (a file, an entry of an archive, a
                 // folder without permission) lists as empty: the engine would list the folder
                 // we are in under the new name.
-                if (FileSystem->existFile(folder) && guard.changeTo(folder))
+                if (fileSystem->existFile(folder) && guard.changeTo(folder))
                 {
-                    irr::io::IFileList* list = FileSystem->createFileList();
+                    irr::io::IFileList* list = fileSystem->createFileList();
                     if (list != nullptr)
                     {
                         const std::wstring filter = currentFilter();
@@ -299,7 +299,7 @@ namespace vostrel
                                 if (name != L"." && !name.empty())
                                     folderNames.push_back(name);
                             }
-                            else if (Mode != 2 && passesFilter(name, filter))
+                            else if (mode != 2 && passesFilter(name, filter))
                                 fileNames.push_back(name);
                         }
                         list->drop();
@@ -352,7 +352,7 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::sendEvent(irr::gui::EGUI_EVENT_TYPE type)
         {
-            postDialogEvent(this, EventReceiver != nullptr ? EventReceiver : Parent, type);
+            postDialogEvent(this, eventReceiver != nullptr ? eventReceiver : Parent, type);
         }
 
         void CGuiVostrelFileDialog::onSelect()
@@ -365,7 +365,7 @@ namespace vostrel
                 nameBox->setText(L"");
                 return;
             }
-            if ((Mode == 0 && isFileName(name)) || (Mode == 1 && !name.empty()))
+            if ((mode == 0 && isFileName(name)) || (mode == 1 && !name.empty()))
             {
                 // "/" and the name, also at the root ("/name", not "//name").
                 chosenFile = appendFolderName(currentFolder, name);
@@ -374,7 +374,7 @@ namespace vostrel
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
                 return;
             }
-            if (Mode == 2 && !currentFolder.empty())
+            if (mode == 2 && !currentFolder.empty())
             {
                 resultFolder = toNarrowString(currentFolder).c_str();
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
@@ -431,7 +431,7 @@ namespace vostrel
                     currentFolder = folderFromTreePieces(pieces);
                     fillFileList();
                     nameBox->setText(L"");
-                    selectButton->setEnabled(Mode == 2);
+                    selectButton->setEnabled(mode == 2);
                 }
                 return true;
             case irr::gui::EGET_COMBO_BOX_CHANGED:
@@ -445,9 +445,9 @@ namespace vostrel
                 {
                     const std::wstring name = nameBox->getText();
                     bool enabled = false;
-                    if (Mode == 0)
+                    if (mode == 0)
                         enabled = isFileName(name) || isFolderName(name);
-                    else if (Mode == 1)
+                    else if (mode == 1)
                         enabled = !name.empty();
                     else
                         enabled = isFolderName(name);

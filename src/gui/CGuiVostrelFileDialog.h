@@ -50,7 +50,7 @@ namespace vostrel
             // An empty start folder starts in the working directory.
             CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
                                   const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
-                                  irr::s32 mode, const std::string& startFolder, l10n::IL10n* l10n);
+                                  irr::s32 newMode, const std::string& startFolder, l10n::IL10n* l10n);
             ~CGuiVostrelFileDialog() override;
 
             bool OnEvent(const irr::SEvent& event) override;
@@ -62,14 +62,14 @@ namespace vostrel
             // The current folder.
             virtual const wchar_t* getDirectoryNameW() const;
 
-            void setFileExtensions(const std::vector<std::wstring>& extensions);
+            void setFileExtensions(const std::vector<std::wstring>& newExtensions);
             void setCurrentFolder(const std::wstring& folder);
             void centerWindow();
-            irr::s32 getMode() const { return Mode; }
+            irr::s32 getMode() const { return mode; }
             // Not grabbed; null sends results to the parent.
-            void setEventReceiver(irr::IEventReceiver* receiver) { EventReceiver = receiver; }
+            void setEventReceiver(irr::IEventReceiver* receiver) { eventReceiver = receiver; }
 
-            CGuiVostrelWindow* getWindow() const { return Window; }
+            CGuiVostrelWindow* getWindow() const { return window; }
             CGuiVostrelEditBox* getPathBox() const { return pathBox; }
             CGuiVostrelEditBox* getNameBox() const { return nameBox; }
             CGuiVostrelListBox* getFileList() const { return fileList; }
@@ -91,8 +91,8 @@ namespace vostrel
             std::wstring currentFilter() const;
             bool passesFilter(const std::wstring& name, const std::wstring& filter) const;
 
-            irr::s32 Mode;
-            CGuiVostrelWindow* Window = nullptr;
+            irr::s32 mode;
+            CGuiVostrelWindow* window = nullptr;
             CGuiVostrelEditBox* pathBox = nullptr;
             CGuiVostrelEditBox* nameBox = nullptr;
             CGuiVostrelListBox* fileList = nullptr;
@@ -100,14 +100,14 @@ namespace vostrel
             CGuiVostrelButton* cancelButton = nullptr;
             irr::gui::IGUITreeView* folderTree = nullptr;
             irr::gui::IGUIComboBox* typeBox = nullptr;
-            irr::io::IFileSystem* FileSystem = nullptr;
-            irr::IEventReceiver* EventReceiver = nullptr;
+            irr::io::IFileSystem* fileSystem = nullptr;
+            irr::IEventReceiver* eventReceiver = nullptr;
             l10n::IL10n* localizer;
             std::wstring currentFolder;
             std::wstring chosenFile;
             irr::io::path resultFolder;
             irr::io::path chosenFilePath;
-            std::vector<std::wstring> Extensions;
+            std::vector<std::wstring> extensions;
             std::vector<std::wstring> folderNames;
             std::vector<std::wstring> fileNames;
         };

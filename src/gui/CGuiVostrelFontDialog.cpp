@@ -43,9 +43,9 @@ namespace vostrel
 
         CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                      irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                                     font::IFontManager* fontManager, l10n::IL10n* l10n)
+                                                     font::IFontManager* newFontManager, l10n::IL10n* l10n)
             : irr::gui::IGUIElement(toEngineType(ECGET_FONT_DIALOG), env, parent, id, rectangle),
-              FontManager(fontManager)
+              fontManager(newFontManager)
         {
             if (Parent != nullptr)
                 setRelativePosition(Parent->getAbsoluteClippingRect());
@@ -58,25 +58,26 @@ namespace vostrel
             Point centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
-            Window = new CGuiVostrelWindow(
+            window = new CGuiVostrelWindow(
                 env, this, -1, Rect(centre.X - 13 * u, centre.Y - 13 * u, centre.X + 13 * u, centre.Y + 13 * u),
-                fontManager);
-            Window->updateAbsolutePosition();
-            Window->setText(l10n::translateText(L"Select Fonts", l10n).c_str());
-            if (Window->getCloseButton() != nullptr)
-                Window->getCloseButton()->setVisible(false);
-            Window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                newFontManager);
+            window->updateAbsolutePosition();
+            window->setText(l10n::translateText(L"Select Fonts", l10n).c_str());
+            if (window->getCloseButton() != nullptr)
+                window->getCloseButton()->setVisible(false);
+            window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
                                  irr::gui::EGUIA_SCALE);
 
             irr::s32 y = u;
-            fontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), Window, -1, true);
+            fontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), window, -1, true);
             fontList->grab();
 
             y += 21 * u / 2;
-            addButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            addButton = new CGuiVostrelButton(env, window, -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager);
             addButton->setText(l10n::translateText(L"Add", l10n).c_str());
             addButton->setEnabled(false);
-            removeButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            removeButton =
+                new CGuiVostrelButton(env, window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager);
             removeButton->setText(l10n::translateText(L"Remove", l10n).c_str());
             removeButton->setEnabled(false);
 
@@ -87,32 +88,33 @@ namespace vostrel
             const Size s = measure(font, styleText);
             const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
             irr::gui::IGUIStaticText* fontLabel =
-                env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+                env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, window, -1, false);
             fontLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             familyBox =
-                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), window, -1);
             familyBox->grab();
 
             y += 3 * u / 2;
             irr::gui::IGUIStaticText* styleLabel =
-                env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, Window, -1, false);
+                env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, window, -1, false);
             styleLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             styleBox =
-                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), Window, -1);
+                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), window, -1);
             styleBox->setEnabled(false);
             styleBox->grab();
 
             y += 3 * u / 2;
-            selectButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(u, y), Size(12 * u, u)), fontManager);
+            selectButton = new CGuiVostrelButton(env, window, -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager);
             selectButton->setText(l10n::translateText(L"Select", l10n).c_str());
-            cancelButton = new CGuiVostrelButton(env, Window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), fontManager);
+            cancelButton =
+                new CGuiVostrelButton(env, window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager);
             cancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
 
-            Window->setRelativePosition(
+            window->setRelativePosition(
                 Rect(Point(centre.X - 13 * u, centre.Y - (y + 2 * u) / 2), Size(26 * u, y + 2 * u)));
 
-            if (FontManager != nullptr)
-                families = FontManager->getFontFamilies();
+            if (fontManager != nullptr)
+                families = fontManager->getFontFamilies();
             for (const auto& family : families)
                 familyBox->addItem(toWideString(family.first).c_str(), 0);
             if (familyBox->getItemCount() > 0)
@@ -129,7 +131,7 @@ namespace vostrel
         CGuiVostrelFontDialog::~CGuiVostrelFontDialog()
         {
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
-                     Window, selectButton, cancelButton, removeButton, addButton, fontList, familyBox, styleBox})
+                     window, selectButton, cancelButton, removeButton, addButton, fontList, familyBox, styleBox})
                 if (e != nullptr)
                     e->drop();
         }

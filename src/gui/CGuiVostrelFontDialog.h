@@ -38,7 +38,7 @@ namespace vostrel
         {
         public:
             CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager,
                                   l10n::IL10n* l10n);
             ~CGuiVostrelFontDialog() override;
 
@@ -48,7 +48,7 @@ namespace vostrel
             void setFontString(const std::string& spec);
             const std::string& getFontString() const { return fontString; }
 
-            CGuiVostrelWindow* getWindow() const { return Window; }
+            CGuiVostrelWindow* getWindow() const { return window; }
             CGuiVostrelButton* getSelectButton() const { return selectButton; }
             CGuiVostrelButton* getCancelButton() const { return cancelButton; }
             CGuiVostrelButton* getRemoveButton() const { return removeButton; }
@@ -62,7 +62,7 @@ namespace vostrel
             void onFamilyChanged();
             void addAlternative();
 
-            CGuiVostrelWindow* Window = nullptr;
+            CGuiVostrelWindow* window = nullptr;
             CGuiVostrelButton* selectButton = nullptr;
             CGuiVostrelButton* cancelButton = nullptr;
             CGuiVostrelButton* removeButton = nullptr;
@@ -71,7 +71,7 @@ namespace vostrel
             irr::gui::IGUIComboBox* styleBox = nullptr;
             irr::gui::IGUIListBox* fontList = nullptr;
             std::string fontString;
-            font::IFontManager* FontManager;
+            font::IFontManager* fontManager;
             std::map<std::string, std::vector<std::string>> families;
         };
     }

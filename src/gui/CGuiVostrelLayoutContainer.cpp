@@ -32,9 +32,9 @@ namespace vostrel
         CGuiVostrelLayoutContainer::CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env,
                                                                irr::gui::IGUIElement* parent, irr::s32 id,
                                                                const irr::core::rect<irr::s32>& rectangle,
-                                                               font::IFontManager* fontManager)
+                                                               font::IFontManager* newFontManager)
             : irr::gui::IGUIElement(toEngineType(ECGET_LAYOUT_CONTAINER), env, parent, id, rectangle),
-              FontManager(fontManager)
+              fontManager(newFontManager)
         {
             scaleOnAllSides(this);
         }
@@ -119,10 +119,10 @@ namespace vostrel
                 gridUnit = outer->updateGridUnit();
                 return gridUnit;
             }
-            if (Rows != 0 && Columns != 0 && Parent != nullptr)
+            if (rows != 0 && columns != 0 && Parent != nullptr)
             {
                 const irr::core::rect<irr::s32>& area = Parent->getRelativePosition();
-                const irr::s32 u = std::min(area.getHeight() / Rows, area.getWidth() / Columns);
+                const irr::s32 u = std::min(area.getHeight() / rows, area.getWidth() / columns);
                 if (u != gridUnit)
                 {
                     gridUnit = u;
@@ -175,18 +175,18 @@ namespace vostrel
                 addToDeletionQueue(tab);
             }
 
-            const irr::s32 extent = Direction == ELD_ROWS ? area.Height : area.Width;
+            const irr::s32 extent = direction == ELD_ROWS ? area.Height : area.Width;
             std::vector<irr::s32> extents(portions.size(), 0);
             irr::s32 fixed = 0;
             irr::s32 fills = 0;
             for (std::size_t i = 0; i < portions.size(); ++i)
             {
                 const SLayoutPortion& p = portions[i];
-                if (p.Fill == ELF_FACTOR)
-                    extents[i] = static_cast<irr::s32>(static_cast<irr::f32>(extent) * p.Percent);
-                else if (p.Fill == ELF_GRID)
-                    extents[i] = gridUnit * p.Size;
-                else if (p.Fill == ELF_FILL)
+                if (p.fill == ELF_FACTOR)
+                    extents[i] = static_cast<irr::s32>(static_cast<irr::f32>(extent) * p.percent);
+                else if (p.fill == ELF_GRID)
+                    extents[i] = gridUnit * p.size;
+                else if (p.fill == ELF_FILL)
                     ++fills;
                 fixed += extents[i];
             }
@@ -195,7 +195,7 @@ namespace vostrel
                 const irr::s32 share =
                     static_cast<irr::s32>(static_cast<irr::f32>(extent - fixed) / static_cast<irr::f32>(fills));
                 for (std::size_t i = 0; i < portions.size(); ++i)
-                    if (portions[i].Fill == ELF_FILL)
+                    if (portions[i].fill == ELF_FILL)
                         extents[i] = share;
             }
 
@@ -203,14 +203,14 @@ namespace vostrel
             for (std::size_t i = 0; i < portions.size() && i < tabs.size(); ++i)
             {
                 irr::gui::IGUIElement* tab = tabs[i];
-                if (Direction == ELD_ROWS)
+                if (direction == ELD_ROWS)
                 {
                     tab->setAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT,
                                       irr::gui::EGUIA_UPPERLEFT);
                     tab->setRelativePosition(irr::core::rect<irr::s32>(0, offset, area.Width, offset + extents[i]));
                     scaleOnAllSides(tab);
                 }
-                else if (Direction == ELD_COLUMNS)
+                else if (direction == ELD_COLUMNS)
                 {
                     tab->setRelativePosition(irr::core::rect<irr::s32>(offset, 0, offset + extents[i], area.Height));
                 }
@@ -249,23 +249,23 @@ namespace vostrel
                                                              irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
-            const irr::s32 direction = Direction == ELD_COLUMNS ? ELD_COLUMNS : ELD_ROWS;
-            out->addEnum("Direction", LayoutDirectionNames[direction], LayoutDirectionNames);
+            const irr::s32 layoutDirection = direction == ELD_COLUMNS ? ELD_COLUMNS : ELD_ROWS;
+            out->addEnum("Direction", LayoutDirectionNames[layoutDirection], LayoutDirectionNames);
             if (findOuterContainer() == nullptr)
             {
-                out->addInt("Rows", Rows);
-                out->addInt("Columns", Columns);
-                out->addInt("FontSize", FontSize);
+                out->addInt("Rows", rows);
+                out->addInt("Columns", columns);
+                out->addInt("FontSize", fontSize);
             }
             for (std::size_t i = 0; i < portions.size(); ++i)
             {
                 const SLayoutPortion& p = portions[i];
-                const irr::s32 fill = p.Fill >= ELF_NONE && p.Fill <= ELF_GRID ? p.Fill : ELF_NONE;
+                const irr::s32 fill = p.fill >= ELF_NONE && p.fill <= ELF_GRID ? p.fill : ELF_NONE;
                 out->addEnum(indexed("Fill", i + 1).c_str(), LayoutFillNames[fill], LayoutFillNames);
                 if (fill == ELF_FACTOR)
-                    out->addFloat(indexed("Percent", i + 1).c_str(), p.Percent);
+                    out->addFloat(indexed("Percent", i + 1).c_str(), p.percent);
                 else if (fill == ELF_GRID)
-                    out->addInt(indexed("Size", i + 1).c_str(), p.Size);
+                    out->addInt(indexed("Size", i + 1).c_str(), p.size);
             }
             out->addEnum(indexed("Fill", portions.size() + 1).c_str(), LayoutFillNames[ELF_NONE], LayoutFillNames);
         }
@@ -274,16 +274,16 @@ namespace vostrel
                                                                irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
-            Direction = readEnumOr(in, "Direction", LayoutDirectionNames, ELD_ROWS);
+            direction = readEnumOr(in, "Direction", LayoutDirectionNames, ELD_ROWS);
             if (CGuiVostrelLayoutContainer* outer = findOuterContainer())
             {
                 gridUnit = outer->updateGridUnit();
             }
             else
             {
-                Rows = readIntOr(in, "Rows", 80);
-                Columns = readIntOr(in, "Columns", 120);
-                FontSize = readIntOr(in, "FontSize", 90);
+                rows = readIntOr(in, "Rows", 80);
+                columns = readIntOr(in, "Columns", 120);
+                fontSize = readIntOr(in, "FontSize", 90);
             }
 
             portions.clear();
@@ -294,12 +294,12 @@ namespace vostrel
                 if (fill == ELF_NONE)
                     continue;
                 SLayoutPortion portion;
-                portion.Fill = fill;
+                portion.fill = fill;
                 // A factor without its value takes the whole extent once.
                 if (fill == ELF_FACTOR)
-                    portion.Percent = readFloatOr(in, indexed("Percent", n).c_str(), 1.0f);
+                    portion.percent = readFloatOr(in, indexed("Percent", n).c_str(), 1.0f);
                 else if (fill == ELF_GRID)
-                    portion.Size = readIntOr(in, indexed("Size", n).c_str(), 10);
+                    portion.size = readIntOr(in, indexed("Size", n).c_str(), 10);
                 portions.push_back(portion);
             }
             setRelativePositionProportional(wholeParent);

@@ -42,21 +42,21 @@ namespace vostrel
             struct SLayoutPortion
             {
                 SLayoutPortion() = default;
-                SLayoutPortion(irr::s32 fill, irr::s32 size, irr::f32 percent)
-                    : Fill(fill), Size(size), Percent(percent)
+                SLayoutPortion(irr::s32 newFill, irr::s32 newSize, irr::f32 newPercent)
+                    : fill(newFill), size(newSize), percent(newPercent)
                 {}
                 SLayoutPortion(const SLayoutPortion&) = default;
                 SLayoutPortion& operator=(const SLayoutPortion&) = default;
                 virtual ~SLayoutPortion() = default;
 
-                irr::s32 Fill = ELF_FILL;
-                irr::s32 Size = 10;
-                irr::f32 Percent = 1.0f;
+                irr::s32 fill = ELF_FILL;
+                irr::s32 size = 10;
+                irr::f32 percent = 1.0f;
             };
 
             // The container needs a parent. The font manager is kept as a plain pointer.
             CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                       const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
+                                       const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager);
             ~CGuiVostrelLayoutContainer() override;
 
             void updateAbsolutePosition() override;
@@ -73,16 +73,16 @@ namespace vostrel
             const SLayoutPortion& getPortion(irr::u32 index) const { return portions[index]; }
             // The n-th child tab (from 0), or null.
             irr::gui::IGUIElement* getPortionTab(irr::s32 n) const;
-            void setDirection(irr::s32 direction) { Direction = direction; }
-            irr::s32 getDirection() const { return Direction; }
+            void setDirection(irr::s32 newDirection) { direction = newDirection; }
+            irr::s32 getDirection() const { return direction; }
             irr::s32 getGridUnit() const { return gridUnit; }
-            irr::s32 getRows() const { return Rows; }
-            irr::s32 getColumns() const { return Columns; }
-            irr::s32 getFontSize() const { return FontSize; }
-            void setGridSize(irr::s32 rows, irr::s32 columns)
+            irr::s32 getRows() const { return rows; }
+            irr::s32 getColumns() const { return columns; }
+            irr::s32 getFontSize() const { return fontSize; }
+            void setGridSize(irr::s32 newRows, irr::s32 newColumns)
             {
-                Rows = rows;
-                Columns = columns;
+                rows = newRows;
+                columns = newColumns;
             }
             bool isLaidOut() const { return laidOut; }
 
@@ -98,15 +98,15 @@ namespace vostrel
             void layoutNested(irr::gui::IGUIElement* element);
             void setSkinSizes(irr::s32 unit);
 
-            irr::s32 Direction = ELD_COLUMNS;
+            irr::s32 direction = ELD_COLUMNS;
             std::vector<SLayoutPortion> portions;
             irr::s32 gridUnit = 5;
-            irr::s32 Rows = 80;
-            irr::s32 Columns = 120;
-            irr::s32 FontSize = 95;
+            irr::s32 rows = 80;
+            irr::s32 columns = 120;
+            irr::s32 fontSize = 95;
             irr::core::rect<irr::s32> rememberedParentRect;
             bool laidOut = false;
-            font::IFontManager* FontManager;
+            font::IFontManager* fontManager;
         };
     }
 }

@@ -7,9 +7,9 @@ namespace vostrel
     {
         CGuiVostrelListBox::CGuiVostrelListBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                               font::IFontManager* fontManager)
+                                               font::IFontManager* newFontManager)
             : irr::gui::CGUIOverrideFontListBox(env, parent, id, rectangle, true, false, false),
-              IGuiCustomFontElement(fontManager)
+              IGuiCustomFontElement(newFontManager)
         {
             Type = toEngineType(ECGET_LIST_BOX);
         }

@@ -35,12 +35,13 @@ namespace vostrel
 
         CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                      irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                                     font::IFontManager* fontManager, l10n::IL10n* l10n)
-            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), FontManager(fontManager), localizer(l10n)
+                                                     font::IFontManager* newFontManager, l10n::IL10n* l10n)
+            : CGuiVostrelWindow(env, parent, id, rectangle, newFontManager), fontManager(newFontManager),
+              localizer(l10n)
         {
-            Message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
-            if (Message != nullptr)
-                Message->grab();
+            message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
+            if (message != nullptr)
+                message->grab();
             setButton(0, l10n::translateText(defaultCaptions[0], localizer));
             setButton(1, l10n::translateText(defaultCaptions[1], localizer));
             updateLayout();
@@ -48,8 +49,8 @@ namespace vostrel
 
         CGuiVostrelMessageBox::~CGuiVostrelMessageBox()
         {
-            if (Message != nullptr)
-                Message->drop();
+            if (message != nullptr)
+                message->drop();
         }
 
         irr::gui::EGUI_EVENT_TYPE CGuiVostrelMessageBox::getEventType(irr::s32 kind)
@@ -67,7 +68,7 @@ namespace vostrel
         {
             if (event.EventType != irr::EET_GUI_EVENT || event.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED)
                 return false;
-            for (const auto& entry : Buttons)
+            for (const auto& entry : buttons)
             {
                 if (entry.second != event.GUIEvent.Caller)
                     continue;
@@ -80,8 +81,8 @@ namespace vostrel
 
         void CGuiVostrelMessageBox::setMessage(const std::wstring& text, bool translate)
         {
-            if (Message != nullptr)
-                Message->setText((translate ? l10n::translateText(text, localizer) : text).c_str());
+            if (message != nullptr)
+                message->setText((translate ? l10n::translateText(text, localizer) : text).c_str());
         }
 
         void CGuiVostrelMessageBox::setButtons(bool ok, bool cancel, bool yes, bool no)
@@ -99,11 +100,11 @@ namespace vostrel
 
         void CGuiVostrelMessageBox::setButton(irr::s32 kind, const std::wstring& text)
         {
-            CGuiVostrelButton*& button = Buttons[kind];
+            CGuiVostrelButton*& button = buttons[kind];
             if (button == nullptr)
             {
                 button =
-                    new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), FontManager);
+                    new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), fontManager);
                 button->drop(); // the box, its parent, keeps it
             }
             button->setText(l10n::translateText(text, localizer).c_str());
@@ -112,19 +113,19 @@ namespace vostrel
 
         void CGuiVostrelMessageBox::removeButton(irr::s32 kind)
         {
-            auto found = Buttons.find(kind);
-            if (found == Buttons.end())
+            auto found = buttons.find(kind);
+            if (found == buttons.end())
                 return;
             found->second->setVisible(false);
             addToDeletionQueue(found->second);
-            Buttons.erase(found);
+            buttons.erase(found);
             updateLayout();
         }
 
         CGuiVostrelButton* CGuiVostrelMessageBox::getButton(irr::s32 kind) const
         {
-            auto found = Buttons.find(kind);
-            return found != Buttons.end() ? found->second : nullptr;
+            auto found = buttons.find(kind);
+            return found != buttons.end() ? found->second : nullptr;
         }
 
         void CGuiVostrelMessageBox::updateLayout()
@@ -132,18 +133,18 @@ namespace vostrel
             irr::gui::IGUIFont* font = skinFont(Environment);
             const irr::s32 h = textSize(font, L"Hello World").Height;
 
-            irr::core::dimension2d<irr::s32> t = textSize(font, Message != nullptr ? Message->getText() : L"");
+            irr::core::dimension2d<irr::s32> t = textSize(font, message != nullptr ? message->getText() : L"");
             t.Width += 2 * h;
             t.Height += 2 * h;
 
             irr::core::dimension2d<irr::s32> b(0, 0);
-            for (const auto& entry : Buttons)
+            for (const auto& entry : buttons)
             {
                 const irr::core::dimension2d<irr::s32> c = textSize(font, entry.second->getText());
                 b.Width = std::max(b.Width, c.Width + 2 * h);
                 b.Height = std::max(b.Height, c.Height + h);
             }
-            const irr::s32 n = static_cast<irr::s32>(Buttons.size());
+            const irr::s32 n = static_cast<irr::s32>(buttons.size());
             const irr::s32 row = n * b.Width + (n * h) / 2;
             if (row > t.Width)
                 t.Width = row;
@@ -157,12 +158,12 @@ namespace vostrel
             const irr::s32 y = area.Height / 2 - height / 2;
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + width, y + height));
 
-            if (Message != nullptr)
-                Message->setRelativePosition(
+            if (message != nullptr)
+                message->setRelativePosition(
                     irr::core::rect<irr::s32>(h, 5 * h / 2, h + t.Width, 5 * h / 2 + t.Height));
 
             irr::core::position2d<irr::s32> corner(t.Width - b.Width, t.Height + 2 * h);
-            for (auto it = Buttons.rbegin(); it != Buttons.rend(); ++it)
+            for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
             {
                 it->second->setRelativePosition(irr::core::rect<irr::s32>(corner, b));
                 corner.X -= b.Width + h / 2;

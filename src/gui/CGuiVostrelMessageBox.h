@@ -31,7 +31,7 @@ namespace vostrel
         public:
             // Starts with an empty message and the buttons Ok and Cancel. The localizer may be null.
             CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager,
                                   l10n::IL10n* l10n);
             ~CGuiVostrelMessageBox() override;
 
@@ -48,15 +48,15 @@ namespace vostrel
 
             // The button of a kind; null when the box has none.
             CGuiVostrelButton* getButton(irr::s32 kind) const;
-            irr::gui::IGUIStaticText* getMessageText() const { return Message; }
+            irr::gui::IGUIStaticText* getMessageText() const { return message; }
             // The event a button of the kind posts.
             static irr::gui::EGUI_EVENT_TYPE getEventType(irr::s32 kind);
 
         private:
-            irr::gui::IGUIStaticText* Message = nullptr;
-            font::IFontManager* FontManager;
+            irr::gui::IGUIStaticText* message = nullptr;
+            font::IFontManager* fontManager;
             l10n::IL10n* localizer;
-            std::map<irr::s32, CGuiVostrelButton*> Buttons;
+            std::map<irr::s32, CGuiVostrelButton*> buttons;
         };
     }
 }

@@ -28,7 +28,7 @@ namespace vostrel
         void CGuiVostrelProgressBar::setProgress(irr::f32 percent)
         {
             if (percent >= 0.0f && percent <= 100.0f)
-                Pos = percent;
+                pos = percent;
         }
 
         bool CGuiVostrelProgressBar::computeBar(const irr::core::rect<irr::s32>& area, irr::f32 pos, irr::s32 border,
@@ -62,7 +62,7 @@ namespace vostrel
             irr::gui::IGUISkin* skin = Environment != nullptr ? Environment->getSkin() : nullptr;
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
             const irr::s32 xHeight = font != nullptr ? static_cast<irr::s32>(font->getDimension(L"X").Height) : 0;
-            return computeBar(AbsoluteClippingRect, Pos, Border, xHeight, Direction, bar);
+            return computeBar(AbsoluteClippingRect, pos, border, xHeight, direction, bar);
         }
 
         void CGuiVostrelProgressBar::draw()
@@ -87,23 +87,23 @@ namespace vostrel
                                                          irr::io::SAttributeReadWriteOptions* options) const
         {
             irr::gui::IGUIElement::serializeAttributes(out, options);
-            out->addFloat("Pos", Pos);
-            out->addInt("Border", Border);
+            out->addFloat("Pos", pos);
+            out->addInt("Border", border);
             out->addColor("Background", background);
             out->addColor("Foreground", foreground);
-            const irr::s32 direction = Direction >= EPD_RIGHT && Direction <= EPD_UP ? Direction : EPD_RIGHT;
-            out->addEnum("Direction", ProgressDirectionNames[direction], ProgressDirectionNames);
+            const irr::s32 validDirection = direction >= EPD_RIGHT && direction <= EPD_UP ? direction : EPD_RIGHT;
+            out->addEnum("Direction", ProgressDirectionNames[validDirection], ProgressDirectionNames);
         }
 
         void CGuiVostrelProgressBar::deserializeAttributes(irr::io::IAttributes* in,
                                                            irr::io::SAttributeReadWriteOptions* options)
         {
             irr::gui::IGUIElement::deserializeAttributes(in, options);
-            Pos = readFloatOr(in, "Pos", 0.0f);
-            Border = readIntOr(in, "Border", 3);
+            pos = readFloatOr(in, "Pos", 0.0f);
+            border = readIntOr(in, "Border", 3);
             background = readColorOr(in, "Background", irr::video::SColor(255, 255, 208, 0));
             foreground = readColorOr(in, "Foreground", irr::video::SColor(255, 0, 32, 255));
-            Direction = readEnumOr(in, "Direction", ProgressDirectionNames, EPD_LEFT);
+            direction = readEnumOr(in, "Direction", ProgressDirectionNames, EPD_LEFT);
         }
     }
 }

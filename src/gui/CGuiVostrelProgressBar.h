@@ -35,11 +35,11 @@ namespace vostrel
 
             // Stored only when 0 <= percent <= 100.
             void setProgress(irr::f32 percent);
-            irr::f32 getProgress() const { return Pos; }
-            void setBorder(irr::s32 border) { Border = border; }
-            irr::s32 getBorder() const { return Border; }
-            void setDirection(irr::s32 direction) { Direction = direction; }
-            irr::s32 getDirection() const { return Direction; }
+            irr::f32 getProgress() const { return pos; }
+            void setBorder(irr::s32 newBorder) { border = newBorder; }
+            irr::s32 getBorder() const { return border; }
+            void setDirection(irr::s32 newDirection) { direction = newDirection; }
+            irr::s32 getDirection() const { return direction; }
             void setBackgroundColor(const irr::video::SColor& color) { background = color; }
             irr::video::SColor getBackgroundColor() const { return background; }
             void setForegroundColor(const irr::video::SColor& color) { foreground = color; }
@@ -52,9 +52,9 @@ namespace vostrel
             bool getBarRectangle(irr::core::rect<irr::s32>& bar) const;
 
         private:
-            irr::f32 Pos = 0.0f;
-            irr::s32 Border = 3;
-            irr::s32 Direction = EPD_RIGHT;
+            irr::f32 pos = 0.0f;
+            irr::s32 border = 3;
+            irr::s32 direction = EPD_RIGHT;
             irr::video::SColor background{255, 255, 208, 0};
             irr::video::SColor foreground{255, 0, 32, 255};
         };

@@ -104,7 +104,7 @@ namespace vostrel
         {
             if (event.EventType != irr::EET_GUI_EVENT || event.GUIEvent.EventType != irr::gui::EGET_BUTTON_CLICKED)
                 return false;
-            irr::IEventReceiver* target = EventReceiver != nullptr ? EventReceiver : Parent;
+            irr::IEventReceiver* target = eventReceiver != nullptr ? eventReceiver : Parent;
             if (event.GUIEvent.Caller == okButton && okButton != nullptr)
             {
                 postDialogEvent(this, target, irr::gui::EGET_MESSAGEBOX_OK);

@@ -43,7 +43,7 @@ namespace vostrel
             // Selects the first choice equal to the text; nothing changes when none is.
             void selectItem(const std::wstring& text);
             // Not grabbed; null sends to the parent.
-            void setEventReceiver(irr::IEventReceiver* receiver) { EventReceiver = receiver; }
+            void setEventReceiver(irr::IEventReceiver* receiver) { eventReceiver = receiver; }
 
             irr::gui::IGUIComboBox* getChoiceBox() const { return choiceBox; }
             irr::gui::IGUIButton* getOkButton() const { return okButton; }
@@ -53,7 +53,7 @@ namespace vostrel
             irr::gui::IGUIComboBox* choiceBox = nullptr;
             irr::gui::IGUIButton* okButton = nullptr;
             irr::gui::IGUIButton* cancelButton = nullptr;
-            irr::IEventReceiver* EventReceiver = nullptr;
+            irr::IEventReceiver* eventReceiver = nullptr;
         };
     }
 }

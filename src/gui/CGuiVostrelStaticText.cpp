@@ -8,9 +8,9 @@ namespace vostrel
         CGuiVostrelStaticText::CGuiVostrelStaticText(const wchar_t* text, bool border, bool background,
                                                      irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                      irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
-                                                     font::IFontManager* fontManager)
+                                                     font::IFontManager* newFontManager)
             : irr::gui::CGUIStaticText(text, border, env, parent, id, rectangle, background),
-              IGuiCustomFontElement(fontManager)
+              IGuiCustomFontElement(newFontManager)
         {
             Type = toEngineType(ECGET_STATIC_TEXT);
         }

@@ -12,7 +12,7 @@ namespace vostrel
         public:
             CGuiVostrelStaticText(const wchar_t* text, bool border, bool background, irr::gui::IGUIEnvironment* env,
                                   irr::gui::IGUIElement* parent, irr::s32 id,
-                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager);
+                                  const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager);
             ~CGuiVostrelStaticText() override;
 
             void updateFont() override;

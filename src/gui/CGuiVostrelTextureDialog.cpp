@@ -51,12 +51,12 @@ namespace vostrel
         CGuiVostrelTextureDialog::CGuiVostrelTextureDialog(irr::gui::IGUIEnvironment* env,
                                                            irr::gui::IGUIElement* parent, irr::s32 id,
                                                            const irr::core::rect<irr::s32>& rectangle,
-                                                           font::IFontManager* fontManager, const std::string& path,
+                                                           font::IFontManager* newFontManager, const std::string& path,
                                                            l10n::IL10n* l10n)
-            : CGuiVostrelWindow(env, parent, id, rectangle, fontManager), lastFolder(path), FontManager(fontManager),
-              localizer(l10n)
+            : CGuiVostrelWindow(env, parent, id, rectangle, newFontManager), lastFolder(path),
+              fontManager(newFontManager), localizer(l10n)
         {
-            Driver = env->getVideoDriver();
+            driver = env->getVideoDriver();
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
             const irr::s32 h = measure(font, L"Hello World").Height;
@@ -105,13 +105,13 @@ namespace vostrel
                 corner.Y -= l.Height + h / 2;
             for (int i = 0; i < 4; ++i)
             {
-                Buttons[i] = env->addButton(Rect(corner, l), this, -1, texts[i].c_str());
+                buttons[i] = env->addButton(Rect(corner, l), this, -1, texts[i].c_str());
                 corner.X -= h / 2 + l.Width;
                 if (twoRows && i == 1)
                     corner = Point(area.Width - l.Width - h / 2, corner.Y + h / 2 + l.Height);
             }
 
-            Buttons[1]->setEnabled(false);
+            buttons[1]->setEnabled(false);
             updateTextureList();
             updatePage();
         }
@@ -119,37 +119,37 @@ namespace vostrel
         CGuiVostrelTextureDialog::~CGuiVostrelTextureDialog()
         {
             closeFileDialog();
-            if (Filter != nullptr)
-                Filter->drop();
+            if (filter != nullptr)
+                filter->drop();
         }
 
-        void CGuiVostrelTextureDialog::setTextureFilter(ITextureFilter* filter)
+        void CGuiVostrelTextureDialog::setTextureFilter(ITextureFilter* newFilter)
         {
+            if (newFilter != nullptr)
+                newFilter->grab();
             if (filter != nullptr)
-                filter->grab();
-            if (Filter != nullptr)
-                Filter->drop();
-            Filter = filter;
+                filter->drop();
+            filter = newFilter;
             updateTextureList();
             updatePage();
         }
 
         void CGuiVostrelTextureDialog::updateTextureList()
         {
-            Textures.clear();
-            if (Driver != nullptr)
+            textures.clear();
+            if (driver != nullptr)
             {
-                for (irr::u32 i = 0; i < Driver->getTextureCount(); ++i)
+                for (irr::u32 i = 0; i < driver->getTextureCount(); ++i)
                 {
-                    irr::video::ITexture* texture = Driver->getTextureByIndex(i);
-                    if (texture != nullptr && (Filter == nullptr || Filter->accept(texture)))
-                        Textures.push_back(texture);
+                    irr::video::ITexture* texture = driver->getTextureByIndex(i);
+                    if (texture != nullptr && (filter == nullptr || filter->accept(texture)))
+                        textures.push_back(texture);
                 }
             }
             pageBar->setPos(0);
             pageBar->setMin(0);
             pageBar->setMax(
-                static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(Textures.size()) - 1) / 8)));
+                static_cast<irr::s32>(static_cast<irr::u32>((static_cast<irr::u64>(textures.size()) - 1) / 8)));
         }
 
         void CGuiVostrelTextureDialog::updatePage()
@@ -158,9 +158,9 @@ namespace vostrel
             for (irr::u32 i = 0; i < 8; ++i)
             {
                 const irr::u64 index = static_cast<irr::u64>(page < 0 ? 0 : page) * 8 + i;
-                if (!Textures.empty() && page >= 0 && index < Textures.size())
+                if (!textures.empty() && page >= 0 && index < textures.size())
                 {
-                    irr::video::ITexture* texture = Textures[static_cast<std::size_t>(index)];
+                    irr::video::ITexture* texture = textures[static_cast<std::size_t>(index)];
                     images[i]->setImage(texture);
                     images[i]->setToolTipText(toWideString(texture->getName().getPath().c_str()).c_str());
                 }
@@ -177,12 +177,12 @@ namespace vostrel
             if (!isVisible())
                 return;
             CGuiVostrelWindow::draw();
-            if (Driver == nullptr)
+            if (driver == nullptr)
                 return;
             if (selectedImage != nullptr && selectedTexture != nullptr && selectedImage->getImage() == selectedTexture)
-                Driver->draw2DRectangle(irr::video::SColor(64, 255, 0, 0), selectedImage->getAbsoluteClippingRect());
+                driver->draw2DRectangle(irr::video::SColor(64, 255, 0, 0), selectedImage->getAbsoluteClippingRect());
             if (hoveredImage != nullptr && hoveredImage != selectedImage)
-                Driver->draw2DRectangle(irr::video::SColor(32, 128, 255, 0), hoveredImage->getAbsoluteClippingRect());
+                driver->draw2DRectangle(irr::video::SColor(32, 128, 255, 0), hoveredImage->getAbsoluteClippingRect());
         }
 
         bool CGuiVostrelTextureDialog::isImage(const irr::gui::IGUIElement* element) const
@@ -196,7 +196,7 @@ namespace vostrel
             irr::io::IFileSystem* fs = Environment->getFileSystem();
             const std::string start = fs != nullptr ? fs->getWorkingDirectory().c_str() : "";
             fileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0),
-                                                   FontManager, mode, start, localizer);
+                                                   fontManager, mode, start, localizer);
             if (mode == 0)
                 fileDialog->setFileExtensions({L".png", L".jpg", L".jpeg", L".bmp", L".tga", L".pcx", L".*"});
             fileDialog->centerWindow();
@@ -218,7 +218,7 @@ namespace vostrel
         void CGuiVostrelTextureDialog::loadChosen()
         {
             irr::io::IFileSystem* fs = Environment->getFileSystem();
-            if (fs == nullptr || Driver == nullptr)
+            if (fs == nullptr || driver == nullptr)
                 return;
             if (fileDialog->getMode() == 2)
             {
@@ -241,7 +241,7 @@ namespace vostrel
                     const std::string name = entryName(list->getFullFileName(i).c_str());
                     if (list->isDirectory(i) || !isRegularFile(name.c_str()))
                         continue;
-                    Driver->getTexture(name.c_str());
+                    driver->getTexture(name.c_str());
                 }
                 list->drop();
                 return;
@@ -249,7 +249,7 @@ namespace vostrel
             const irr::io::path file = fileDialog->getFileNameP();
             lastFolder = fs->getFileDir(file).c_str();
             if (isRegularFile(file.c_str()))
-                Driver->getTexture(file);
+                driver->getTexture(file);
         }
 
         bool CGuiVostrelTextureDialog::OnEvent(const irr::SEvent& event)
@@ -260,23 +260,23 @@ namespace vostrel
             switch (event.GUIEvent.EventType)
             {
             case irr::gui::EGET_BUTTON_CLICKED:
-                if (caller == Buttons[0])
+                if (caller == buttons[0])
                 {
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                     return true;
                 }
-                if (caller == Buttons[1])
+                if (caller == buttons[1])
                 {
                     if (selectedTexture != nullptr)
                         postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
                     return true;
                 }
-                if (caller == Buttons[2])
+                if (caller == buttons[2])
                 {
                     openFileDialog(2);
                     return true;
                 }
-                if (caller == Buttons[3])
+                if (caller == buttons[3])
                 {
                     openFileDialog(0);
                     return true;
@@ -304,7 +304,7 @@ namespace vostrel
                 {
                     selectedImage = hoveredImage;
                     selectedTexture = selectedImage->getImage();
-                    Buttons[1]->setEnabled(selectedTexture != nullptr);
+                    buttons[1]->setEnabled(selectedTexture != nullptr);
                 }
                 return false;
             case irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED:

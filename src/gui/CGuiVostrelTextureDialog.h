@@ -38,7 +38,7 @@ namespace vostrel
         {
         public:
             CGuiVostrelTextureDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
-                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* fontManager,
+                                     const irr::core::rect<irr::s32>& rectangle, font::IFontManager* newFontManager,
                                      const std::string& path, l10n::IL10n* l10n);
             // Closes a file dialog that is still open (it would keep this dialog as its receiver).
             ~CGuiVostrelTextureDialog() override;
@@ -47,7 +47,7 @@ namespace vostrel
             void draw() override;
 
             // Grabs the filter (null offers every texture), rebuilds the list and shows the page.
-            void setTextureFilter(ITextureFilter* filter);
+            void setTextureFilter(ITextureFilter* newFilter);
             // The texture that was clicked, also after paging; null before a click.
             irr::video::ITexture* getSelectedTexture() const { return selectedTexture; }
             const std::string& getLastFolder() const { return lastFolder; }
@@ -57,9 +57,9 @@ namespace vostrel
             irr::gui::IGUIImage* getImage(irr::u32 index) const { return index < 8 ? images[index] : nullptr; }
             irr::gui::IGUIScrollBar* getPageBar() const { return pageBar; }
             // 0 Cancel, 1 Select, 2 Add Folder, 3 Add Texture.
-            irr::gui::IGUIButton* getButton(irr::u32 index) const { return index < 4 ? Buttons[index] : nullptr; }
+            irr::gui::IGUIButton* getButton(irr::u32 index) const { return index < 4 ? buttons[index] : nullptr; }
             CGuiVostrelFileDialog* getFileDialog() const { return fileDialog; }
-            const std::vector<irr::video::ITexture*>& getTextures() const { return Textures; }
+            const std::vector<irr::video::ITexture*>& getTextures() const { return textures; }
 
         private:
             void openFileDialog(irr::s32 mode);
@@ -69,17 +69,17 @@ namespace vostrel
 
             irr::gui::IGUIImage* images[8] = {};
             irr::gui::IGUIScrollBar* pageBar = nullptr;
-            irr::gui::IGUIButton* Buttons[4] = {};
+            irr::gui::IGUIButton* buttons[4] = {};
             irr::gui::IGUIImage* hoveredImage = nullptr;
             irr::gui::IGUIImage* selectedImage = nullptr;
-            irr::video::IVideoDriver* Driver = nullptr;
+            irr::video::IVideoDriver* driver = nullptr;
             irr::video::ITexture* selectedTexture = nullptr;
             std::string lastFolder;
-            ITextureFilter* Filter = nullptr;
-            font::IFontManager* FontManager;
+            ITextureFilter* filter = nullptr;
+            font::IFontManager* fontManager;
             CGuiVostrelFileDialog* fileDialog = nullptr;
             l10n::IL10n* localizer;
-            std::vector<irr::video::ITexture*> Textures;
+            std::vector<irr::video::ITexture*> textures;
         };
     }
 }

@@ -38,8 +38,9 @@ namespace vostrel
                 }
             }
 
-            CVostrelGuiLocalizer::CVostrelGuiLocalizer(l10n::IL10n* localizer, irr::gui::IGUIEnvironment* environment)
-                : l10n::ICustomLocalizer(localizer, environment)
+            CVostrelGuiLocalizer::CVostrelGuiLocalizer(l10n::IL10n* newLocalizer,
+                                                       irr::gui::IGUIEnvironment* newEnvironment)
+                : l10n::ICustomLocalizer(newLocalizer, newEnvironment)
             {}
 
             bool CVostrelGuiLocalizer::localizeElement(irr::gui::IGUIElement* element)

@@ -12,7 +12,7 @@ namespace vostrel
             class CVostrelGuiLocalizer : public l10n::ICustomLocalizer
             {
             public:
-                CVostrelGuiLocalizer(l10n::IL10n* localizer, irr::gui::IGUIEnvironment* environment);
+                CVostrelGuiLocalizer(l10n::IL10n* newLocalizer, irr::gui::IGUIEnvironment* newEnvironment);
 
                 bool localizeElement(irr::gui::IGUIElement* element) override;
                 bool restoreElement(irr::gui::IGUIElement* element) override;

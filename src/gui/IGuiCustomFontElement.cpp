@@ -7,23 +7,23 @@ namespace vostrel
 {
     namespace gui
     {
-        IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* fontManager) : FontManager(fontManager)
+        IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* newFontManager) : fontManager(newFontManager)
         {
-            if (FontManager)
-                FontManager->grab();
+            if (fontManager)
+                fontManager->grab();
         }
 
         IGuiCustomFontElement::~IGuiCustomFontElement()
         {
-            if (FontManager)
-                FontManager->drop();
+            if (fontManager)
+                fontManager->drop();
         }
 
         irr::s32 IGuiCustomFontElement::getScaledFontSize() const
         {
-            const irr::s32 base = FontManager ? FontManager->getDefaultSize() : 0;
+            const irr::s32 base = fontManager ? fontManager->getDefaultSize() : 0;
             // In 64 bits: a percentage read from a GUI file may be anything.
-            const long long scaled = static_cast<long long>(base) * FontSize / 100;
+            const long long scaled = static_cast<long long>(base) * fontSize / 100;
             if (scaled > std::numeric_limits<irr::s32>::max())
                 return std::numeric_limits<irr::s32>::max();
             if (scaled < std::numeric_limits<irr::s32>::min())
@@ -31,10 +31,10 @@ namespace vostrel
             return static_cast<irr::s32>(scaled);
         }
 
-        void IGuiCustomFontElement::setCustomFont(const std::string& spec, irr::s32 fontSize)
+        void IGuiCustomFontElement::setCustomFont(const std::string& spec, irr::s32 newFontSize)
         {
             customFont = spec;
-            FontSize = fontSize;
+            fontSize = newFontSize;
             updateFont();
         }
 
@@ -43,9 +43,9 @@ namespace vostrel
             font = nullptr;
             if (customFont.empty())
                 return true;
-            if (!FontManager)
+            if (!fontManager)
                 return false;
-            font = FontManager->getFont(customFont, getScaledFontSize());
+            font = fontManager->getFont(customFont, getScaledFontSize());
             return true;
         }
 
@@ -55,7 +55,7 @@ namespace vostrel
             if (!out)
                 return;
             out->addString("CustomFont", customFont.c_str());
-            out->addInt("FontSize", FontSize);
+            out->addInt("FontSize", fontSize);
         }
 
         void IGuiCustomFontElement::deserializeFontAttributes(irr::io::IAttributes* in,
@@ -65,7 +65,7 @@ namespace vostrel
                 return;
             customFont = in->existsAttribute("CustomFont") ? in->getAttributeAsString("CustomFont").c_str() : "";
             if (in->existsAttribute("FontSize"))
-                FontSize = in->getAttributeAsInt("FontSize");
+                fontSize = in->getAttributeAsInt("FontSize");
         }
     }
 }

@@ -31,7 +31,7 @@ namespace vostrel
         {
         public:
             // Grabs the font manager when there is one.
-            explicit IGuiCustomFontElement(font::IFontManager* fontManager);
+            explicit IGuiCustomFontElement(font::IFontManager* newFontManager);
             IGuiCustomFontElement(const IGuiCustomFontElement&) = delete;
             IGuiCustomFontElement& operator=(const IGuiCustomFontElement&) = delete;
 
@@ -42,10 +42,10 @@ namespace vostrel
             // The font manager's base size x FontSize / 100 (truncated).
             irr::s32 getScaledFontSize() const;
             // Sets both, then updateFont.
-            void setCustomFont(const std::string& spec, irr::s32 fontSize);
+            void setCustomFont(const std::string& spec, irr::s32 newFontSize);
             const std::string& getCustomFont() const { return customFont; }
-            irr::s32 getFontSize() const { return FontSize; }
-            font::IFontManager* getFontManager() const { return FontManager; }
+            irr::s32 getFontSize() const { return fontSize; }
+            font::IFontManager* getFontManager() const { return fontManager; }
 
             // "CustomFont" and "FontSize" (a missing "CustomFont" reads as empty, a missing
             // "FontSize" keeps the current value).
@@ -57,9 +57,9 @@ namespace vostrel
             // the manager has none. False when nothing is to change (a font string but no manager).
             bool chooseFont(irr::gui::IGUIFont*& font) const;
 
-            font::IFontManager* FontManager;
+            font::IFontManager* fontManager;
             std::string customFont;
-            irr::s32 FontSize = 90;
+            irr::s32 fontSize = 90;
         };
     }
 }

@@ -3,8 +3,8 @@
 
 namespace vostrel
 {
-    CRateLimitedReport::CRateLimitedReport(std::chrono::milliseconds interval)
-        : interval(interval), total(0), pending(0), reported(false)
+    CRateLimitedReport::CRateLimitedReport(std::chrono::milliseconds newInterval)
+        : interval(newInterval), total(0), pending(0), reported(false)
     {}
 
     void CRateLimitedReport::add(std::size_t n)

@@ -13,7 +13,7 @@ namespace vostrel
     class CRateLimitedReport
     {
     public:
-        explicit CRateLimitedReport(std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
+        explicit CRateLimitedReport(std::chrono::milliseconds newInterval = std::chrono::milliseconds(1000));
 
         // Counts n more events; the line is written by the next flush.
         void add(std::size_t n = 1);

@@ -3,20 +3,20 @@
 
 namespace vostrel
 {
-    CWorkingDirectoryGuard::CWorkingDirectoryGuard(irr::io::IFileSystem* fileSystem) : FileSystem(fileSystem)
+    CWorkingDirectoryGuard::CWorkingDirectoryGuard(irr::io::IFileSystem* newFileSystem) : fileSystem(newFileSystem)
     {
-        if (FileSystem != nullptr)
-            saved = FileSystem->getWorkingDirectory();
+        if (fileSystem != nullptr)
+            saved = fileSystem->getWorkingDirectory();
     }
 
     CWorkingDirectoryGuard::~CWorkingDirectoryGuard()
     {
-        if (FileSystem != nullptr)
-            FileSystem->changeWorkingDirectoryTo(saved);
+        if (fileSystem != nullptr)
+            fileSystem->changeWorkingDirectoryTo(saved);
     }
 
     bool CWorkingDirectoryGuard::changeTo(const irr::io::path& folder)
     {
-        return FileSystem != nullptr && FileSystem->changeWorkingDirectoryTo(folder);
+        return fileSystem != nullptr && fileSystem->changeWorkingDirectoryTo(folder);
     }
 }

@@ -17,7 +17,7 @@ namespace vostrel
     class CWorkingDirectoryGuard
     {
     public:
-        explicit CWorkingDirectoryGuard(irr::io::IFileSystem* fileSystem);
+        explicit CWorkingDirectoryGuard(irr::io::IFileSystem* newFileSystem);
         ~CWorkingDirectoryGuard();
         CWorkingDirectoryGuard(const CWorkingDirectoryGuard&) = delete;
         CWorkingDirectoryGuard& operator=(const CWorkingDirectoryGuard&) = delete;
@@ -27,7 +27,7 @@ namespace vostrel
         const irr::io::path& getSaved() const { return saved; }
 
     private:
-        irr::io::IFileSystem* FileSystem;
+        irr::io::IFileSystem* fileSystem;
         irr::io::path saved;
     };
 }

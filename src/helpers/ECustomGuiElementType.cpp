@@ -8,8 +8,8 @@ namespace vostrel
         {
             struct STypeAndName
             {
-                ECustomGuiElementType Type;
-                ECustomGuiTypeName Name;
+                ECustomGuiElementType type;
+                ECustomGuiTypeName name;
             };
 
             const STypeAndName TypesAndNames[] = {
@@ -55,16 +55,16 @@ namespace vostrel
         const char* getCustomGuiElementTypeName(irr::s32 type)
         {
             for (const STypeAndName& entry : TypesAndNames)
-                if (entry.Type == type)
-                    return getCustomGuiTypeName(entry.Name).c_str();
+                if (entry.type == type)
+                    return getCustomGuiTypeName(entry.name).c_str();
             return nullptr;
         }
 
         irr::gui::EGUI_ELEMENT_TYPE getCustomGuiElementTypeFromName(const std::string& name)
         {
             for (const STypeAndName& entry : TypesAndNames)
-                if (getCustomGuiTypeName(entry.Name) == name)
-                    return toEngineType(entry.Type);
+                if (getCustomGuiTypeName(entry.name) == name)
+                    return toEngineType(entry.type);
             return AnyGuiElementType;
         }
     }

@@ -2,8 +2,9 @@
 
 namespace vostrel
 {
-    LogList::LogList(std::size_t capacity)
-        : capacity(capacity == 0 ? 1 : capacity), repeats(0), trimmed(0), haveLast(false), lastLevel(irr::ELL_NONE)
+    LogList::LogList(std::size_t newCapacity)
+        : capacity(newCapacity == 0 ? 1 : newCapacity), repeats(0), trimmed(0), haveLast(false),
+          lastLevel(irr::ELL_NONE)
     {}
 
     bool LogList::add(irr::ELOG_LEVEL level, const std::wstring& text)

@@ -22,7 +22,7 @@ namespace vostrel
         // The capacity of the main object's list.
         static constexpr std::size_t DefaultCapacity = 4000;
 
-        explicit LogList(std::size_t capacity = DefaultCapacity);
+        explicit LogList(std::size_t newCapacity = DefaultCapacity);
 
         // Keeps the line, or counts it when it repeats the newest line added by add(). True
         // when the line was kept as a new line, false when it was counted as a repeat.

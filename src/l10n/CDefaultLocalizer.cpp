@@ -15,8 +15,8 @@ namespace vostrel
 {
     namespace l10n
     {
-        CDefaultLocalizer::CDefaultLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment)
-            : ICustomLocalizer(localizer, environment)
+        CDefaultLocalizer::CDefaultLocalizer(IL10n* newLocalizer, irr::gui::IGUIEnvironment* newEnvironment)
+            : ICustomLocalizer(newLocalizer, newEnvironment)
         {}
 
         bool CDefaultLocalizer::localizeElement(irr::gui::IGUIElement* element)

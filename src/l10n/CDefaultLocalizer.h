@@ -21,7 +21,7 @@ namespace vostrel
         class CDefaultLocalizer : public ICustomLocalizer
         {
         public:
-            CDefaultLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment);
+            CDefaultLocalizer(IL10n* newLocalizer, irr::gui::IGUIEnvironment* newEnvironment);
 
             bool localizeElement(irr::gui::IGUIElement* element) override;
             bool restoreElement(irr::gui::IGUIElement* element) override;

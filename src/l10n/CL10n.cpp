@@ -25,22 +25,22 @@ namespace vostrel
                     for (irr::gui::IGUIElement* child : element->getChildren())
                     {
                         child->grab();
-                        Children.push_back(child);
+                        children.push_back(child);
                     }
                 }
                 ~CChildSnapshot()
                 {
-                    for (irr::gui::IGUIElement* child : Children)
+                    for (irr::gui::IGUIElement* child : children)
                         child->drop();
                 }
                 CChildSnapshot(const CChildSnapshot&) = delete;
                 CChildSnapshot& operator=(const CChildSnapshot&) = delete;
-                std::vector<irr::gui::IGUIElement*> Children;
+                std::vector<irr::gui::IGUIElement*> children;
             };
         }
 
-        CL10n::CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& defaultLanguage)
-            : currentLanguage(defaultLanguage), defaultLanguage(defaultLanguage), environment(env)
+        CL10n::CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& newDefaultLanguage)
+            : currentLanguage(newDefaultLanguage), defaultLanguage(newDefaultLanguage), environment(env)
         {
             CDefaultLocalizer* localizer = new CDefaultLocalizer(this, env);
             setCustomLocalizer(irr::gui::EGUIET_COMBO_BOX, localizer);
@@ -173,7 +173,7 @@ namespace vostrel
                 element->grab();
                 {
                     CChildSnapshot children(element);
-                    for (irr::gui::IGUIElement* child : children.Children)
+                    for (irr::gui::IGUIElement* child : children.children)
                         localizeElement(child, true);
                 }
                 element->drop();
@@ -279,7 +279,7 @@ namespace vostrel
             element->grab();
             {
                 CChildSnapshot children(element);
-                for (irr::gui::IGUIElement* child : children.Children)
+                for (irr::gui::IGUIElement* child : children.children)
                     restoreElement(child);
             }
             element->drop();

@@ -31,7 +31,7 @@ namespace vostrel
         public:
             // Current and default language are both defaultLanguage. Registers a CDefaultLocalizer
             // for combo boxes, tree views, tables and list boxes, and skips edit and spin boxes.
-            CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& defaultLanguage);
+            CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& newDefaultLanguage);
             ~CL10n() override;
 
             const std::wstring& getDefaultLanguage() override;

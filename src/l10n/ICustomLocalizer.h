@@ -23,8 +23,8 @@ namespace vostrel
         {
         public:
             // Neither pointer is grabbed.
-            ICustomLocalizer(IL10n* localizer, irr::gui::IGUIEnvironment* environment)
-                : localizer(localizer), environment(environment)
+            ICustomLocalizer(IL10n* newLocalizer, irr::gui::IGUIEnvironment* newEnvironment)
+                : localizer(newLocalizer), environment(newEnvironment)
             {}
             virtual ~ICustomLocalizer() = default;
 

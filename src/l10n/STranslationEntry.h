@@ -10,7 +10,7 @@ namespace vostrel
         struct STranslationEntry
         {
             STranslationEntry() : key(), flag(true) {}
-            STranslationEntry(const std::wstring& key, bool flag) : key(key), flag(flag) {}
+            STranslationEntry(const std::wstring& newKey, bool newFlag) : key(newKey), flag(newFlag) {}
 
             std::wstring key;
             // True for entries made by a language file, else the flag of the translate call.

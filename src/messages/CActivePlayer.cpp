@@ -7,7 +7,7 @@ namespace vostrel
 {
     namespace messages
     {
-        CActivePlayer::CActivePlayer(irr::s8 playerId) : IMessage(ActivePlayer), playerId(playerId) {}
+        CActivePlayer::CActivePlayer(irr::s8 newPlayerId) : IMessage(ActivePlayer), playerId(newPlayerId) {}
 
         CActivePlayer::CActivePlayer(serializer::IDeSerializer* deserializer) : IMessage(ActivePlayer)
         {

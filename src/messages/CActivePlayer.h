@@ -15,7 +15,7 @@ namespace vostrel
         class CActivePlayer : public IMessage
         {
         public:
-            explicit CActivePlayer(irr::s8 playerId);
+            explicit CActivePlayer(irr::s8 newPlayerId);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CActivePlayer(serializer::IDeSerializer* deserializer);
             ~CActivePlayer() override;

@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CClickColumn::CClickColumn(irr::u8 playerId, irr::u8 column)
-            : IMessage(ClickColumn), playerId(playerId), column(column)
+        CClickColumn::CClickColumn(irr::u8 newPlayerId, irr::u8 newColumn)
+            : IMessage(ClickColumn), playerId(newPlayerId), column(newColumn)
         {}
 
         CClickColumn::CClickColumn(serializer::IDeSerializer* deserializer) : IMessage(ClickColumn)

@@ -15,7 +15,7 @@ namespace vostrel
         class CClickColumn : public IMessage
         {
         public:
-            CClickColumn(irr::u8 playerId, irr::u8 column);
+            CClickColumn(irr::u8 newPlayerId, irr::u8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CClickColumn(serializer::IDeSerializer* deserializer);
             ~CClickColumn() override;

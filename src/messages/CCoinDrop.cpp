@@ -7,7 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CCoinDrop::CCoinDrop(irr::u8 playerId, irr::s8 column) : IMessage(CoinDrop), playerId(playerId), column(column)
+        CCoinDrop::CCoinDrop(irr::u8 newPlayerId, irr::s8 newColumn)
+            : IMessage(CoinDrop), playerId(newPlayerId), column(newColumn)
         {}
 
         CCoinDrop::CCoinDrop(serializer::IDeSerializer* deserializer) : IMessage(CoinDrop)

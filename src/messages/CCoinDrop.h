@@ -15,7 +15,7 @@ namespace vostrel
         class CCoinDrop : public IMessage
         {
         public:
-            CCoinDrop(irr::u8 playerId, irr::s8 column);
+            CCoinDrop(irr::u8 newPlayerId, irr::s8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CCoinDrop(serializer::IDeSerializer* deserializer);
             ~CCoinDrop() override;

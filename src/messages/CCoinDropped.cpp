@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CCoinDropped::CCoinDropped(irr::s8 playerId, irr::u8 column)
-            : IMessage(CoinDropped), playerId(playerId), column(column)
+        CCoinDropped::CCoinDropped(irr::s8 newPlayerId, irr::u8 newColumn)
+            : IMessage(CoinDropped), playerId(newPlayerId), column(newColumn)
         {}
 
         CCoinDropped::CCoinDropped(serializer::IDeSerializer* deserializer) : IMessage(CoinDropped)

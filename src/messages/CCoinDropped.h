@@ -15,7 +15,7 @@ namespace vostrel
         class CCoinDropped : public IMessage
         {
         public:
-            CCoinDropped(irr::s8 playerId, irr::u8 column);
+            CCoinDropped(irr::s8 newPlayerId, irr::u8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CCoinDropped(serializer::IDeSerializer* deserializer);
             ~CCoinDropped() override;

@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CColumnClicked::CColumnClicked(irr::u8 playerId, irr::u8 column)
-            : IMessage(ColumnClicked), playerId(playerId), column(column)
+        CColumnClicked::CColumnClicked(irr::u8 newPlayerId, irr::u8 newColumn)
+            : IMessage(ColumnClicked), playerId(newPlayerId), column(newColumn)
         {}
 
         CColumnClicked::CColumnClicked(serializer::IDeSerializer* deserializer) : IMessage(ColumnClicked)

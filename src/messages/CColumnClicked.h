@@ -15,7 +15,7 @@ namespace vostrel
         class CColumnClicked : public IMessage
         {
         public:
-            CColumnClicked(irr::u8 playerId, irr::u8 column);
+            CColumnClicked(irr::u8 newPlayerId, irr::u8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CColumnClicked(serializer::IDeSerializer* deserializer);
             ~CColumnClicked() override;

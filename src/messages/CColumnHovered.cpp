@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CColumnHovered::CColumnHovered(irr::u8 playerId, irr::u8 column)
-            : IMessage(ColumnHovered), playerId(playerId), column(column)
+        CColumnHovered::CColumnHovered(irr::u8 newPlayerId, irr::u8 newColumn)
+            : IMessage(ColumnHovered), playerId(newPlayerId), column(newColumn)
         {}
 
         CColumnHovered::CColumnHovered(serializer::IDeSerializer* deserializer) : IMessage(ColumnHovered)

@@ -15,7 +15,7 @@ namespace vostrel
         class CColumnHovered : public IMessage
         {
         public:
-            CColumnHovered(irr::u8 playerId, irr::u8 column);
+            CColumnHovered(irr::u8 newPlayerId, irr::u8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CColumnHovered(serializer::IDeSerializer* deserializer);
             ~CColumnHovered() override;

@@ -7,7 +7,7 @@ namespace vostrel
 {
     namespace messages
     {
-        CDelay::CDelay(irr::u32 delayMs) : IMessage(Delay), delayMs(delayMs) {}
+        CDelay::CDelay(irr::u32 newDelayMs) : IMessage(Delay), delayMs(newDelayMs) {}
 
         CDelay::CDelay(serializer::IDeSerializer* deserializer) : IMessage(Delay)
         {

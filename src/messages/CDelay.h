@@ -15,7 +15,7 @@ namespace vostrel
         class CDelay : public IMessage
         {
         public:
-            explicit CDelay(irr::u32 delayMs);
+            explicit CDelay(irr::u32 newDelayMs);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CDelay(serializer::IDeSerializer* deserializer);
             ~CDelay() override;

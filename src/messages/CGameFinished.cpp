@@ -7,7 +7,7 @@ namespace vostrel
 {
     namespace messages
     {
-        CGameFinished::CGameFinished(irr::s8 result) : IMessage(GameFinished), result(result) {}
+        CGameFinished::CGameFinished(irr::s8 newResult) : IMessage(GameFinished), result(newResult) {}
 
         CGameFinished::CGameFinished(serializer::IDeSerializer* deserializer) : IMessage(GameFinished)
         {

@@ -15,7 +15,7 @@ namespace vostrel
         class CGameFinished : public IMessage
         {
         public:
-            explicit CGameFinished(irr::s8 result);
+            explicit CGameFinished(irr::s8 newResult);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CGameFinished(serializer::IDeSerializer* deserializer);
             ~CGameFinished() override;

@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CHoverColumn::CHoverColumn(irr::u8 playerId, irr::u8 column)
-            : IMessage(HoverColumn), playerId(playerId), column(column)
+        CHoverColumn::CHoverColumn(irr::u8 newPlayerId, irr::u8 newColumn)
+            : IMessage(HoverColumn), playerId(newPlayerId), column(newColumn)
         {}
 
         CHoverColumn::CHoverColumn(serializer::IDeSerializer* deserializer) : IMessage(HoverColumn)

@@ -15,7 +15,7 @@ namespace vostrel
         class CHoverColumn : public IMessage
         {
         public:
-            CHoverColumn(irr::u8 playerId, irr::u8 column);
+            CHoverColumn(irr::u8 newPlayerId, irr::u8 newColumn);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CHoverColumn(serializer::IDeSerializer* deserializer);
             ~CHoverColumn() override;

@@ -7,7 +7,7 @@ namespace vostrel
 {
     namespace messages
     {
-        CPlayerReady::CPlayerReady(irr::u8 playerId) : IMessage(PlayerReady), playerId(playerId) {}
+        CPlayerReady::CPlayerReady(irr::u8 newPlayerId) : IMessage(PlayerReady), playerId(newPlayerId) {}
 
         CPlayerReady::CPlayerReady(serializer::IDeSerializer* deserializer) : IMessage(PlayerReady)
         {

@@ -15,7 +15,7 @@ namespace vostrel
         class CPlayerReady : public IMessage
         {
         public:
-            explicit CPlayerReady(irr::u8 playerId);
+            explicit CPlayerReady(irr::u8 newPlayerId);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CPlayerReady(serializer::IDeSerializer* deserializer);
             ~CPlayerReady() override;

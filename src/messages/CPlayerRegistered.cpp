@@ -7,8 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CPlayerRegistered::CPlayerRegistered(const std::string& uuid, const std::string& name, irr::u8 playerId)
-            : IMessage(PlayerRegistered), uuid(uuid), name(name), playerId(playerId)
+        CPlayerRegistered::CPlayerRegistered(const std::string& newUuid, const std::string& newName,
+                                             irr::u8 newPlayerId)
+            : IMessage(PlayerRegistered), uuid(newUuid), name(newName), playerId(newPlayerId)
         {}
 
         CPlayerRegistered::CPlayerRegistered(serializer::IDeSerializer* deserializer) : IMessage(PlayerRegistered)

@@ -16,7 +16,7 @@ namespace vostrel
         class CPlayerRegistered : public IMessage
         {
         public:
-            CPlayerRegistered(const std::string& uuid, const std::string& name, irr::u8 playerId);
+            CPlayerRegistered(const std::string& newUuid, const std::string& newName, irr::u8 newPlayerId);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CPlayerRegistered(serializer::IDeSerializer* deserializer);
             ~CPlayerRegistered() override;

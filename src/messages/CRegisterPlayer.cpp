@@ -7,8 +7,8 @@ namespace vostrel
 {
     namespace messages
     {
-        CRegisterPlayer::CRegisterPlayer(const std::string& uuid, const std::string& name)
-            : IMessage(RegisterPlayer), uuid(uuid), name(name)
+        CRegisterPlayer::CRegisterPlayer(const std::string& newUuid, const std::string& newName)
+            : IMessage(RegisterPlayer), uuid(newUuid), name(newName)
         {}
 
         CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer) : IMessage(RegisterPlayer)

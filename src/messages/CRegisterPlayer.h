@@ -16,7 +16,7 @@ namespace vostrel
         class CRegisterPlayer : public IMessage
         {
         public:
-            CRegisterPlayer(const std::string& uuid, const std::string& name);
+            CRegisterPlayer(const std::string& newUuid, const std::string& newName);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CRegisterPlayer(serializer::IDeSerializer* deserializer);
             ~CRegisterPlayer() override;

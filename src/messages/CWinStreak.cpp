@@ -7,9 +7,9 @@ namespace vostrel
 {
     namespace messages
     {
-        CWinStreak::CWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
-                               const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)
-            : IMessage(WinStreak), coin1(coin1), coin2(coin2), coin3(coin3), coin4(coin4)
+        CWinStreak::CWinStreak(const irr::core::vector2di& newCoin1, const irr::core::vector2di& newCoin2,
+                               const irr::core::vector2di& newCoin3, const irr::core::vector2di& newCoin4)
+            : IMessage(WinStreak), coin1(newCoin1), coin2(newCoin2), coin3(newCoin3), coin4(newCoin4)
         {}
 
         CWinStreak::CWinStreak(serializer::IDeSerializer* deserializer) : IMessage(WinStreak)

@@ -16,8 +16,8 @@ namespace vostrel
         class CWinStreak : public IMessage
         {
         public:
-            CWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
-                       const irr::core::vector2di& coin3, const irr::core::vector2di& coin4);
+            CWinStreak(const irr::core::vector2di& newCoin1, const irr::core::vector2di& newCoin2,
+                       const irr::core::vector2di& newCoin3, const irr::core::vector2di& newCoin4);
             // Reads the fields in wire order; a field of the wrong type makes the message invalid.
             explicit CWinStreak(serializer::IDeSerializer* deserializer);
             ~CWinStreak() override;

@@ -9,18 +9,18 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory,
-                                                         irr::u16 discoveryPort, const std::string& gameId)
-            : serializerFactory(serializerFactory), discoveryPort(discoveryPort), gameId(gameId), thread(nullptr),
-              finished(false)
+        CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* newSerializerFactory,
+                                                         irr::u16 newDiscoveryPort, const std::string& newGameId)
+            : serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort), gameId(newGameId),
+              thread(nullptr), finished(false)
         {
-            thread = new CDiscoveryClientThread(serializerFactory, discoveryPort, gameId);
+            thread = new CDiscoveryClientThread(newSerializerFactory, newDiscoveryPort, newGameId);
             thread->start();
         }
 
-        CCommandDiscoveryClient::CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId,
-                                                         serializer::ISerializerFactory* serializerFactory)
-            : CCommandDiscoveryClient(serializerFactory, discoveryPort, gameId)
+        CCommandDiscoveryClient::CCommandDiscoveryClient(irr::u16 newDiscoveryPort, const std::string& newGameId,
+                                                         serializer::ISerializerFactory* newSerializerFactory)
+            : CCommandDiscoveryClient(newSerializerFactory, newDiscoveryPort, newGameId)
         {}
 
         CCommandDiscoveryClient::~CCommandDiscoveryClient()

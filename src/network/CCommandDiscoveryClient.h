@@ -22,10 +22,10 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory.
-            CCommandDiscoveryClient(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                    const std::string& gameId);
-            CCommandDiscoveryClient(irr::u16 discoveryPort, const std::string& gameId,
-                                    serializer::ISerializerFactory* serializerFactory);
+            CCommandDiscoveryClient(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newDiscoveryPort,
+                                    const std::string& newGameId);
+            CCommandDiscoveryClient(irr::u16 newDiscoveryPort, const std::string& newGameId,
+                                    serializer::ISerializerFactory* newSerializerFactory);
             // Stops and joins the thread (within about 50 ms), then deletes the factory.
             ~CCommandDiscoveryClient() override;
 

@@ -8,20 +8,21 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandDiscoveryServer::CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory,
-                                                         const std::string& serverName, irr::u16 gamePort,
-                                                         irr::u16 discoveryPort, const std::string& gameId)
-            : serializerFactory(serializerFactory), serverName(serverName), gamePort(gamePort),
-              discoveryPort(discoveryPort), gameId(gameId), thread(nullptr), finished(false)
+        CCommandDiscoveryServer::CCommandDiscoveryServer(serializer::ISerializerFactory* newSerializerFactory,
+                                                         const std::string& newServerName, irr::u16 newGamePort,
+                                                         irr::u16 newDiscoveryPort, const std::string& newGameId)
+            : serializerFactory(newSerializerFactory), serverName(newServerName), gamePort(newGamePort),
+              discoveryPort(newDiscoveryPort), gameId(newGameId), thread(nullptr), finished(false)
         {
-            thread = new CDiscoveryServerThread(serializerFactory, serverName, gamePort, discoveryPort, gameId);
+            thread = new CDiscoveryServerThread(newSerializerFactory, newServerName, newGamePort, newDiscoveryPort,
+                                                newGameId);
             thread->start();
         }
 
-        CCommandDiscoveryServer::CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort,
-                                                         serializer::ISerializerFactory* serializerFactory,
-                                                         irr::u16 discoveryPort, const std::string& gameId)
-            : CCommandDiscoveryServer(serializerFactory, serverName, gamePort, discoveryPort, gameId)
+        CCommandDiscoveryServer::CCommandDiscoveryServer(const std::string& newServerName, irr::u16 newGamePort,
+                                                         serializer::ISerializerFactory* newSerializerFactory,
+                                                         irr::u16 newDiscoveryPort, const std::string& newGameId)
+            : CCommandDiscoveryServer(newSerializerFactory, newServerName, newGamePort, newDiscoveryPort, newGameId)
         {}
 
         CCommandDiscoveryServer::~CCommandDiscoveryServer()

@@ -21,11 +21,12 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory.
-            CCommandDiscoveryServer(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
-                                    irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId);
-            CCommandDiscoveryServer(const std::string& serverName, irr::u16 gamePort,
-                                    serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                    const std::string& gameId);
+            CCommandDiscoveryServer(serializer::ISerializerFactory* newSerializerFactory,
+                                    const std::string& newServerName, irr::u16 newGamePort, irr::u16 newDiscoveryPort,
+                                    const std::string& newGameId);
+            CCommandDiscoveryServer(const std::string& newServerName, irr::u16 newGamePort,
+                                    serializer::ISerializerFactory* newSerializerFactory, irr::u16 newDiscoveryPort,
+                                    const std::string& newGameId);
             ~CCommandDiscoveryServer() override;
 
             // Logs (at most once a second) how many malformed requests were dropped. A subclass

@@ -15,16 +15,16 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                                            messages::IMessageFactory* messageFactory)
-            : serializerFactory(serializerFactory), thread(nullptr)
+            : serializerFactory(newSerializerFactory), thread(nullptr)
         {
             addMessageFactory(messageFactory, false);
         }
 
-        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+        CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                                            const std::vector<messages::IMessageFactory*>& factories)
-            : serializerFactory(serializerFactory), thread(nullptr)
+            : serializerFactory(newSerializerFactory), thread(nullptr)
         {
             for (messages::IMessageFactory* factory : factories)
                 addMessageFactory(factory, false);

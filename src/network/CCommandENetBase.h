@@ -30,9 +30,9 @@ namespace vostrel
         {
         public:
             // Takes over the serialiser factory; the message factory (if any) stays the caller's.
-            CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+            CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                              messages::IMessageFactory* messageFactory);
-            CCommandENetBase(serializer::ISerializerFactory* serializerFactory,
+            CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                              const std::vector<messages::IMessageFactory*>& messageFactories);
             // Stops the thread, deletes what is still queued, the owned message factories and
             // the serialiser factory (last).

@@ -5,28 +5,28 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory,
-                                               const std::string& serverHost, irr::u16 port,
+        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* newSerializerFactory,
+                                               const std::string& newServerHost, irr::u16 newPort,
                                                messages::IMessageFactory* messageFactory)
-            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port),
+            : CCommandENetBase(newSerializerFactory, messageFactory), serverHost(newServerHost), port(newPort),
               clientThread(nullptr)
         {
             createThread();
         }
 
-        CCommandENetClient::CCommandENetClient(const std::string& serverHost, irr::u16 port,
-                                               serializer::ISerializerFactory* serializerFactory,
+        CCommandENetClient::CCommandENetClient(const std::string& newServerHost, irr::u16 newPort,
+                                               serializer::ISerializerFactory* newSerializerFactory,
                                                messages::IMessageFactory* messageFactory)
-            : CCommandENetBase(serializerFactory, messageFactory), serverHost(serverHost), port(port),
+            : CCommandENetBase(newSerializerFactory, messageFactory), serverHost(newServerHost), port(newPort),
               clientThread(nullptr)
         {
             createThread();
         }
 
-        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* serializerFactory,
-                                               const std::string& serverHost, irr::u16 port,
-                                               const std::vector<messages::IMessageFactory*>& messageFactories)
-            : CCommandENetBase(serializerFactory, messageFactories), serverHost(serverHost), port(port),
+        CCommandENetClient::CCommandENetClient(serializer::ISerializerFactory* newSerializerFactory,
+                                               const std::string& newServerHost, irr::u16 newPort,
+                                               const std::vector<messages::IMessageFactory*>& newMessageFactories)
+            : CCommandENetBase(newSerializerFactory, newMessageFactories), serverHost(newServerHost), port(newPort),
               clientThread(nullptr)
         {
             createThread();

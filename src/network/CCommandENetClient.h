@@ -15,13 +15,13 @@ namespace vostrel
         class CCommandENetClient : public CCommandENetBase
         {
         public:
-            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
-                               irr::u16 port, messages::IMessageFactory* messageFactory);
-            CCommandENetClient(const std::string& serverHost, irr::u16 port,
-                               serializer::ISerializerFactory* serializerFactory,
+            CCommandENetClient(serializer::ISerializerFactory* newSerializerFactory, const std::string& newServerHost,
+                               irr::u16 newPort, messages::IMessageFactory* messageFactory);
+            CCommandENetClient(const std::string& newServerHost, irr::u16 newPort,
+                               serializer::ISerializerFactory* newSerializerFactory,
                                messages::IMessageFactory* messageFactory);
-            CCommandENetClient(serializer::ISerializerFactory* serializerFactory, const std::string& serverHost,
-                               irr::u16 port, const std::vector<messages::IMessageFactory*>& messageFactories);
+            CCommandENetClient(serializer::ISerializerFactory* newSerializerFactory, const std::string& newServerHost,
+                               irr::u16 newPort, const std::vector<messages::IMessageFactory*>& newMessageFactories);
             ~CCommandENetClient() override;
 
             void onMessageFromAbove(messages::IMessage* message) override;

@@ -5,24 +5,24 @@ namespace vostrel
 {
     namespace network
     {
-        CCommandENetServer::CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
+        CCommandENetServer::CCommandENetServer(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newPort,
                                                messages::IMessageFactory* messageFactory, std::size_t maxClients)
-            : CCommandENetBase(serializerFactory, messageFactory), port(port), serverThread(nullptr)
+            : CCommandENetBase(newSerializerFactory, messageFactory), port(newPort), serverThread(nullptr)
         {
             createThread(maxClients);
         }
 
-        CCommandENetServer::CCommandENetServer(irr::u16 port, serializer::ISerializerFactory* serializerFactory,
+        CCommandENetServer::CCommandENetServer(irr::u16 newPort, serializer::ISerializerFactory* newSerializerFactory,
                                                messages::IMessageFactory* messageFactory, std::size_t maxClients)
-            : CCommandENetBase(serializerFactory, messageFactory), port(port), serverThread(nullptr)
+            : CCommandENetBase(newSerializerFactory, messageFactory), port(newPort), serverThread(nullptr)
         {
             createThread(maxClients);
         }
 
-        CCommandENetServer::CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
-                                               const std::vector<messages::IMessageFactory*>& messageFactories,
+        CCommandENetServer::CCommandENetServer(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newPort,
+                                               const std::vector<messages::IMessageFactory*>& newMessageFactories,
                                                std::size_t maxClients)
-            : CCommandENetBase(serializerFactory, messageFactories), port(port), serverThread(nullptr)
+            : CCommandENetBase(newSerializerFactory, newMessageFactories), port(newPort), serverThread(nullptr)
         {
             createThread(maxClients);
         }

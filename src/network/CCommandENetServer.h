@@ -16,12 +16,13 @@ namespace vostrel
         {
         public:
             // 0 maximum clients means 32.
-            CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
+            CCommandENetServer(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newPort,
                                messages::IMessageFactory* messageFactory, std::size_t maxClients);
-            CCommandENetServer(irr::u16 port, serializer::ISerializerFactory* serializerFactory,
+            CCommandENetServer(irr::u16 newPort, serializer::ISerializerFactory* newSerializerFactory,
                                messages::IMessageFactory* messageFactory, std::size_t maxClients);
-            CCommandENetServer(serializer::ISerializerFactory* serializerFactory, irr::u16 port,
-                               const std::vector<messages::IMessageFactory*>& messageFactories, std::size_t maxClients);
+            CCommandENetServer(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newPort,
+                               const std::vector<messages::IMessageFactory*>& newMessageFactories,
+                               std::size_t maxClients);
             ~CCommandENetServer() override;
 
             void onMessageFromBelow(messages::IMessage* message) override;

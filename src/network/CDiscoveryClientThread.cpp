@@ -17,10 +17,10 @@ namespace vostrel
             constexpr int MaxDatagramsPerCycle = 256;
         }
 
-        CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory,
-                                                       irr::u16 discoveryPort, const std::string& gameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), discoveryPort(discoveryPort),
-              gameId(gameId), enetInitialised(false), dropped(0)
+        CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
+                                                       irr::u16 newDiscoveryPort, const std::string& newGameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
+              gameId(newGameId), enetInitialised(false), dropped(0)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)

@@ -27,8 +27,8 @@ namespace vostrel
         {
         public:
             // Runs on the main thread. The serialiser factory is borrowed and must outlive the thread.
-            CDiscoveryClientThread(serializer::ISerializerFactory* serializerFactory, irr::u16 discoveryPort,
-                                   const std::string& gameId);
+            CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newDiscoveryPort,
+                                   const std::string& newGameId);
             ~CDiscoveryClientThread() override;
 
             // Moves the servers found since the last call into the vector (main thread).

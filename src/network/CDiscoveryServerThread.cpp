@@ -16,15 +16,15 @@ namespace vostrel
             constexpr int MaxDatagramsPerCycle = 256;
         }
 
-        CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory,
-                                                       const std::string& serverName, irr::u16 gamePort,
-                                                       irr::u16 discoveryPort, const std::string& gameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(serializerFactory), serverName(serverName),
-              gamePort(gamePort), discoveryPort(discoveryPort), gameId(gameId), enetInitialised(false), bound(false),
-              dropped(0)
+        CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* newSerializerFactory,
+                                                       const std::string& newServerName, irr::u16 newGamePort,
+                                                       irr::u16 newDiscoveryPort, const std::string& newGameId)
+            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), serverName(newServerName),
+              gamePort(newGamePort), discoveryPort(newDiscoveryPort), gameId(newGameId), enetInitialised(false),
+              bound(false), dropped(0)
         {
             address.host = ENET_HOST_ANY;
-            address.port = discoveryPort;
+            address.port = newDiscoveryPort;
             enetInitialised = initENet(EEU_DISCOVERY_SERVER);
             if (enetInitialised)
                 createSocket();

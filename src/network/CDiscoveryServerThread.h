@@ -22,8 +22,9 @@ namespace vostrel
         public:
             // Runs on the main thread; a bind failure is logged here (the thread still runs).
             // The serialiser factory is borrowed and must outlive the thread.
-            CDiscoveryServerThread(serializer::ISerializerFactory* serializerFactory, const std::string& serverName,
-                                   irr::u16 gamePort, irr::u16 discoveryPort, const std::string& gameId);
+            CDiscoveryServerThread(serializer::ISerializerFactory* newSerializerFactory,
+                                   const std::string& newServerName, irr::u16 newGamePort, irr::u16 newDiscoveryPort,
+                                   const std::string& newGameId);
             ~CDiscoveryServerThread() override;
 
             std::size_t takeDroppedCount() { return dropped.exchange(0); }

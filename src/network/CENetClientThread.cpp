@@ -11,11 +11,12 @@ namespace vostrel
 {
     namespace network
     {
-        CENetClientThread::CENetClientThread(const std::string& serverHost, irr::u16 port)
-            : host(nullptr), peer(nullptr), serverHost(serverHost), port(port), enetInitialised(false), connected(false)
+        CENetClientThread::CENetClientThread(const std::string& newServerHost, irr::u16 newPort)
+            : host(nullptr), peer(nullptr), serverHost(newServerHost), port(newPort), enetInitialised(false),
+              connected(false)
         {
             address.host = ENET_HOST_ANY;
-            address.port = port;
+            address.port = newPort;
 
             enetInitialised = initENet(EEU_ENET_THREADS);
             if (!enetInitialised)
@@ -35,7 +36,7 @@ namespace vostrel
                 logMessage(L"CCommandENetClient: Failed to resolve server address.", irr::ELL_ERROR);
                 return;
             }
-            address.port = port;
+            address.port = newPort;
             peer = enet_host_connect(host, &address, SENetLimits::ChannelCount, 0);
             if (peer != nullptr)
                 enet_peer_timeout(peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs,

@@ -17,7 +17,7 @@ namespace vostrel
         public:
             // Runs on the main thread: creates the host, resolves the address and starts the
             // connection; failures are logged here and leave the thread without a host.
-            CENetClientThread(const std::string& serverHost, irr::u16 port);
+            CENetClientThread(const std::string& newServerHost, irr::u16 newPort);
             // Stops and joins the body, disconnects (the disconnect is flushed at once, so the
             // server sees it without waiting for a time-out) and destroys the host.
             ~CENetClientThread() override;

@@ -21,12 +21,13 @@ namespace vostrel
             }
         }
 
-        CENetServerThread::CENetServerThread(irr::u16 port, std::size_t maxClients)
-            : host(nullptr), port(port), maxClients(maxClients == 0 ? SENetLimits::DefaultMaxClients : maxClients),
-              enetInitialised(false), nextPeerTag(1), peerCount(0)
+        CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients)
+            : host(nullptr), port(newPort),
+              maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients), enetInitialised(false),
+              nextPeerTag(1), peerCount(0)
         {
             address.host = ENET_HOST_ANY;
-            address.port = port;
+            address.port = newPort;
 
             enetInitialised = initENet(EEU_ENET_THREADS);
             if (!enetInitialised)

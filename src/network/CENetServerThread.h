@@ -21,7 +21,7 @@ namespace vostrel
         {
         public:
             // Runs on the main thread; a failure to create the host is logged here.
-            CENetServerThread(irr::u16 port, std::size_t maxClients);
+            CENetServerThread(irr::u16 newPort, std::size_t newMaxClients);
             // Stops and joins the body, disconnects every client (flushed at once) and
             // destroys the host.
             ~CENetServerThread() override;

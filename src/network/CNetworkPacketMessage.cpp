@@ -4,15 +4,15 @@ namespace vostrel
 {
     namespace network
     {
-        CNetworkPacketMessage::CNetworkPacketMessage(const irr::u8* bytes, size_t count, irr::u32 peerTag)
-            : IMessage(MessageId), peerTag(peerTag)
+        CNetworkPacketMessage::CNetworkPacketMessage(const irr::u8* bytes, size_t count, irr::u32 newPeerTag)
+            : IMessage(MessageId), peerTag(newPeerTag)
         {
             if (bytes && count > 0)
                 data.assign(bytes, bytes + count);
         }
 
-        CNetworkPacketMessage::CNetworkPacketMessage(const std::vector<irr::u8>& bytes, irr::u32 peerTag)
-            : IMessage(MessageId), data(bytes), peerTag(peerTag)
+        CNetworkPacketMessage::CNetworkPacketMessage(const std::vector<irr::u8>& bytes, irr::u32 newPeerTag)
+            : IMessage(MessageId), data(bytes), peerTag(newPeerTag)
         {}
 
         CNetworkPacketMessage::~CNetworkPacketMessage() = default;

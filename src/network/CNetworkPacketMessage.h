@@ -18,8 +18,8 @@ namespace vostrel
             // Copies the bytes; stays empty for a null pointer or a count of 0. The peer tag is
             // for in-process use only (which connection a received packet came from); it is
             // never serialised and is copied by clone.
-            CNetworkPacketMessage(const irr::u8* bytes, size_t count, irr::u32 peerTag = 0);
-            explicit CNetworkPacketMessage(const std::vector<irr::u8>& bytes, irr::u32 peerTag = 0);
+            CNetworkPacketMessage(const irr::u8* bytes, size_t count, irr::u32 newPeerTag = 0);
+            explicit CNetworkPacketMessage(const std::vector<irr::u8>& bytes, irr::u32 newPeerTag = 0);
             ~CNetworkPacketMessage() override;
 
             messages::IMessage* clone() const override;

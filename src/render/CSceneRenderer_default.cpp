@@ -5,8 +5,8 @@ namespace vostrel
 {
     namespace render
     {
-        CSceneRenderer_default::CSceneRenderer_default(irr::scene::ISceneManager* sceneManager, bool enabled)
-            : sceneManager(sceneManager)
+        CSceneRenderer_default::CSceneRenderer_default(irr::scene::ISceneManager* newSceneManager, bool enabled)
+            : sceneManager(newSceneManager)
         {}
 
         void CSceneRenderer_default::renderScene()
@@ -17,9 +17,9 @@ namespace vostrel
 
         std::string CSceneRenderer_default::getName() { return "CSceneRenderer_default"; }
 
-        void CSceneRenderer_default::setSceneManager(irr::scene::ISceneManager* sceneManager)
+        void CSceneRenderer_default::setSceneManager(irr::scene::ISceneManager* newSceneManager)
         {
-            this->sceneManager = sceneManager;
+            sceneManager = newSceneManager;
         }
     }
 }

@@ -11,7 +11,7 @@ namespace vostrel
         {
         public:
             // The flag is accepted for the hub's call form and has no effect on this renderer.
-            explicit CSceneRenderer_default(irr::scene::ISceneManager* sceneManager, bool enabled = true);
+            explicit CSceneRenderer_default(irr::scene::ISceneManager* newSceneManager, bool enabled = true);
 
             void addNode(irr::scene::ISceneNode* node) override {}
             void removeNode(irr::scene::ISceneNode* node) override {}
@@ -20,7 +20,7 @@ namespace vostrel
             void clearNodes() override {}
             void initialize() override {}
             std::string getName() override;
-            void setSceneManager(irr::scene::ISceneManager* sceneManager) override;
+            void setSceneManager(irr::scene::ISceneManager* newSceneManager) override;
             void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) override {}
 
             irr::scene::ISceneManager* getSceneManager() const { return sceneManager; }

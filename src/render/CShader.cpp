@@ -111,15 +111,15 @@ namespace vostrel
             }
         }
 
-        CShader::CShader(irr::IrrlichtDevice* device)
-            : device(device), lightDirection(irr::core::vector3df(0.5f, 0.8f, 0.3f).normalize()),
+        CShader::CShader(irr::IrrlichtDevice* newDevice)
+            : device(newDevice), lightDirection(irr::core::vector3df(0.5f, 0.8f, 0.3f).normalize()),
               lightColor(1.0f, 0.96f, 0.88f, 1.0f), ambientColor(0.25f, 0.28f, 0.35f, 1.0f),
               clearColor(255, 125, 165, 215)
         {
-            if (device != nullptr)
+            if (newDevice != nullptr)
             {
-                driver = device->getVideoDriver();
-                sceneManager = device->getSceneManager();
+                driver = newDevice->getVideoDriver();
+                sceneManager = newDevice->getSceneManager();
                 callback = new CGouraudShadowCallback();
                 if (driver != nullptr)
                 {

@@ -38,7 +38,7 @@ namespace vostrel
         class CShader
         {
         public:
-            explicit CShader(irr::IrrlichtDevice* device);
+            explicit CShader(irr::IrrlichtDevice* newDevice);
             virtual ~CShader();
             CShader(const CShader&) = delete;
             CShader& operator=(const CShader&) = delete;

@@ -501,11 +501,12 @@ namespace vostrel
         }
 
         CVostrelSkyBox::CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
-                                       f32 timeOfDay, f32 latitude, f32 cloudiness, u32 textureSize)
-            : irr::scene::ISceneNode(parent, manager, id), timeOfDay(timeOfDay), latitude(latitude),
-              cloudiness(cloudiness), requestedTime(timeOfDay), requestedLatitude(latitude),
-              requestedCloudiness(cloudiness), requestedSize(textureSize < 64 ? 1024 : textureSize),
-              textureSize(textureSize < 64 ? 1024 : textureSize), box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
+                                       f32 newTimeOfDay, f32 newLatitude, f32 newCloudiness, u32 newTextureSize)
+            : irr::scene::ISceneNode(parent, manager, id), timeOfDay(newTimeOfDay), latitude(newLatitude),
+              cloudiness(newCloudiness), requestedTime(newTimeOfDay), requestedLatitude(newLatitude),
+              requestedCloudiness(newCloudiness), requestedSize(newTextureSize < 64 ? 1024 : newTextureSize),
+              textureSize(newTextureSize < 64 ? 1024 : newTextureSize),
+              box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
         {
 #ifdef _DEBUG
             setDebugName("CVostrelSkyBox");
@@ -643,7 +644,7 @@ namespace vostrel
             {
                 if (stop)
                     return;
-                f32 time, latitude, cloudiness;
+                f32 time, skyLatitude, skyCloudiness;
                 u32 size;
                 {
                     std::unique_lock<std::mutex> lock(requestMutex);
@@ -654,14 +655,14 @@ namespace vostrel
                     busy = true;
                     requested = false;
                     time = requestedTime;
-                    latitude = requestedLatitude;
-                    cloudiness = requestedCloudiness;
+                    skyLatitude = requestedLatitude;
+                    skyCloudiness = requestedCloudiness;
                     size = requestedSize;
                 }
                 bool abandoned = false;
                 for (u32 f = 0; f < 6; ++f)
                 {
-                    renderFace(corners[f], stars, f, time, latitude, cloudiness, size, images[f]);
+                    renderFace(corners[f], stars, f, time, skyLatitude, skyCloudiness, size, images[f]);
                     if (stop || requested)
                     {
                         abandoned = true;
@@ -750,10 +751,10 @@ namespace vostrel
                 irr::video::ITexture* texture = textures[orthogonalFace(look)];
                 if (texture == nullptr)
                     return;
-                const irr::core::dimension2du& textureSize = texture->getOriginalSize();
+                const irr::core::dimension2du& originalSize = texture->getOriginalSize();
                 const irr::core::dimension2du& target = driver->getCurrentRenderTargetSize();
-                const irr::core::recti source(0, 0, static_cast<irr::s32>(textureSize.Width),
-                                              static_cast<irr::s32>(textureSize.Height));
+                const irr::core::recti source(0, 0, static_cast<irr::s32>(originalSize.Width),
+                                              static_cast<irr::s32>(originalSize.Height));
                 const irr::core::recti destination(
                     irr::core::position2di(-1, 0),
                     irr::core::dimension2di(static_cast<irr::s32>(target.Width), static_cast<irr::s32>(target.Height)));
@@ -818,17 +819,17 @@ namespace vostrel
             ISceneNode::deserializeAttributes(in, options);
             if (in == nullptr)
                 return;
-            f32 time = this->timeOfDay, latitude = this->latitude, cloudiness = this->cloudiness;
+            f32 time = this->timeOfDay, skyLatitude = this->latitude, skyCloudiness = this->cloudiness;
             irr::s32 size = static_cast<irr::s32>(this->textureSize);
             if (in->existsAttribute("TimeOfDay"))
                 time = in->getAttributeAsFloat("TimeOfDay");
             if (in->existsAttribute("Latitude"))
-                latitude = in->getAttributeAsFloat("Latitude");
+                skyLatitude = in->getAttributeAsFloat("Latitude");
             if (in->existsAttribute("Cloudiness"))
-                cloudiness = in->getAttributeAsFloat("Cloudiness");
+                skyCloudiness = in->getAttributeAsFloat("Cloudiness");
             if (in->existsAttribute("TextureSize"))
                 size = in->getAttributeAsInt("TextureSize");
-            setSkyParameters(time, latitude, fromPercent(cloudiness));
+            setSkyParameters(time, skyLatitude, fromPercent(skyCloudiness));
             setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
         }
 
@@ -857,15 +858,15 @@ namespace vostrel
             requestUpdate();
         }
 
-        void CVostrelSkyBox::setSkyParameters(f32 timeOfDay, f32 latitude, f32 cloudiness)
+        void CVostrelSkyBox::setSkyParameters(f32 newTimeOfDay, f32 newLatitude, f32 newCloudiness)
         {
-            cloudiness = fromPercent(cloudiness);
-            if (!differs(timeOfDay, this->timeOfDay) && !differs(latitude, this->latitude) &&
-                !differs(cloudiness, this->cloudiness))
+            newCloudiness = fromPercent(newCloudiness);
+            if (!differs(newTimeOfDay, this->timeOfDay) && !differs(newLatitude, this->latitude) &&
+                !differs(newCloudiness, this->cloudiness))
                 return;
-            this->timeOfDay = timeOfDay;
-            this->latitude = latitude;
-            this->cloudiness = cloudiness;
+            timeOfDay = newTimeOfDay;
+            latitude = newLatitude;
+            cloudiness = newCloudiness;
             requestUpdate();
         }
 
@@ -904,11 +905,12 @@ namespace vostrel
         {
             if (writer == nullptr)
                 return false;
-            const std::wstring time = fixed6(this->timeOfDay), latitude = fixed6(this->latitude),
-                               cloudiness = fixed6(this->cloudiness);
+            const std::wstring time = fixed6(this->timeOfDay), latitudeText = fixed6(this->latitude),
+                               cloudinessText = fixed6(this->cloudiness);
             const std::wstring size = std::to_wstring(this->textureSize);
-            writer->writeElement(L"vostrel_skybox", true, L"time_of_day", time.c_str(), L"latitude", latitude.c_str(),
-                                 L"cloudiness", cloudiness.c_str(), L"texture_size", size.c_str());
+            writer->writeElement(L"vostrel_skybox", true, L"time_of_day", time.c_str(), L"latitude",
+                                 latitudeText.c_str(), L"cloudiness", cloudinessText.c_str(), L"texture_size",
+                                 size.c_str());
             writer->writeLineBreak();
             return true;
         }
@@ -932,17 +934,17 @@ namespace vostrel
         {
             if (reader == nullptr)
                 return;
-            f32 time = this->timeOfDay, latitude = this->latitude, cloudiness = this->cloudiness;
+            f32 time = this->timeOfDay, skyLatitude = this->latitude, skyCloudiness = this->cloudiness;
             irr::s32 size = static_cast<irr::s32>(this->textureSize);
             if (reader->getAttributeValue(L"time_of_day") != nullptr)
                 time = reader->getAttributeValueAsFloat(L"time_of_day");
             if (reader->getAttributeValue(L"latitude") != nullptr)
-                latitude = reader->getAttributeValueAsFloat(L"latitude");
+                skyLatitude = reader->getAttributeValueAsFloat(L"latitude");
             if (reader->getAttributeValue(L"cloudiness") != nullptr)
-                cloudiness = reader->getAttributeValueAsFloat(L"cloudiness");
+                skyCloudiness = reader->getAttributeValueAsFloat(L"cloudiness");
             if (reader->getAttributeValue(L"texture_size") != nullptr)
                 size = reader->getAttributeValueAsInt(L"texture_size");
-            setSkyParameters(time, latitude, fromPercent(cloudiness));
+            setSkyParameters(time, skyLatitude, fromPercent(skyCloudiness));
             setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
         }
     }

@@ -43,7 +43,8 @@ namespace vostrel
             // A texture size below 64 becomes 1024. The faces are computed once here, so the
             // node shows its sky from the first frame; the worker starts last.
             CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
-                           irr::f32 timeOfDay, irr::f32 latitude, irr::f32 cloudiness, irr::u32 textureSize);
+                           irr::f32 newTimeOfDay, irr::f32 newLatitude, irr::f32 newCloudiness,
+                           irr::u32 newTextureSize);
             // Stops and joins the worker, then removes the face textures from the driver.
             ~CVostrelSkyBox() override;
 
@@ -75,7 +76,7 @@ namespace vostrel
             // A value above 1 is a percentage.
             void setCloudiness(irr::f32 value);
             // One request for all three; cloudiness above 1 is a percentage.
-            void setSkyParameters(irr::f32 timeOfDay, irr::f32 latitude, irr::f32 cloudiness);
+            void setSkyParameters(irr::f32 newTimeOfDay, irr::f32 newLatitude, irr::f32 newCloudiness);
             // Below 64 becomes 64; new textures and new faces.
             void setTextureSize(irr::u32 size);
 

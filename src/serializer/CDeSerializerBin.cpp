@@ -6,8 +6,8 @@ namespace vostrel
 {
     namespace serializer
     {
-        CDeSerializerBin::CDeSerializerBin(const irr::u8* data, size_t size)
-            : valid(false), start(data), cursor(data), size(size)
+        CDeSerializerBin::CDeSerializerBin(const irr::u8* data, size_t newSize)
+            : valid(false), start(data), cursor(data), size(newSize)
         {
             reset();
         }

@@ -11,7 +11,7 @@ namespace vostrel
         class CDeSerializerBin : public IDeSerializer
         {
         public:
-            CDeSerializerBin(const irr::u8* data, size_t size);
+            CDeSerializerBin(const irr::u8* data, size_t newSize);
             ~CDeSerializerBin() override;
 
             // Checks the header again and goes back to the first value.

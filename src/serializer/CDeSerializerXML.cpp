@@ -24,7 +24,8 @@ namespace vostrel
             bool isNamed(const wchar_t* name, const wchar_t* wanted) { return name && std::wstring(name) == wanted; }
         }
 
-        CDeSerializerXML::CDeSerializerXML(irr::io::IXMLReader* reader) : reader(reader), valid(false), hasMore(false)
+        CDeSerializerXML::CDeSerializerXML(irr::io::IXMLReader* newReader)
+            : reader(newReader), valid(false), hasMore(false)
         {
             reset();
         }

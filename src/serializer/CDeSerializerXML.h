@@ -13,7 +13,7 @@ namespace vostrel
         {
         public:
             // Moves to the first value of the first record.
-            explicit CDeSerializerXML(irr::io::IXMLReader* reader);
+            explicit CDeSerializerXML(irr::io::IXMLReader* newReader);
             ~CDeSerializerXML() override;
 
             // Moves to the first value of the next record (skipping what is left of this one).

@@ -13,12 +13,12 @@ namespace vostrel
             const wchar_t* const messageElement = L"message";
         }
 
-        CSerializerXML::CSerializerXML(irr::io::IXMLWriter* writer) : writer(writer)
+        CSerializerXML::CSerializerXML(irr::io::IXMLWriter* newWriter) : writer(newWriter)
         {
-            if (!writer)
+            if (!newWriter)
                 return;
-            writer->writeElement(messageElement, false);
-            writer->writeLineBreak();
+            newWriter->writeElement(messageElement, false);
+            newWriter->writeLineBreak();
         }
 
         CSerializerXML::~CSerializerXML()

@@ -21,7 +21,7 @@ namespace vostrel
         class CSerializerXML : public ISerializer
         {
         public:
-            explicit CSerializerXML(irr::io::IXMLWriter* writer);
+            explicit CSerializerXML(irr::io::IXMLWriter* newWriter);
             // Closes the record.
             ~CSerializerXML() override;
 

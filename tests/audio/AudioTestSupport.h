@@ -91,7 +91,7 @@ namespace audiotest
     class CTestMain : public vostrel::IMainClass
     {
     public:
-        explicit CTestMain(vostrel::data::IDataHub* hub) : hub(hub) {}
+        explicit CTestMain(vostrel::data::IDataHub* newHub) : hub(newHub) {}
         bool OnEvent(const irr::SEvent&) override { return false; }
         vostrel::data::IDataHub* setDataHub(vostrel::data::IDataHub* h) override
         {

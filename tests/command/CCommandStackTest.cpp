@@ -36,10 +36,10 @@ namespace
     // own reference shows in the count: 2 while on the stack or stashed, 1 once released.
     struct Probe : ICommand
     {
-        Probe(std::string name, Journal* journal, bool events = false)
-            : name(std::move(name)), journal(journal), events(events)
+        Probe(std::string newName, Journal* newJournal, bool newEvents = false)
+            : name(std::move(newName)), journal(newJournal), events(newEvents)
         {
-            journal->destroyed[this->name] = false;
+            newJournal->destroyed[this->name] = false;
         }
         ~Probe() override { journal->destroyed[name] = true; }
         void step() override
@@ -112,7 +112,7 @@ namespace
 
     struct CountingObserver : vostrel::command::IStackObserver
     {
-        explicit CountingObserver(Journal* journal) : journal(journal) {}
+        explicit CountingObserver(Journal* newJournal) : journal(newJournal) {}
         void setElement(irr::gui::IGUIElement*) override {}
         void update() override { journal->calls.push_back("observer"); }
         Journal* journal;

@@ -12,7 +12,7 @@ namespace
 {
     struct TraceMessage : IMessage
     {
-        explicit TraceMessage(int tag, int* deletions) : IMessage(0), tag(tag), deletions(deletions) {}
+        explicit TraceMessage(int newTag, int* newDeletions) : IMessage(0), tag(newTag), deletions(newDeletions) {}
         ~TraceMessage() override { ++*deletions; }
         IMessage* clone() const override { return new TraceMessage(tag, deletions); }
         void serialize(vostrel::serializer::ISerializer*) const override {}
@@ -22,7 +22,7 @@ namespace
 
     struct Recorder : ICommand
     {
-        Recorder(std::string name, std::vector<std::string>* trace) : name(std::move(name)), trace(trace) {}
+        Recorder(std::string newName, std::vector<std::string>* newTrace) : name(std::move(newName)), trace(newTrace) {}
         void note(const char* hook, IMessage* m)
         {
             trace->push_back(name + "." + hook + ":" + std::to_string(static_cast<TraceMessage*>(m)->tag));

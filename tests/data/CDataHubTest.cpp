@@ -25,7 +25,7 @@ namespace
     // A font manager that only counts its own destruction.
     struct CountingFontManager : vostrel::font::IFontManager
     {
-        explicit CountingFontManager(int* destroyed) : destroyed(destroyed) {}
+        explicit CountingFontManager(int* newDestroyed) : destroyed(newDestroyed) {}
         ~CountingFontManager() override { ++*destroyed; }
         irr::gui::IGUIFont* getFont(const std::string&, irr::s32) override { return nullptr; }
         void addFont(const std::string&) override {}
@@ -59,10 +59,10 @@ namespace
             if (hadDisplay)
                 oldDisplay = display;
             unsetenv("DISPLAY");
-            const char* home = getenv("HOME");
-            hadHome = home != nullptr;
+            const char* homeVariable = getenv("HOME");
+            hadHome = homeVariable != nullptr;
             if (hadHome)
-                oldHome = home;
+                oldHome = homeVariable;
         }
         void TearDown() override
         {

@@ -18,7 +18,7 @@ class ColorDialogTest : public DialogFixture
 protected:
     CGuiVostrelColorDialog* make(vostrel::l10n::IL10n* l10n = nullptr)
     {
-        auto* d = new CGuiVostrelColorDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, l10n);
+        auto* d = new CGuiVostrelColorDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, l10n);
         d->drop();
         return d;
     }
@@ -47,7 +47,7 @@ TEST_F(ColorDialogTest, ANewDialogShowsOpaqueBlackAndCoversItsParent)
     EXPECT_EQ(editTexts(d), (std::vector<std::wstring>{L"255", L"0", L"0", L"0"}));
     EXPECT_EQ(barPositions(d), (std::vector<irr::s32>{255, 0, 0, 0}));
     EXPECT_EQ(d->getPreview()->getBackgroundColor(), SColor(255, 0, 0, 0));
-    EXPECT_EQ(d->getAbsolutePosition(), Root->getAbsolutePosition());
+    EXPECT_EQ(d->getAbsolutePosition(), root->getAbsolutePosition());
     EXPECT_STREQ(d->getWindow()->getText(), L"Select Color");
     EXPECT_EQ(d->getWindow()->getRelativePosition().getSize(), (irr::core::dimension2d<irr::s32>(45 * 20, 14 * 20)));
     EXPECT_EQ(d->getEditBox(0)->getValidChars(), L"0123456789");
@@ -153,20 +153,20 @@ TEST_F(ColorDialogTest, SetColorRoundTripsAndHslIsAlwaysZero)
 TEST_F(ColorDialogTest, SelectAndCancelPostToTheParentAndTheReceiverMayRemoveIt)
 {
     SMarkingLocalizer l10n;
-    CGuiElementFactory factory(Env, nullptr, &l10n);
+    CGuiElementFactory factory(env, nullptr, &l10n);
     for (bool select : {true, false})
     {
         CGuiVostrelColorDialog* d = factory.addColorDialog(nullptr, -1, SColor(200, 1, 2, 3));
         ASSERT_NE(d, nullptr);
         // The modal screen inside keeps the focus in its window.
-        EXPECT_TRUE(Env->getFocus() == d || d->isMyChild(Env->getFocus()));
+        EXPECT_TRUE(env->getFocus() == d || d->isMyChild(env->getFocus()));
         EXPECT_STREQ(d->getWindow()->getText(), L"[Select Color]");
         EXPECT_STREQ(d->getSelectButton()->getText(), L"[Select]");
         EXPECT_EQ(d->getColor(), SColor(200, 1, 2, 3));
         EXPECT_FALSE(send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED));
-        Recorder.Events.clear();
+        recorder.events.clear();
         SColor read;
-        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+        recorder.onGuiEvent = [&](const irr::SEvent& e) {
             if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
                 e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
@@ -177,10 +177,10 @@ TEST_F(ColorDialogTest, SelectAndCancelPostToTheParentAndTheReceiverMayRemoveIt)
         };
         const std::size_t before = rootChildren();
         click(select ? static_cast<irr::gui::IGUIElement*>(d->getSelectButton()) : d->getCancelButton());
-        Recorder.OnGuiEvent = nullptr;
-        const auto results = Recorder.ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL});
+        recorder.onGuiEvent = nullptr;
+        const auto results = recorder.ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL});
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0].Type, select ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+        EXPECT_EQ(results[0].type, select ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
         EXPECT_EQ(read, SColor(200, 1, 2, 3));
         EXPECT_EQ(rootChildren(), before - 1);
     }
@@ -191,8 +191,8 @@ TEST_F(ColorDialogTest, TypedDigitsReachTheColourAndOtherKeysAreIgnored)
     CGuiVostrelColorDialog* d = make();
     d->setColor(SColor(255, 0, 0, 0));
     CGuiVostrelEditBox* red = d->getEditBox(1);
-    Env->setFocus(red);
-    ASSERT_EQ(Env->getFocus(), red);
+    env->setFocus(red);
+    ASSERT_EQ(env->getFocus(), red);
     red->setText(L"");
     auto type = [&](wchar_t c, irr::EKEY_CODE key) {
         irr::SEvent e;
@@ -202,9 +202,9 @@ TEST_F(ColorDialogTest, TypedDigitsReachTheColourAndOtherKeysAreIgnored)
         e.KeyInput.Shift = false;
         e.KeyInput.Control = false;
         e.KeyInput.PressedDown = true;
-        Env->postEventFromUser(e);
+        env->postEventFromUser(e);
         e.KeyInput.PressedDown = false;
-        Env->postEventFromUser(e);
+        env->postEventFromUser(e);
     };
     type(L'1', irr::KEY_KEY_1);
     type(L'a', irr::KEY_KEY_A);

@@ -13,11 +13,11 @@ class DataDialogTest : public DialogFixture
 protected:
     CGuiVostrelDataDialog* make()
     {
-        auto* d = new CGuiVostrelDataDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
+        auto* d = new CGuiVostrelDataDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
         d->drop();
         return d;
     }
-    irr::gui::IGUIElement* edit() { return Env->addEditBox(L"", rect<irr::s32>(0, 0, 1, 1)); }
+    irr::gui::IGUIElement* edit() { return env->addEditBox(L"", rect<irr::s32>(0, 0, 1, 1)); }
 };
 
 TEST_F(DataDialogTest, RowsLineUpInOneColumnRightOfTheWidestLabel)
@@ -55,11 +55,11 @@ TEST_F(DataDialogTest, ADuplicateNameWarnsOnceAndTheNewElementWins)
     irr::gui::IGUIElement* old = edit();
     irr::gui::IGUIElement* replacement = edit();
     d->addEntry("key", old, L"Key", irr::core::dimension2du(50, 20));
-    EXPECT_TRUE(log.Lines.empty());
+    EXPECT_TRUE(log.lines.empty());
     d->addEntry("key", replacement, L"Key", irr::core::dimension2du(50, 20));
-    ASSERT_EQ(log.Lines.size(), 1u);
-    EXPECT_EQ(log.Lines[0].first, L"An element with the name \"key\" is already in the list.");
-    EXPECT_EQ(log.Lines[0].second, irr::ELL_WARNING);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].first, L"An element with the name \"key\" is already in the list.");
+    EXPECT_EQ(log.lines[0].second, irr::ELL_WARNING);
     EXPECT_EQ(d->getEntryValue("key"), replacement);
     EXPECT_EQ(old->getParent(), d) << "the old row stays in the dialog";
 }
@@ -83,19 +83,19 @@ TEST_F(DataDialogTest, ButtonsBeforeAnyRowGrowTheHundredByHundredDialog)
 
 TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
 {
-    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiElementFactory factory(env, nullptr, nullptr);
     for (bool ok : {true, false})
     {
         CGuiVostrelDataDialog* d = factory.addDataDialog(nullptr, -1, L"Your data");
         ASSERT_NE(d, nullptr);
         EXPECT_STREQ(d->getText(), L"Your data");
-        EXPECT_EQ(Env->getFocus(), d);
-        irr::gui::IGUIElement* name = Env->addEditBox(L"Ada", rect<irr::s32>(0, 0, 1, 1));
+        EXPECT_EQ(env->getFocus(), d);
+        irr::gui::IGUIElement* name = env->addEditBox(L"Ada", rect<irr::s32>(0, 0, 1, 1));
         d->addEntry("name", name, L"Name", irr::core::dimension2du(120, 20));
         d->createButtons(L"Ok", L"Cancel");
         std::wstring read;
-        Recorder.Events.clear();
-        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+        recorder.events.clear();
+        recorder.onGuiEvent = [&](const irr::SEvent& e) {
             if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
                 e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
@@ -106,24 +106,24 @@ TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
         };
         const std::size_t before = rootChildren();
         click(ok ? d->getOkButton() : d->getCancelButton());
-        Recorder.OnGuiEvent = nullptr;
+        recorder.onGuiEvent = nullptr;
         EXPECT_EQ(read, L"Ada");
         EXPECT_EQ(rootChildren(), before - 1);
-        const auto results = Recorder.results();
+        const auto results = recorder.results();
         ASSERT_EQ(results.size(), 1u) << "the raw click is not handed on as well";
-        EXPECT_EQ(results[0].Type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+        EXPECT_EQ(results[0].type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
     }
 }
 
 TEST_F(DataDialogTest, TheCloseButtonClosesTheDialogAndOtherEventsReachTheWindow)
 {
-    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiElementFactory factory(env, nullptr, nullptr);
     CGuiVostrelDataDialog* d = factory.addDataDialog(nullptr, -1, L"Close me");
     d->createButtons(L"Ok", L"Cancel");
     const std::size_t before = rootChildren();
-    Recorder.Events.clear();
+    recorder.events.clear();
     click(d->getCloseButton());
-    const auto closed = Recorder.ofTypes({irr::gui::EGET_ELEMENT_CLOSED});
+    const auto closed = recorder.ofTypes({irr::gui::EGET_ELEMENT_CLOSED});
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(rootChildren(), before - 1) << "the window removed itself, its screen went with it";
 }

@@ -14,26 +14,26 @@ struct SEventRecorder : irr::IEventReceiver
 {
     struct SGuiEvent
     {
-        irr::gui::EGUI_EVENT_TYPE Type;
-        irr::gui::IGUIElement* Caller;
-        irr::gui::IGUIElement* Element;
+        irr::gui::EGUI_EVENT_TYPE type;
+        irr::gui::IGUIElement* caller;
+        irr::gui::IGUIElement* element;
     };
     bool OnEvent(const irr::SEvent& event) override
     {
         if (event.EventType != irr::EET_GUI_EVENT)
             return false;
-        Events.push_back({event.GUIEvent.EventType, event.GUIEvent.Caller, event.GUIEvent.Element});
-        if (OnGuiEvent)
-            return OnGuiEvent(event);
+        events.push_back({event.GUIEvent.EventType, event.GUIEvent.Caller, event.GUIEvent.Element});
+        if (onGuiEvent)
+            return onGuiEvent(event);
         return false;
     }
     // The events of the given types only (the environment also reports focus and hover).
     std::vector<SGuiEvent> ofTypes(std::initializer_list<irr::gui::EGUI_EVENT_TYPE> types) const
     {
         std::vector<SGuiEvent> found;
-        for (const SGuiEvent& e : Events)
+        for (const SGuiEvent& e : events)
             for (irr::gui::EGUI_EVENT_TYPE t : types)
-                if (e.Type == t)
+                if (e.type == t)
                     found.push_back(e);
         return found;
     }
@@ -44,34 +44,34 @@ struct SEventRecorder : irr::IEventReceiver
                         irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED, irr::gui::EGET_ELEMENT_CLOSED,
                         irr::gui::EGET_BUTTON_CLICKED});
     }
-    std::vector<SGuiEvent> Events;
-    std::function<bool(const irr::SEvent&)> OnGuiEvent;
+    std::vector<SGuiEvent> events;
+    std::function<bool(const irr::SEvent&)> onGuiEvent;
 };
 
 // Keeps the lines written through logMessage while it lives.
 struct SLogLines : irr::ILogger
 {
-    SLogLines() : Previous(vostrel::getLogger()) { vostrel::setLogger(this); }
-    ~SLogLines() override { vostrel::setLogger(Previous); }
+    SLogLines() : previous(vostrel::getLogger()) { vostrel::setLogger(this); }
+    ~SLogLines() override { vostrel::setLogger(previous); }
     irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
     void setLogLevel(irr::ELOG_LEVEL) override {}
     void log(const irr::c8* text, irr::ELOG_LEVEL level) override { log(irr::core::stringw(text).c_str(), level); }
     void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
     void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
     void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-    void log(const wchar_t* text, irr::ELOG_LEVEL level) override { Lines.push_back({text, level}); }
-    std::vector<std::pair<std::wstring, irr::ELOG_LEVEL>> Lines;
-    irr::ILogger* Previous;
+    void log(const wchar_t* text, irr::ELOG_LEVEL level) override { lines.push_back({text, level}); }
+    std::vector<std::pair<std::wstring, irr::ELOG_LEVEL>> lines;
+    irr::ILogger* previous;
 };
 
 // A localizer that marks every text it translates: "[text]".
 struct SMarkingLocalizer : vostrel::l10n::IL10n
 {
-    const std::wstring& getDefaultLanguage() override { return Language; }
+    const std::wstring& getDefaultLanguage() override { return language; }
     void addLanguage(const std::wstring&, const std::string&) override {}
-    std::vector<std::wstring> getLanguages() override { return {Language}; }
+    std::vector<std::wstring> getLanguages() override { return {language}; }
     void setLanguage(const std::wstring&) override {}
-    const std::wstring& getLanguage() override { return Language; }
+    const std::wstring& getLanguage() override { return language; }
     void localizeElement(irr::gui::IGUIElement*, bool) override {}
     void excludeElement(irr::gui::IGUIElement*) override {}
     void excludeElementType(irr::gui::EGUI_ELEMENT_TYPE) override {}
@@ -80,7 +80,7 @@ struct SMarkingLocalizer : vostrel::l10n::IL10n
     std::wstring translate(const std::wstring& text, bool) override { return L"[" + text + L"]"; }
     std::wstring getDefaultText(const std::wstring& text) override { return text; }
     void restoreElement(irr::gui::IGUIElement*) override {}
-    std::wstring Language = L"Marked";
+    std::wstring language = L"Marked";
 };
 
 // A null device of 800 x 600 with a stub skin font (8 pixels per character, 20 high: h = 20)
@@ -90,21 +90,21 @@ class DialogFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600), 32, false, false, false,
-                                   &Recorder);
-        ASSERT_NE(Device, nullptr);
-        Env = Device->getGUIEnvironment();
-        Root = Env->getRootGUIElement();
-        Font = new CStubFont(20);
-        Env->getSkin()->setFont(Font);
+        device = irr::createDevice(irr::video::EDT_NULL, irr::core::dimension2du(800, 600), 32, false, false, false,
+                                   &recorder);
+        ASSERT_NE(device, nullptr);
+        env = device->getGUIEnvironment();
+        root = env->getRootGUIElement();
+        font = new CStubFont(20);
+        env->getSkin()->setFont(font);
     }
     void TearDown() override
     {
-        Recorder.OnGuiEvent = nullptr;
-        if (Font)
-            Font->drop();
-        if (Device)
-            Device->drop();
+        recorder.onGuiEvent = nullptr;
+        if (font)
+            font->drop();
+        if (device)
+            device->drop();
     }
 
     // A left click (press and release) at the centre of the element, through the environment.
@@ -120,12 +120,12 @@ protected:
         e.MouseInput.Shift = false;
         e.MouseInput.Control = false;
         e.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
-        Env->postEventFromUser(e);
+        env->postEventFromUser(e);
         e.MouseInput.Event = irr::EMIE_LMOUSE_PRESSED_DOWN;
-        Env->postEventFromUser(e);
+        env->postEventFromUser(e);
         e.MouseInput.ButtonStates = 0;
         e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
-        Env->postEventFromUser(e);
+        env->postEventFromUser(e);
     }
 
     // Sends a GUI event of the type from the caller straight to the element.
@@ -140,11 +140,11 @@ protected:
     }
 
     // Counts the elements of the tree below the root (modal screens included).
-    std::size_t rootChildren() const { return Root->getChildren().size(); }
+    std::size_t rootChildren() const { return root->getChildren().size(); }
 
-    SEventRecorder Recorder;
-    irr::IrrlichtDevice* Device = nullptr;
-    irr::gui::IGUIEnvironment* Env = nullptr;
-    irr::gui::IGUIElement* Root = nullptr;
-    CStubFont* Font = nullptr;
+    SEventRecorder recorder;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::gui::IGUIEnvironment* env = nullptr;
+    irr::gui::IGUIElement* root = nullptr;
+    CStubFont* font = nullptr;
 };

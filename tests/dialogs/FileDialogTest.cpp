@@ -62,28 +62,28 @@ protected:
         DialogFixture::SetUp();
         char pattern[] = "/tmp/drozzle_filedialog_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
+        folder = pattern;
         for (const char* f : {"a.png", "b.jpg", "c.PNG", ".png", "sub/inner.png", "sub/deeper/x.txt"})
             touch(f);
-        StartCwd = Device->getFileSystem()->getWorkingDirectory();
+        startCwd = device->getFileSystem()->getWorkingDirectory();
     }
     void TearDown() override
     {
-        EXPECT_EQ(Device->getFileSystem()->getWorkingDirectory(), StartCwd) << "the working directory was restored";
-        std::system(("rm -rf '" + Folder + "'").c_str());
+        EXPECT_EQ(device->getFileSystem()->getWorkingDirectory(), startCwd) << "the working directory was restored";
+        std::system(("rm -rf '" + folder + "'").c_str());
         DialogFixture::TearDown();
     }
     void touch(const std::string& relative)
     {
-        const std::string path = Folder + "/" + relative;
-        for (std::size_t slash = path.find('/', Folder.size() + 1); slash != std::string::npos;
+        const std::string path = folder + "/" + relative;
+        for (std::size_t slash = path.find('/', folder.size() + 1); slash != std::string::npos;
              slash = path.find('/', slash + 1))
             ::mkdir(path.substr(0, slash).c_str(), 0700);
         std::ofstream(path) << "x";
     }
     CGuiVostrelFileDialog* make(irr::s32 mode, const std::string& start, const Names* extensions = nullptr)
     {
-        auto* d = new CGuiVostrelFileDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, mode, start, nullptr);
+        auto* d = new CGuiVostrelFileDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, mode, start, nullptr);
         d->drop();
         if (extensions != nullptr)
             d->setFileExtensions(*extensions);
@@ -112,11 +112,11 @@ protected:
     }
     std::wstring wide(const std::string& relative = "") const
     {
-        return toWideString(relative.empty() ? Folder : Folder + "/" + relative);
+        return toWideString(relative.empty() ? folder : folder + "/" + relative);
     }
 
-    std::string Folder;
-    irr::io::path StartCwd;
+    std::string folder;
+    irr::io::path startCwd;
 };
 
 TEST_F(FileDialogTest, ListingByModeAndFilter)
@@ -139,7 +139,7 @@ TEST_F(FileDialogTest, ListingByModeAndFilter)
     };
     for (const SCase& c : cases)
     {
-        CGuiVostrelFileDialog* d = make(c.mode, Folder);
+        CGuiVostrelFileDialog* d = make(c.mode, folder);
         if (c.filter == -2)
             d->setFileExtensions({});
         else if (c.filter != -1)
@@ -163,7 +163,7 @@ TEST_F(FileDialogTest, ListingByModeAndFilter)
 TEST_F(FileDialogTest, TypeBoxHoldsAllKnownTypesThenTheExtensions)
 {
     SMarkingLocalizer l10n;
-    auto* d = new CGuiVostrelFileDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, 0, Folder, &l10n);
+    auto* d = new CGuiVostrelFileDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, 0, folder, &l10n);
     d->drop();
     d->setFileExtensions({L".png", L".jpg"});
     ASSERT_EQ(d->getTypeBox()->getItemCount(), 3u);
@@ -173,22 +173,22 @@ TEST_F(FileDialogTest, TypeBoxHoldsAllKnownTypesThenTheExtensions)
     EXPECT_STREQ(d->getWindow()->getText(), L"[Open File]");
     EXPECT_EQ(d->getType(), toEngineType(ECGET_FILE_DIALOG));
     EXPECT_STREQ(d->getTypeName(), "VostrelFileDialog");
-    CGuiVostrelFileDialog* save = make(1, Folder);
+    CGuiVostrelFileDialog* save = make(1, folder);
     EXPECT_STREQ(save->getWindow()->getText(), L"Save File as");
-    CGuiVostrelFileDialog* folder = make(2, Folder);
-    EXPECT_EQ(folder->getTypeBox(), nullptr);
-    EXPECT_TRUE(folder->getSelectButton()->isEnabled());
+    CGuiVostrelFileDialog* folderDialog = make(2, folder);
+    EXPECT_EQ(folderDialog->getTypeBox(), nullptr);
+    EXPECT_TRUE(folderDialog->getSelectButton()->isEnabled());
     EXPECT_FALSE(save->getSelectButton()->isEnabled());
-    folder->setFileExtensions({L".png"}); // no type box: the list is kept, the listing runs
-    EXPECT_EQ(listed(folder), (Names{L"..", L"sub"}));
+    folderDialog->setFileExtensions({L".png"}); // no type box: the list is kept, the listing runs
+    EXPECT_EQ(listed(folderDialog), (Names{L"..", L"sub"}));
 }
 
 TEST_F(FileDialogTest, NavigationUpDownAndByTree)
 {
-    CGuiVostrelFileDialog* d = make(0, Folder + "/sub/deeper");
+    CGuiVostrelFileDialog* d = make(0, folder + "/sub/deeper");
     doubleClick(d, L"..");
     EXPECT_STREQ(d->getDirectoryNameW(), wide("sub").c_str());
-    EXPECT_EQ(d->getDirectoryName(), irr::io::path((Folder + "/sub").c_str()));
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path((folder + "/sub").c_str()));
     doubleClick(d, L"deeper");
     EXPECT_STREQ(d->getDirectoryNameW(), wide("sub/deeper").c_str());
     EXPECT_EQ(listed(d), (Names{L"..", L"x.txt"}));
@@ -196,11 +196,11 @@ TEST_F(FileDialogTest, NavigationUpDownAndByTree)
     // Select with a folder name moves into it without posting; the result folder stays.
     d->setCurrentFolder(wide());
     typeName(d, L"sub");
-    Recorder.Events.clear();
+    recorder.events.clear();
     send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
-    EXPECT_TRUE(Recorder.results().empty());
+    EXPECT_TRUE(recorder.results().empty());
     EXPECT_STREQ(d->getDirectoryNameW(), wide("sub").c_str());
-    EXPECT_EQ(d->getDirectoryName(), irr::io::path(Folder.c_str()));
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path(folder.c_str()));
     EXPECT_STREQ(d->getNameBox()->getText(), L"");
 
     // The tree is open along the folder, below the one root "/".
@@ -223,7 +223,7 @@ TEST_F(FileDialogTest, NavigationUpDownAndByTree)
     EXPECT_STREQ(d->getDirectoryNameW(), wide().c_str());
     EXPECT_STREQ(d->getNameBox()->getText(), L"");
     EXPECT_FALSE(d->getSelectButton()->isEnabled());
-    EXPECT_EQ(d->getDirectoryName(), irr::io::path((Folder + "/sub").c_str()));
+    EXPECT_EQ(d->getDirectoryName(), irr::io::path((folder + "/sub").c_str()));
 
     // The root node alone is "/".
     node->setSelected(true);
@@ -251,8 +251,8 @@ TEST_F(FileDialogTest, TheRootListsBareNamesAndDotDotStaysAtTheRoot)
 
 TEST_F(FileDialogTest, AFolderThatCannotBeEnteredListsEmpty)
 {
-    CGuiVostrelFileDialog* d = make(0, Folder);
-    ASSERT_TRUE(Device->getFileSystem()->existFile((Folder + "/a.png").c_str()));
+    CGuiVostrelFileDialog* d = make(0, folder);
+    ASSERT_TRUE(device->getFileSystem()->existFile((folder + "/a.png").c_str()));
     d->setCurrentFolder(wide("a.png")); // exists, but is a file
     EXPECT_TRUE(listed(d).empty());
     EXPECT_TRUE(d->getFolderNames().empty());
@@ -263,18 +263,18 @@ TEST_F(FileDialogTest, AFolderThatCannotBeEnteredListsEmpty)
 
 TEST_F(FileDialogTest, WorkingDirectoryGuardRestoresAfterSuccessAndFailure)
 {
-    irr::io::IFileSystem* fs = Device->getFileSystem();
+    irr::io::IFileSystem* fs = device->getFileSystem();
     {
         CWorkingDirectoryGuard guard(fs);
-        EXPECT_TRUE(guard.changeTo((Folder + "/sub").c_str()));
-        EXPECT_EQ(fs->getWorkingDirectory(), irr::io::path((Folder + "/sub").c_str()));
+        EXPECT_TRUE(guard.changeTo((folder + "/sub").c_str()));
+        EXPECT_EQ(fs->getWorkingDirectory(), irr::io::path((folder + "/sub").c_str()));
     }
-    EXPECT_EQ(fs->getWorkingDirectory(), StartCwd);
+    EXPECT_EQ(fs->getWorkingDirectory(), startCwd);
     {
         CWorkingDirectoryGuard guard(fs);
-        EXPECT_FALSE(guard.changeTo((Folder + "/a.png").c_str()));
+        EXPECT_FALSE(guard.changeTo((folder + "/a.png").c_str()));
     }
-    EXPECT_EQ(fs->getWorkingDirectory(), StartCwd);
+    EXPECT_EQ(fs->getWorkingDirectory(), startCwd);
 }
 
 TEST_F(FileDialogTest, SelectEnableRules)
@@ -291,13 +291,13 @@ TEST_F(FileDialogTest, SelectEnableRules)
     };
     for (const SCase& c : cases)
     {
-        CGuiVostrelFileDialog* d = make(c.mode, Folder);
+        CGuiVostrelFileDialog* d = make(c.mode, folder);
         typeName(d, c.name);
         EXPECT_EQ(d->getSelectButton()->isEnabled(), c.enabled) << c.mode << " " << toNarrowString(c.name);
         d->remove();
     }
     // Choosing in the list fills the name box.
-    CGuiVostrelFileDialog* d = make(0, Folder);
+    CGuiVostrelFileDialog* d = make(0, folder);
     d->getFileList()->setSelected(2);
     send(d, d->getFileList(), irr::gui::EGET_LISTBOX_CHANGED);
     EXPECT_STREQ(d->getNameBox()->getText(), listed(d)[2].c_str());
@@ -323,14 +323,14 @@ TEST_F(FileDialogTest, ResultsByMode)
     {
         for (bool withReceiver : {false, true})
         {
-            CGuiVostrelFileDialog* d = make(c.mode, Folder);
+            CGuiVostrelFileDialog* d = make(c.mode, folder);
             SEventRecorder own;
             if (withReceiver)
                 d->setEventReceiver(&own);
             d->getNameBox()->setText(c.name);
-            Recorder.Events.clear();
+            recorder.events.clear();
             EXPECT_TRUE(send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED));
-            SEventRecorder& got = withReceiver ? own : Recorder;
+            SEventRecorder& got = withReceiver ? own : recorder;
             if (!c.posted)
             {
                 EXPECT_TRUE(got.results().empty());
@@ -338,21 +338,21 @@ TEST_F(FileDialogTest, ResultsByMode)
                 continue;
             }
             ASSERT_EQ(got.results().size(), 1u) << c.mode;
-            EXPECT_EQ(got.results()[0].Type, irr::gui::EGET_FILE_SELECTED);
-            EXPECT_EQ(got.results()[0].Caller, d);
-            EXPECT_EQ(got.results()[0].Element, d);
+            EXPECT_EQ(got.results()[0].type, irr::gui::EGET_FILE_SELECTED);
+            EXPECT_EQ(got.results()[0].caller, d);
+            EXPECT_EQ(got.results()[0].element, d);
             if (withReceiver)
             {
-                EXPECT_TRUE(Recorder.results().empty());
+                EXPECT_TRUE(recorder.results().empty());
             }
             EXPECT_STREQ(d->getFileName(), c.file ? wide(c.file).c_str() : L"");
-            EXPECT_EQ(d->getFileNameP(), irr::io::path(c.file ? (Folder + "/" + c.file).c_str() : ""));
-            EXPECT_EQ(d->getDirectoryName(), irr::io::path(Folder.c_str()));
-            EXPECT_EQ(d->getParent(), Root) << "the dialog stays until its receiver removes it";
-            Recorder.Events.clear();
+            EXPECT_EQ(d->getFileNameP(), irr::io::path(c.file ? (folder + "/" + c.file).c_str() : ""));
+            EXPECT_EQ(d->getDirectoryName(), irr::io::path(folder.c_str()));
+            EXPECT_EQ(d->getParent(), root) << "the dialog stays until its receiver removes it";
+            recorder.events.clear();
             send(d, d->getCancelButton(), irr::gui::EGET_BUTTON_CLICKED);
             ASSERT_EQ(got.results().size(), withReceiver ? 2u : 1u);
-            EXPECT_EQ(got.results().back().Type, irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
+            EXPECT_EQ(got.results().back().type, irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
             d->remove();
         }
     }
@@ -360,17 +360,17 @@ TEST_F(FileDialogTest, ResultsByMode)
 
 TEST_F(FileDialogTest, FactoryDialogsAndAReceiverRemovingTheDialogInsideItsEvent)
 {
-    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiElementFactory factory(env, nullptr, nullptr);
     for (int mode = 0; mode < 3; ++mode)
     {
-        CGuiVostrelFileDialog* d = mode == 0   ? factory.addFileOpenDialog(nullptr, -1, Folder, {L".png"})
-                                   : mode == 1 ? factory.addFileSaveDialog(nullptr, -1, Folder, {L".png"})
-                                               : factory.addFolderDialog(nullptr, -1, Folder);
+        CGuiVostrelFileDialog* d = mode == 0   ? factory.addFileOpenDialog(nullptr, -1, folder, {L".png"})
+                                   : mode == 1 ? factory.addFileSaveDialog(nullptr, -1, folder, {L".png"})
+                                               : factory.addFolderDialog(nullptr, -1, folder);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->getMode(), mode);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(d->getParent(), Root);
-        EXPECT_TRUE(Env->getFocus() == d || d->isMyChild(Env->getFocus()));
+        EXPECT_EQ(d->getParent(), root);
+        EXPECT_TRUE(env->getFocus() == d || d->isMyChild(env->getFocus()));
         if (mode != 2)
         {
             EXPECT_EQ(listed(d), (Names{L"..", L"sub", L"a.png"}));
@@ -378,8 +378,8 @@ TEST_F(FileDialogTest, FactoryDialogsAndAReceiverRemovingTheDialogInsideItsEvent
         if (mode != 2)
             typeName(d, L"a.png"); // mode 2 chooses the current folder with an empty name
         std::wstring chosen;
-        Recorder.Events.clear();
-        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+        recorder.events.clear();
+        recorder.onGuiEvent = [&](const irr::SEvent& e) {
             if (e.GUIEvent.EventType != irr::gui::EGET_FILE_SELECTED)
                 return false;
             auto* dialog = static_cast<CGuiVostrelFileDialog*>(e.GUIEvent.Caller);
@@ -388,9 +388,9 @@ TEST_F(FileDialogTest, FactoryDialogsAndAReceiverRemovingTheDialogInsideItsEvent
             return true;
         };
         const std::size_t before = rootChildren();
-        Env->drawAll();
+        env->drawAll();
         click(d->getSelectButton());
-        Recorder.OnGuiEvent = nullptr;
+        recorder.onGuiEvent = nullptr;
         EXPECT_EQ(chosen, mode == 2 ? wide() : wide("a.png")) << mode;
         EXPECT_EQ(rootChildren(), before - 1);
     }

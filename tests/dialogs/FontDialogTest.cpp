@@ -29,7 +29,7 @@ class FontDialogTest : public DialogFixture
 protected:
     CGuiVostrelFontDialog* make()
     {
-        auto* d = new CGuiVostrelFontDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), &Fonts, nullptr);
+        auto* d = new CGuiVostrelFontDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), &fonts, nullptr);
         d->drop();
         return d;
     }
@@ -45,7 +45,7 @@ protected:
         d->getFamilyBox()->setSelected(index);
         send(d, d->getFamilyBox(), irr::gui::EGET_COMBO_BOX_CHANGED);
     }
-    SFakeFontManager Fonts;
+    SFakeFontManager fonts;
 };
 
 TEST_F(FontDialogTest, FontStringRoundTrip)
@@ -74,7 +74,7 @@ TEST_F(FontDialogTest, FontStringRoundTrip)
 
 TEST_F(FontDialogTest, AddPutsTheAlternativeOnTopAndRemoveRebuilds)
 {
-    Fonts.families = {{"Consolas", {"Regular", "Bold"}}, {"Arial", {"Regular"}}};
+    fonts.families = {{"Consolas", {"Regular", "Bold"}}, {"Arial", {"Regular"}}};
     CGuiVostrelFontDialog* d = make();
     ASSERT_EQ(d->getFamilyBox()->getItemCount(), 2u);
     EXPECT_STREQ(d->getFamilyBox()->getItem(0), L"Arial") << "families in byte order";
@@ -110,7 +110,7 @@ TEST_F(FontDialogTest, NoFontsLeaveBothBoxesEmptyAndAddDisabled)
     send(d, d->getAddButton(), irr::gui::EGET_BUTTON_CLICKED); // nothing selected: nothing added
     EXPECT_EQ(d->getFontString(), "");
     // A family without styles disables the style box and Add again.
-    Fonts.families = {{"Empty", {}}, {"Full", {"Regular"}}};
+    fonts.families = {{"Empty", {}}, {"Full", {"Regular"}}};
     CGuiVostrelFontDialog* e = make();
     EXPECT_FALSE(e->getAddButton()->isEnabled());
     selectFamily(e, 1);
@@ -133,8 +133,8 @@ TEST_F(FontDialogTest, LayoutIsTwentySixUnitsWideAndCentred)
 
 TEST_F(FontDialogTest, FactoryDialogPostsAndTheReceiverMayRemoveIt)
 {
-    Fonts.families = {{"Arial", {"Regular"}}};
-    CGuiElementFactory factory(Env, &Fonts, nullptr);
+    fonts.families = {{"Arial", {"Regular"}}};
+    CGuiElementFactory factory(env, &fonts, nullptr);
     for (bool select : {true, false})
     {
         CGuiVostrelFontDialog* d = factory.addFontDialog(nullptr, -1, "Arial|Regular");
@@ -143,8 +143,8 @@ TEST_F(FontDialogTest, FactoryDialogPostsAndTheReceiverMayRemoveIt)
         EXPECT_TRUE(d->isVisible());
         EXPECT_FALSE(send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED));
         std::string read;
-        Recorder.Events.clear();
-        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+        recorder.events.clear();
+        recorder.onGuiEvent = [&](const irr::SEvent& e) {
             if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK &&
                 e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_CANCEL)
                 return false;
@@ -155,10 +155,10 @@ TEST_F(FontDialogTest, FactoryDialogPostsAndTheReceiverMayRemoveIt)
         };
         const std::size_t before = rootChildren();
         click(select ? d->getSelectButton() : d->getCancelButton());
-        Recorder.OnGuiEvent = nullptr;
-        const auto results = Recorder.ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL});
+        recorder.onGuiEvent = nullptr;
+        const auto results = recorder.ofTypes({irr::gui::EGET_MESSAGEBOX_OK, irr::gui::EGET_MESSAGEBOX_CANCEL});
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0].Type, select ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+        EXPECT_EQ(results[0].type, select ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
         EXPECT_EQ(read, "Arial|Regular");
         EXPECT_EQ(rootChildren(), before - 1);
     }

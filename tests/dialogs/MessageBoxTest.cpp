@@ -32,7 +32,7 @@ protected:
     CGuiVostrelMessageBox* makeBox()
     {
         CGuiVostrelMessageBox* box =
-            new CGuiVostrelMessageBox(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, nullptr);
+            new CGuiVostrelMessageBox(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, nullptr);
         box->drop();
         return box;
     }
@@ -103,20 +103,20 @@ TEST_F(MessageBoxTest, EachKindPostsItsEventToTheParentWithTheBoxAsCallerAndElem
     {
         CGuiVostrelMessageBox* box = makeBox();
         box->setButton(c.kind, L"Press");
-        Recorder.Events.clear();
+        recorder.events.clear();
         EXPECT_FALSE(send(box, box->getButton(c.kind), irr::gui::EGET_BUTTON_CLICKED));
-        const auto results = Recorder.results();
+        const auto results = recorder.results();
         ASSERT_EQ(results.size(), 1u) << "kind " << c.kind;
-        EXPECT_EQ(results[0].Type, c.type);
-        EXPECT_EQ(results[0].Caller, box);
-        EXPECT_EQ(results[0].Element, box);
+        EXPECT_EQ(results[0].type, c.type);
+        EXPECT_EQ(results[0].caller, box);
+        EXPECT_EQ(results[0].element, box);
         box->getParent()->remove();
     }
     // A click of some other element posts nothing.
     CGuiVostrelMessageBox* box = makeBox();
-    Recorder.Events.clear();
+    recorder.events.clear();
     EXPECT_FALSE(send(box, box->getMessageText(), irr::gui::EGET_BUTTON_CLICKED));
-    EXPECT_TRUE(Recorder.results().empty());
+    EXPECT_TRUE(recorder.results().empty());
 }
 
 TEST_F(MessageBoxTest, SetMessageAloneKeepsTheSizeUntilTheButtonsChange)
@@ -169,16 +169,16 @@ TEST_F(MessageBoxTest, RemovedButtonIsHiddenAtOnceAndGoneAfterTheQueueRuns)
 
 TEST_F(MessageBoxTest, ReceiverRemovingTheBoxInsideItsOwnClickIsSafe)
 {
-    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiElementFactory factory(env, nullptr, nullptr);
     for (int mode = 0; mode < 3; ++mode)
     {
         CGuiVostrelMessageBox* box = factory.addMessageBox(nullptr, -1, L"Remove me?", true, true, true, false, false);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Env->getFocus(), box);
+        EXPECT_EQ(env->getFocus(), box);
         const std::size_t before = rootChildren();
         int results = 0;
-        Recorder.Events.clear();
-        Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+        recorder.events.clear();
+        recorder.onGuiEvent = [&](const irr::SEvent& e) {
             if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_YES)
                 return false;
             ++results;
@@ -194,6 +194,6 @@ TEST_F(MessageBoxTest, ReceiverRemovingTheBoxInsideItsOwnClickIsSafe)
         EXPECT_EQ(results, 1);
         CGuiDeletionQueue::getInstance().flush();
         EXPECT_EQ(rootChildren(), before - 1) << "mode " << mode;
-        Recorder.OnGuiEvent = nullptr;
+        recorder.onGuiEvent = nullptr;
     }
 }

@@ -14,7 +14,7 @@ class SelectDialogTest : public DialogFixture
 protected:
     CGuiVostrelSelectDialog* make(const std::vector<std::wstring>& choices, vostrel::l10n::IL10n* l10n = nullptr)
     {
-        auto* d = new CGuiVostrelSelectDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, L"Pick",
+        auto* d = new CGuiVostrelSelectDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, L"Pick",
                                               L"Which one?", choices, l10n);
         d->drop();
         return d;
@@ -72,16 +72,16 @@ TEST_F(SelectDialogTest, OkAndCancelPostToTheParentOrOnlyToTheReceiver)
             SEventRecorder own;
             if (withReceiver)
                 d->setEventReceiver(&own);
-            Recorder.Events.clear();
+            recorder.events.clear();
             EXPECT_TRUE(send(d, ok ? d->getOkButton() : d->getCancelButton(), irr::gui::EGET_BUTTON_CLICKED));
-            SEventRecorder& got = withReceiver ? own : Recorder;
+            SEventRecorder& got = withReceiver ? own : recorder;
             ASSERT_EQ(got.results().size(), 1u);
-            EXPECT_EQ(got.results()[0].Type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
-            EXPECT_EQ(got.results()[0].Caller, d);
-            EXPECT_EQ(got.results()[0].Element, d);
+            EXPECT_EQ(got.results()[0].type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+            EXPECT_EQ(got.results()[0].caller, d);
+            EXPECT_EQ(got.results()[0].element, d);
             if (withReceiver)
             {
-                EXPECT_TRUE(Recorder.results().empty()) << "the parent gets nothing";
+                EXPECT_TRUE(recorder.results().empty()) << "the parent gets nothing";
             }
             d->getParent()->remove();
         }
@@ -123,19 +123,19 @@ TEST_F(SelectDialogTest, LayoutFollowsTheTexts)
 TEST_F(SelectDialogTest, FactoryShowsAndFocusesItAndTheReceiverMayRemoveItInsideOk)
 {
     SMarkingLocalizer l10n;
-    CGuiElementFactory factory(Env, nullptr, &l10n);
+    CGuiElementFactory factory(env, nullptr, &l10n);
     CGuiVostrelSelectDialog* d = factory.addSelectDialog(nullptr, 5, L"Pick", L"Which?", {L"a", L"b"});
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->getID(), 5);
-    EXPECT_EQ(Env->getFocus(), d);
+    EXPECT_EQ(env->getFocus(), d);
     EXPECT_TRUE(d->isVisible());
     EXPECT_STREQ(d->getText(), L"[Pick]");
-    EXPECT_EQ(d->getParent()->getParent(), Root);
+    EXPECT_EQ(d->getParent()->getParent(), root);
     EXPECT_EQ(factory.addGUIElement("VostrelSeleectDialog"), nullptr) << "dialogs have creators, not type names";
 
     d->selectItem(L"b");
     std::wstring chosen;
-    Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+    recorder.onGuiEvent = [&](const irr::SEvent& e) {
         if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK)
             return false;
         auto* dialog = static_cast<CGuiVostrelSelectDialog*>(e.GUIEvent.Caller);

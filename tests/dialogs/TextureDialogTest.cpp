@@ -44,29 +44,29 @@ protected:
     void SetUp() override
     {
         DialogFixture::SetUp();
-        Filter = new SNameFilter;
-        StartCwd = Device->getFileSystem()->getWorkingDirectory();
+        filter = new SNameFilter;
+        startCwd = device->getFileSystem()->getWorkingDirectory();
     }
     void TearDown() override
     {
         CGuiDeletionQueue::getInstance().flush();
-        Filter->drop();
-        EXPECT_EQ(Device->getFileSystem()->getWorkingDirectory(), StartCwd);
-        if (!Folder.empty())
-            std::system(("rm -rf '" + Folder + "'").c_str());
+        filter->drop();
+        EXPECT_EQ(device->getFileSystem()->getWorkingDirectory(), startCwd);
+        if (!folder.empty())
+            std::system(("rm -rf '" + folder + "'").c_str());
         DialogFixture::TearDown();
     }
     void addTextures(int count)
     {
         for (int i = 0; i < count; ++i)
-            Device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 4),
-                                                 ("tex_" + std::to_string(Added++)).c_str());
+            device->getVideoDriver()->addTexture(irr::core::dimension2du(4, 4),
+                                                 ("tex_" + std::to_string(added++)).c_str());
     }
     CGuiVostrelTextureDialog* make(vostrel::l10n::IL10n* l10n = nullptr)
     {
-        auto* d = new CGuiVostrelTextureDialog(Env, Root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, "start", l10n);
+        auto* d = new CGuiVostrelTextureDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, "start", l10n);
         d->drop();
-        d->setTextureFilter(Filter);
+        d->setTextureFilter(filter);
         return d;
     }
     void pick(CGuiVostrelTextureDialog* d, irr::u32 image)
@@ -83,30 +83,30 @@ protected:
     {
         char pattern[] = "/tmp/drozzle_texdialog_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        Folder = pattern;
-        irr::video::IVideoDriver* driver = Device->getVideoDriver();
+        folder = pattern;
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
         irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(2, 2));
         image->fill(irr::video::SColor(255, 10, 20, 30));
-        ASSERT_TRUE(driver->writeImageToFile(image, (Folder + "/picture.png").c_str()));
+        ASSERT_TRUE(driver->writeImageToFile(image, (folder + "/picture.png").c_str()));
         image->drop();
-        ASSERT_EQ(mkfifo((Folder + "/pipe.png").c_str(), 0600), 0);
-        ::mkdir((Folder + "/inner.png").c_str(), 0700);
+        ASSERT_EQ(mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
+        ::mkdir((folder + "/inner.png").c_str(), 0700);
     }
     // The textures the driver holds whose name contains the text.
     int loadedNamed(const std::string& text) const
     {
         int n = 0;
-        irr::video::IVideoDriver* driver = Device->getVideoDriver();
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
         for (irr::u32 i = 0; i < driver->getTextureCount(); ++i)
             if (std::string(driver->getTextureByIndex(i)->getName().getPath().c_str()).find(text) != std::string::npos)
                 ++n;
         return n;
     }
 
-    SNameFilter* Filter = nullptr;
-    int Added = 0;
-    std::string Folder;
-    irr::io::path StartCwd;
+    SNameFilter* filter = nullptr;
+    int added = 0;
+    std::string folder;
+    irr::io::path startCwd;
 };
 
 TEST_F(TextureDialogTest, PagingByOfferedCount)
@@ -137,7 +137,7 @@ TEST_F(TextureDialogTest, PagingByOfferedCount)
         }
         EXPECT_EQ(shown, c.lastPageShown) << c.count;
         EXPECT_FALSE(d->getButton(1)->isEnabled());
-        Env->drawAll();
+        env->drawAll();
         d->getParent()->remove();
     }
 }
@@ -155,7 +155,7 @@ TEST_F(TextureDialogTest, SelectReturnsTheClickedTextureAfterPaging)
     EXPECT_EQ(d->getSelectedTexture(), clicked) << "the slot shows another texture now";
     toPage(d, 0);
     irr::video::ITexture* chosen = nullptr;
-    Recorder.OnGuiEvent = [&](const irr::SEvent& e) {
+    recorder.onGuiEvent = [&](const irr::SEvent& e) {
         if (e.GUIEvent.EventType != irr::gui::EGET_MESSAGEBOX_OK)
             return false;
         auto* dialog = static_cast<CGuiVostrelTextureDialog*>(e.GUIEvent.Caller);
@@ -164,10 +164,10 @@ TEST_F(TextureDialogTest, SelectReturnsTheClickedTextureAfterPaging)
         return true;
     };
     toPage(d, 1);
-    Env->drawAll();
+    env->drawAll();
     const std::size_t before = rootChildren();
     click(d->getButton(1));
-    Recorder.OnGuiEvent = nullptr;
+    recorder.onGuiEvent = nullptr;
     EXPECT_EQ(chosen, clicked);
     EXPECT_EQ(rootChildren(), before - 1);
 }
@@ -179,12 +179,12 @@ TEST_F(TextureDialogTest, EmptyImagesAreNeverHoveredAndSelectNeedsATexture)
     pick(d, 5); // shows nothing
     EXPECT_EQ(d->getSelectedTexture(), nullptr);
     EXPECT_FALSE(d->getButton(1)->isEnabled());
-    Recorder.Events.clear();
+    recorder.events.clear();
     EXPECT_TRUE(send(d, d->getButton(1), irr::gui::EGET_BUTTON_CLICKED));
-    EXPECT_TRUE(Recorder.results().empty()) << "no OK without a selected texture";
+    EXPECT_TRUE(recorder.results().empty()) << "no OK without a selected texture";
     EXPECT_TRUE(send(d, d->getButton(0), irr::gui::EGET_BUTTON_CLICKED));
-    ASSERT_EQ(Recorder.results().size(), 1u);
-    EXPECT_EQ(Recorder.results()[0].Type, irr::gui::EGET_MESSAGEBOX_CANCEL);
+    ASSERT_EQ(recorder.results().size(), 1u);
+    EXPECT_EQ(recorder.results()[0].type, irr::gui::EGET_MESSAGEBOX_CANCEL);
 }
 
 TEST_F(TextureDialogTest, AddFolderLoadsRegularFilesOnlyAndClosesTheFileDialog)
@@ -197,15 +197,15 @@ TEST_F(TextureDialogTest, AddFolderLoadsRegularFilesOnlyAndClosesTheFileDialog)
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->getMode(), 2);
     files->grab();
-    files->setCurrentFolder(toWideString(Folder));
+    files->setCurrentFolder(toWideString(folder));
     send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED); // would hang on the FIFO
     EXPECT_EQ(loadedNamed("picture.png"), 1);
     EXPECT_EQ(loadedNamed("pipe.png"), 0);
     EXPECT_EQ(loadedNamed("inner.png"), 0);
-    EXPECT_EQ(d->getLastFolder(), Folder);
+    EXPECT_EQ(d->getLastFolder(), folder);
     EXPECT_EQ(d->getFileDialog(), nullptr);
     EXPECT_FALSE(files->isVisible());
-    EXPECT_EQ(files->getParent(), Root);
+    EXPECT_EQ(files->getParent(), root);
     CGuiDeletionQueue::getInstance().flush();
     EXPECT_EQ(files->getParent(), nullptr) << "removed once the queue ran";
     files->drop();
@@ -216,36 +216,36 @@ TEST_F(TextureDialogTest, AFolderThatCannotBeEnteredLoadsNothing)
     makeFolder();
     SLogLines log;
     CGuiVostrelTextureDialog* d = make();
-    const irr::u32 before = Device->getVideoDriver()->getTextureCount();
+    const irr::u32 before = device->getVideoDriver()->getTextureCount();
     send(d, d->getButton(2), irr::gui::EGET_BUTTON_CLICKED);
     CGuiVostrelFileDialog* files = d->getFileDialog();
-    files->setCurrentFolder(toWideString(Folder + "/picture.png")); // a file, not a folder
+    files->setCurrentFolder(toWideString(folder + "/picture.png")); // a file, not a folder
     send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
-    EXPECT_EQ(Device->getVideoDriver()->getTextureCount(), before) << "not the folder we were in either";
-    ASSERT_EQ(log.Lines.size(), 1u);
-    EXPECT_EQ(log.Lines[0].second, irr::ELL_WARNING);
+    EXPECT_EQ(device->getVideoDriver()->getTextureCount(), before) << "not the folder we were in either";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, irr::ELL_WARNING);
 }
 
 TEST_F(TextureDialogTest, AddTextureLoadsTheChosenFileAndCancelLoadsNothing)
 {
     makeFolder();
     CGuiVostrelTextureDialog* d = make();
-    const irr::u32 before = Device->getVideoDriver()->getTextureCount();
+    const irr::u32 before = device->getVideoDriver()->getTextureCount();
     send(d, d->getButton(3), irr::gui::EGET_BUTTON_CLICKED);
     CGuiVostrelFileDialog* files = d->getFileDialog();
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->getMode(), 0);
     send(files, files->getCancelButton(), irr::gui::EGET_BUTTON_CLICKED);
     EXPECT_EQ(d->getFileDialog(), nullptr);
-    EXPECT_EQ(Device->getVideoDriver()->getTextureCount(), before);
+    EXPECT_EQ(device->getVideoDriver()->getTextureCount(), before);
 
     send(d, d->getButton(3), irr::gui::EGET_BUTTON_CLICKED);
     files = d->getFileDialog();
-    files->setCurrentFolder(toWideString(Folder));
+    files->setCurrentFolder(toWideString(folder));
     files->getNameBox()->setText(L"picture.png");
     send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
     EXPECT_EQ(loadedNamed("picture.png"), 1);
-    EXPECT_EQ(d->getLastFolder(), Folder);
+    EXPECT_EQ(d->getLastFolder(), folder);
 }
 
 TEST_F(TextureDialogTest, RemovingTheDialogClosesItsOpenFileDialog)
@@ -256,9 +256,9 @@ TEST_F(TextureDialogTest, RemovingTheDialogClosesItsOpenFileDialog)
     files->grab();
     d->getParent()->remove(); // the texture dialog is gone
     EXPECT_FALSE(files->isVisible());
-    Recorder.Events.clear();
+    recorder.events.clear();
     send(files, files->getCancelButton(), irr::gui::EGET_BUTTON_CLICKED); // to the root now, not to freed memory
-    EXPECT_EQ(Recorder.results().size(), 1u);
+    EXPECT_EQ(recorder.results().size(), 1u);
     CGuiDeletionQueue::getInstance().flush();
     EXPECT_EQ(files->getParent(), nullptr);
     files->drop();
@@ -296,12 +296,12 @@ TEST_F(TextureDialogTest, ButtonRowsAndCaptions)
 
 TEST_F(TextureDialogTest, FactoryCreatesItVisibleAndFocused)
 {
-    CGuiElementFactory factory(Env, nullptr, nullptr);
+    CGuiElementFactory factory(env, nullptr, nullptr);
     CGuiVostrelTextureDialog* d = factory.addTextureDialog(nullptr, 9, "/some/where");
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->getID(), 9);
     EXPECT_EQ(d->getLastFolder(), "/some/where");
     EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(Env->getFocus(), d);
+    EXPECT_EQ(env->getFocus(), d);
     EXPECT_STREQ(d->getTypeName(), "VostrelWindow");
 }

@@ -30,14 +30,14 @@ namespace
 
     struct SImage
     {
-        int Width = 0, Height = 0;
-        std::vector<unsigned char> Rgb;
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
         int grey(int x, int y) const
         {
-            if (x < 0 || y < 0 || x >= Width || y >= Height)
+            if (x < 0 || y < 0 || x >= width || y >= height)
                 return 0;
-            const size_t i = (static_cast<size_t>(y) * Width + x) * 3;
-            return (Rgb[i] + Rgb[i + 1] + Rgb[i + 2]) / 3;
+            const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+            return (rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3;
         }
     };
 
@@ -46,13 +46,13 @@ namespace
         std::ifstream in(path, std::ios::binary);
         std::string magic;
         int maxValue = 0;
-        in >> magic >> image.Width >> image.Height >> maxValue;
+        in >> magic >> image.width >> image.height >> maxValue;
         if (!in || magic != "P6" || maxValue != 255)
             return false;
         in.get();
-        image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height * 3);
-        in.read(reinterpret_cast<char*>(image.Rgb.data()), static_cast<std::streamsize>(image.Rgb.size()));
-        return static_cast<size_t>(in.gcount()) == image.Rgb.size();
+        image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+        in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+        return static_cast<size_t>(in.gcount()) == image.rgb.size();
     }
 
     int failures = 0;
@@ -66,8 +66,8 @@ namespace
     // FreeType's own image of one character at the pixel size, as the font loads it.
     struct SReference
     {
-        int Left = 0, Top = 0, Width = 0, Rows = 0;
-        std::vector<unsigned char> Coverage;
+        int left = 0, top = 0, width = 0, rows = 0;
+        std::vector<unsigned char> coverage;
     };
 
     SReference render(FT_Face face, wchar_t c)
@@ -77,13 +77,13 @@ namespace
             0)
             return ref;
         const FT_Bitmap& b = face->glyph->bitmap;
-        ref.Left = face->glyph->bitmap_left;
-        ref.Top = face->glyph->bitmap_top;
-        ref.Width = static_cast<int>(b.width);
-        ref.Rows = static_cast<int>(b.rows);
-        for (int y = 0; y < ref.Rows; ++y)
-            for (int x = 0; x < ref.Width; ++x)
-                ref.Coverage.push_back(b.buffer[y * b.pitch + x]);
+        ref.left = face->glyph->bitmap_left;
+        ref.top = face->glyph->bitmap_top;
+        ref.width = static_cast<int>(b.width);
+        ref.rows = static_cast<int>(b.rows);
+        for (int y = 0; y < ref.rows; ++y)
+            for (int x = 0; x < ref.width; ++x)
+                ref.coverage.push_back(b.buffer[y * b.pitch + x]);
         return ref;
     }
 
@@ -96,8 +96,8 @@ namespace
             for (int sx = x0; sx < x1; ++sx)
             {
                 const int col = sx - x, row = sy - y;
-                const bool inside = row >= 0 && col >= 0 && row < ref.Rows && col < ref.Width;
-                const int expected = inside ? ref.Coverage[row * ref.Width + col] : 0;
+                const bool inside = row >= 0 && col >= 0 && row < ref.rows && col < ref.width;
+                const int expected = inside ? ref.coverage[row * ref.width + col] : 0;
                 diff += std::abs(shot.grey(sx, sy) - expected);
             }
         return ink > 0 ? diff / ink : 1.0;
@@ -106,7 +106,7 @@ namespace
     double inkOf(const SReference& ref)
     {
         double ink = 0.0;
-        for (unsigned char v : ref.Coverage)
+        for (unsigned char v : ref.coverage)
             ink += v;
         return ink;
     }
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     check(std::system(command.c_str()) == 0, "import ran");
     SImage shot;
     const bool read = readPpm(shotPath, shot);
-    check(read && shot.Width == Width && shot.Height == Height, "the screenshot can be read");
+    check(read && shot.width == Width && shot.height == Height, "the screenshot can be read");
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -211,12 +211,12 @@ int main(int argc, char** argv)
                 pen += static_cast<int>(delta.x / 64);
             }
             const SReference ref = render(face, c);
-            const int x = pen + ref.Left;
-            const int y = boxes[line].UpperLeftCorner.Y + ascender - ref.Top;
-            if (ref.Width > 0 && ref.Rows > 0)
+            const int x = pen + ref.left;
+            const int y = boxes[line].UpperLeftCorner.Y + ascender - ref.top;
+            if (ref.width > 0 && ref.rows > 0)
             {
                 // The glyph's box grown by a pixel: the dots of an umlaut lie inside it.
-                const int x0 = x - 1, y0 = y - 1, x1 = x + ref.Width + 1, y1 = y + ref.Rows + 1;
+                const int x0 = x - 1, y0 = y - 1, x1 = x + ref.width + 1, y1 = y + ref.rows + 1;
                 const double ink = inkOf(ref);
                 const double own = mismatch(shot, ref, x, y, x0, y0, x1, y1, ink);
                 total += own;
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
                     // Compare at the substitute's own placement: the pen is the same.
                     const SReference plain = render(face, other->second);
                     const double wrong =
-                        mismatch(shot, plain, pen + plain.Left, boxes[line].UpperLeftCorner.Y + ascender - plain.Top,
+                        mismatch(shot, plain, pen + plain.left, boxes[line].UpperLeftCorner.Y + ascender - plain.top,
                                  x0, y0, x1, y1, ink);
                     char what[200];
                     std::snprintf(what, sizeof what, "line %d: U+%04X matches its glyph (%.2f) and not U+%04X (%.2f)",

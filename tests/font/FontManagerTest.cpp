@@ -37,19 +37,19 @@ namespace
         CFontManager manager(env, &logger, temp);
         const std::vector<vostrel::font::SFontFile>& fonts = manager.getSystemFonts();
         ASSERT_EQ(fonts.size(), 4u);
-        EXPECT_EQ(fonts[0].File, temp + "/DejaVuSansMono.ttf");
-        EXPECT_EQ(fonts[0].Family, "DejaVu Sans Mono");
-        EXPECT_EQ(fonts[0].Style, "Book");
-        EXPECT_EQ(fonts[1].File, temp + "/b/deeper/DejaVuSans-Bold.ttf");
-        EXPECT_EQ(fonts[1].Style, "Bold");
-        EXPECT_EQ(fonts[2].File, temp + "/sans/DejaVuSans.ttf");
-        EXPECT_EQ(fonts[3].File, temp + "/zz/Copy.ttf");
+        EXPECT_EQ(fonts[0].file, temp + "/DejaVuSansMono.ttf");
+        EXPECT_EQ(fonts[0].family, "DejaVu Sans Mono");
+        EXPECT_EQ(fonts[0].style, "Book");
+        EXPECT_EQ(fonts[1].file, temp + "/b/deeper/DejaVuSans-Bold.ttf");
+        EXPECT_EQ(fonts[1].style, "Bold");
+        EXPECT_EQ(fonts[2].file, temp + "/sans/DejaVuSans.ttf");
+        EXPECT_EQ(fonts[3].file, temp + "/zz/Copy.ttf");
         // The first listed of two equal entries is the one found.
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book;DejaVu Sans|Book"), temp + "/sans/DejaVuSans.ttf");
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book"), "");
-        ASSERT_EQ(logger.WideLines.size(), 1u);
-        EXPECT_EQ(std::get<0>(logger.WideLines[0]), L"Failed to load font \"broken.ttf\".");
-        EXPECT_EQ(std::get<1>(logger.WideLines[0]), irr::ELL_WARNING);
+        ASSERT_EQ(logger.wideLines.size(), 1u);
+        EXPECT_EQ(std::get<0>(logger.wideLines[0]), L"Failed to load font \"broken.ttf\".");
+        EXPECT_EQ(std::get<1>(logger.wideLines[0]), irr::ELL_WARNING);
     }
 
     TEST_F(FontManagerTest, AFolderThatCannotBeEnteredScansNothingAndTheWorkingDirectoryIsKept)
@@ -155,12 +155,12 @@ namespace
         copyInto(dejaVuSans(), "program/Own.ttf");
         manager.addFont(temp + "/program/Own.ttf");
         ASSERT_EQ(manager.getProgramFonts().size(), 1u);
-        EXPECT_EQ(manager.getProgramFonts()[0].File, temp + "/program/Own.ttf");
-        ASSERT_EQ(logger.WideLines.size(), 2u);
-        EXPECT_EQ(std::get<0>(logger.WideLines[0]),
+        EXPECT_EQ(manager.getProgramFonts()[0].file, temp + "/program/Own.ttf");
+        ASSERT_EQ(logger.wideLines.size(), 2u);
+        EXPECT_EQ(std::get<0>(logger.wideLines[0]),
                   irr::core::stringw(("Failed to load font \"" + temp + "/broken.ttf\".").c_str()).c_str());
-        EXPECT_EQ(std::get<0>(logger.WideLines[1]), L"Information of font \"DejaVu Sans\" (style Book) stored.");
-        EXPECT_EQ(std::get<1>(logger.WideLines[1]), irr::ELL_INFORMATION);
+        EXPECT_EQ(std::get<0>(logger.wideLines[1]), L"Information of font \"DejaVu Sans\" (style Book) stored.");
+        EXPECT_EQ(std::get<1>(logger.wideLines[1]), irr::ELL_INFORMATION);
 
         // The program font wins over the system font of the same names.
         irr::gui::IGUIFont* font = manager.getFont("DejaVu Sans|Book", 18);
@@ -217,6 +217,6 @@ namespace
         EXPECT_NE(manager.findSystemFontFile("DejaVu Sans|Book"), "");
         EXPECT_NE(manager.findSystemFontFile("DejaVu Sans Mono|Book"), "");
         for (const auto& entry : manager.getSystemFonts())
-            EXPECT_EQ(entry.File.rfind("/usr/share/fonts/", 0), 0u) << entry.File;
+            EXPECT_EQ(entry.file.rfind("/usr/share/fonts/", 0), 0u) << entry.file;
     }
 }

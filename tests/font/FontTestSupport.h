@@ -19,34 +19,34 @@ class CRecordingLogger : public irr::ILogger
 public:
     irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
     void setLogLevel(irr::ELOG_LEVEL) override {}
-    void log(const irr::c8* text, irr::ELOG_LEVEL level) override { Lines.emplace_back(text, "", level); }
+    void log(const irr::c8* text, irr::ELOG_LEVEL level) override { lines.emplace_back(text, "", level); }
     void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL level) override
     {
-        Lines.emplace_back(text, hint, level);
+        lines.emplace_back(text, hint, level);
     }
     void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL level) override
     {
-        Lines.emplace_back(text, irr::core::stringc(hint).c_str(), level);
+        lines.emplace_back(text, irr::core::stringc(hint).c_str(), level);
     }
     void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL level) override
     {
-        Lines.emplace_back(irr::core::stringc(text).c_str(), irr::core::stringc(hint).c_str(), level);
+        lines.emplace_back(irr::core::stringc(text).c_str(), irr::core::stringc(hint).c_str(), level);
     }
     void log(const wchar_t* text, irr::ELOG_LEVEL level) override
     {
-        WideLines.emplace_back(text, level);
-        Lines.emplace_back(irr::core::stringc(text).c_str(), "", level);
+        wideLines.emplace_back(text, level);
+        lines.emplace_back(irr::core::stringc(text).c_str(), "", level);
     }
     bool has(const std::string& text, const std::string& hint) const
     {
-        for (const auto& line : Lines)
+        for (const auto& line : lines)
             if (std::get<0>(line) == text && std::get<1>(line) == hint)
                 return true;
         return false;
     }
 
-    std::vector<std::tuple<std::string, std::string, irr::ELOG_LEVEL>> Lines;
-    std::vector<std::tuple<std::wstring, irr::ELOG_LEVEL>> WideLines;
+    std::vector<std::tuple<std::string, std::string, irr::ELOG_LEVEL>> lines;
+    std::vector<std::tuple<std::wstring, irr::ELOG_LEVEL>> wideLines;
 };
 
 // A null device (no window) and a temporary folder.

@@ -85,10 +85,10 @@ namespace
         ASSERT_TRUE(SGUITTGlyph::normalizeSpans(spans, box));
         EXPECT_EQ(box, irr::core::recti(3, 10, 9, 13));
         // Moved to the box corner, y flipped within the box height 3.
-        EXPECT_EQ(spans[0].X, 2);
-        EXPECT_EQ(spans[0].Y, 2);
-        EXPECT_EQ(spans[1].X, 0);
-        EXPECT_EQ(spans[1].Y, 0);
+        EXPECT_EQ(spans[0].x, 2);
+        EXPECT_EQ(spans[0].y, 2);
+        EXPECT_EQ(spans[1].x, 0);
+        EXPECT_EQ(spans[1].y, 0);
         irr::core::array<SGlyphPixelSpan> none;
         EXPECT_FALSE(SGUITTGlyph::normalizeSpans(none, box));
     }

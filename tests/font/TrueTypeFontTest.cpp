@@ -176,8 +176,8 @@ namespace
         const irr::u32 aIndex = font->lookupGlyph(L'A');
         std::vector<irr::core::position2di> drawn = drawnPositions();
         ASSERT_EQ(drawn.size(), 2u);
-        const irr::s32 aPen = drawn[0].X - font->getGlyph(aIndex)->Fill.offset.X;
-        const irr::s32 vPen = drawn[1].X - font->getGlyph(vIndex)->Fill.offset.X;
+        const irr::s32 aPen = drawn[0].X - font->getGlyph(aIndex)->fill.offset.X;
+        const irr::s32 vPen = drawn[1].X - font->getGlyph(vIndex)->fill.offset.X;
         EXPECT_EQ(vPen - aPen, static_cast<irr::s32>(font->getCharacterWidth(L'A')) + pair);
     }
 
@@ -250,13 +250,13 @@ namespace
         EXPECT_EQ(font->getPageCount(), 0u);
         const irr::u32 index = font->lookupGlyph(L'O');
         const irr::gui::SGUITTGlyph* glyph = font->getGlyph(index);
-        ASSERT_TRUE(glyph->Fill.Page && glyph->Outline.Page);
+        ASSERT_TRUE(glyph->fill.page && glyph->outline.page);
         EXPECT_FALSE(glyph->outlineSpans.empty());
         // The outline is larger than the fill by about the thickness on every side.
-        EXPECT_GE(glyph->Outline.sourceRect.getWidth(), glyph->Fill.sourceRect.getWidth() + 2);
-        EXPECT_LE(glyph->Outline.sourceRect.getWidth(), glyph->Fill.sourceRect.getWidth() + 5);
-        EXPECT_LT(glyph->Outline.offset.X, glyph->Fill.offset.X);
-        EXPECT_GT(glyph->Outline.offset.Y, glyph->Fill.offset.Y);
+        EXPECT_GE(glyph->outline.sourceRect.getWidth(), glyph->fill.sourceRect.getWidth() + 2);
+        EXPECT_LE(glyph->outline.sourceRect.getWidth(), glyph->fill.sourceRect.getWidth() + 5);
+        EXPECT_LT(glyph->outline.offset.X, glyph->fill.offset.X);
+        EXPECT_GT(glyph->outline.offset.Y, glyph->fill.offset.Y);
         font->draw(L"OO", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
         irr::u32 fills = 0, outlines = 0;
         for (irr::u32 p = 0; p < font->getPageCount(); ++p)

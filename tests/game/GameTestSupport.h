@@ -45,7 +45,7 @@ namespace gametest
     class FixedRandom
     {
     public:
-        explicit FixedRandom(std::vector<int> values = {}) : values(values.begin(), values.end())
+        explicit FixedRandom(std::vector<int> newValues = {}) : values(newValues.begin(), newValues.end())
         {
             vostrel::command::setRandomSource([this]() {
                 ++draws;

@@ -16,13 +16,13 @@ namespace
 
         CGuiVostrelAnchorTab* makeAnchorTab(irr::gui::IGUIElement* parent)
         {
-            auto* tab = new CGuiVostrelAnchorTab(Env, parent, -1, rect<irr::s32>(0, 0, 0, 0));
+            auto* tab = new CGuiVostrelAnchorTab(env, parent, -1, rect<irr::s32>(0, 0, 0, 0));
             tab->drop();
             return tab;
         }
         CGuiVostrelGridTab* makeGridTab(irr::gui::IGUIElement* parent)
         {
-            auto* tab = new CGuiVostrelGridTab(Env, parent, -1, rect<irr::s32>(0, 0, 0, 0));
+            auto* tab = new CGuiVostrelGridTab(env, parent, -1, rect<irr::s32>(0, 0, 0, 0));
             tab->drop();
             return tab;
         }
@@ -57,9 +57,9 @@ namespace
     {
         struct SCase
         {
-            const char* H;
-            const char* V;
-            rect<irr::s32> Expected;
+            const char* h;
+            const char* v;
+            rect<irr::s32> expected;
         };
         const SCase cases[] = {
             {"Left", "Top", {200, 50, 400, 150}},
@@ -70,16 +70,16 @@ namespace
         {
             irr::gui::IGUIElement* area = addArea(800, 600);
             CGuiVostrelAnchorTab* tab = makeAnchorTab(area);
-            design(tab, rect<irr::s32>(100, 50, 300, 150), dimension2du(800, 600), c.H, c.V);
+            design(tab, rect<irr::s32>(100, 50, 300, 150), dimension2du(800, 600), c.h, c.v);
             EXPECT_TRUE(tab->isDirty());
             tab->draw();
-            EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(100, 50, 300, 150)) << c.H;
+            EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(100, 50, 300, 150)) << c.h;
             area->setRelativePosition(rect<irr::s32>(0, 0, 1600, 600));
             // Noticed at one draw, followed at the next.
             tab->draw();
-            EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(100, 50, 300, 150)) << c.H;
+            EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(100, 50, 300, 150)) << c.h;
             tab->draw();
-            EXPECT_EQ(tab->getRelativePosition(), c.Expected) << c.H << "/" << c.V;
+            EXPECT_EQ(tab->getRelativePosition(), c.expected) << c.h << "/" << c.v;
             // The parent's own change did not become the layout.
             EXPECT_EQ(tab->getDesignRect(), rect<irr::s32>(100, 50, 300, 150));
             area->remove();
@@ -111,7 +111,7 @@ namespace
             {}
             void flatten() { RelativeRect = rect<irr::s32>(0, 0, 800, 0); }
         };
-        SFlat* flat = new SFlat(Env);
+        SFlat* flat = new SFlat(env);
         flat->drop();
         CGuiVostrelAnchorTab* other = makeAnchorTab(flat);
         design(other, rect<irr::s32>(10, 20, 110, 70), dimension2du(800, 600), "Right", "Bottom");
@@ -139,7 +139,7 @@ namespace
         CGuiVostrelAnchorTab* copy = makeAnchorTab(area);
         copy->setAnchorH(EHA_RIGHT);
         irr::io::IAttributes* in = makeAttributes();
-        Env->addTab(rect<irr::s32>(5, 6, 7, 8))->serializeAttributes(in);
+        env->addTab(rect<irr::s32>(5, 6, 7, 8))->serializeAttributes(in);
         copy->deserializeAttributes(in);
         EXPECT_EQ(copy->getAnchorH(), EHA_RIGHT);
         EXPECT_EQ(copy->getAnchorV(), EVA_CENTER);
@@ -151,8 +151,8 @@ namespace
     {
         struct SCase
         {
-            irr::s32 H, V;
-            rect<irr::s32> Expected;
+            irr::s32 h, v;
+            rect<irr::s32> expected;
         };
         const SCase cases[] = {
             {EHA_CENTER, EVA_CENTER, {312, 264, 712, 504}},
@@ -165,14 +165,14 @@ namespace
         {
             irr::gui::IGUIElement* area = addArea(1024, 768);
             CGuiVostrelGridTab* tab = makeGridTab(area);
-            tab->setAnchorH(c.H);
-            tab->setAnchorV(c.V);
+            tab->setAnchorH(c.h);
+            tab->setAnchorV(c.v);
             // Placed at the second draw.
             tab->draw();
             EXPECT_EQ(tab->getRelativePosition(), rect<irr::s32>(0, 0, 1, 1));
             tab->draw();
             EXPECT_EQ(tab->getCell(), 16);
-            EXPECT_EQ(tab->getRelativePosition(), c.Expected) << "case " << (&c - cases);
+            EXPECT_EQ(tab->getRelativePosition(), c.expected) << "case " << (&c - cases);
             area->remove();
         }
     }
@@ -189,7 +189,7 @@ namespace
         CGuiVostrelGridTab* loaded = makeGridTab(area);
         loaded->setGridSize(dimension2du(3, 3));
         irr::io::IAttributes* in = makeAttributes();
-        Env->addTab(rect<irr::s32>(0, 0, 1, 1))->serializeAttributes(in);
+        env->addTab(rect<irr::s32>(0, 0, 1, 1))->serializeAttributes(in);
         loaded->deserializeAttributes(in);
         EXPECT_EQ(loaded->getAnchorH(), EHA_LEFT);
         EXPECT_EQ(loaded->getAnchorV(), EVA_TOP);
@@ -199,7 +199,7 @@ namespace
         loaded->draw();
         loaded->draw();
         EXPECT_EQ(loaded->getRelativePosition(), rect<irr::s32>(0, 0, 400, 240));
-        Font->Height = 20;
+        font->height = 20;
         area->setRelativePosition(rect<irr::s32>(0, 0, 1280, 960));
         loaded->draw();
         loaded->draw();

@@ -18,7 +18,7 @@ namespace
         template <typename T>
         T* make(const rect<irr::s32>& r)
         {
-            T* e = new T(Env, Root, -1, r);
+            T* e = new T(env, root, -1, r);
             e->drop();
             return e;
         }
@@ -28,11 +28,11 @@ namespace
     {
         struct SCase
         {
-            irr::f32 Pos;
-            irr::s32 Border;
-            irr::s32 Direction;
-            bool Drawn;
-            rect<irr::s32> Bar;
+            irr::f32 pos;
+            irr::s32 border;
+            irr::s32 direction;
+            bool drawn;
+            rect<irr::s32> bar;
         };
         const rect<irr::s32> area(0, 0, 200, 20);
         const SCase cases[] = {
@@ -49,11 +49,11 @@ namespace
         for (const SCase& c : cases)
         {
             rect<irr::s32> bar;
-            EXPECT_EQ(CGuiVostrelProgressBar::computeBar(area, c.Pos, c.Border, 16, c.Direction, bar), c.Drawn)
+            EXPECT_EQ(CGuiVostrelProgressBar::computeBar(area, c.pos, c.border, 16, c.direction, bar), c.drawn)
                 << "case " << (&c - cases);
-            if (c.Drawn)
+            if (c.drawn)
             {
-                EXPECT_EQ(bar, c.Bar) << "case " << (&c - cases);
+                EXPECT_EQ(bar, c.bar) << "case " << (&c - cases);
             }
         }
         // The widget measures "X" in the skin font.
@@ -89,7 +89,7 @@ namespace
 
         // Missing keys: the file defaults (direction "Left"); "Pos" is stored as read.
         irr::io::IAttributes* in = makeAttributes();
-        Env->addTab(rect<irr::s32>(0, 0, 5, 5))->serializeAttributes(in);
+        env->addTab(rect<irr::s32>(0, 0, 5, 5))->serializeAttributes(in);
         in->addFloat("Pos", 150);
         copy->setBorder(9);
         copy->deserializeAttributes(in);
@@ -156,8 +156,8 @@ namespace
         struct SCase
         {
             irr::f32 maxAngle, stepSize;
-            irr::f32 ExpectedAngle, ExpectedStep;
-            std::size_t MaxVertices;
+            irr::f32 expectedAngle, expectedStep;
+            std::size_t maxVertices;
         };
         const SCase cases[] = {
             {1e9f, 10, 360, 10, 2 * 38}, {360, 0, 360, 10, 2 * 29},
@@ -172,9 +172,9 @@ namespace
             in->setAttribute("MaxAngle", c.maxAngle);
             in->setAttribute("StepSize", c.stepSize);
             ring->deserializeAttributes(in);
-            EXPECT_FLOAT_EQ(ring->getMaxAngle(), c.ExpectedAngle) << "case " << (&c - cases);
-            EXPECT_FLOAT_EQ(ring->getStepSize(), c.ExpectedStep) << "case " << (&c - cases);
-            EXPECT_LE(ring->getVertices().size(), c.MaxVertices) << "case " << (&c - cases);
+            EXPECT_FLOAT_EQ(ring->getMaxAngle(), c.expectedAngle) << "case " << (&c - cases);
+            EXPECT_FLOAT_EQ(ring->getStepSize(), c.expectedStep) << "case " << (&c - cases);
+            EXPECT_LE(ring->getVertices().size(), c.maxVertices) << "case " << (&c - cases);
             EXPECT_GE(ring->getVertices().size(), 2u);
         }
 
@@ -182,7 +182,7 @@ namespace
         auto* ring = make<CGuiVostrelCircleBar>(rect<irr::s32>(0, 0, 100, 100));
         ring->setInnerRadius(10);
         irr::io::IAttributes* in = makeAttributes();
-        Env->addTab(rect<irr::s32>(0, 0, 100, 100))->serializeAttributes(in);
+        env->addTab(rect<irr::s32>(0, 0, 100, 100))->serializeAttributes(in);
         in->addFloat("Max", 50);
         in->addFloat("ValueMax", 80);
         ring->deserializeAttributes(in);

@@ -295,16 +295,16 @@ namespace
         skinFont->drop();
         list->draw();
         EXPECT_EQ(list->getItemHeight(), 14) << "skin font height + 4";
-        ASSERT_EQ(skinFont->Calls.size(), 2u);
+        ASSERT_EQ(skinFont->calls.size(), 2u);
 
         list->setCustomFont("Big|Book", 100);
         EXPECT_EQ(list->getItemHeight(), 34) << "own font height + 4, at once";
-        skinFont->Calls.clear();
+        skinFont->calls.clear();
         list->draw();
-        EXPECT_TRUE(skinFont->Calls.empty());
-        ASSERT_EQ(big->Calls.size(), 2u);
-        EXPECT_EQ(big->Calls[0].Text, L"First");
-        EXPECT_EQ(big->Calls[1].Position.UpperLeftCorner.Y - big->Calls[0].Position.UpperLeftCorner.Y, 34);
+        EXPECT_TRUE(skinFont->calls.empty());
+        ASSERT_EQ(big->calls.size(), 2u);
+        EXPECT_EQ(big->calls[0].text, L"First");
+        EXPECT_EQ(big->calls[1].position.UpperLeftCorner.Y - big->calls[0].position.UpperLeftCorner.Y, 34);
         // Other calls that re-measure keep the own font.
         list->addItem(L"Third");
         list->setRelativePosition(irr::core::recti(0, 0, 210, 300));

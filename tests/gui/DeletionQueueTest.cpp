@@ -13,7 +13,7 @@ namespace
         CGuiDeletionQueue queue;
         irr::gui::IGUIElement* panel = addArea(100, 100);
         int destroyed = 0;
-        SDestructionProbe* probe = new SDestructionProbe(Env, panel, &destroyed);
+        SDestructionProbe* probe = new SDestructionProbe(env, panel, &destroyed);
         probe->drop();
 
         queue.add(panel);
@@ -22,40 +22,40 @@ namespace
         EXPECT_EQ(queue.size(), 1u);
         EXPECT_TRUE(queue.contains(panel));
         EXPECT_EQ(panel->getReferenceCount(), 2);
-        EXPECT_EQ(panel->getParent(), Root);
+        EXPECT_EQ(panel->getParent(), root);
         EXPECT_EQ(destroyed, 0);
 
         queue.flush();
         EXPECT_EQ(queue.size(), 0u);
         EXPECT_EQ(destroyed, 1);
-        EXPECT_TRUE(Root->getChildren().empty());
+        EXPECT_TRUE(root->getChildren().empty());
     }
 
     // A removal that queues further elements (as a layout may) leaves them for the next flush.
     struct SQueueingElement : irr::gui::IGUIElement
     {
-        SQueueingElement(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, CGuiDeletionQueue* queue,
-                         irr::gui::IGUIElement* other)
+        SQueueingElement(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, CGuiDeletionQueue* newQueue,
+                         irr::gui::IGUIElement* newOther)
             : irr::gui::IGUIElement(irr::gui::EGUIET_ELEMENT, env, parent, -1, rect<irr::s32>(0, 0, 1, 1)),
-              Queue(queue), Other(other)
+              queue(newQueue), other(newOther)
         {}
-        ~SQueueingElement() override { Queue->add(Other); }
-        CGuiDeletionQueue* Queue;
-        irr::gui::IGUIElement* Other;
+        ~SQueueingElement() override { queue->add(other); }
+        CGuiDeletionQueue* queue;
+        irr::gui::IGUIElement* other;
     };
 
     TEST_F(DeletionQueueTest, ElementsQueuedDuringAFlushWaitForTheNextOne)
     {
         CGuiDeletionQueue queue;
         irr::gui::IGUIElement* later = addArea(10, 10);
-        SQueueingElement* first = new SQueueingElement(Env, Root, &queue, later);
+        SQueueingElement* first = new SQueueingElement(env, root, &queue, later);
         first->drop();
         queue.add(first);
         queue.flush();
         EXPECT_EQ(queue.size(), 1u);
-        EXPECT_EQ(later->getParent(), Root);
+        EXPECT_EQ(later->getParent(), root);
         queue.flush();
-        EXPECT_TRUE(Root->getChildren().empty());
+        EXPECT_TRUE(root->getChildren().empty());
     }
 
     TEST_F(DeletionQueueTest, ProcessWideQueueIsTheOneAddToDeletionQueueFills)
@@ -64,6 +64,6 @@ namespace
         vostrel::gui::addToDeletionQueue(panel);
         EXPECT_TRUE(CGuiDeletionQueue::getInstance().contains(panel));
         CGuiDeletionQueue::getInstance().flush();
-        EXPECT_TRUE(Root->getChildren().empty());
+        EXPECT_TRUE(root->getChildren().empty());
     }
 }

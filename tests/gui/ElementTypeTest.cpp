@@ -17,8 +17,8 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
 
     const struct
     {
-        irr::s32 Id;
-        const char* Name;
+        irr::s32 id;
+        const char* name;
     } table[] = {{ECGET_LOG_DISPLAY, "LogDisplay"},
                  {ECGET_RIBBON_MENU, "RibbonMenu"},
                  {ECGET_STATIC_TEXT, "VostrelStaticText"},
@@ -39,14 +39,14 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
     ASSERT_EQ(sizeof(table) / sizeof(table[0]), sizeof(ids) / sizeof(ids[0]));
     for (std::size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
     {
-        SCOPED_TRACE(table[i].Name);
-        EXPECT_EQ(table[i].Id, ids[i]);
-        ASSERT_NE(getCustomGuiElementTypeName(table[i].Id), nullptr);
-        EXPECT_STREQ(getCustomGuiElementTypeName(table[i].Id), table[i].Name);
-        EXPECT_EQ(getCustomGuiElementTypeFromName(table[i].Name), table[i].Id);
+        SCOPED_TRACE(table[i].name);
+        EXPECT_EQ(table[i].id, ids[i]);
+        ASSERT_NE(getCustomGuiElementTypeName(table[i].id), nullptr);
+        EXPECT_STREQ(getCustomGuiElementTypeName(table[i].id), table[i].name);
+        EXPECT_EQ(getCustomGuiElementTypeFromName(table[i].name), table[i].id);
         // The same program-wide entry, not a copy.
-        EXPECT_EQ(getCustomGuiElementTypeName(table[i].Id),
-                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].Name) -
+        EXPECT_EQ(getCustomGuiElementTypeName(table[i].id),
+                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].name) -
                                           expectedOrder.begin()]
                       .c_str());
     }

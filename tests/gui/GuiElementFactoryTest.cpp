@@ -17,9 +17,9 @@ namespace
         void SetUp() override
         {
             WidgetFixture::SetUp();
-            Factory = new CGuiElementFactory(Env, nullptr, nullptr);
-            Env->registerGUIElementFactory(Factory);
-            Factory->drop();
+            factory = new CGuiElementFactory(env, nullptr, nullptr);
+            env->registerGUIElementFactory(factory);
+            factory->drop();
         }
 
         irr::gui::EGUI_ELEMENT_TYPE type(irr::s32 id) { return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(id); }
@@ -49,32 +49,32 @@ namespace
             }
         }
 
-        CGuiElementFactory* Factory = nullptr;
+        CGuiElementFactory* factory = nullptr;
     };
 
     TEST_F(GuiElementFactoryTest, CreatableTypesByIndexAndName)
     {
-        ASSERT_EQ(Factory->getCreatableGUIElementTypeCount(), 12);
+        ASSERT_EQ(factory->getCreatableGUIElementTypeCount(), 12);
         for (irr::s32 i = 0; i < 12; ++i)
         {
-            EXPECT_EQ(Factory->getCreateableGUIElementType(i), type(creatableIds[i])) << i;
-            ASSERT_NE(Factory->getCreateableGUIElementTypeName(i), nullptr) << i;
-            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i]))
+            EXPECT_EQ(factory->getCreateableGUIElementType(i), type(creatableIds[i])) << i;
+            ASSERT_NE(factory->getCreateableGUIElementTypeName(i), nullptr) << i;
+            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i]))
                 << i;
-            EXPECT_STREQ(Factory->getCreateableGUIElementTypeName(type(creatableIds[i])),
+            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(type(creatableIds[i])),
                          getCustomGuiElementTypeName(creatableIds[i]));
         }
-        EXPECT_EQ(Factory->getCreateableGUIElementType(12), AnyGuiElementType);
-        EXPECT_EQ(Factory->getCreateableGUIElementType(-1), AnyGuiElementType);
-        EXPECT_EQ(Factory->getCreateableGUIElementTypeName(12), nullptr);
+        EXPECT_EQ(factory->getCreateableGUIElementType(12), AnyGuiElementType);
+        EXPECT_EQ(factory->getCreateableGUIElementType(-1), AnyGuiElementType);
+        EXPECT_EQ(factory->getCreateableGUIElementTypeName(12), nullptr);
         for (irr::s32 id : {37, 38, 40, 41, 29, 5})
-            EXPECT_EQ(Factory->getCreateableGUIElementTypeName(type(id)), nullptr) << id;
+            EXPECT_EQ(factory->getCreateableGUIElementTypeName(type(id)), nullptr) << id;
         for (const char* name :
              {"VostrelSeleectDialog", "VostrelFileDialog", "EventEditor", "ribbonmenu", "VOSTRELWINDOW", "", "button"})
-            EXPECT_EQ(Factory->addGUIElement(name), nullptr) << name;
-        EXPECT_EQ(Factory->addGUIElement(static_cast<const char*>(nullptr)), nullptr);
-        EXPECT_EQ(Factory->addGUIElement(type(37)), nullptr);
-        EXPECT_TRUE(Root->getChildren().empty());
+            EXPECT_EQ(factory->addGUIElement(name), nullptr) << name;
+        EXPECT_EQ(factory->addGUIElement(static_cast<const char*>(nullptr)), nullptr);
+        EXPECT_EQ(factory->addGUIElement(type(37)), nullptr);
+        EXPECT_TRUE(root->getChildren().empty());
     }
 
     TEST_F(GuiElementFactoryTest, EachTypeIsCreatedByNameWithItsClassAndTheParentsOnlyReference)
@@ -83,7 +83,7 @@ namespace
         {
             const char* name = getCustomGuiElementTypeName(id);
             irr::gui::IGUIElement* parent = addArea(800, 600);
-            irr::gui::IGUIElement* e = Factory->addGUIElement(name, parent);
+            irr::gui::IGUIElement* e = factory->addGUIElement(name, parent);
             ASSERT_NE(e, nullptr) << name;
             EXPECT_EQ(static_cast<irr::s32>(e->getType()), id) << name;
             EXPECT_STREQ(e->getTypeName(), name);
@@ -102,17 +102,17 @@ namespace
             parent->remove();
         }
         // A null parent means the root; the environment asks our factory first.
-        irr::gui::IGUIElement* bar = Env->addGUIElement("VostrelProgressBar");
+        irr::gui::IGUIElement* bar = env->addGUIElement("VostrelProgressBar");
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->getParent(), Root);
-        EXPECT_NE(Factory->addGUIElement(type(ECGET_CIRCLE_BAR), nullptr), nullptr);
+        EXPECT_EQ(bar->getParent(), root);
+        EXPECT_NE(factory->addGUIElement(type(ECGET_CIRCLE_BAR), nullptr), nullptr);
     }
 
     TEST_F(GuiElementFactoryTest, RemovingACreatedElementDestroysIt)
     {
-        irr::gui::IGUIElement* bar = Factory->addGUIElement(type(ECGET_PROGRESS_BAR), Root);
+        irr::gui::IGUIElement* bar = factory->addGUIElement(type(ECGET_PROGRESS_BAR), root);
         int destroyed = 0;
-        SDestructionProbe* probe = new SDestructionProbe(Env, bar, &destroyed);
+        SDestructionProbe* probe = new SDestructionProbe(env, bar, &destroyed);
         probe->drop();
         bar->remove();
         EXPECT_EQ(destroyed, 1);
@@ -125,7 +125,7 @@ namespace
         area->setName("Area");
         for (irr::s32 id : creatableIds)
         {
-            irr::gui::IGUIElement* e = Factory->addGUIElement(type(id), area);
+            irr::gui::IGUIElement* e = factory->addGUIElement(type(id), area);
             ASSERT_NE(e, nullptr) << id;
             e->setName(getCustomGuiElementTypeName(id));
             // A container fills its parent once it has read its attributes.
@@ -134,51 +134,51 @@ namespace
             made.push_back(e);
         }
         std::vector<irr::gui::IGUIElement*> before;
-        collect(Root, before);
+        collect(root, before);
         ASSERT_EQ(before.size(), made.size() + 1);
         struct SSaved
         {
-            std::string Name;
-            irr::gui::EGUI_ELEMENT_TYPE Type;
-            std::string TypeName;
-            std::map<std::string, std::string> Attributes;
+            std::string name;
+            irr::gui::EGUI_ELEMENT_TYPE type;
+            std::string typeName;
+            std::map<std::string, std::string> attributes;
         };
         std::vector<SSaved> saved;
         for (irr::gui::IGUIElement* e : before)
             saved.push_back({e->getName(), e->getType(), e->getTypeName(), attributesOf(e)});
 
         std::vector<char> buffer(1 << 20);
-        irr::io::IFileSystem* fs = Device->getFileSystem();
+        irr::io::IFileSystem* fs = device->getFileSystem();
         irr::io::IWriteFile* out =
             fs->createMemoryWriteFile(buffer.data(), static_cast<irr::s32>(buffer.size()), "gui.xml", false);
-        ASSERT_TRUE(Env->saveGUI(out));
+        ASSERT_TRUE(env->saveGUI(out));
         const long written = out->getPos();
         out->drop();
         ASSERT_GT(written, 0);
 
-        Env->clear();
-        Env->removeFocus(nullptr);
+        env->clear();
+        env->removeFocus(nullptr);
         irr::io::IReadFile* in = fs->createMemoryReadFile(buffer.data(), written, "gui.xml", false);
-        ASSERT_TRUE(Env->loadGUI(in));
+        ASSERT_TRUE(env->loadGUI(in));
         in->drop();
 
         std::vector<irr::gui::IGUIElement*> after;
-        collect(Root, after);
+        collect(root, after);
         ASSERT_EQ(after.size(), before.size());
         std::map<std::string, irr::gui::IGUIElement*> loaded;
         for (irr::gui::IGUIElement* e : after)
             loaded[e->getName()] = e;
         for (SSaved& s : saved)
         {
-            irr::gui::IGUIElement* e = loaded[s.Name];
-            ASSERT_NE(e, nullptr) << s.Name;
-            EXPECT_EQ(e->getType(), s.Type) << s.Name;
-            EXPECT_EQ(e->getTypeName(), s.TypeName) << s.Name;
+            irr::gui::IGUIElement* e = loaded[s.name];
+            ASSERT_NE(e, nullptr) << s.name;
+            EXPECT_EQ(e->getType(), s.type) << s.name;
+            EXPECT_EQ(e->getTypeName(), s.typeName) << s.name;
             // The engine's tab turns its text-colour override on whenever it reads a colour.
             std::map<std::string, std::string> now = attributesOf(e);
             now.erase("OverrideTextColorEnabled");
-            s.Attributes.erase("OverrideTextColorEnabled");
-            EXPECT_EQ(now, s.Attributes) << s.Name;
+            s.attributes.erase("OverrideTextColorEnabled");
+            EXPECT_EQ(now, s.attributes) << s.name;
         }
         // The window came back alone in one modal screen.
         irr::gui::IGUIElement* window = loaded["VostrelWindow"];

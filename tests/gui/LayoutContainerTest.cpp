@@ -19,7 +19,7 @@ namespace
 
         CGuiVostrelLayoutContainer* makeContainer(irr::gui::IGUIElement* parent)
         {
-            auto* c = new CGuiVostrelLayoutContainer(Env, parent, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
+            auto* c = new CGuiVostrelLayoutContainer(env, parent, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
             c->drop();
             return c;
         }
@@ -40,7 +40,7 @@ namespace
         c->addPortion(ELF_FILL, 10, 1.0f);
         c->draw();
         EXPECT_EQ(c->getGridUnit(), 6);
-        irr::gui::IGUISkin* skin = Env->getSkin();
+        irr::gui::IGUISkin* skin = env->getSkin();
         const std::pair<irr::gui::EGUI_DEFAULT_SIZE, irr::s32> sizes[] = {
             {irr::gui::EGDS_MENU_HEIGHT, 30},
             {irr::gui::EGDS_SCROLLBAR_SIZE, 6},
@@ -63,7 +63,7 @@ namespace
 
     TEST_F(LayoutContainerTest, ZeroRowsOrColumnsLeaveTheUnitAndTheSkinAlone)
     {
-        irr::gui::IGUISkin* skin = Env->getSkin();
+        irr::gui::IGUISkin* skin = env->getSkin();
         const irr::s32 scrollBar = skin->getSize(irr::gui::EGDS_SCROLLBAR_SIZE);
         for (const std::pair<irr::s32, irr::s32>& grid : {std::make_pair(0, 120), std::make_pair(80, 0)})
         {
@@ -78,10 +78,10 @@ namespace
     {
         struct SCase
         {
-            irr::s32 Direction;
-            irr::s32 Width, Height;
+            irr::s32 direction;
+            irr::s32 width, height;
             std::vector<CGuiVostrelLayoutContainer::SLayoutPortion> portions;
-            std::vector<rect<irr::s32>> Tabs;
+            std::vector<rect<irr::s32>> tabs;
         };
         using P = CGuiVostrelLayoutContainer::SLayoutPortion;
         const SCase cases[] = {
@@ -105,13 +105,13 @@ namespace
         };
         for (const SCase& c : cases)
         {
-            CGuiVostrelLayoutContainer* container = makeContainer(addArea(c.Width, c.Height));
-            container->setDirection(c.Direction);
+            CGuiVostrelLayoutContainer* container = makeContainer(addArea(c.width, c.height));
+            container->setDirection(c.direction);
             for (const P& p : c.portions)
-                container->addPortion(p.Fill, p.Size, p.Percent);
+                container->addPortion(p.fill, p.size, p.percent);
             container->draw();
-            EXPECT_EQ(tabRects(container), c.Tabs) << "case " << (&c - cases);
-            EXPECT_EQ(container->getRelativePosition(), rect<irr::s32>(0, 0, c.Width, c.Height));
+            EXPECT_EQ(tabRects(container), c.tabs) << "case " << (&c - cases);
+            EXPECT_EQ(container->getRelativePosition(), rect<irr::s32>(0, 0, c.width, c.height));
         }
     }
 
@@ -152,10 +152,10 @@ namespace
             CGuiVostrelLayoutContainer* container = makeContainer(addArea(800, 600));
             std::vector<irr::gui::IGUIElement*> tabs;
             for (int i = 0; i < c.tabs; ++i)
-                tabs.push_back(Env->addTab(rect<irr::s32>(0, 0, 10, 10), container));
-            Env->addButton(rect<irr::s32>(0, 0, 10, 10), container);
+                tabs.push_back(env->addTab(rect<irr::s32>(0, 0, 10, 10), container));
+            env->addButton(rect<irr::s32>(0, 0, 10, 10), container);
             irr::io::IAttributes* a = makeAttributes();
-            Env->addTab(rect<irr::s32>(0, 0, 1, 1))->serializeAttributes(a);
+            env->addTab(rect<irr::s32>(0, 0, 1, 1))->serializeAttributes(a);
             for (int i = 1; i <= c.portions; ++i)
                 a->addEnum(("Fill" + std::to_string(i)).c_str(), "Fill", LayoutFillNames);
             container->deserializeAttributes(a);
@@ -180,12 +180,12 @@ namespace
     {
         struct SCase
         {
-            std::vector<std::pair<const char*, const char*>> Fills;
-            std::vector<std::pair<std::string, float>> Numbers;
-            bool WithDirection;
-            irr::s32 Direction;
-            std::vector<irr::s32> ExpectedFills;
-            std::vector<float> ExpectedValues;
+            std::vector<std::pair<const char*, const char*>> fills;
+            std::vector<std::pair<std::string, float>> numbers;
+            bool withDirection;
+            irr::s32 direction;
+            std::vector<irr::s32> expectedFills;
+            std::vector<float> expectedValues;
         };
         const SCase cases[] = {
             // "None" in the middle adds nothing; the list goes on.
@@ -210,13 +210,13 @@ namespace
         {
             CGuiVostrelLayoutContainer* container = makeContainer(addArea(800, 600));
             irr::io::IAttributes* a = makeAttributes();
-            irr::gui::IGUIElement* plain = Env->addTab(rect<irr::s32>(0, 0, 1, 1));
+            irr::gui::IGUIElement* plain = env->addTab(rect<irr::s32>(0, 0, 1, 1));
             plain->serializeAttributes(a);
-            if (c.WithDirection)
-                a->addEnum("Direction", LayoutDirectionNames[c.Direction], LayoutDirectionNames);
-            for (const auto& f : c.Fills)
+            if (c.withDirection)
+                a->addEnum("Direction", LayoutDirectionNames[c.direction], LayoutDirectionNames);
+            for (const auto& f : c.fills)
                 a->addEnum(f.first, f.second, LayoutFillNames);
-            for (const auto& n : c.Numbers)
+            for (const auto& n : c.numbers)
             {
                 if (n.first.rfind("Size", 0) == 0)
                     a->addInt(n.first.c_str(), static_cast<irr::s32>(n.second));
@@ -225,17 +225,17 @@ namespace
             }
             container->deserializeAttributes(a);
             const std::size_t i = static_cast<std::size_t>(&c - cases);
-            EXPECT_EQ(container->getDirection(), c.Direction) << "case " << i;
+            EXPECT_EQ(container->getDirection(), c.direction) << "case " << i;
             EXPECT_EQ(container->getRows(), 80);
             EXPECT_EQ(container->getColumns(), 120);
             EXPECT_EQ(container->getFontSize(), 90);
-            ASSERT_EQ(container->getPortionCount(), c.ExpectedFills.size()) << "case " << i;
-            for (std::size_t p = 0; p < c.ExpectedFills.size(); ++p)
+            ASSERT_EQ(container->getPortionCount(), c.expectedFills.size()) << "case " << i;
+            for (std::size_t p = 0; p < c.expectedFills.size(); ++p)
             {
                 const auto& portion = container->getPortion(static_cast<irr::u32>(p));
-                EXPECT_EQ(portion.Fill, c.ExpectedFills[p]) << "case " << i;
-                const float value = portion.Fill == ELF_GRID ? static_cast<float>(portion.Size) : portion.Percent;
-                EXPECT_FLOAT_EQ(value, c.ExpectedValues[p]) << "case " << i;
+                EXPECT_EQ(portion.fill, c.expectedFills[p]) << "case " << i;
+                const float value = portion.fill == ELF_GRID ? static_cast<float>(portion.size) : portion.percent;
+                EXPECT_FLOAT_EQ(value, c.expectedValues[p]) << "case " << i;
             }
         }
     }
@@ -272,10 +272,10 @@ namespace
         EXPECT_EQ(copy->getColumns(), 60);
         EXPECT_EQ(copy->getFontSize(), 95);
         ASSERT_EQ(copy->getPortionCount(), 3u);
-        EXPECT_EQ(copy->getPortion(0).Fill, ELF_GRID);
-        EXPECT_EQ(copy->getPortion(0).Size, 12);
-        EXPECT_FLOAT_EQ(copy->getPortion(1).Percent, 0.5f);
-        EXPECT_EQ(copy->getPortion(2).Fill, ELF_FILL);
+        EXPECT_EQ(copy->getPortion(0).fill, ELF_GRID);
+        EXPECT_EQ(copy->getPortion(0).size, 12);
+        EXPECT_FLOAT_EQ(copy->getPortion(1).percent, 0.5f);
+        EXPECT_EQ(copy->getPortion(2).fill, ELF_FILL);
 
         irr::io::IAttributes* nestedWritten = makeAttributes();
         nested->serializeAttributes(nestedWritten);
@@ -296,12 +296,12 @@ namespace
     {
         irr::gui::IGUIElement* area = addArea(800, 600);
         CGuiVostrelLayoutContainer* first = makeContainer(area);
-        Env->addButton(rect<irr::s32>(0, 0, 1, 1), area);
+        env->addButton(rect<irr::s32>(0, 0, 1, 1), area);
         CGuiVostrelLayoutContainer* second = makeContainer(area);
         EXPECT_EQ(first->findOuterContainer(), nullptr);
         EXPECT_EQ(second->findOuterContainer(), first);
         // Directly under the root a container has no ancestor container.
-        CGuiVostrelLayoutContainer* top = makeContainer(Root);
+        CGuiVostrelLayoutContainer* top = makeContainer(root);
         EXPECT_EQ(top->findOuterContainer(), nullptr);
     }
 }

@@ -34,19 +34,19 @@ TEST(LogDisplayMainObject, ShowsLinesAsTheyAreLogged)
         display->setLogMessages(main.getLogMessages());
 
         vostrel::logMessage(L"CTest: one", irr::ELL_WARNING);
-        font->Calls.clear();
+        font->calls.clear();
         env->drawAll();
-        ASSERT_FALSE(font->Calls.empty());
-        EXPECT_EQ(font->Calls.back().Text, L"CTest: one");
-        EXPECT_EQ(font->Calls.back().Color, irr::video::SColor(255, 128, 128, 0));
+        ASSERT_FALSE(font->calls.empty());
+        EXPECT_EQ(font->calls.back().text, L"CTest: one");
+        EXPECT_EQ(font->calls.back().color, irr::video::SColor(255, 128, 128, 0));
 
         for (int i = 0; i < 20; ++i)
             vostrel::logMessage((L"CTest: more " + std::to_wstring(i)).c_str(), irr::ELL_DEBUG);
-        font->Calls.clear();
+        font->calls.clear();
         env->drawAll();
-        ASSERT_EQ(font->Calls.size(), 4u);
-        EXPECT_EQ(font->Calls.back().Text, L"CTest: more 19");
-        EXPECT_EQ(font->Calls.back().Position.UpperLeftCorner.Y, 75);
+        ASSERT_EQ(font->calls.size(), 4u);
+        EXPECT_EQ(font->calls.back().text, L"CTest: more 19");
+        EXPECT_EQ(font->calls.back().position.UpperLeftCorner.Y, 75);
         EXPECT_TRUE(display->isFollowingTail());
 
         display->remove();

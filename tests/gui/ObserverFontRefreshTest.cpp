@@ -15,13 +15,13 @@ namespace
     {
         irr::gui::IGUIFont* getFont(const std::string& spec, irr::s32 size) override
         {
-            Requests.emplace_back(spec, size);
+            requests.emplace_back(spec, size);
             return nullptr;
         }
         void addFont(const std::string&) override {}
         void clearFonts() override {}
         std::map<std::string, std::vector<std::string>> getFontFamilies() override { return {}; }
-        std::vector<std::pair<std::string, irr::s32>> Requests;
+        std::vector<std::pair<std::string, irr::s32>> requests;
     };
 
     using ObserverFontRefreshTest = WidgetFixture;
@@ -31,16 +31,16 @@ namespace
     TEST_F(ObserverFontRefreshTest, AWindowSizeChangeGivesTheCustomFontWidgetsTheNewBaseSize)
     {
         SRecordingFontManager* fonts = new SRecordingFontManager();
-        auto* button = new vostrel::gui::CGuiVostrelButton(Env, Root, -1, rect<irr::s32>(0, 0, 100, 30), fonts);
+        auto* button = new vostrel::gui::CGuiVostrelButton(env, root, -1, rect<irr::s32>(0, 0, 100, 30), fonts);
         button->setCustomFont("Caption|Style", 200);
         button->drop();
-        auto* observer = new vostrel::command::CStackObserverDefault(Env, Root, fonts, 65, 120, "Skin|Style");
-        fonts->Requests.clear();
+        auto* observer = new vostrel::command::CStackObserverDefault(env, root, fonts, 65, 120, "Skin|Style");
+        fonts->requests.clear();
         observer->update();
         // 800 x 600: min(800 / 120, 600 / 65) = 6, base 6 * 95 / 100 = 5, the button 5 * 200 / 100.
         const std::pair<std::string, irr::s32> expected("Caption|Style", 10);
         bool asked = false;
-        for (const auto& request : fonts->Requests)
+        for (const auto& request : fonts->requests)
             asked = asked || request == expected;
         EXPECT_TRUE(asked);
         observer->drop();

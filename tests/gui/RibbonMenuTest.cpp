@@ -25,25 +25,25 @@ namespace
             if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_MENU_ITEM_SELECTED)
             {
                 auto* menu = static_cast<irr::gui::IGUIContextMenu*>(event.GUIEvent.Caller);
-                Selected.push_back(menu->getItemCommandId(static_cast<irr::u32>(menu->getSelectedItem())));
-                if (OnSelected)
-                    OnSelected();
+                selected.push_back(menu->getItemCommandId(static_cast<irr::u32>(menu->getSelectedItem())));
+                if (onSelected)
+                    onSelected();
                 return true;
             }
             return false;
         }
-        std::vector<irr::s32> Selected;
-        std::function<void()> OnSelected;
+        std::vector<irr::s32> selected;
+        std::function<void()> onSelected;
     };
 
     struct SProbedRibbon : CGuiRibbonMenu
     {
         SProbedRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, const rect<irr::s32>& r,
-                      int* destroyed)
-            : CGuiRibbonMenu(env, parent, -1, r), Destroyed(destroyed)
+                      int* newDestroyed)
+            : CGuiRibbonMenu(env, parent, -1, r), destroyed(newDestroyed)
         {}
-        ~SProbedRibbon() override { ++*Destroyed; }
-        int* Destroyed;
+        ~SProbedRibbon() override { ++*destroyed; }
+        int* destroyed;
     };
 
     // Stub font 10 pixels high, 8 per character: "TessTexT" is 10 high, so a ribbon 60 high
@@ -56,27 +56,27 @@ namespace
         void SetUp() override
         {
             WidgetFixture::SetUp();
-            Parent = new SParent(Env);
-            Parent->drop();
-            Ribbon = new SProbedRibbon(Env, Parent, rect<irr::s32>(100, 50, 700, 110), &Destroyed);
-            Ribbon->drop();
+            parent = new SParent(env);
+            parent->drop();
+            ribbon = new SProbedRibbon(env, parent, rect<irr::s32>(100, 50, 700, 110), &destroyed);
+            ribbon->drop();
             irr::video::IImage* image =
-                Device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
-            Icon = Device->getVideoDriver()->addTexture("icon.png", image);
+                device->getVideoDriver()->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(4, 4));
+            icon = device->getVideoDriver()->addTexture("icon.png", image);
             image->drop();
         }
 
         // Two groups: "A" with items 1 and 2, "VeryLongGroupName" with item 3; all with icons.
         void fill()
         {
-            Ribbon->addGroup(L"A");
-            Ribbon->addItem(L"One", 1);
-            Ribbon->addItem(L"Two", 2);
-            Ribbon->addGroup(L"VeryLongGroupName");
-            Ribbon->addItem(L"Three", 3);
+            ribbon->addGroup(L"A");
+            ribbon->addItem(L"One", 1);
+            ribbon->addItem(L"Two", 2);
+            ribbon->addGroup(L"VeryLongGroupName");
+            ribbon->addItem(L"Three", 3);
             for (irr::s32 id : {1, 2, 3})
-                Ribbon->findItem(id)->setIcon(Icon, ERIS_DEFAULT);
-            Ribbon->recalculateLayout();
+                ribbon->findItem(id)->setIcon(icon, ERIS_DEFAULT);
+            ribbon->recalculateLayout();
         }
 
         bool mouse(irr::EMOUSE_INPUT_EVENT kind, irr::s32 x, irr::s32 y)
@@ -89,7 +89,7 @@ namespace
             e.MouseInput.Wheel = 0;
             e.MouseInput.ButtonStates = 0;
             e.MouseInput.Shift = e.MouseInput.Control = false;
-            return Ribbon->OnEvent(e);
+            return ribbon->OnEvent(e);
         }
         // A click at a point relative to the ribbon, with a move there first.
         bool click(irr::s32 x, irr::s32 y)
@@ -99,72 +99,72 @@ namespace
             return mouse(irr::EMIE_LMOUSE_LEFT_UP, 100 + x, 50 + y);
         }
 
-        SParent* Parent = nullptr;
-        CGuiRibbonMenu* Ribbon = nullptr;
-        irr::video::ITexture* Icon = nullptr;
-        int Destroyed = 0;
+        SParent* parent = nullptr;
+        CGuiRibbonMenu* ribbon = nullptr;
+        irr::video::ITexture* icon = nullptr;
+        int destroyed = 0;
     };
 
     TEST_F(RibbonMenuTest, LayoutTable)
     {
-        EXPECT_EQ(Ribbon->getType(), toEngineType(ECGET_RIBBON_MENU));
-        EXPECT_STREQ(Ribbon->getTypeName(), "RibbonMenu");
+        EXPECT_EQ(ribbon->getType(), toEngineType(ECGET_RIBBON_MENU));
+        EXPECT_STREQ(ribbon->getTypeName(), "RibbonMenu");
         fill();
-        const auto& groups = Ribbon->getGroups();
-        EXPECT_EQ(groups[0].Items[0].Rect, rect<irr::s32>(5, 5, 45, 45));
-        EXPECT_EQ(groups[0].Items[1].Rect, rect<irr::s32>(50, 5, 90, 45));
+        const auto& groups = ribbon->getGroups();
+        EXPECT_EQ(groups[0].items[0].rect, rect<irr::s32>(5, 5, 45, 45));
+        EXPECT_EQ(groups[0].items[1].rect, rect<irr::s32>(50, 5, 90, 45));
         EXPECT_EQ(groups[0].captionRect, rect<irr::s32>(5, 47, 95, 58));
         // The long name (17 x 8 = 136) widens its caption; nothing follows closer than a gap.
-        EXPECT_EQ(groups[1].Items[0].Rect, rect<irr::s32>(100, 5, 140, 45));
+        EXPECT_EQ(groups[1].items[0].rect, rect<irr::s32>(100, 5, 140, 45));
         EXPECT_EQ(groups[1].captionRect, rect<irr::s32>(100, 47, 236, 58));
 
         // A ribbon no higher than twice the font keeps its layout.
-        Ribbon->setRelativePosition(rect<irr::s32>(100, 50, 700, 70));
-        EXPECT_EQ(Ribbon->getGroups()[0].Items[1].Rect, rect<irr::s32>(50, 5, 90, 45));
+        ribbon->setRelativePosition(rect<irr::s32>(100, 50, 700, 70));
+        EXPECT_EQ(ribbon->getGroups()[0].items[1].rect, rect<irr::s32>(50, 5, 90, 45));
 
         // An item without a default icon takes no room.
-        Ribbon->setRelativePosition(rect<irr::s32>(100, 50, 700, 110));
-        Ribbon->findItem(1)->setIcon(nullptr, ERIS_DEFAULT);
-        Ribbon->recalculateLayout();
-        EXPECT_EQ(Ribbon->getGroups()[0].Items[1].Rect, rect<irr::s32>(5, 5, 45, 45));
+        ribbon->setRelativePosition(rect<irr::s32>(100, 50, 700, 110));
+        ribbon->findItem(1)->setIcon(nullptr, ERIS_DEFAULT);
+        ribbon->recalculateLayout();
+        EXPECT_EQ(ribbon->getGroups()[0].items[1].rect, rect<irr::s32>(5, 5, 45, 45));
     }
 
     TEST_F(RibbonMenuTest, ContextMenuOperationsTakeCommandIds)
     {
-        EXPECT_EQ(Ribbon->addItem(L"First", 7), 0u);
-        ASSERT_EQ(Ribbon->getGroups().size(), 1u);
-        EXPECT_EQ(Ribbon->getGroups()[0].Name, L"Default");
-        EXPECT_EQ(Ribbon->getItemCount(), 1u);
-        Ribbon->addItem(L"Second", 8);
-        Ribbon->addGroup(L"Other");
-        Ribbon->addItem(L"Third", 9);
-        Ribbon->addItem(L"Fourth", 9);
-        EXPECT_EQ(Ribbon->findItemWithCommandId(9), 2);
-        EXPECT_EQ(Ribbon->findItemWithCommandId(5), -1);
-        EXPECT_STREQ(Ribbon->getItemText(8), L"Second");
-        EXPECT_EQ(Ribbon->getItemText(5), nullptr);
-        EXPECT_EQ(Ribbon->getItemCommandId(8), 8);
-        EXPECT_EQ(Ribbon->getItemCommandId(5), -1);
-        Ribbon->setItemEnabled(8, false);
-        EXPECT_FALSE(Ribbon->isItemEnabled(8));
-        EXPECT_FALSE(Ribbon->isItemEnabled(5));
-        EXPECT_EQ(Ribbon->insertItem(0, L"x", 1), 0u);
-        EXPECT_EQ(Ribbon->getItemCount(), 4u);
+        EXPECT_EQ(ribbon->addItem(L"First", 7), 0u);
+        ASSERT_EQ(ribbon->getGroups().size(), 1u);
+        EXPECT_EQ(ribbon->getGroups()[0].name, L"Default");
+        EXPECT_EQ(ribbon->getItemCount(), 1u);
+        ribbon->addItem(L"Second", 8);
+        ribbon->addGroup(L"Other");
+        ribbon->addItem(L"Third", 9);
+        ribbon->addItem(L"Fourth", 9);
+        EXPECT_EQ(ribbon->findItemWithCommandId(9), 2);
+        EXPECT_EQ(ribbon->findItemWithCommandId(5), -1);
+        EXPECT_STREQ(ribbon->getItemText(8), L"Second");
+        EXPECT_EQ(ribbon->getItemText(5), nullptr);
+        EXPECT_EQ(ribbon->getItemCommandId(8), 8);
+        EXPECT_EQ(ribbon->getItemCommandId(5), -1);
+        ribbon->setItemEnabled(8, false);
+        EXPECT_FALSE(ribbon->isItemEnabled(8));
+        EXPECT_FALSE(ribbon->isItemEnabled(5));
+        EXPECT_EQ(ribbon->insertItem(0, L"x", 1), 0u);
+        EXPECT_EQ(ribbon->getItemCount(), 4u);
 
         // Icons: a state of 4 or more is refused, an unknown id too, a short path loads nothing.
-        EXPECT_FALSE(Ribbon->setItemIcon(7, "icon.png", 4));
-        EXPECT_FALSE(Ribbon->setItemIcon(5, "icon.png", 0));
-        EXPECT_TRUE(Ribbon->setItemIcon(7, "a.pn", 0));
-        EXPECT_EQ(Ribbon->findItem(7)->icons[0], nullptr);
-        EXPECT_TRUE(Ribbon->setItemIcon(7, "icon.png", 3));
-        EXPECT_EQ(Ribbon->findItem(7)->icons[3], Icon);
-        EXPECT_FALSE(Ribbon->findItem(7)->setIcon(Icon, 4));
+        EXPECT_FALSE(ribbon->setItemIcon(7, "icon.png", 4));
+        EXPECT_FALSE(ribbon->setItemIcon(5, "icon.png", 0));
+        EXPECT_TRUE(ribbon->setItemIcon(7, "a.pn", 0));
+        EXPECT_EQ(ribbon->findItem(7)->icons[0], nullptr);
+        EXPECT_TRUE(ribbon->setItemIcon(7, "icon.png", 3));
+        EXPECT_EQ(ribbon->findItem(7)->icons[3], icon);
+        EXPECT_FALSE(ribbon->findItem(7)->setIcon(icon, 4));
 
-        Ribbon->removeItem(9);
-        EXPECT_EQ(Ribbon->getItemCount(), 2u);
-        EXPECT_TRUE(Ribbon->getGroups()[1].Items.empty());
-        Ribbon->removeAllItems();
-        EXPECT_TRUE(Ribbon->getGroups().empty());
+        ribbon->removeItem(9);
+        EXPECT_EQ(ribbon->getItemCount(), 2u);
+        EXPECT_TRUE(ribbon->getGroups()[1].items.empty());
+        ribbon->removeAllItems();
+        EXPECT_TRUE(ribbon->getGroups().empty());
     }
 
     TEST_F(RibbonMenuTest, OnlyAPressedItemStillUnderThePointerIsSelected)
@@ -172,42 +172,42 @@ namespace
         fill();
         // Icon 1 at (5,5)-(45,45), icon 2 at (50,5)-(90,45) relative to the ribbon at (100,50).
         mouse(irr::EMIE_MOUSE_MOVED, 120, 70);
-        EXPECT_EQ(Ribbon->findItem(1)->State, ERIS_HOVER);
-        EXPECT_STREQ(Ribbon->getToolTipText().c_str(), L"One");
+        EXPECT_EQ(ribbon->findItem(1)->state, ERIS_HOVER);
+        EXPECT_STREQ(ribbon->getToolTipText().c_str(), L"One");
         EXPECT_TRUE(click(20, 20));
-        EXPECT_EQ(Ribbon->getSelectedItem(), 1);
-        EXPECT_EQ(Parent->Selected, std::vector<irr::s32>{1});
-        EXPECT_EQ(Ribbon->findItem(1)->State, ERIS_DEFAULT);
+        EXPECT_EQ(ribbon->getSelectedItem(), 1);
+        EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
+        EXPECT_EQ(ribbon->findItem(1)->state, ERIS_DEFAULT);
 
         // Pressed on one item and released on another: nothing is selected.
         mouse(irr::EMIE_MOUSE_MOVED, 120, 70);
         mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 120, 70);
         mouse(irr::EMIE_MOUSE_MOVED, 170, 70);
         EXPECT_FALSE(mouse(irr::EMIE_LMOUSE_LEFT_UP, 170, 70));
-        EXPECT_EQ(Ribbon->getSelectedItem(), -1);
+        EXPECT_EQ(ribbon->getSelectedItem(), -1);
         // Released outside every item.
         mouse(irr::EMIE_MOUSE_MOVED, 120, 70);
         mouse(irr::EMIE_LMOUSE_PRESSED_DOWN, 120, 70);
         EXPECT_FALSE(mouse(irr::EMIE_LMOUSE_LEFT_UP, 600, 60));
-        EXPECT_EQ(Ribbon->getSelectedItem(), -1);
+        EXPECT_EQ(ribbon->getSelectedItem(), -1);
 
         // A disabled item never changes by the mouse and is never selected.
-        Ribbon->setItemEnabled(2, false);
+        ribbon->setItemEnabled(2, false);
         EXPECT_FALSE(click(70, 20));
-        EXPECT_EQ(Ribbon->findItem(2)->State, ERIS_INACTIVE);
-        EXPECT_EQ(Parent->Selected, std::vector<irr::s32>{1});
+        EXPECT_EQ(ribbon->findItem(2)->state, ERIS_INACTIVE);
+        EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
     }
 
     TEST_F(RibbonMenuTest, AParentMayRemoveTheRibbonWhileItHandlesTheSelection)
     {
         fill();
-        Parent->OnSelected = [this] {
-            Ribbon->removeAllItems();
-            Ribbon->remove();
+        parent->onSelected = [this] {
+            ribbon->removeAllItems();
+            ribbon->remove();
         };
         EXPECT_TRUE(click(20, 20));
-        EXPECT_EQ(Parent->Selected, std::vector<irr::s32>{1});
-        EXPECT_EQ(Destroyed, 1);
+        EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
+        EXPECT_EQ(destroyed, 1);
     }
 
     TEST_F(RibbonMenuTest, ACaptionClickOpensThePopupWhoseChoiceReachesTheParent)
@@ -215,9 +215,9 @@ namespace
         fill();
         // Caption of group "A": (5,47)-(95,58).
         EXPECT_TRUE(click(20, 52));
-        irr::gui::IGUIContextMenu* popup = Ribbon->getPopup();
+        irr::gui::IGUIContextMenu* popup = ribbon->getPopup();
         ASSERT_NE(popup, nullptr);
-        EXPECT_EQ(popup->getParent(), Root);
+        EXPECT_EQ(popup->getParent(), root);
         EXPECT_EQ(popup->getRelativePosition().UpperLeftCorner, irr::core::position2di(105, 108));
         ASSERT_EQ(popup->getItemCount(), 2u);
         EXPECT_STREQ(popup->getItemText(1), L"Two");
@@ -231,22 +231,22 @@ namespace
         e.MouseInput.Shift = e.MouseInput.Control = false;
         e.MouseInput.Wheel = 0;
         e.MouseInput.X = area.UpperLeftCorner.X + 10;
-        e.MouseInput.Y = area.UpperLeftCorner.Y + 3 + static_cast<irr::s32>(FontHeight) + 6;
+        e.MouseInput.Y = area.UpperLeftCorner.Y + 3 + static_cast<irr::s32>(fontHeight) + 6;
         e.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
         popup->OnEvent(e);
         e.MouseInput.Event = irr::EMIE_LMOUSE_LEFT_UP;
         popup->OnEvent(e);
-        EXPECT_EQ(Parent->Selected, std::vector<irr::s32>{2});
-        EXPECT_EQ(Ribbon->getSelectedItem(), 2);
+        EXPECT_EQ(parent->selected, std::vector<irr::s32>{2});
+        EXPECT_EQ(ribbon->getSelectedItem(), 2);
     }
 
     TEST_F(RibbonMenuTest, AttributesRoundTrip)
     {
         fill();
-        Ribbon->findItem(2)->setIcon(Icon, ERIS_HOVER);
-        Ribbon->setItemEnabled(3, false);
+        ribbon->findItem(2)->setIcon(icon, ERIS_HOVER);
+        ribbon->setItemEnabled(3, false);
         irr::io::IAttributes* a = makeAttributes();
-        Ribbon->serializeAttributes(a);
+        ribbon->serializeAttributes(a);
         EXPECT_STREQ(a->getAttributeAsStringW("GroupName_1").c_str(), L"VeryLongGroupName");
         EXPECT_STREQ(a->getAttributeAsStringW("GroupItem_0_1").c_str(), L"Two");
         EXPECT_EQ(a->getAttributeAsInt("GroupItem_1_0_Id"), 3);
@@ -254,21 +254,21 @@ namespace
         EXPECT_TRUE(a->existsAttribute("GroupName_2"));
         EXPECT_EQ(a->getAttributeAsTexture("GroupItem_0_0_IconClick"), nullptr);
 
-        CGuiRibbonMenu* copy = new CGuiRibbonMenu(Env, Parent, -1, rect<irr::s32>(0, 0, 1, 1));
+        CGuiRibbonMenu* copy = new CGuiRibbonMenu(env, parent, -1, rect<irr::s32>(0, 0, 1, 1));
         copy->drop();
         copy->deserializeAttributes(a);
         const auto& groups = copy->getGroups();
         ASSERT_EQ(groups.size(), 2u);
-        EXPECT_EQ(groups[0].Name, L"A");
-        ASSERT_EQ(groups[0].Items.size(), 2u);
-        ASSERT_EQ(groups[1].Items.size(), 1u);
-        EXPECT_EQ(groups[0].Items[1].Text, L"Two");
-        EXPECT_EQ(groups[0].Items[1].Id, 2);
-        EXPECT_EQ(groups[0].Items[1].icons[ERIS_DEFAULT], Icon);
-        EXPECT_EQ(groups[0].Items[1].icons[ERIS_HOVER], Icon);
-        EXPECT_EQ(groups[0].Items[1].icons[ERIS_CLICK], nullptr);
-        EXPECT_EQ(groups[1].Items[0].State, ERIS_DEFAULT);
-        EXPECT_EQ(groups[1].Items[0].Rect, rect<irr::s32>(100, 5, 140, 45));
+        EXPECT_EQ(groups[0].name, L"A");
+        ASSERT_EQ(groups[0].items.size(), 2u);
+        ASSERT_EQ(groups[1].items.size(), 1u);
+        EXPECT_EQ(groups[0].items[1].text, L"Two");
+        EXPECT_EQ(groups[0].items[1].id, 2);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_DEFAULT], icon);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_HOVER], icon);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_CLICK], nullptr);
+        EXPECT_EQ(groups[1].items[0].state, ERIS_DEFAULT);
+        EXPECT_EQ(groups[1].items[0].rect, rect<irr::s32>(100, 5, 140, 45));
     }
 
     TEST_F(RibbonMenuTest, LocalizerTranslatesGroupsAndItemsInWideStrings)
@@ -287,27 +287,27 @@ namespace
             }
         }
         fill();
-        vostrel::l10n::CL10n* l10n = new vostrel::l10n::CL10n(Env, L"English");
+        vostrel::l10n::CL10n* l10n = new vostrel::l10n::CL10n(env, L"English");
         l10n->addLanguage(L"German", file);
-        localize::registerRibbonLocalizer(l10n, Env);
+        localize::registerRibbonLocalizer(l10n, env);
         l10n->setLanguage(L"German");
-        l10n->localizeElement(Root, true);
-        EXPECT_EQ(Ribbon->getGroups()[0].Name, L"\u00c4rger");
-        EXPECT_EQ(Ribbon->getGroups()[0].Items[1].Text, L"Zw\u00f6lf \u00df");
-        EXPECT_EQ(Ribbon->getGroups()[1].Items[0].Text, L"Three");
-        EXPECT_EQ(Ribbon->getGroups()[0].Items[1].Id, 2);
+        l10n->localizeElement(root, true);
+        EXPECT_EQ(ribbon->getGroups()[0].name, L"\u00c4rger");
+        EXPECT_EQ(ribbon->getGroups()[0].items[1].text, L"Zw\u00f6lf \u00df");
+        EXPECT_EQ(ribbon->getGroups()[1].items[0].text, L"Three");
+        EXPECT_EQ(ribbon->getGroups()[0].items[1].id, 2);
 
         // And back to English: the shown texts map back to their keys.
         l10n->setLanguage(L"English");
-        l10n->localizeElement(Root, true);
-        EXPECT_EQ(Ribbon->getGroups()[0].Name, L"A");
-        EXPECT_EQ(Ribbon->getGroups()[0].Items[1].Text, L"Two");
+        l10n->localizeElement(root, true);
+        EXPECT_EQ(ribbon->getGroups()[0].name, L"A");
+        EXPECT_EQ(ribbon->getGroups()[0].items[1].text, L"Two");
         l10n->drop();
         std::remove(file.c_str());
         rmdir(folder);
 
         // Other elements are not the ribbon localizer's business.
-        localize::CVostrelGuiLocalizer other(nullptr, Env);
-        EXPECT_TRUE(other.localizeElement(Parent));
+        localize::CVostrelGuiLocalizer other(nullptr, env);
+        EXPECT_TRUE(other.localizeElement(parent));
     }
 }

@@ -5,31 +5,31 @@
 #include <irrlicht.h>
 
 // A font of fixed metrics that records what it is asked to draw: every character is 8 pixels
-// wide and Height pixels high ("Hello World" is 88 x Height).
+// wide and `height` pixels high ("Hello World" is 88 x height).
 class CStubFont : public irr::gui::IGUIFont
 {
 public:
     struct SDrawCall
     {
-        std::wstring Text;
-        irr::core::rect<irr::s32> Position;
-        irr::video::SColor Color;
-        irr::core::rect<irr::s32> Clip;
-        bool HasClip;
+        std::wstring text;
+        irr::core::rect<irr::s32> position;
+        irr::video::SColor color;
+        irr::core::rect<irr::s32> clip;
+        bool hasClip;
     };
 
-    explicit CStubFont(irr::u32 height) : Height(height) {}
+    explicit CStubFont(irr::u32 newHeight) : height(newHeight) {}
 
     void draw(const irr::core::stringw& text, const irr::core::rect<irr::s32>& position, irr::video::SColor color,
               bool hcenter = false, bool vcenter = false, const irr::core::rect<irr::s32>* clip = 0) override
     {
-        Calls.push_back({text.c_str(), position, color, clip ? *clip : irr::core::rect<irr::s32>(), clip != nullptr});
-        if (OnDraw)
-            OnDraw();
+        calls.push_back({text.c_str(), position, color, clip ? *clip : irr::core::rect<irr::s32>(), clip != nullptr});
+        if (onDraw)
+            onDraw();
     }
     irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
     {
-        return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * 8, Height);
+        return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * 8, height);
     }
     irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
     void setKerningWidth(irr::s32) override {}
@@ -38,8 +38,8 @@ public:
     irr::s32 getKerningHeight() const override { return 0; }
     void setInvisibleCharacters(const wchar_t*) override {}
 
-    irr::u32 Height;
-    std::vector<SDrawCall> Calls;
+    irr::u32 height;
+    std::vector<SDrawCall> calls;
     // Called after every recorded draw (to log from inside a draw).
-    std::function<void()> OnDraw;
+    std::function<void()> onDraw;
 };

@@ -12,7 +12,7 @@ namespace
     protected:
         CGuiVostrelWindow* makeWindow(irr::gui::IGUIElement* parent, const rect<irr::s32>& r)
         {
-            CGuiVostrelWindow* window = new CGuiVostrelWindow(Env, parent, -1, r, nullptr);
+            CGuiVostrelWindow* window = new CGuiVostrelWindow(env, parent, -1, r, nullptr);
             window->drop();
             return window;
         }
@@ -31,7 +31,7 @@ namespace
         ASSERT_EQ(screen->getChildren().size(), 1u);
         EXPECT_EQ(*screen->getChildren().begin(), window);
         // The screen's parent and the focus hold the window.
-        EXPECT_EQ(Env->getFocus(), window);
+        EXPECT_EQ(env->getFocus(), window);
 
         window->remove();
         EXPECT_EQ(parent->getChildren().size(), before);
@@ -41,7 +41,7 @@ namespace
     {
         CGuiVostrelWindow* window = makeWindow(nullptr, rect<irr::s32>(10, 10, 200, 100));
         ASSERT_NE(window->getParent(), nullptr);
-        EXPECT_EQ(window->getParent()->getParent(), Root);
+        EXPECT_EQ(window->getParent()->getParent(), root);
     }
 
     // Title-bar buttons: h = 20 (the stub font), W = 400 (the window's clipping width).
@@ -49,8 +49,8 @@ namespace
     {
         struct SCase
         {
-            bool Close, Minimize, Maximize;
-            rect<irr::s32> CloseRect, MinimizeRect, MaximizeRect;
+            bool close, minimize, maximize;
+            rect<irr::s32> closeRect, minimizeRect, maximizeRect;
         };
         const rect<irr::s32> untouched(1, 1, 5, 5);
         const SCase cases[] = {
@@ -62,11 +62,11 @@ namespace
         };
         for (const SCase& c : cases)
         {
-            CGuiVostrelWindow* window = makeWindow(Root, rect<irr::s32>(100, 100, 500, 400));
+            CGuiVostrelWindow* window = makeWindow(root, rect<irr::s32>(100, 100, 500, 400));
             irr::gui::IGUIButton* buttons[] = {window->getCloseButton(), window->getMinimizeButton(),
                                                window->getMaximizeButton()};
-            const bool shown[] = {c.Close, c.Minimize, c.Maximize};
-            const rect<irr::s32> expected[] = {c.CloseRect, c.MinimizeRect, c.MaximizeRect};
+            const bool shown[] = {c.close, c.minimize, c.maximize};
+            const rect<irr::s32> expected[] = {c.closeRect, c.minimizeRect, c.maximizeRect};
             for (int i = 0; i < 3; ++i)
             {
                 buttons[i]->setVisible(shown[i]);
@@ -82,14 +82,14 @@ namespace
 
     TEST_F(VostrelWindowTest, FirstDrawSizesTheButtonsFromTheFontThenInForce)
     {
-        CGuiVostrelWindow* window = makeWindow(Root, rect<irr::s32>(100, 100, 500, 400));
-        Font->Height = 30;
+        CGuiVostrelWindow* window = makeWindow(root, rect<irr::s32>(100, 100, 500, 400));
+        font->height = 30;
         EXPECT_FALSE(window->isLaidOut());
         window->draw();
         EXPECT_TRUE(window->isLaidOut());
         EXPECT_EQ(window->getCloseButton()->getRelativePosition(), rect<irr::s32>(367, 3, 397, 33));
         // Later draws leave the buttons alone.
-        Font->Height = 10;
+        font->height = 10;
         window->getCloseButton()->setRelativePosition(rect<irr::s32>(0, 0, 5, 5));
         window->draw();
         EXPECT_EQ(window->getCloseButton()->getRelativePosition(), rect<irr::s32>(0, 0, 5, 5));
@@ -99,8 +99,8 @@ namespace
     {
         struct SCase
         {
-            std::vector<rect<irr::s32>> Children;
-            rect<irr::s32> Expected;
+            std::vector<rect<irr::s32>> children;
+            rect<irr::s32> expected;
         };
         const SCase cases[] = {
             {{{10, 30, 300, 60}, {20, 70, 120, 200}}, {240, 190, 560, 410}},
@@ -110,11 +110,11 @@ namespace
         };
         for (const SCase& c : cases)
         {
-            CGuiVostrelWindow* window = makeWindow(Root, rect<irr::s32>(0, 0, 50, 50));
-            for (const rect<irr::s32>& r : c.Children)
-                Env->addStaticText(L"x", r, false, false, window);
+            CGuiVostrelWindow* window = makeWindow(root, rect<irr::s32>(0, 0, 50, 50));
+            for (const rect<irr::s32>& r : c.children)
+                env->addStaticText(L"x", r, false, false, window);
             window->fitAndCenter();
-            EXPECT_EQ(window->getRelativePosition(), c.Expected) << "case " << (&c - cases);
+            EXPECT_EQ(window->getRelativePosition(), c.expected) << "case " << (&c - cases);
             window->remove();
         }
     }
@@ -126,14 +126,14 @@ namespace
     // nested screens would ask each other for their visibility without end.
     TEST_F(VostrelWindowTest, AnEmptyModalScreenParentIsTheWindowsScreen)
     {
-        irr::gui::IGUIElement* screen = Env->addModalScreen(nullptr);
+        irr::gui::IGUIElement* screen = env->addModalScreen(nullptr);
         CGuiVostrelWindow* window = makeWindow(screen, rect<irr::s32>(10, 10, 200, 100));
         EXPECT_EQ(window->getParent(), screen);
-        EXPECT_EQ(Root->getChildren().size(), 1u);
+        EXPECT_EQ(root->getChildren().size(), 1u);
         EXPECT_TRUE(screen->isVisible());
         // A screen that holds something else gets a screen of the window's own inside it.
-        irr::gui::IGUIElement* busy = Env->addModalScreen(nullptr);
-        Env->addButton(rect<irr::s32>(0, 0, 10, 10), busy);
+        irr::gui::IGUIElement* busy = env->addModalScreen(nullptr);
+        env->addButton(rect<irr::s32>(0, 0, 10, 10), busy);
         CGuiVostrelWindow* other = makeWindow(busy, rect<irr::s32>(10, 10, 200, 100));
         EXPECT_NE(other->getParent(), busy);
         EXPECT_EQ(other->getParent()->getParent(), busy);

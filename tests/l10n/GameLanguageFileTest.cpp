@@ -7,9 +7,9 @@ using vostrel::l10n::CL10n;
 // The game's German texts, read from the data archive through the engine file system.
 TEST_F(L10nFixture, GermanFromTheDataArchive)
 {
-    irr::io::IFileSystem* fs = Env->getFileSystem();
+    irr::io::IFileSystem* fs = env->getFileSystem();
     ASSERT_TRUE(fs->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false));
-    CL10n* l10n = new CL10n(Env, L"English");
+    CL10n* l10n = new CL10n(env, L"English");
     l10n->addLanguage(L"German", "data/l10n/german.txt");
     EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
     const auto& dictionary = l10n->getDictionary();

@@ -22,13 +22,13 @@ namespace
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            Home.reset(new testsupport::UserDataFolder("drozzle-l10n-init"));
-            Root = Home->path();
-            ASSERT_FALSE(Root.empty());
+            home.reset(new testsupport::UserDataFolder("drozzle-l10n-init"));
+            root = home->path();
+            ASSERT_FALSE(root.empty());
         }
-        void TearDown() override { Home.reset(); }
-        std::unique_ptr<testsupport::UserDataFolder> Home;
-        std::string Root;
+        void TearDown() override { home.reset(); }
+        std::unique_ptr<testsupport::UserDataFolder> home;
+        std::string root;
     };
 }
 

@@ -19,24 +19,24 @@ class L10nFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Device = irr::createDevice(irr::video::EDT_NULL);
-        ASSERT_NE(Device, nullptr);
-        Env = Device->getGUIEnvironment();
-        Temp.reset(new testsupport::TempFolder("drozzle_l10n"));
-        Folder = Temp->path();
-        ASSERT_FALSE(Folder.empty());
-        vostrel::setLogger(&Logger);
+        device = irr::createDevice(irr::video::EDT_NULL);
+        ASSERT_NE(device, nullptr);
+        env = device->getGUIEnvironment();
+        temp.reset(new testsupport::TempFolder("drozzle_l10n"));
+        folder = temp->path();
+        ASSERT_FALSE(folder.empty());
+        vostrel::setLogger(&logger);
     }
     void TearDown() override
     {
         vostrel::setLogger(nullptr);
-        Temp.reset();
-        if (Device)
-            Device->drop();
+        temp.reset();
+        if (device)
+            device->drop();
     }
 
     // Writes raw bytes into a file of the temporary folder and returns its path.
-    std::string writeBytes(const std::string& name, const std::string& bytes) { return Temp->writeFile(name, bytes); }
+    std::string writeBytes(const std::string& name, const std::string& bytes) { return temp->writeFile(name, bytes); }
 
     // UTF-16LE bytes of a text of BMP characters (one unit per wchar_t).
     static std::string utf16(const std::wstring& text)
@@ -55,9 +55,9 @@ protected:
         return writeBytes(name, utf16(text));
     }
 
-    irr::IrrlichtDevice* Device = nullptr;
-    irr::gui::IGUIEnvironment* Env = nullptr;
-    std::unique_ptr<testsupport::TempFolder> Temp;
-    std::string Folder;
-    testsupport::CaptureLogger Logger;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::gui::IGUIEnvironment* env = nullptr;
+    std::unique_ptr<testsupport::TempFolder> temp;
+    std::string folder;
+    testsupport::CaptureLogger logger;
 };

@@ -9,12 +9,12 @@ namespace
 {
     struct SFileCase
     {
-        const char* Name;
-        std::wstring Content;
+        const char* name;
+        std::wstring content;
         // Keys with their German text after reading.
-        std::map<std::wstring, std::wstring> Expected;
+        std::map<std::wstring, std::wstring> expected;
         // Keys that must not be in the dictionary.
-        std::vector<std::wstring> Absent;
+        std::vector<std::wstring> absent;
     };
 
     std::vector<SFileCase> fileCases()
@@ -74,13 +74,13 @@ TEST_F(L10nFixture, LanguageFileReaderTable)
 {
     for (const SFileCase& c : fileCases())
     {
-        SCOPED_TRACE(c.Name);
-        CL10n* l10n = new CL10n(Env, L"English");
-        l10n->addLanguage(L"German", writeLanguage("german.txt", c.Content));
+        SCOPED_TRACE(c.name);
+        CL10n* l10n = new CL10n(env, L"English");
+        l10n->addLanguage(L"German", writeLanguage("german.txt", c.content));
         EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
         const auto& dictionary = l10n->getDictionary();
-        EXPECT_EQ(dictionary.size(), c.Expected.size());
-        for (const auto& pair : c.Expected)
+        EXPECT_EQ(dictionary.size(), c.expected.size());
+        for (const auto& pair : c.expected)
         {
             auto found = dictionary.find(pair.first);
             ASSERT_NE(found, dictionary.end()) << "missing key";
@@ -89,11 +89,11 @@ TEST_F(L10nFixture, LanguageFileReaderTable)
             ASSERT_NE(text, found->second.translations.end());
             EXPECT_EQ(text->second, pair.second);
         }
-        for (const std::wstring& key : c.Absent)
+        for (const std::wstring& key : c.absent)
             EXPECT_EQ(dictionary.count(key), 0u);
         // The texts are what translate returns in German.
         l10n->setLanguage(L"German");
-        for (const auto& pair : c.Expected)
+        for (const auto& pair : c.expected)
             EXPECT_EQ(l10n->translate(pair.first, true), pair.second);
         l10n->drop();
     }
@@ -101,8 +101,8 @@ TEST_F(L10nFixture, LanguageFileReaderTable)
 
 TEST_F(L10nFixture, MissingFileRegistersTheLanguageWithoutTexts)
 {
-    CL10n* l10n = new CL10n(Env, L"English");
-    l10n->addLanguage(L"German", Folder + "/nothing-here.txt");
+    CL10n* l10n = new CL10n(env, L"English");
+    l10n->addLanguage(L"German", folder + "/nothing-here.txt");
     EXPECT_EQ(l10n->getLanguages(), std::vector<std::wstring>{L"German"});
     EXPECT_TRUE(l10n->isLanguageMissingTexts(L"German"));
     l10n->setLanguage(L"German");
@@ -112,7 +112,7 @@ TEST_F(L10nFixture, MissingFileRegistersTheLanguageWithoutTexts)
 
 TEST_F(L10nFixture, FileUnderTheDefaultLanguageAddsKeysOnly)
 {
-    CL10n* l10n = new CL10n(Env, L"English");
+    CL10n* l10n = new CL10n(env, L"English");
     l10n->addLanguage(L"English", writeLanguage("english.txt", L"\"Start\":\"Go\"\n"));
     ASSERT_EQ(l10n->getDictionary().count(L"Start"), 1u);
     EXPECT_TRUE(l10n->getDictionary().at(L"Start").translations.empty());
@@ -123,11 +123,11 @@ TEST_F(L10nFixture, FileUnderTheDefaultLanguageAddsKeysOnly)
 
 TEST_F(L10nFixture, AddingALanguageTwiceMergesBothFiles)
 {
-    CL10n* l10n = new CL10n(Env, L"English");
+    CL10n* l10n = new CL10n(env, L"English");
     l10n->addLanguage(L"German", writeLanguage("one.txt", L"\"Start\":\"Starten\"\n\"Quit\":\"Ende\"\n"));
     l10n->addLanguage(L"German", writeLanguage("two.txt", L"\"Quit\":\"Beenden\"\n\"Back\":\"Zur\x00FC"
                                                           L"ck\"\n"));
-    l10n->addLanguage(L"Czech", Folder + "/missing.txt");
+    l10n->addLanguage(L"Czech", folder + "/missing.txt");
     EXPECT_EQ(l10n->getLanguages(), (std::vector<std::wstring>{L"Czech", L"German"}));
     l10n->setLanguage(L"German");
     EXPECT_EQ(l10n->translate(L"Start", true), L"Starten");
@@ -149,10 +149,10 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
 
     struct SBad
     {
-        const char* Name;
-        std::string Bytes;
-        bool StartTranslated;
-        bool Logged;
+        const char* name;
+        std::string bytes;
+        bool startTranslated;
+        bool logged;
     };
     const std::vector<SBad> cases = {
         {"odd byte count", pairs + "\x22", true, true},
@@ -164,18 +164,18 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
     };
     for (const SBad& c : cases)
     {
-        SCOPED_TRACE(c.Name);
-        Logger.lines.clear();
-        CL10n* l10n = new CL10n(Env, L"English");
-        l10n->addLanguage(L"German", writeBytes("bad.txt", c.Bytes));
+        SCOPED_TRACE(c.name);
+        logger.lines.clear();
+        CL10n* l10n = new CL10n(env, L"English");
+        l10n->addLanguage(L"German", writeBytes("bad.txt", c.bytes));
         EXPECT_EQ(l10n->translate(L"Quit", true), L"Quit");
         l10n->setLanguage(L"German");
         const std::wstring start = l10n->translate(L"Start", true);
-        if (c.StartTranslated)
+        if (c.startTranslated)
             EXPECT_NE(start, L"Start");
         else
             EXPECT_EQ(start, L"Start");
-        EXPECT_EQ(Logger.contains(L"CL10n: "), c.Logged);
+        EXPECT_EQ(logger.contains(L"CL10n: "), c.logged);
         l10n->setLanguage(L"English");
         EXPECT_EQ(l10n->translate(L"Start", true), L"Start");
         l10n->drop();

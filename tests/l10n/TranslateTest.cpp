@@ -12,16 +12,16 @@ namespace
         void SetUp() override
         {
             L10nFixture::SetUp();
-            L10n = new CL10n(Env, L"English");
-            L10n->addLanguage(L"German", writeLanguage("german.txt", L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n"));
+            l10n = new CL10n(env, L"English");
+            l10n->addLanguage(L"German", writeLanguage("german.txt", L"\"Start\":\"Starten\"\n\"Quit\":\"Beenden\"\n"));
         }
         void TearDown() override
         {
-            if (L10n)
-                L10n->drop();
+            if (l10n)
+                l10n->drop();
             L10nFixture::TearDown();
         }
-        CL10n* L10n = nullptr;
+        CL10n* l10n = nullptr;
     };
 }
 
@@ -34,10 +34,10 @@ TEST_F(TranslateTest, TranslateAndDefaultTextTable)
     };
     struct SStep
     {
-        const wchar_t* Language;
-        EOp Op;
-        const wchar_t* Text;
-        const wchar_t* Expected;
+        const wchar_t* language;
+        EOp op;
+        const wchar_t* text;
+        const wchar_t* expected;
     };
     const SStep steps[] = {
         {L"English", TRANSLATE, L"Start", L"Start"},
@@ -56,61 +56,61 @@ TEST_F(TranslateTest, TranslateAndDefaultTextTable)
     };
     for (const SStep& step : steps)
     {
-        SCOPED_TRACE(std::wstring(step.Language) + L" " + step.Text);
-        L10n->setLanguage(step.Language);
-        EXPECT_EQ(L10n->getLanguage(), step.Language);
+        SCOPED_TRACE(std::wstring(step.language) + L" " + step.text);
+        l10n->setLanguage(step.language);
+        EXPECT_EQ(l10n->getLanguage(), step.language);
         const std::wstring result =
-            step.Op == TRANSLATE ? L10n->translate(step.Text, true) : L10n->getDefaultText(step.Text);
-        EXPECT_EQ(result, step.Expected);
+            step.op == TRANSLATE ? l10n->translate(step.text, true) : l10n->getDefaultText(step.text);
+        EXPECT_EQ(result, step.expected);
     }
-    EXPECT_EQ(L10n->getDefaultLanguage(), L"English");
+    EXPECT_EQ(l10n->getDefaultLanguage(), L"English");
 }
 
 TEST_F(TranslateTest, DictionaryAndFlagsBookkeeping)
 {
-    const std::size_t before = L10n->getDictionary().size();
-    EXPECT_EQ(L10n->translate(L"", true), L"");
-    EXPECT_EQ(L10n->getDictionary().size(), before);
+    const std::size_t before = l10n->getDictionary().size();
+    EXPECT_EQ(l10n->translate(L"", true), L"");
+    EXPECT_EQ(l10n->getDictionary().size(), before);
 
     // A new text is added with the call's flag; English is not registered, so no language flag.
-    EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
-    ASSERT_EQ(L10n->getDictionary().count(L"Options"), 1u);
-    EXPECT_FALSE(L10n->getDictionary().at(L"Options").flag);
+    EXPECT_EQ(l10n->translate(L"Options", false), L"Options");
+    ASSERT_EQ(l10n->getDictionary().count(L"Options"), 1u);
+    EXPECT_FALSE(l10n->getDictionary().at(L"Options").flag);
 
     // Meeting it without a German text while German is current sets German's missing flag.
-    L10n->setLanguage(L"German");
-    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
-    EXPECT_EQ(L10n->translate(L"Options", false), L"Options");
-    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
-    EXPECT_EQ(L10n->getDictionary().at(L"Options").translations.count(L"German"), 1u);
-    EXPECT_EQ(L10n->translate(L"Quit", true), L"Beenden");
-    EXPECT_FALSE(L10n->isLanguageMissingTexts(L"German"));
+    l10n->setLanguage(L"German");
+    EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
+    EXPECT_EQ(l10n->translate(L"Options", false), L"Options");
+    EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
+    EXPECT_EQ(l10n->getDictionary().at(L"Options").translations.count(L"German"), 1u);
+    EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
+    EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
 
-    L10n->setLanguage(L"English");
-    EXPECT_EQ(L10n->translate(L"Help", true), L"Help");
-    L10n->setLanguage(L"German");
-    EXPECT_EQ(L10n->translate(L"Help", true), L"Help");
-    EXPECT_TRUE(L10n->isLanguageMissingTexts(L"German"));
+    l10n->setLanguage(L"English");
+    EXPECT_EQ(l10n->translate(L"Help", true), L"Help");
+    l10n->setLanguage(L"German");
+    EXPECT_EQ(l10n->translate(L"Help", true), L"Help");
+    EXPECT_TRUE(l10n->isLanguageMissingTexts(L"German"));
 }
 
 TEST_F(TranslateTest, TranslateTextWithAndWithoutLocalizer)
 {
-    L10n->setLanguage(L"German");
-    EXPECT_EQ(vostrel::l10n::translateText(L"Start", L10n), L"Starten");
+    l10n->setLanguage(L"German");
+    EXPECT_EQ(vostrel::l10n::translateText(L"Start", l10n), L"Starten");
     EXPECT_EQ(vostrel::l10n::translateText(L"Start", nullptr), L"Start");
 }
 
 TEST_F(TranslateTest, RestoreSingleElementAndNullArguments)
 {
-    irr::gui::IGUIStaticText* text = Env->addStaticText(L"Start", irr::core::rect<irr::s32>(0, 0, 50, 10));
-    L10n->setLanguage(L"German");
-    L10n->localizeElement(text, false);
+    irr::gui::IGUIStaticText* text = env->addStaticText(L"Start", irr::core::rect<irr::s32>(0, 0, 50, 10));
+    l10n->setLanguage(L"German");
+    l10n->localizeElement(text, false);
     EXPECT_STREQ(text->getText(), L"Starten");
-    L10n->restoreElement(text);
+    l10n->restoreElement(text);
     EXPECT_STREQ(text->getText(), L"Start");
     // Null elements and a null custom localizer are refused without harm.
-    L10n->localizeElement(nullptr, true);
-    L10n->restoreElement(nullptr);
-    L10n->setCustomLocalizer(irr::gui::EGUIET_BUTTON, nullptr);
-    EXPECT_TRUE(Logger.contains(L"CL10n: "));
+    l10n->localizeElement(nullptr, true);
+    l10n->restoreElement(nullptr);
+    l10n->setCustomLocalizer(irr::gui::EGUIET_BUTTON, nullptr);
+    EXPECT_TRUE(logger.contains(L"CL10n: "));
 }

@@ -116,22 +116,22 @@ namespace
         l10n::IL10n* first = hub->getLocalizer();
         initGame(&main);
         irr::gui::IGUIEnvironment* env = hub->getGUIEnvironment();
-        irr::gui::IGUIElement* root = env->getRootGUIElement();
+        irr::gui::IGUIElement* rootElement = env->getRootGUIElement();
         EXPECT_FALSE(logged(main, L"unknown type"));
 
         irr::gui::IGUIElement* log =
-            gui::findElement(root, "LogDisplay", -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
+            gui::findElement(rootElement, "LogDisplay", -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
         ASSERT_NE(log, nullptr);
         EXPECT_EQ(static_cast<gui::CGuiLogDisplay*>(log)->getLogMessages(), main.getLogMessages());
         EXPECT_TRUE(log->isVisible());
         for (const char* indicator : {"DropPlayer1", "DropPlayer2"})
         {
-            irr::gui::IGUIElement* tab = gui::findElement(root, indicator, -1, irr::gui::EGUIET_TAB);
+            irr::gui::IGUIElement* tab = gui::findElement(rootElement, indicator, -1, irr::gui::EGUIET_TAB);
             ASSERT_NE(tab, nullptr) << indicator;
             EXPECT_NE(gui::findElement(tab, "DropName", -1, gui::toEngineType(gui::ECGET_STATIC_TEXT)), nullptr)
                 << indicator;
         }
-        EXPECT_EQ(gui::findElement(root, "ButtonStartGame", -1, gui::AnyGuiElementType)->getType(),
+        EXPECT_EQ(gui::findElement(rootElement, "ButtonStartGame", -1, gui::AnyGuiElementType)->getType(),
                   gui::toEngineType(gui::ECGET_BUTTON));
 
         // The game replaced the first localizer; the factory follows the hub's.

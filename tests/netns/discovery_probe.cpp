@@ -82,8 +82,8 @@ namespace
 
     struct PrintingClient : vostrel::network::CCommandDiscoveryClient
     {
-        explicit PrintingClient(const std::string& gameId)
-            : CCommandDiscoveryClient(new vostrel::serializer::CSerializerFactoryBin, DiscoveryPort, gameId)
+        explicit PrintingClient(const std::string& newGameId)
+            : CCommandDiscoveryClient(new vostrel::serializer::CSerializerFactoryBin, DiscoveryPort, newGameId)
         {}
         void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override
         {

@@ -64,8 +64,8 @@ namespace
     // A server command that notes the peer tag of every message it receives.
     struct TaggingServer : CCommandENetServer
     {
-        TaggingServer(irr::u16 port, vostrel::messages::IMessageFactory* factory)
-            : CCommandENetServer(new CSerializerFactoryBin, port, factory, 32)
+        TaggingServer(irr::u16 newPort, vostrel::messages::IMessageFactory* factory)
+            : CCommandENetServer(new CSerializerFactoryBin, newPort, factory, 32)
         {}
         void onMessageFromNetwork(IMessage* m, irr::u32 tag) override
         {
@@ -353,7 +353,7 @@ namespace
     // Reads the first value (a u16) and gives up, so the reader is left past the start.
     struct GreedyFactory : vostrel::messages::IMessageFactory
     {
-        explicit GreedyFactory(int* destroyed = nullptr) : destroyed(destroyed) {}
+        explicit GreedyFactory(int* newDestroyed = nullptr) : destroyed(newDestroyed) {}
         ~GreedyFactory() override
         {
             if (destroyed != nullptr)

@@ -23,7 +23,7 @@ namespace playtest
     class FakeSound : public vostrel::audio::ISound2d
     {
     public:
-        FakeSound(irr::s32 id, const std::string& file) : ISound2d(id), file(file) {}
+        FakeSound(irr::s32 newId, const std::string& newFile) : ISound2d(newId), file(newFile) {}
         void play() override
         {
             ++plays;
@@ -110,7 +110,7 @@ namespace playtest
     class FakeRenderer : public vostrel::render::ISceneRenderer
     {
     public:
-        explicit FakeRenderer(irr::scene::ISceneManager* smgr) : smgr(smgr) {}
+        explicit FakeRenderer(irr::scene::ISceneManager* newSmgr) : smgr(newSmgr) {}
         void addNode(irr::scene::ISceneNode* node) override { added.push_back(node); }
         void removeNode(irr::scene::ISceneNode* node) override { removed.push_back(node); }
         void renderShadowMaps() override { ++shadowPasses; }

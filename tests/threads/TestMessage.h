@@ -8,7 +8,10 @@ namespace drozzle_test
     // delete shows up.
     struct TaggedMessage : vostrel::messages::IMessage
     {
-        TaggedMessage(int source, int sequence) : IMessage(100), source(source), sequence(sequence) { ++live; }
+        TaggedMessage(int newSource, int newSequence) : IMessage(100), source(newSource), sequence(newSequence)
+        {
+            ++live;
+        }
         ~TaggedMessage() override { --live; }
         IMessage* clone() const override { return new TaggedMessage(source, sequence); }
         void serialize(vostrel::serializer::ISerializer*) const override {}

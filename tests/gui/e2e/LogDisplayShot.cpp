@@ -27,20 +27,20 @@ namespace
         {
             if (event.EventType != irr::EET_LOG_TEXT_EVENT)
                 return false;
-            Lines.emplace_back(event.LogEvent.Level, irr::core::stringw(event.LogEvent.Text).c_str());
+            lines.emplace_back(event.LogEvent.Level, irr::core::stringw(event.LogEvent.Text).c_str());
             return true;
         }
-        vostrel::LogList Lines;
+        vostrel::LogList lines;
     };
 
     struct SImage
     {
-        int Width = 0, Height = 0;
-        std::vector<unsigned char> Rgb;
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
         SColor at(int x, int y) const
         {
-            const std::size_t i = (static_cast<std::size_t>(y) * Width + x) * 3;
-            return SColor(255, Rgb[i], Rgb[i + 1], Rgb[i + 2]);
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+            return SColor(255, rgb[i], rgb[i + 1], rgb[i + 2]);
         }
     };
 
@@ -49,13 +49,13 @@ namespace
         std::ifstream in(path, std::ios::binary);
         std::string magic;
         int maxValue = 0;
-        in >> magic >> image.Width >> image.Height >> maxValue;
-        if (!in || magic != "P6" || maxValue != 255 || image.Width <= 0 || image.Height <= 0)
+        in >> magic >> image.width >> image.height >> maxValue;
+        if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
             return false;
         in.get();
-        image.Rgb.resize(static_cast<std::size_t>(image.Width) * image.Height * 3);
-        in.read(reinterpret_cast<char*>(image.Rgb.data()), static_cast<std::streamsize>(image.Rgb.size()));
-        return static_cast<std::size_t>(in.gcount()) == image.Rgb.size();
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+        return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
     }
 
     bool near(SColor a, SColor b, int tolerance)
@@ -122,8 +122,8 @@ int main(int argc, char** argv)
     attributes->setAttribute("BackgroundColor", background);
     display->deserializeAttributes(attributes);
     attributes->drop();
-    keeper.Lines.clear();
-    display->setLogMessages(&keeper.Lines);
+    keeper.lines.clear();
+    display->setLogMessages(&keeper.lines);
 
     auto frame = [&]() {
         device->run();
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     const int lineHeight = static_cast<int>(display->getLineHeight());
     const int barLeft = display->getScrollBar()->getRelativePosition().UpperLeftCorner.X;
     const bool following = display->isFollowingTail();
-    const std::size_t lines = keeper.Lines.size();
+    const std::size_t lines = keeper.lines.size();
     display->drop();
 
     SImage image;
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         device->drop();
         return 1;
     }
-    check(ox >= 0 && oy >= 0 && ox + 320 <= image.Width && oy + 240 <= image.Height, "the window lies on the screen");
+    check(ox >= 0 && oy >= 0 && ox + 320 <= image.width && oy + 240 <= image.height, "the window lies on the screen");
     check(following, "the display follows the newest line");
     check(lines == 43, "43 lines were kept");
     if (failures)
@@ -183,9 +183,9 @@ int main(int argc, char** argv)
     // The newest line sits in the bottom slot, the ones before it above.
     struct SBand
     {
-        const char* Name;
-        int Slot;
-        SColor Colour;
+        const char* name;
+        int slot;
+        SColor colour;
     } bands[] = {{"error line", 1, error},
                  {"warning line", 2, warning},
                  {"debug line", 3, debug},
@@ -193,14 +193,14 @@ int main(int argc, char** argv)
     const SColor all[] = {debug, warning, error, information};
     for (const SBand& band : bands)
     {
-        const int y0 = 240 - band.Slot * lineHeight, y1 = y0 + lineHeight;
-        const int own = count(image, ox, oy, 0, y0, barLeft, y1, band.Colour);
+        const int y0 = 240 - band.slot * lineHeight, y1 = y0 + lineHeight;
+        const int own = count(image, ox, oy, 0, y0, barLeft, y1, band.colour);
         int others = 0;
         for (const SColor& c : all)
-            if (c != band.Colour)
+            if (c != band.colour)
                 others += count(image, ox, oy, 0, y0, barLeft, y1, c, 12);
         char text[160];
-        std::snprintf(text, sizeof(text), "%s in rows %d..%d: %d pixels of its colour, %d of other levels", band.Name,
+        std::snprintf(text, sizeof(text), "%s in rows %d..%d: %d pixels of its colour, %d of other levels", band.name,
                       y0, y1, own, others);
         check(own >= 40 && others < own / 4, text);
     }

@@ -30,12 +30,12 @@ namespace
 {
     struct SImage
     {
-        int Width = 0, Height = 0;
-        std::vector<unsigned char> Rgb;
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
         SColor at(int x, int y) const
         {
-            const std::size_t i = (static_cast<std::size_t>(y) * Width + x) * 3;
-            return SColor(255, Rgb[i], Rgb[i + 1], Rgb[i + 2]);
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+            return SColor(255, rgb[i], rgb[i + 1], rgb[i + 2]);
         }
     };
 
@@ -44,13 +44,13 @@ namespace
         std::ifstream in(path, std::ios::binary);
         std::string magic;
         int maxValue = 0;
-        in >> magic >> image.Width >> image.Height >> maxValue;
-        if (!in || magic != "P6" || maxValue != 255 || image.Width <= 0 || image.Height <= 0)
+        in >> magic >> image.width >> image.height >> maxValue;
+        if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
             return false;
         in.get();
-        image.Rgb.resize(static_cast<std::size_t>(image.Width) * image.Height * 3);
-        in.read(reinterpret_cast<char*>(image.Rgb.data()), static_cast<std::streamsize>(image.Rgb.size()));
-        return static_cast<std::size_t>(in.gcount()) == image.Rgb.size();
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+        return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
     }
 
     bool near(SColor a, SColor b, int tolerance)
@@ -203,8 +203,8 @@ int main(int argc, char** argv)
     std::remove(shot.c_str());
     const std::string command = "import -window root -depth 8 ppm:'" + shot + "'";
     check(std::system(command.c_str()) == 0, "import -window root ran");
-    const rect<irr::s32> redIcon = ribbon->findItem(1)->Rect;
-    const rect<irr::s32> blueIcon = ribbon->findItem(2)->Rect;
+    const rect<irr::s32> redIcon = ribbon->findItem(1)->rect;
+    const rect<irr::s32> blueIcon = ribbon->findItem(2)->rect;
     const rect<irr::s32> anchorRect = anchor->getAbsolutePosition();
     const rect<irr::s32> gridRect = grid->getAbsolutePosition();
     const rect<irr::s32> windowRect = window->getAbsolutePosition();
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
         device->drop();
         return 1;
     }
-    check(ox >= 0 && oy >= 0 && ox + 640 <= image.Width && oy + 480 <= image.Height, "the window lies on the screen");
+    check(ox >= 0 && oy >= 0 && ox + 640 <= image.width && oy + 480 <= image.height, "the window lies on the screen");
     if (failures)
     {
         device->drop();

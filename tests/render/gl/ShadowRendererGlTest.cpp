@@ -384,9 +384,9 @@ TEST_F(ShadowGl, ExcludedNodesAreDrawnFirstAndNeverCast)
 {
     struct CProbe : public scene::ISceneNode
     {
-        CProbe(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE type, std::vector<std::string>* order,
-               const char* name)
-            : ISceneNode(smgr->getRootSceneNode(), smgr, -1), type(type), order(order), name(name)
+        CProbe(scene::ISceneManager* smgr, scene::ESCENE_NODE_TYPE newType, std::vector<std::string>* newOrder,
+               const char* newName)
+            : ISceneNode(smgr->getRootSceneNode(), smgr, -1), type(newType), order(newOrder), name(newName)
         {
             material.Lighting = true;
         }
