@@ -12,7 +12,7 @@ namespace
         irr::u32 r, g, b;
     };
 
-    const Colour colours[] = {
+    const Colour Colours[] = {
         {"gray.png", 128, 128, 132},
         {"yellow.png", 240, 200, 24},
         {"red.png", 214, 36, 28},
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     int status = 0;
     const irr::u32 size = 64;
-    for (const Colour& c : colours)
+    for (const Colour& c : Colours)
     {
         irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(size, size));
         for (irr::u32 y = 0; y < size; ++y)
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     logo->fill(irr::video::SColor(0, 0, 0, 0));
     for (irr::u32 coin = 0; coin < 7; ++coin)
     {
-        const Colour& c = colours[coin % 2 == 0 ? 1 : 2];
+        const Colour& c = Colours[coin % 2 == 0 ? 1 : 2];
         const int cx = static_cast<int>(coin * 64 + 32), cy = 32;
         for (int y = 0; y < static_cast<int>(height); ++y)
             for (int x = cx - 32; x < cx + 32; ++x)

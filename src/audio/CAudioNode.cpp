@@ -6,16 +6,12 @@
 #include "audio/ISound3d.h"
 #include "helpers/PlatformHelpers.h"
 #include "scene/sceneNodeTypes.h"
+#include "helpers/StringHelpers.h"
 
 namespace vostrel
 {
     namespace scene
     {
-        namespace
-        {
-            std::string key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
-        }
-
         CAudioNode::CAudioNode(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager)
             : irr::scene::ISceneNode(parent, manager, -1), box(-1, -1, -1, 1, 1, 1)
         {
@@ -49,21 +45,21 @@ namespace vostrel
             // Grab before drop: registering again with the same interface must not free it.
             if (newAudio != nullptr)
                 newAudio->grab();
-            if (this->audio != nullptr)
-                this->audio->drop();
+            if (audio != nullptr)
+                audio->drop();
             audio = newAudio;
-            if (this->audio == nullptr)
+            if (audio == nullptr)
                 return;
             registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
             for (const SAudioNodeSound* entry : sounds)
             {
                 audio::ISound3d* sound =
-                    this->audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                               entry->volume, entry->attenuation, entry->playing, entry->loop);
+                    audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                         entry->volume, entry->attenuation, entry->playing, entry->loop);
                 if (sound == nullptr)
                     continue;
-                this->audio->assignSound(entry->id, Parent, sound);
+                audio->assignSound(entry->id, Parent, sound);
                 sound->drop();
             }
         }
@@ -88,15 +84,15 @@ namespace vostrel
             for (; i < sounds.size(); ++i)
             {
                 const SAudioNodeSound* sound = sounds[i];
-                out->addString(key("SoundFile_", i).c_str(), sound->file.c_str());
-                out->addInt(key("Id_", i).c_str(), sound->id);
-                out->addBool(key("Playing_", i).c_str(), sound->playing);
-                out->addBool(key("Loop_", i).c_str(), sound->loop);
-                out->addFloat(key("Volume_", i).c_str(), sound->volume);
-                out->addFloat(key("MinDistance_", i).c_str(), sound->minDistance);
-                out->addFloat(key("Attenuation_", i).c_str(), sound->attenuation);
+                out->addString(numberedKey("SoundFile_", i).c_str(), sound->file.c_str());
+                out->addInt(numberedKey("Id_", i).c_str(), sound->id);
+                out->addBool(numberedKey("Playing_", i).c_str(), sound->playing);
+                out->addBool(numberedKey("Loop_", i).c_str(), sound->loop);
+                out->addFloat(numberedKey("Volume_", i).c_str(), sound->volume);
+                out->addFloat(numberedKey("MinDistance_", i).c_str(), sound->minDistance);
+                out->addFloat(numberedKey("Attenuation_", i).c_str(), sound->attenuation);
             }
-            out->addString(key("SoundFile_", i).c_str(), "");
+            out->addString(numberedKey("SoundFile_", i).c_str(), "");
         }
 
         void CAudioNode::deserializeAttributes(irr::io::IAttributes* in, irr::io::SAttributeReadWriteOptions* options)
@@ -108,22 +104,22 @@ namespace vostrel
             irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
             const std::string workingDirectory =
                 fileSystem != nullptr ? std::string(fileSystem->getWorkingDirectory().c_str()) : std::string();
-            for (size_t i = 0; in->existsAttribute(key("SoundFile_", i).c_str()); ++i)
+            for (size_t i = 0; in->existsAttribute(numberedKey("SoundFile_", i).c_str()); ++i)
             {
-                const std::string file = in->getAttributeAsString(key("SoundFile_", i).c_str()).c_str();
+                const std::string file = in->getAttributeAsString(numberedKey("SoundFile_", i).c_str()).c_str();
                 if (file.empty())
                     continue;
                 auto* sound = new SAudioNodeSound(makeRelativeFilename(file, workingDirectory));
                 auto readInt = [&](const char* prefix, irr::s32 fallback) {
-                    const std::string k = key(prefix, i);
+                    const std::string k = numberedKey(prefix, i);
                     return in->existsAttribute(k.c_str()) ? in->getAttributeAsInt(k.c_str()) : fallback;
                 };
                 auto readBool = [&](const char* prefix) {
-                    const std::string k = key(prefix, i);
+                    const std::string k = numberedKey(prefix, i);
                     return in->existsAttribute(k.c_str()) && in->getAttributeAsBool(k.c_str());
                 };
                 auto readFloat = [&](const char* prefix) {
-                    const std::string k = key(prefix, i);
+                    const std::string k = numberedKey(prefix, i);
                     return in->existsAttribute(k.c_str()) ? in->getAttributeAsFloat(k.c_str()) : 0.0f;
                 };
                 sound->id = readInt("Id_", 0);

@@ -32,9 +32,9 @@ namespace vostrel
         {
             if (typeName == nullptr)
                 return nullptr;
-            if (audioNodeTypeName == typeName)
+            if (AudioNodeTypeName == typeName)
                 return addSceneNode(AUDI, parent);
-            if (audioNodePhysicsTypeName == typeName)
+            if (AudioNodePhysicsTypeName == typeName)
                 return addSceneNode(PHAU, parent);
             return nullptr;
         }
@@ -46,12 +46,12 @@ namespace vostrel
 
         const irr::c8* CAudioNodeFactory::getCreateableSceneNodeTypeName(irr::u32 idx) const
         {
-            return idx == 0 ? audioNodeTypeName.c_str() : idx == 1 ? audioNodePhysicsTypeName.c_str() : nullptr;
+            return idx == 0 ? AudioNodeTypeName.c_str() : idx == 1 ? AudioNodePhysicsTypeName.c_str() : nullptr;
         }
 
         const irr::c8* CAudioNodeFactory::getCreateableSceneNodeTypeName(irr::scene::ESCENE_NODE_TYPE type) const
         {
-            return type == AUDI ? audioNodeTypeName.c_str() : type == PHAU ? audioNodePhysicsTypeName.c_str() : nullptr;
+            return type == AUDI ? AudioNodeTypeName.c_str() : type == PHAU ? AudioNodePhysicsTypeName.c_str() : nullptr;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "audio/ISound3d.h"
 #include "helpers/PlatformHelpers.h"
 #include "scene/sceneNodeTypes.h"
+#include "helpers/StringHelpers.h"
 
 namespace vostrel
 {
@@ -16,10 +17,8 @@ namespace vostrel
         namespace
         {
             // The attribute literals of EPhysicsSoundType, null-terminated for the engine's enumerations.
-            const char* const soundTypeNames[] = {"None",       "Movement",     "Impact", "ObjectReset",
+            const char* const SoundTypeNames[] = {"None",       "Movement",     "Impact", "ObjectReset",
                                                   "Activation", "Deactivation", nullptr};
-
-            std::string key(const char* prefix, size_t i) { return prefix + std::to_string(i); }
 
             irr::f32 limit01(irr::f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
 
@@ -34,8 +33,8 @@ namespace vostrel
             irr::s32 soundTypeOf(irr::io::IAttributes* in, const std::string& name)
             {
                 const irr::core::stringc literal = in->getAttributeAsEnumeration(name.c_str());
-                for (irr::s32 i = 0; soundTypeNames[i] != nullptr; ++i)
-                    if (literal == soundTypeNames[i])
+                for (irr::s32 i = 0; SoundTypeNames[i] != nullptr; ++i)
+                    if (literal == SoundTypeNames[i])
                         return i;
                 return EPST_NONE;
             }
@@ -46,22 +45,22 @@ namespace vostrel
             if (out == nullptr)
                 return;
             const irr::s32 named = type >= EPST_NONE && type <= EPST_DEACTIVATION ? type : EPST_NONE;
-            out->addEnum(key("SoundType_", index).c_str(), soundTypeNames[named], soundTypeNames);
-            out->addString(key("SoundFile_", index).c_str(), file.c_str());
-            out->addFloat(key("Volume_", index).c_str(), volume);
-            out->addFloat(key("Attenuation_", index).c_str(), attenuation);
-            out->addBool(key("Playing_", index).c_str(), playing);
-            out->addBool(key("Looped_", index).c_str(), looped);
+            out->addEnum(numberedKey("SoundType_", index).c_str(), SoundTypeNames[named], SoundTypeNames);
+            out->addString(numberedKey("SoundFile_", index).c_str(), file.c_str());
+            out->addFloat(numberedKey("Volume_", index).c_str(), volume);
+            out->addFloat(numberedKey("Attenuation_", index).c_str(), attenuation);
+            out->addBool(numberedKey("Playing_", index).c_str(), playing);
+            out->addBool(numberedKey("Looped_", index).c_str(), looped);
             if (type == EPST_MOVEMENT)
             {
-                out->addBool(key("OnContact_", index).c_str(), onContact);
-                out->addFloat(key("VelocityMin_", index).c_str(), min);
-                out->addFloat(key("VelocityMax_", index).c_str(), max);
+                out->addBool(numberedKey("OnContact_", index).c_str(), onContact);
+                out->addFloat(numberedKey("VelocityMin_", index).c_str(), min);
+                out->addFloat(numberedKey("VelocityMax_", index).c_str(), max);
             }
             else if (type == EPST_IMPACT)
             {
-                out->addFloat(key("ImpactMin_", index).c_str(), min);
-                out->addFloat(key("ImpactMax_", index).c_str(), max);
+                out->addFloat(numberedKey("ImpactMin_", index).c_str(), min);
+                out->addFloat(numberedKey("ImpactMax_", index).c_str(), max);
             }
         }
 
@@ -71,16 +70,16 @@ namespace vostrel
             if (in == nullptr)
                 return;
             auto readFloat = [&](const char* prefix, irr::f32 fallback) {
-                const std::string k = key(prefix, index);
+                const std::string k = numberedKey(prefix, index);
                 return in->existsAttribute(k.c_str()) ? in->getAttributeAsFloat(k.c_str()) : fallback;
             };
             auto readBool = [&](const char* prefix) {
-                const std::string k = key(prefix, index);
+                const std::string k = numberedKey(prefix, index);
                 return in->existsAttribute(k.c_str()) && in->getAttributeAsBool(k.c_str());
             };
-            const std::string typeKey = key("SoundType_", index);
+            const std::string typeKey = numberedKey("SoundType_", index);
             type = in->existsAttribute(typeKey.c_str()) ? soundTypeOf(in, typeKey) : EPST_NONE;
-            const std::string fileKey = key("SoundFile_", index);
+            const std::string fileKey = numberedKey("SoundFile_", index);
             const std::string name =
                 in->existsAttribute(fileKey.c_str()) ? in->getAttributeAsString(fileKey.c_str()).c_str() : "";
             const std::string workingDirectory =
@@ -167,8 +166,8 @@ namespace vostrel
         {
             if (newAudio != nullptr)
                 newAudio->grab();
-            if (this->audio != nullptr)
-                this->audio->drop();
+            if (audio != nullptr)
+                audio->drop();
             audio = newAudio;
             if (!hasBodyParent())
             {
@@ -176,17 +175,17 @@ namespace vostrel
                 return;
             }
             body = Parent;
-            if (this->audio == nullptr)
+            if (audio == nullptr)
                 return;
             registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
             for (SAudioDataPhysics* entry : entries)
             {
-                audio::ISound3d* sound = this->audio->createSound3d(
-                    entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f), entry->volume,
-                    entry->attenuation, entry->playing, entry->looped);
-                this->audio->assignSound(entry->type, Parent, sound);
-                this->audio->assignDataProvider(entry->type, Parent, this);
+                audio::ISound3d* sound =
+                    audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                         entry->volume, entry->attenuation, entry->playing, entry->looped);
+                audio->assignSound(entry->type, Parent, sound);
+                audio->assignDataProvider(entry->type, Parent, this);
                 if (sound != nullptr)
                     sounds[entry->type].emplace_back(sound, entry);
             }
@@ -210,12 +209,12 @@ namespace vostrel
                                              irr::core::vector3df* position, irr::core::vector3df* velocity,
                                              irr::f32* volume, irr::f32* pitch)
         {
-            if (this->body == nullptr)
+            if (body == nullptr)
                 return;
             auto found = sounds.find(id);
             if (found == sounds.end())
                 return;
-            IAudioPhysicsBody* physicsBody = bodyOf(this->body);
+            IAudioPhysicsBody* physicsBody = bodyOf(body);
             irr::core::vector3df v(0.0f, 0.0f, 0.0f);
             irr::f32 impact = 0.0f;
             bool contact = false;
@@ -265,7 +264,7 @@ namespace vostrel
             irr::u32 i = 0;
             for (; i < entries.size(); ++i)
                 entries[i]->serialize(out, i);
-            out->addEnum(key("SoundType_", i).c_str(), soundTypeNames[EPST_NONE], soundTypeNames);
+            out->addEnum(numberedKey("SoundType_", i).c_str(), SoundTypeNames[EPST_NONE], SoundTypeNames);
         }
 
         void CAudioNodePhysics::deserializeAttributes(irr::io::IAttributes* in,
@@ -275,9 +274,9 @@ namespace vostrel
                 return;
             clearSoundData();
             irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
-            for (irr::u32 i = 0; in->existsAttribute(key("SoundType_", i).c_str()); ++i)
+            for (irr::u32 i = 0; in->existsAttribute(numberedKey("SoundType_", i).c_str()); ++i)
             {
-                if (soundTypeOf(in, key("SoundType_", i)) == EPST_NONE)
+                if (soundTypeOf(in, numberedKey("SoundType_", i)) == EPST_NONE)
                     continue;
                 auto* entry = new SAudioDataPhysics();
                 entry->deserialize(in, i, fileSystem);

@@ -14,13 +14,6 @@ namespace vostrel
             // r(n) of the player: a random number below n.
             int randomBelow(int n) { return drawRandom() % n; }
 
-            bool allColumnsFull(const irr::u8* heights)
-            {
-                for (int c = 0; c < BoardColumns; ++c)
-                    if (heights[c] < BoardRows)
-                        return false;
-                return true;
-            }
         }
 
         CCommandAIInput::CCommandAIInput(const std::string& newName, const std::string& newUuid, int newLevel,

@@ -23,6 +23,7 @@
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
 #include "serializer/CSerializerFactoryBin.h"
+#include "gui/getRootElement.h"
 
 namespace vostrel
 {
@@ -33,10 +34,6 @@ namespace vostrel
             const char* const SearchElements[] = {elements::TabBackground, elements::FindServerTab,
                                                   elements::LogoImage};
 
-            irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
-            {
-                return gui != nullptr ? gui->getRootGUIElement() : nullptr;
-            }
         }
 
         CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* newHub, ICommandStack* newStack,
@@ -49,7 +46,7 @@ namespace vostrel
               playerPanel(newPlayerPanel), localizer(newLocalizer)
         {
             serverList = static_cast<irr::gui::IGUIListBox*>(
-                gui::findElement(guiRoot(gui), elements::ServerList, -1, irr::gui::EGUIET_LIST_BOX));
+                gui::findElement(gui::getRootElement(gui), elements::ServerList, -1, irr::gui::EGUIET_LIST_BOX));
             showSearch(true);
             setConnectEnabled(false);
             if (serverList != nullptr)
@@ -64,7 +61,8 @@ namespace vostrel
         void CCommandDiscoverClient::showSearch(bool show)
         {
             for (const char* name : SearchElements)
-                if (irr::gui::IGUIElement* element = gui::findElement(guiRoot(gui), name, -1, gui::AnyGuiElementType))
+                if (irr::gui::IGUIElement* element =
+                        gui::findElement(gui::getRootElement(gui), name, -1, gui::AnyGuiElementType))
                     element->setVisible(show);
         }
 
@@ -72,7 +70,7 @@ namespace vostrel
         {
             // An engine button or the program's own (the GUI file's buttons draw in TrueType).
             if (irr::gui::IGUIElement* button =
-                    gui::findElement(guiRoot(gui), elements::ButtonConnect, -1, gui::AnyGuiElementType))
+                    gui::findElement(gui::getRootElement(gui), elements::ButtonConnect, -1, gui::AnyGuiElementType))
                 button->setEnabled(enabled);
         }
 

@@ -19,6 +19,7 @@
 #include "helpers/replaceControlCharacters.h"
 #include "l10n/IL10n.h"
 #include "render/ISceneRenderer.h"
+#include "gui/setElementVisible.h"
 
 namespace vostrel
 {
@@ -46,11 +47,6 @@ namespace vostrel
                 return gui::findElement(start, name, -1, type);
             }
 
-            void setVisible(irr::gui::IGUIElement* element, bool visible)
-            {
-                if (element != nullptr)
-                    element->setVisible(visible);
-            }
         }
 
         CCommandGameScene::CCommandGameScene(irr::scene::ISceneManager* newSceneManager,
@@ -94,12 +90,12 @@ namespace vostrel
             irr::gui::IGUIElement* root = newGui != nullptr ? newGui->getRootGUIElement() : nullptr;
             resultPanel = findGuiElement(root, elements::TabResult, gui::AnyGuiElementType);
             resultLabel = findGuiElement(root, elements::LabelResult, gui::AnyGuiElementType);
-            setVisible(resultPanel, false);
+            gui::setElementVisible(resultPanel, false);
 
             turnIndicators[0] = findGuiElement(root, elements::DropPlayer1, irr::gui::EGUIET_TAB);
             turnIndicators[1] = findGuiElement(root, elements::DropPlayer2, irr::gui::EGUIET_TAB);
-            setVisible(turnIndicators[0], true);
-            setVisible(turnIndicators[1], false);
+            gui::setElementVisible(turnIndicators[0], true);
+            gui::setElementVisible(turnIndicators[1], false);
 
             if (audio != nullptr)
             {
@@ -228,8 +224,8 @@ namespace vostrel
             setColumnTexture(column, TextureGray);
             clickedColumn = NoColumn;
             updateColumns();
-            setVisible(turnIndicators[0], false);
-            setVisible(turnIndicators[1], false);
+            gui::setElementVisible(turnIndicators[0], false);
+            gui::setElementVisible(turnIndicators[1], false);
         }
 
         void CCommandGameScene::landCoin()
@@ -240,7 +236,7 @@ namespace vostrel
             if (gameOver)
                 showResult();
             for (int n = 1; n <= 2; ++n)
-                setVisible(turnIndicators[n - 1], n == activePlayer && !gameOver);
+                gui::setElementVisible(turnIndicators[n - 1], n == activePlayer && !gameOver);
             if (soundFalling != nullptr)
                 soundFalling->stop();
             if (soundHit != nullptr)
@@ -250,7 +246,7 @@ namespace vostrel
         void CCommandGameScene::showResult()
         {
             {
-                setVisible(resultPanel, true);
+                gui::setElementVisible(resultPanel, true);
                 // At a win every coin outside the winning line fades; at a draw none does.
                 if (result != 0 && winStreakKnown)
                 {
@@ -284,9 +280,9 @@ namespace vostrel
                 resultLabel->setText(text.c_str());
             logInfo(L"CCommandGameScene: result shown: " + text);
             updateColumns();
-            setVisible(resultPanel, true);
-            setVisible(turnIndicators[0], false);
-            setVisible(turnIndicators[1], false);
+            gui::setElementVisible(resultPanel, true);
+            gui::setElementVisible(turnIndicators[0], false);
+            gui::setElementVisible(turnIndicators[1], false);
         }
 
         void CCommandGameScene::step()
@@ -405,8 +401,8 @@ namespace vostrel
             if (!falling)
             {
                 showResult();
-                setVisible(turnIndicators[0], false);
-                setVisible(turnIndicators[1], false);
+                gui::setElementVisible(turnIndicators[0], false);
+                gui::setElementVisible(turnIndicators[1], false);
             }
         }
 

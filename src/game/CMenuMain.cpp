@@ -33,6 +33,8 @@
 #include "helpers/StringHelpers.h"
 #include "helpers/UuidHelpers.h"
 #include "l10n/IL10n.h"
+#include "gui/setElementVisible.h"
+#include "gui/getRootElement.h"
 
 namespace vostrel
 {
@@ -40,21 +42,11 @@ namespace vostrel
     {
         namespace
         {
-            void setVisible(irr::gui::IGUIElement* element, bool visible)
-            {
-                if (element != nullptr)
-                    element->setVisible(visible);
-            }
 
             irr::ITimer* deviceTimer(data::IDataHub* hub)
             {
                 irr::IrrlichtDevice* device = hub != nullptr ? hub->getDevice() : nullptr;
                 return device != nullptr ? device->getTimer() : nullptr;
-            }
-
-            irr::gui::IGUIElement* guiRoot(irr::gui::IGUIEnvironment* gui)
-            {
-                return gui != nullptr ? gui->getRootGUIElement() : nullptr;
             }
 
             // The network game: the game port, and the host's name when its panel has no name field.
@@ -122,7 +114,7 @@ namespace vostrel
 
         irr::gui::IGUIElement* CMenuMain::find(const std::string& name, irr::s32 type)
         {
-            return gui::findElement(guiRoot(gui), name, -1, type);
+            return gui::findElement(gui::getRootElement(gui), name, -1, type);
         }
 
         void CMenuMain::readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey,
@@ -186,19 +178,19 @@ namespace vostrel
 
         void CMenuMain::hideTurnIndicators()
         {
-            setVisible(find(elements::DropPlayer1, irr::gui::EGUIET_TAB), false);
-            setVisible(find(elements::DropPlayer2, irr::gui::EGUIET_TAB), false);
+            gui::setElementVisible(find(elements::DropPlayer1, irr::gui::EGUIET_TAB), false);
+            gui::setElementVisible(find(elements::DropPlayer2, irr::gui::EGUIET_TAB), false);
         }
 
         void CMenuMain::showMenu(bool show)
         {
             for (irr::gui::IGUIElement* element : {tabMenuButtons, tabPlayer1, tabPlayer2, tabBackground, logoImage})
-                setVisible(element, show);
+                gui::setElementVisible(element, show);
             for (irr::gui::IGUIElement* element : {tabResult, findServerTab, serverWaiting})
-                setVisible(element, false);
+                gui::setElementVisible(element, false);
             // The leave button stays visible during a game and a replay: every other button is
             // hidden with the menu, and a click on any button ends the game.
-            setVisible(find(elements::ButtonLeave, gui::AnyGuiElementType), !show);
+            gui::setElementVisible(find(elements::ButtonLeave, gui::AnyGuiElementType), !show);
         }
 
         bool CMenuMain::OnEvent(const irr::SEvent& event) { return dispatchGuiEvent(event); }
@@ -254,7 +246,7 @@ namespace vostrel
                 pushCommand(new CCommandStartNet(serverName, SNetworkGame::GamePort, server, stack, serverWaiting));
                 server->drop();
                 showMenu(false);
-                setVisible(serverWaiting, true);
+                gui::setElementVisible(serverWaiting, true);
                 return true;
             }
             if (name == elements::ButtonJoinNetwork)
@@ -306,7 +298,7 @@ namespace vostrel
             // The items are shown translated: the language is named by the item's default-language text.
             const std::wstring language = localizer->getDefaultText(shown != nullptr ? shown : L"");
             localizer->setLanguage(language);
-            localizer->localizeElement(guiRoot(gui), true);
+            localizer->localizeElement(gui::getRootElement(gui), true);
             return true;
         }
     }

@@ -6,17 +6,6 @@ namespace vostrel
 {
     namespace command
     {
-        namespace
-        {
-            bool allColumnsFull(const irr::u8* heights)
-            {
-                for (int c = 0; c < BoardColumns; ++c)
-                    if (heights[c] < BoardRows)
-                        return false;
-                return true;
-            }
-        }
-
         bool CPlainSearch::hasFourInLine(const irr::u8* cells, irr::u8 player)
         {
             for (const SSearchRules::SWindow& w : SSearchRules::windows())

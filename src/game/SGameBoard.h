@@ -21,6 +21,15 @@ namespace vostrel
 
         inline int boardCellIndex(int column, int row) { return row * BoardColumns + column; }
 
+        // True when every column of heights (coins per column, BoardColumns entries) is full.
+        inline bool allColumnsFull(const irr::u8* heights)
+        {
+            for (int c = 0; c < BoardColumns; ++c)
+                if (heights[c] < BoardRows)
+                    return false;
+            return true;
+        }
+
         // The referee's authoritative board; zeroed on construction.
         struct SGameBoard
         {

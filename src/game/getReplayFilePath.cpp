@@ -7,11 +7,11 @@ namespace vostrel
     {
         namespace
         {
-            const char* const replayFileName = "replay.xml";
+            const char* const ReplayFileName = "replay.xml";
         }
 
-        std::string joinReplayFilePath(const std::string& folder) { return joinFilePath(folder, replayFileName); }
+        std::string joinReplayFilePath(const std::string& folder) { return joinFilePath(folder, ReplayFileName); }
 
-        std::string getReplayFilePath() { return getUserFilePath(replayFileName); }
+        std::string getReplayFilePath() { return getUserFilePath(ReplayFileName); }
     }
 }

@@ -52,7 +52,7 @@ namespace vostrel
 
     namespace
     {
-        const irr::core::dimension2du guiLayoutSize(640, 480);
+        const irr::core::dimension2du GuiLayoutSize(640, 480);
 
         void scaleFromLayoutSize(irr::gui::IGUIElement* root, const irr::core::list<irr::gui::IGUIElement*>& before,
                                  irr::video::IVideoDriver* driver)
@@ -60,10 +60,10 @@ namespace vostrel
             if (root == nullptr || driver == nullptr)
                 return;
             const irr::core::dimension2du screen = driver->getScreenSize();
-            if (screen.Width == 0 || screen.Height == 0 || screen == guiLayoutSize)
+            if (screen.Width == 0 || screen.Height == 0 || screen == GuiLayoutSize)
                 return;
-            const irr::f32 sx = static_cast<irr::f32>(screen.Width) / guiLayoutSize.Width;
-            const irr::f32 sy = static_cast<irr::f32>(screen.Height) / guiLayoutSize.Height;
+            const irr::f32 sx = static_cast<irr::f32>(screen.Width) / GuiLayoutSize.Width;
+            const irr::f32 sy = static_cast<irr::f32>(screen.Height) / GuiLayoutSize.Height;
             for (irr::gui::IGUIElement* child : root->getChildren())
             {
                 bool old = false;

@@ -25,12 +25,12 @@ namespace vostrel
         namespace
         {
             // The creatable types, by index.
-            const ECustomGuiElementType creatable[] = {
+            const ECustomGuiElementType Creatable[] = {
                 ECGET_RIBBON_MENU, ECGET_LOG_DISPLAY,  ECGET_STATIC_TEXT, ECGET_BUTTON,
                 ECGET_EDIT_BOX,    ECGET_LIST_BOX,     ECGET_WINDOW,      ECGET_LAYOUT_CONTAINER,
                 ECGET_GRID_TAB,    ECGET_PROGRESS_BAR, ECGET_CIRCLE_BAR,  ECGET_ANCHOR_TAB,
             };
-            constexpr irr::s32 creatableCount = static_cast<irr::s32>(sizeof(creatable) / sizeof(creatable[0]));
+            constexpr irr::s32 CreatableCount = static_cast<irr::s32>(sizeof(Creatable) / sizeof(Creatable[0]));
         }
 
         CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager,
@@ -92,7 +92,7 @@ namespace vostrel
         {
             if (typeName == nullptr)
                 return nullptr;
-            for (ECustomGuiElementType type : creatable)
+            for (ECustomGuiElementType type : Creatable)
             {
                 const char* name = getCustomGuiElementTypeName(type);
                 if (name != nullptr && std::strcmp(name, typeName) == 0)
@@ -101,25 +101,25 @@ namespace vostrel
             return nullptr;
         }
 
-        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const { return creatableCount; }
+        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const { return CreatableCount; }
 
         irr::gui::EGUI_ELEMENT_TYPE CGuiElementFactory::getCreateableGUIElementType(irr::s32 idx) const
         {
-            if (idx < 0 || idx >= creatableCount)
+            if (idx < 0 || idx >= CreatableCount)
                 return AnyGuiElementType;
-            return toEngineType(creatable[idx]);
+            return toEngineType(Creatable[idx]);
         }
 
         const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::s32 idx) const
         {
-            if (idx < 0 || idx >= creatableCount)
+            if (idx < 0 || idx >= CreatableCount)
                 return nullptr;
-            return getCustomGuiElementTypeName(creatable[idx]);
+            return getCustomGuiElementTypeName(Creatable[idx]);
         }
 
         const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const
         {
-            for (ECustomGuiElementType t : creatable)
+            for (ECustomGuiElementType t : Creatable)
                 if (static_cast<irr::s32>(t) == static_cast<irr::s32>(type))
                     return getCustomGuiElementTypeName(t);
             return nullptr;

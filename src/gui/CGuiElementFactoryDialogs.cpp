@@ -15,7 +15,7 @@ namespace vostrel
     {
         namespace
         {
-            const irr::core::rect<irr::s32> noArea(0, 0, 0, 0);
+            const irr::core::rect<irr::s32> NoArea(0, 0, 0, 0);
 
             // The parent keeps the dialog (through its modal screen for a window); the creation
             // reference is dropped once the dialog has the focus.
@@ -40,7 +40,7 @@ namespace vostrel
                 if (parent == nullptr)
                     parent = env->getRootGUIElement();
                 CGuiVostrelFileDialog* dialog =
-                    new CGuiVostrelFileDialog(env, parent, id, noArea, fontManager, mode, startFolder, l10n);
+                    new CGuiVostrelFileDialog(env, parent, id, NoArea, fontManager, mode, startFolder, l10n);
                 if (extensions != nullptr)
                     dialog->setFileExtensions(*extensions);
                 dialog->centerWindow();
@@ -77,7 +77,7 @@ namespace vostrel
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
             CGuiVostrelColorDialog* dialog =
-                new CGuiVostrelColorDialog(environment, parent, id, noArea, fontManager, getLocalizer());
+                new CGuiVostrelColorDialog(environment, parent, id, NoArea, fontManager, getLocalizer());
             dialog->setColor(colour);
             return finish(environment, dialog);
         }
@@ -90,7 +90,7 @@ namespace vostrel
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
             CGuiVostrelFontDialog* dialog =
-                new CGuiVostrelFontDialog(environment, parent, id, noArea, fontManager, getLocalizer());
+                new CGuiVostrelFontDialog(environment, parent, id, NoArea, fontManager, getLocalizer());
             dialog->setFontString(spec);
             dialog->setVisible(true);
             return finish(environment, dialog);
@@ -104,7 +104,7 @@ namespace vostrel
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
             CGuiVostrelTextureDialog* dialog =
-                new CGuiVostrelTextureDialog(environment, parent, id, noArea, fontManager, path, getLocalizer());
+                new CGuiVostrelTextureDialog(environment, parent, id, NoArea, fontManager, path, getLocalizer());
             dialog->setVisible(true);
             return finish(environment, dialog);
         }
@@ -118,7 +118,7 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(environment, parent, id, noArea, fontManager,
+            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(environment, parent, id, NoArea, fontManager,
                                                                           caption, prompt, choices, getLocalizer());
             dialog->setVisible(true);
             return finish(environment, dialog);
@@ -133,7 +133,7 @@ namespace vostrel
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
             CGuiVostrelMessageBox* box =
-                new CGuiVostrelMessageBox(environment, parent, id, noArea, fontManager, getLocalizer());
+                new CGuiVostrelMessageBox(environment, parent, id, NoArea, fontManager, getLocalizer());
             box->setMessage(message, translate);
             box->setButtons(ok, cancel, yes, no);
             return finish(environment, box);
@@ -146,7 +146,7 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(environment, parent, id, noArea, fontManager);
+            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(environment, parent, id, NoArea, fontManager);
             dialog->setVisible(true);
             dialog->setText(title.c_str());
             return finish(environment, dialog);

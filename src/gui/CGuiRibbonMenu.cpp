@@ -15,7 +15,7 @@ namespace vostrel
     {
         namespace
         {
-            const char* const iconKeys[ERIS_COUNT] = {"_IconDefault", "_IconHover", "_IconClick", "_IconInactive"};
+            const char* const IconKeys[ERIS_COUNT] = {"_IconDefault", "_IconHover", "_IconClick", "_IconInactive"};
 
             std::string groupKey(std::size_t i) { return "GroupName_" + std::to_string(i); }
 
@@ -493,7 +493,7 @@ namespace vostrel
                         irr::io::path file;
                         if (item.icons[s] != nullptr && fs != nullptr)
                             file = fs->getRelativeFilename(item.icons[s]->getName().getPath(), base);
-                        out->addTexture((key + iconKeys[s]).c_str(), item.icons[s], file);
+                        out->addTexture((key + IconKeys[s]).c_str(), item.icons[s], file);
                     }
                     out->addInt((key + "_Id").c_str(), item.id);
                 }
@@ -523,7 +523,7 @@ namespace vostrel
                     SRibbonItem& item = groups.back().items.back();
                     for (int s = 0; s < ERIS_COUNT; ++s)
                     {
-                        const std::string iconKey = key + iconKeys[s];
+                        const std::string iconKey = key + IconKeys[s];
                         item.setIcon(in->existsAttribute(iconKey.c_str()) ? in->getAttributeAsTexture(iconKey.c_str())
                                                                           : nullptr,
                                      static_cast<irr::u32>(s));

@@ -14,6 +14,8 @@
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
+#include "gui/makeScalingSubElement.h"
 
 namespace vostrel
 {
@@ -21,24 +23,9 @@ namespace vostrel
     {
         namespace
         {
-            const wchar_t* const labels[] = {L"Alpha", L"Red", L"Green", L"Blue"};
-            const irr::u32 shifts[] = {24, 16, 8, 0};
+            const wchar_t* const Labels[] = {L"Alpha", L"Red", L"Green", L"Blue"};
+            const irr::u32 Shifts[] = {24, 16, 8, 0};
 
-            irr::core::dimension2d<irr::s32> measure(irr::gui::IGUIFont* font, const std::wstring& text)
-            {
-                if (font == nullptr)
-                    return irr::core::dimension2d<irr::s32>(0, 0);
-                const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
-                                                        static_cast<irr::s32>(d.Height));
-            }
-
-            void scaleAsSubElement(irr::gui::IGUIElement* element)
-            {
-                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
-                                      irr::gui::EGUIA_SCALE);
-                element->setSubElement(true);
-            }
         }
 
         CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
@@ -53,7 +40,7 @@ namespace vostrel
 
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            const irr::s32 h = measure(font, L"Hello World!").Height;
+            const irr::s32 h = measureText(font, L"Hello World!").Height;
 
             irr::core::position2d<irr::s32> centre(0, 0);
             if (Parent != nullptr)
@@ -72,8 +59,8 @@ namespace vostrel
             irr::s32 m = 0;
             for (int i = 0; i < 4; ++i)
             {
-                texts[i] = l10n::translateText(labels[i], l10n);
-                m = std::max(m, measure(font, texts[i]).Width);
+                texts[i] = l10n::translateText(Labels[i], l10n);
+                m = std::max(m, measureText(font, texts[i]).Width);
             }
             irr::core::rect<irr::s32> labelRect(h / 2, 2 * h, h / 2 + m, 2 * h + 3 * h / 2);
             irr::core::rect<irr::s32> barRect(m + h, 2 * h, m + 26 * h, 2 * h + 3 * h / 2);
@@ -91,9 +78,9 @@ namespace vostrel
                 row.editBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
                 row.editBox->setValidChars(L"0123456789");
                 row.label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-                scaleAsSubElement(row.label);
-                scaleAsSubElement(row.scrollBar);
-                scaleAsSubElement(row.editBox);
+                makeScalingSubElement(row.label);
+                makeScalingSubElement(row.scrollBar);
+                makeScalingSubElement(row.editBox);
                 const irr::core::position2d<irr::s32> step(0, 5 * h / 2);
                 labelRect += step;
                 barRect += step;
@@ -106,15 +93,15 @@ namespace vostrel
                 irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
                                           alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
                 window, -1);
-            scaleAsSubElement(preview);
+            makeScalingSubElement(preview);
             preview->setDrawBackground(true);
             preview->setBackgroundColor(colour);
             preview->grab();
 
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
             const std::wstring selectText = l10n::translateText(L"Select", l10n);
-            const irr::core::dimension2d<irr::s32> c = measure(font, cancelText);
-            const irr::core::dimension2d<irr::s32> s = measure(font, selectText);
+            const irr::core::dimension2d<irr::s32> c = measureText(font, cancelText);
+            const irr::core::dimension2d<irr::s32> s = measureText(font, selectText);
             const irr::core::dimension2d<irr::s32> b(std::max(c.Width, s.Width) * 3 / 2,
                                                      std::max(c.Height, s.Height) * 3 / 2);
             irr::core::rect<irr::s32> cancelRect(
@@ -126,8 +113,8 @@ namespace vostrel
             cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
             selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             selectButton->setText(selectText.c_str());
-            scaleAsSubElement(cancelButton);
-            scaleAsSubElement(selectButton);
+            makeScalingSubElement(cancelButton);
+            makeScalingSubElement(selectButton);
 
             syncComponent(nullptr);
         }
@@ -172,12 +159,12 @@ namespace vostrel
 
         irr::u32 CGuiVostrelColorDialog::getComponent(irr::u32 row) const
         {
-            return (colour.color >> shifts[row]) & 0xFFu;
+            return (colour.color >> Shifts[row]) & 0xFFu;
         }
 
         void CGuiVostrelColorDialog::setComponent(irr::u32 row, irr::u32 value)
         {
-            colour.color = (colour.color & ~(0xFFu << shifts[row])) | ((value & 0xFFu) << shifts[row]);
+            colour.color = (colour.color & ~(0xFFu << Shifts[row])) | ((value & 0xFFu) << Shifts[row]);
         }
 
         void CGuiVostrelColorDialog::syncComponent(const irr::gui::IGUIElement* changed)
@@ -206,7 +193,7 @@ namespace vostrel
         {
             for (irr::u32 i = 0; i < 4; ++i)
             {
-                rows[i].scrollBar->setPos(static_cast<irr::s32>((newColour.color >> shifts[i]) & 0xFFu));
+                rows[i].scrollBar->setPos(static_cast<irr::s32>((newColour.color >> Shifts[i]) & 0xFFu));
                 syncComponent(rows[i].scrollBar);
             }
         }

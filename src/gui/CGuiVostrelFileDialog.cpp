@@ -22,6 +22,7 @@
 #include "helpers/StringHelpers.h"
 #include "l10n/IL10n.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
 
 namespace vostrel
 {
@@ -30,15 +31,6 @@ namespace vostrel
         namespace
         {
             typedef irr::core::rect<irr::s32> Rect;
-
-            irr::core::dimension2d<irr::s32> measure(irr::gui::IGUIFont* font, const std::wstring& text)
-            {
-                if (font == nullptr)
-                    return irr::core::dimension2d<irr::s32>(0, 0);
-                const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
-                                                        static_cast<irr::s32>(d.Height));
-            }
 
             bool endsWith(const std::wstring& name, const std::wstring& suffix)
             {
@@ -73,7 +65,7 @@ namespace vostrel
 
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            const irr::s32 h = measure(font, L"Hello World").Height;
+            const irr::s32 h = measureText(font, L"Hello World").Height;
             const irr::s32 W = 35 * h;
             const irr::s32 H = 25 * h;
 
@@ -97,7 +89,7 @@ namespace vostrel
             window->setText(captions["title"].c_str());
 
             // 1 folder label, 2 path box
-            const irr::s32 folderWidth = measure(font, captions["folder"]).Width;
+            const irr::s32 folderWidth = measureText(font, captions["folder"]).Width;
             const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
             irr::gui::IGUIStaticText* folderLabel =
                 env->addStaticText(captions["folder"].c_str(), folderRect, false, true, window, -1, false);
@@ -117,13 +109,13 @@ namespace vostrel
             fileList->setDrawBackground(true);
 
             // 5 name label, 6 name box, 7 type box
-            const irr::s32 nameWidth = measure(font, captions["name"]).Width;
+            const irr::s32 nameWidth = measureText(font, captions["name"]).Width;
             const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
                                 treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
             irr::gui::IGUIStaticText* nameLabel =
                 env->addStaticText(captions["name"].c_str(), nameRect, false, true, window, -1, false);
             nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            const irr::s32 sw = measure(font, L"SomeExtension").Width;
+            const irr::s32 sw = measureText(font, L"SomeExtension").Width;
             const irr::s32 nameX2 = mode == 2 ? W - h : W - sw * 5 / 4 - h;
             const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2,
                                    nameRect.LowerRightCorner.Y);
@@ -137,11 +129,11 @@ namespace vostrel
             }
 
             // 8 Cancel, 9 Select
-            const irr::core::dimension2d<irr::s32> c = measure(font, captions["cancel"]);
+            const irr::core::dimension2d<irr::s32> c = measureText(font, captions["cancel"]);
             Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
             cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             cancelButton->setText(captions["cancel"].c_str());
-            const irr::s32 selectWidth = measure(font, captions["select"]).Width;
+            const irr::s32 selectWidth = measureText(font, captions["select"]).Width;
             cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
             selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             selectButton->setText(captions["select"].c_str());

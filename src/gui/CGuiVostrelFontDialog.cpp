@@ -14,6 +14,8 @@
 #include "gui/postDialogEvent.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
+#include "gui/makeScalingSubElement.h"
 
 namespace vostrel
 {
@@ -25,20 +27,6 @@ namespace vostrel
             typedef irr::core::position2d<irr::s32> Point;
             typedef irr::core::dimension2d<irr::s32> Size;
 
-            Size measure(irr::gui::IGUIFont* font, const std::wstring& text)
-            {
-                if (font == nullptr)
-                    return Size(0, 0);
-                const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return Size(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
-            }
-
-            void scaleAsSubElement(irr::gui::IGUIElement* element)
-            {
-                element->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
-                                      irr::gui::EGUIA_SCALE);
-                element->setSubElement(true);
-            }
         }
 
         CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
@@ -53,7 +41,7 @@ namespace vostrel
 
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            const irr::s32 u = measure(font, L"Hello World!").Height * 3 / 2;
+            const irr::s32 u = measureText(font, L"Hello World!").Height * 3 / 2;
 
             Point centre(0, 0);
             if (Parent != nullptr)
@@ -84,8 +72,8 @@ namespace vostrel
             y += 3 * u / 2;
             const std::wstring fontText = l10n::translateText(L"Font:", l10n);
             const std::wstring styleText = l10n::translateText(L"Style:", l10n);
-            const Size f = measure(font, fontText);
-            const Size s = measure(font, styleText);
+            const Size f = measureText(font, fontText);
+            const Size s = measureText(font, styleText);
             const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
             irr::gui::IGUIStaticText* fontLabel =
                 env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, window, -1, false);
@@ -125,7 +113,7 @@ namespace vostrel
 
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
                      addButton, removeButton, selectButton, cancelButton, familyBox, styleBox, fontLabel, styleLabel})
-                scaleAsSubElement(e);
+                makeScalingSubElement(e);
         }
 
         CGuiVostrelFontDialog::~CGuiVostrelFontDialog()

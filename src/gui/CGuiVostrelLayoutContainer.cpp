@@ -26,7 +26,7 @@ namespace vostrel
                                       irr::gui::EGUIA_SCALE);
             }
 
-            const irr::core::rect<irr::f32> wholeParent(0.0f, 0.0f, 1.0f, 1.0f);
+            const irr::core::rect<irr::f32> WholeParent(0.0f, 0.0f, 1.0f, 1.0f);
         }
 
         CGuiVostrelLayoutContainer::CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env,
@@ -144,7 +144,7 @@ namespace vostrel
                 return;
             laidOut = true;
 
-            setRelativePositionProportional(wholeParent);
+            setRelativePositionProportional(WholeParent);
             irr::core::dimension2d<irr::s32> area(0, 0);
             if (Parent != nullptr)
                 area = Parent->getRelativePosition().getSize();
@@ -302,7 +302,7 @@ namespace vostrel
                     portion.size = readIntOr(in, indexed("Size", n).c_str(), 10);
                 portions.push_back(portion);
             }
-            setRelativePositionProportional(wholeParent);
+            setRelativePositionProportional(WholeParent);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "gui/CGuiVostrelButton.h"
 #include "gui/postDialogEvent.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
 
 namespace vostrel
 {
@@ -15,7 +16,7 @@ namespace vostrel
     {
         namespace
         {
-            const wchar_t* const defaultCaptions[] = {L"Ok", L"Cancel", L"Yes", L"No"};
+            const wchar_t* const DefaultCaptions[] = {L"Ok", L"Cancel", L"Yes", L"No"};
 
             irr::gui::IGUIFont* skinFont(irr::gui::IGUIEnvironment* env)
             {
@@ -23,14 +24,6 @@ namespace vostrel
                 return skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
             }
 
-            irr::core::dimension2d<irr::s32> textSize(irr::gui::IGUIFont* font, const wchar_t* text)
-            {
-                if (font == nullptr)
-                    return irr::core::dimension2d<irr::s32>(0, 0);
-                const irr::core::dimension2d<irr::u32> d = font->getDimension(text);
-                return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width),
-                                                        static_cast<irr::s32>(d.Height));
-            }
         }
 
         CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
@@ -42,8 +35,8 @@ namespace vostrel
             message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
             if (message != nullptr)
                 message->grab();
-            setButton(0, l10n::translateText(defaultCaptions[0], localizer));
-            setButton(1, l10n::translateText(defaultCaptions[1], localizer));
+            setButton(0, l10n::translateText(DefaultCaptions[0], localizer));
+            setButton(1, l10n::translateText(DefaultCaptions[1], localizer));
             updateLayout();
         }
 
@@ -91,7 +84,7 @@ namespace vostrel
             for (irr::s32 kind = 0; kind < 4; ++kind)
             {
                 if (flags[kind])
-                    setButton(kind, l10n::translateText(defaultCaptions[kind], localizer));
+                    setButton(kind, l10n::translateText(DefaultCaptions[kind], localizer));
                 else
                     removeButton(kind);
             }
@@ -131,16 +124,16 @@ namespace vostrel
         void CGuiVostrelMessageBox::updateLayout()
         {
             irr::gui::IGUIFont* font = skinFont(Environment);
-            const irr::s32 h = textSize(font, L"Hello World").Height;
+            const irr::s32 h = measureText(font, L"Hello World").Height;
 
-            irr::core::dimension2d<irr::s32> t = textSize(font, message != nullptr ? message->getText() : L"");
+            irr::core::dimension2d<irr::s32> t = measureText(font, message != nullptr ? message->getText() : L"");
             t.Width += 2 * h;
             t.Height += 2 * h;
 
             irr::core::dimension2d<irr::s32> b(0, 0);
             for (const auto& entry : buttons)
             {
-                const irr::core::dimension2d<irr::s32> c = textSize(font, entry.second->getText());
+                const irr::core::dimension2d<irr::s32> c = measureText(font, entry.second->getText());
                 b.Width = std::max(b.Width, c.Width + 2 * h);
                 b.Height = std::max(b.Height, c.Height + h);
             }

@@ -9,6 +9,7 @@
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/postDialogEvent.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
 
 namespace vostrel
 {
@@ -17,14 +18,6 @@ namespace vostrel
         namespace
         {
             typedef irr::core::dimension2d<irr::s32> Size;
-
-            Size measure(irr::gui::IGUIFont* font, const std::wstring& text)
-            {
-                if (font == nullptr)
-                    return Size(0, 0);
-                const irr::core::dimension2d<irr::u32> d = font->getDimension(text.c_str());
-                return Size(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
-            }
 
             // Height to 3/2, then the width grows by 3/2 of the new height.
             Size pad(Size s)
@@ -49,17 +42,17 @@ namespace vostrel
             const std::wstring promptText = l10n::translateText(prompt, l10n);
             const std::wstring okText = l10n::translateText(L"Ok", l10n);
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
-            const Size p = pad(measure(font, promptText));
+            const Size p = pad(measureText(font, promptText));
             Size i(0, 0);
             for (const std::wstring& choice : choices)
             {
-                const Size c = measure(font, choice);
+                const Size c = measureText(font, choice);
                 i.Width = std::max(i.Width, c.Width);
                 i.Height = std::max(i.Height, c.Height);
             }
             i = pad(i);
-            const Size k = pad(measure(font, okText));
-            const Size n = pad(measure(font, cancelText));
+            const Size k = pad(measureText(font, okText));
+            const Size n = pad(measureText(font, cancelText));
 
             setText(l10n::translateText(caption, l10n).c_str());
 

@@ -20,6 +20,7 @@
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"
+#include "gui/measureText.h"
 
 namespace vostrel
 {
@@ -30,14 +31,6 @@ namespace vostrel
             typedef irr::core::rect<irr::s32> Rect;
             typedef irr::core::position2d<irr::s32> Point;
             typedef irr::core::dimension2d<irr::s32> Size;
-
-            Size measure(irr::gui::IGUIFont* font, const std::wstring& text)
-            {
-                if (font == nullptr)
-                    return Size(0, 0);
-                const irr::core::dimension2du d = font->getDimension(text.c_str());
-                return Size(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
-            }
 
             // Only regular files (after following links) are given to the image loaders: a FIFO
             // would block the program in fopen, a device or a folder is no picture.
@@ -59,7 +52,7 @@ namespace vostrel
             driver = env->getVideoDriver();
             irr::gui::IGUISkin* skin = env->getSkin();
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            const irr::s32 h = measure(font, L"Hello World").Height;
+            const irr::s32 h = measureText(font, L"Hello World").Height;
 
             setText(l10n::translateText(L"Select Texture", localizer).c_str());
             Point centre(0, 0);
@@ -87,7 +80,7 @@ namespace vostrel
             for (int i = 0; i < 4; ++i)
             {
                 texts[i] = l10n::translateText(captions[i], localizer);
-                const Size s = measure(font, texts[i]);
+                const Size s = measureText(font, texts[i]);
                 largest.Width = std::max(largest.Width, s.Width);
                 largest.Height = std::max(largest.Height, s.Height);
             }

@@ -160,8 +160,8 @@ namespace vostrel
     {
         // Filled inside the X error handler, which may make no Xlib requests and must not re-enter
         // the program; emptied on the main thread by logPendingXErrors.
-        const unsigned maxPendingErrors = 16;
-        char pendingErrors[maxPendingErrors][256];
+        const unsigned MaxPendingErrors = 16;
+        char pendingErrors[MaxPendingErrors][256];
         unsigned pendingCount = 0;
         unsigned droppedCount = 0;
         unsigned totalCount = 0;
@@ -176,7 +176,7 @@ namespace vostrel
             ++totalCount;
             if (watchedWindow != 0 && error->resourceid == watchedWindow)
                 watchedWindowFailed = true;
-            if (pendingCount >= maxPendingErrors)
+            if (pendingCount >= MaxPendingErrors)
             {
                 ++droppedCount;
                 return 0;

@@ -157,6 +157,8 @@ namespace vostrel
         return result;
     }
 
+    std::string numberedKey(const char* prefix, std::size_t index) { return prefix + std::to_string(index); }
+
     std::string byteToHex(irr::u8 value)
     {
         char buffer[4];

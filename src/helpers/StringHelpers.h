@@ -43,6 +43,8 @@ namespace vostrel
     std::string urlEncode(const std::string& text);
     std::string urlDecode(const std::string& text);
     // "%" and two lower-case hexadecimal digits.
+    // prefix followed by index in decimal ("SoundFile_3"): the attribute names of numbered entries.
+    std::string numberedKey(const char* prefix, std::size_t index);
     std::string byteToHex(irr::u8 value);
     irr::u8 hexToByte(const std::string& text);
 

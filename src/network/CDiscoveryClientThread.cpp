@@ -10,13 +10,6 @@ namespace vostrel
 {
     namespace network
     {
-        namespace
-        {
-            // Datagrams taken in one poll round before the body looks at its stop flag and
-            // sends the next request again.
-            constexpr int MaxDatagramsPerCycle = 256;
-        }
-
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
             : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
@@ -84,7 +77,7 @@ namespace vostrel
 
         void CDiscoveryClientThread::receiveResponses()
         {
-            for (int taken = 0; taken < MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
+            for (int taken = 0; taken < CDiscoveryProtocol::MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
             {
                 enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
                 if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)

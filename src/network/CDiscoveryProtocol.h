@@ -24,6 +24,9 @@ namespace vostrel
             static constexpr std::size_t MaxDatagramSize = 1024;
             // The most servers one discovery client remembers and reports.
             static constexpr std::size_t MaxKnownServers = 64;
+            // Datagrams a discovery thread takes in one poll round before it looks at its stop
+            // flag (and, on the client, sends the next request).
+            static constexpr int MaxDatagramsPerCycle = 256;
             static const char* const RequestText;
             static const char* const ResponseText;
 

@@ -11,11 +11,6 @@ namespace vostrel
 {
     namespace network
     {
-        namespace
-        {
-            constexpr int MaxDatagramsPerCycle = 256;
-        }
-
         CDiscoveryServerThread::CDiscoveryServerThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        const std::string& newServerName, irr::u16 newGamePort,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
@@ -66,7 +61,7 @@ namespace vostrel
 
             while (!stopRequested.load())
             {
-                for (int taken = 0; taken < MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
+                for (int taken = 0; taken < CDiscoveryProtocol::MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
                 {
                     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
                     if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)

@@ -31,7 +31,7 @@ namespace vostrel
             host->maximumPacketSize = SENetLimits::MaxPacketSize;
             host->maximumWaitingData = SENetLimits::MaxWaitingData;
 
-            if (enet_address_set_host(&address, this->serverHost.c_str()) != 0)
+            if (enet_address_set_host(&address, serverHost.c_str()) != 0)
             {
                 logMessage(L"CCommandENetClient: Failed to resolve server address.", irr::ELL_ERROR);
                 return;

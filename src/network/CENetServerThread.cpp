@@ -33,7 +33,7 @@ namespace vostrel
             if (!enetInitialised)
                 return;
 
-            host = enet_host_create(&address, this->maxClients, SENetLimits::ChannelCount, 0, 0);
+            host = enet_host_create(&address, maxClients, SENetLimits::ChannelCount, 0, 0);
             if (host == nullptr)
             {
                 logMessage(L"CCommandENetServer: Failed to create ENet server host.", irr::ELL_ERROR);

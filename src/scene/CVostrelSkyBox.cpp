@@ -28,7 +28,7 @@ namespace vostrel
         namespace
         {
             // The reference permutation of improved Perlin noise, stored twice.
-            const int perlinBase[256] = {
+            const int PerlinBase[256] = {
                 151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,
                 69,  142, 8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,
                 94,  252, 219, 203, 117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136,
@@ -49,17 +49,17 @@ namespace vostrel
                 SPermutation()
                 {
                     for (int i = 0; i < 256; ++i)
-                        p[i] = p[i + 256] = perlinBase[i];
+                        p[i] = p[i + 256] = PerlinBase[i];
                 }
             };
-            const SPermutation permutation;
+            const SPermutation Permutation;
 
             // Texture coordinates of the vertex table; the positions are in vertexPositions.
             struct SVertexRow
             {
                 f32 x, y, z, u, v;
             };
-            const SVertexRow vertexTable[24] = {
+            const SVertexRow VertexTable[24] = {
                 {-1, -1, -1, 1, 1}, {1, -1, -1, 0, 1},  {1, 1, -1, 0, 0},   {-1, 1, -1, 1, 0}, // 0
                 {1, -1, -1, 1, 1},  {1, -1, 1, 0, 1},   {1, 1, 1, 0, 0},    {1, 1, -1, 1, 0}, // 1
                 {1, -1, 1, 1, 1},   {-1, -1, 1, 0, 1},  {-1, 1, 1, 0, 0},   {1, 1, 1, 1, 0}, // 2
@@ -77,7 +77,7 @@ namespace vostrel
                     {
                         for (int k = 0; k < 4; ++k)
                         {
-                            const SVertexRow& r = vertexTable[f * 4 + k];
+                            const SVertexRow& r = VertexTable[f * 4 + k];
                             const vector3df p(r.x, r.y, r.z);
                             if (r.u == 0 && r.v == 0)
                                 faces[f].p00 = p;
@@ -91,18 +91,18 @@ namespace vostrel
                     }
                 }
             };
-            const SCornerTable cornerTable;
+            const SCornerTable CornerTable;
 
             f32 clamp01(f32 v) { return std::min(1.0f, std::max(0.0f, v)); }
         }
 
-        const CVostrelSkyBox::SFaceCorners* CVostrelSkyBox::faceCorners() { return cornerTable.faces; }
+        const CVostrelSkyBox::SFaceCorners* CVostrelSkyBox::faceCorners() { return CornerTable.faces; }
 
         namespace
         {
             void skyVertexRow(int index, vector3df& position, f32& u, f32& v)
             {
-                const SVertexRow& r = vertexTable[index];
+                const SVertexRow& r = VertexTable[index];
                 position.set(r.x, r.y, r.z);
                 u = r.u;
                 v = r.v;
@@ -140,7 +140,7 @@ namespace vostrel
             y -= fy;
             z -= fz;
             const f32 u = perlinFade(x), v = perlinFade(y), w = perlinFade(z);
-            const int* p = permutation.p;
+            const int* p = Permutation.p;
             const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
             const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
             return lerp(
@@ -484,7 +484,7 @@ namespace vostrel
             // Numbers each creation of a node's face textures.
             std::atomic<u32> textureGeneration{0};
 
-            const vector3df faceNormals[6] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+            const vector3df FaceNormals[6] = {{0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
 
             // Cloudiness above 1 is a percentage.
             f32 fromPercent(f32 value) { return value > 1.0f ? value / 100.0f : value; }
@@ -520,8 +520,7 @@ namespace vostrel
             std::vector<u32> image;
             for (u32 f = 0; f < 6; ++f)
             {
-                renderFace(corners[f], stars, f, this->timeOfDay, this->latitude, this->cloudiness, this->textureSize,
-                           image);
+                renderFace(corners[f], stars, f, timeOfDay, latitude, cloudiness, textureSize, image);
                 irr::video::ITexture* texture = textures[f];
                 if (texture == nullptr)
                     continue;
@@ -529,13 +528,13 @@ namespace vostrel
                 if (target == nullptr)
                     continue;
                 const u32 pitch = texture->getPitch();
-                const u32 row = this->textureSize * 4;
+                const u32 row = textureSize * 4;
                 if (pitch == row)
-                    std::memcpy(target, image.data(), static_cast<size_t>(row) * this->textureSize);
+                    std::memcpy(target, image.data(), static_cast<size_t>(row) * textureSize);
                 else
-                    for (u32 r = 0; r < this->textureSize; ++r)
+                    for (u32 r = 0; r < textureSize; ++r)
                         std::memcpy(static_cast<char*>(target) + static_cast<size_t>(r) * pitch,
-                                    image.data() + static_cast<size_t>(r) * this->textureSize, row);
+                                    image.data() + static_cast<size_t>(r) * textureSize, row);
                 texture->unlock();
                 texture->regenerateMipMapLevels();
             }
@@ -570,7 +569,7 @@ namespace vostrel
                 vector3df position;
                 f32 u = 0, v = 0;
                 skyVertexRow(i, position, u, v);
-                vertices[i] = irr::video::S3DVertex(position, faceNormals[i / 4],
+                vertices[i] = irr::video::S3DVertex(position, FaceNormals[i / 4],
                                                     irr::video::SColor(255, 255, 255, 255), irr::core::vector2df(u, v));
             }
             for (irr::video::SMaterial& material : materials)
@@ -819,8 +818,8 @@ namespace vostrel
             ISceneNode::deserializeAttributes(in, options);
             if (in == nullptr)
                 return;
-            f32 time = this->timeOfDay, skyLatitude = this->latitude, skyCloudiness = this->cloudiness;
-            irr::s32 size = static_cast<irr::s32>(this->textureSize);
+            f32 time = timeOfDay, skyLatitude = latitude, skyCloudiness = cloudiness;
+            irr::s32 size = static_cast<irr::s32>(textureSize);
             if (in->existsAttribute("TimeOfDay"))
                 time = in->getAttributeAsFloat("TimeOfDay");
             if (in->existsAttribute("Latitude"))
@@ -861,8 +860,8 @@ namespace vostrel
         void CVostrelSkyBox::setSkyParameters(f32 newTimeOfDay, f32 newLatitude, f32 newCloudiness)
         {
             newCloudiness = fromPercent(newCloudiness);
-            if (!differs(newTimeOfDay, this->timeOfDay) && !differs(newLatitude, this->latitude) &&
-                !differs(newCloudiness, this->cloudiness))
+            if (!differs(newTimeOfDay, timeOfDay) && !differs(newLatitude, latitude) &&
+                !differs(newCloudiness, cloudiness))
                 return;
             timeOfDay = newTimeOfDay;
             latitude = newLatitude;
@@ -905,9 +904,9 @@ namespace vostrel
         {
             if (writer == nullptr)
                 return false;
-            const std::wstring time = fixed6(this->timeOfDay), latitudeText = fixed6(this->latitude),
-                               cloudinessText = fixed6(this->cloudiness);
-            const std::wstring size = std::to_wstring(this->textureSize);
+            const std::wstring time = fixed6(timeOfDay), latitudeText = fixed6(latitude),
+                               cloudinessText = fixed6(cloudiness);
+            const std::wstring size = std::to_wstring(textureSize);
             writer->writeElement(L"vostrel_skybox", true, L"time_of_day", time.c_str(), L"latitude",
                                  latitudeText.c_str(), L"cloudiness", cloudinessText.c_str(), L"texture_size",
                                  size.c_str());
@@ -934,8 +933,8 @@ namespace vostrel
         {
             if (reader == nullptr)
                 return;
-            f32 time = this->timeOfDay, skyLatitude = this->latitude, skyCloudiness = this->cloudiness;
-            irr::s32 size = static_cast<irr::s32>(this->textureSize);
+            f32 time = timeOfDay, skyLatitude = latitude, skyCloudiness = cloudiness;
+            irr::s32 size = static_cast<irr::s32>(textureSize);
             if (reader->getAttributeValue(L"time_of_day") != nullptr)
                 time = reader->getAttributeValueAsFloat(L"time_of_day");
             if (reader->getAttributeValue(L"latitude") != nullptr)

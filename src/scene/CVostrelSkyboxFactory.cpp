@@ -26,7 +26,7 @@ namespace vostrel
         irr::scene::ISceneNode* CVostrelSkyboxFactory::addSceneNode(const irr::c8* typeName,
                                                                     irr::scene::ISceneNode* parent)
         {
-            if (typeName == nullptr || skyboxTypeName != typeName)
+            if (typeName == nullptr || SkyboxTypeName != typeName)
                 return nullptr;
             return addSceneNode(VGSB, parent);
         }
@@ -38,12 +38,12 @@ namespace vostrel
 
         const irr::c8* CVostrelSkyboxFactory::getCreateableSceneNodeTypeName(irr::u32 idx) const
         {
-            return idx == 0 ? skyboxTypeName.c_str() : nullptr;
+            return idx == 0 ? SkyboxTypeName.c_str() : nullptr;
         }
 
         const irr::c8* CVostrelSkyboxFactory::getCreateableSceneNodeTypeName(irr::scene::ESCENE_NODE_TYPE type) const
         {
-            return type == VGSB ? skyboxTypeName.c_str() : nullptr;
+            return type == VGSB ? SkyboxTypeName.c_str() : nullptr;
         }
     }
 }

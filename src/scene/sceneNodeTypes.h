@@ -23,14 +23,14 @@ namespace vostrel
         constexpr irr::scene::ESCENE_NODE_TYPE BODY = makeNodeType('b', 'o', 'd', 'y');
 
         // Type names of the scene files.
-        inline const std::string skyboxTypeName = "VostrelSkybox";
-        inline const std::string audioNodeTypeName = "AudioNode";
-        inline const std::string audioNodePhysicsTypeName = "AudioNodePhysics";
+        inline const std::string SkyboxTypeName = "VostrelSkybox";
+        inline const std::string AudioNodeTypeName = "AudioNode";
+        inline const std::string AudioNodePhysicsTypeName = "AudioNodePhysics";
         // Physics node kinds that other programs of the framework define; nothing here reads them.
-        inline const std::string physicsNodeBodyTypeName = "PhysicsNodeBody";
-        inline const std::string physicsNodeGeomTypeName = "PhysicsNodeGeom";
-        inline const std::string physicsNodeJointTypeName = "PhysicsNodeJoint";
-        inline const std::string physicsNodeRaycaseVehicleTypeName = "PhysicsNodeRaycaseVehicle";
-        inline const std::string physicsNodeWorldTypeName = "PhysicsNodeWorld";
+        inline const std::string PhysicsNodeBodyTypeName = "PhysicsNodeBody";
+        inline const std::string PhysicsNodeGeomTypeName = "PhysicsNodeGeom";
+        inline const std::string PhysicsNodeJointTypeName = "PhysicsNodeJoint";
+        inline const std::string PhysicsNodeRaycaseVehicleTypeName = "PhysicsNodeRaycaseVehicle";
+        inline const std::string PhysicsNodeWorldTypeName = "PhysicsNodeWorld";
     }
 }

@@ -2,6 +2,7 @@
 #include "helpers/StringHelpers.h"
 #include "serializer/formatXmlNumber.h"
 #include "serializer/getValueTypeName.h"
+#include "serializer/CSerializerXML.h"
 
 namespace vostrel
 {
@@ -9,7 +10,6 @@ namespace vostrel
     {
         namespace
         {
-            const wchar_t* const messageElement = L"message";
 
             bool isValueTypeName(const wchar_t* name)
             {
@@ -43,13 +43,13 @@ namespace vostrel
                 const wchar_t* name = reader->getNodeName();
                 if (type == irr::io::EXN_ELEMENT)
                 {
-                    if (isValueTypeName(name) || isNamed(name, messageElement))
+                    if (isValueTypeName(name) || isNamed(name, CSerializerXML::MessageElement))
                     {
                         current = name;
                         return;
                     }
                 }
-                else if (type == irr::io::EXN_ELEMENT_END && isNamed(name, messageElement))
+                else if (type == irr::io::EXN_ELEMENT_END && isNamed(name, CSerializerXML::MessageElement))
                 {
                     return;
                 }
@@ -65,10 +65,11 @@ namespace vostrel
                 hasMore = false;
                 return;
             }
-            bool found =
-                reader->getNodeType() == irr::io::EXN_ELEMENT && isNamed(reader->getNodeName(), messageElement);
+            bool found = reader->getNodeType() == irr::io::EXN_ELEMENT &&
+                         isNamed(reader->getNodeName(), CSerializerXML::MessageElement);
             while (!found && reader->read())
-                found = reader->getNodeType() == irr::io::EXN_ELEMENT && isNamed(reader->getNodeName(), messageElement);
+                found = reader->getNodeType() == irr::io::EXN_ELEMENT &&
+                        isNamed(reader->getNodeName(), CSerializerXML::MessageElement);
             if (!found)
             {
                 valid = false;

@@ -8,16 +8,11 @@ namespace vostrel
 {
     namespace serializer
     {
-        namespace
-        {
-            const wchar_t* const messageElement = L"message";
-        }
-
         CSerializerXML::CSerializerXML(irr::io::IXMLWriter* newWriter) : writer(newWriter)
         {
             if (!newWriter)
                 return;
-            newWriter->writeElement(messageElement, false);
+            newWriter->writeElement(CSerializerXML::MessageElement, false);
             newWriter->writeLineBreak();
         }
 
@@ -25,7 +20,7 @@ namespace vostrel
         {
             if (!writer)
                 return;
-            writer->writeClosingTag(messageElement);
+            writer->writeClosingTag(CSerializerXML::MessageElement);
             writer->writeLineBreak();
         }
 
@@ -95,9 +90,9 @@ namespace vostrel
         {
             if (!writer)
                 return;
-            writer->writeClosingTag(messageElement);
+            writer->writeClosingTag(CSerializerXML::MessageElement);
             writer->writeLineBreak();
-            writer->writeElement(messageElement, false);
+            writer->writeElement(CSerializerXML::MessageElement, false);
             writer->writeLineBreak();
         }
     }

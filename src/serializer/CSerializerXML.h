@@ -21,6 +21,9 @@ namespace vostrel
         class CSerializerXML : public ISerializer
         {
         public:
+            // The element that holds one record (CDeSerializerXML reads it).
+            static constexpr const wchar_t* MessageElement = L"message";
+
             explicit CSerializerXML(irr::io::IXMLWriter* newWriter);
             // Closes the record.
             ~CSerializerXML() override;

@@ -15,14 +15,13 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include "support/sleepSeconds.h"
 
 using namespace audiotest;
 using namespace vostrel::audio;
 
 namespace
 {
-    void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-
     class AudioInterface : public testing::Test
     {
     protected:
@@ -184,7 +183,7 @@ TEST_F(AudioInterface, SoundHandleOperations)
     // play on a playing sound does not restart it; after a stop it starts from the beginning.
     s2->play();
     ASSERT_TRUE(s2->isPlaying());
-    sleepSeconds(0.15);
+    testsupport::sleepSeconds(0.15);
     const float before = s2->getSfmlSound()->getPlayingOffset().asSeconds();
     s2->play();
     EXPECT_GE(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
@@ -195,7 +194,7 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_TRUE(s2->isPlaying());
     EXPECT_LT(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
     // A finished sound starts again too.
-    sleepSeconds(ToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
+    testsupport::sleepSeconds(ToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
     EXPECT_FALSE(s2->isPlaying());
     s2->play();
     EXPECT_TRUE(s2->isPlaying());

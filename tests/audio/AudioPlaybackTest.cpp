@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include "support/sleepSeconds.h"
 
 using namespace audiotest;
 using vostrel::audio::CAudioInterface_SFML;
@@ -20,8 +21,6 @@ namespace
 {
     constexpr double Audible = 100.0; // int16 RMS; the test tones reach about 8000
     constexpr double Silent = 5.0;
-
-    void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
     // Runs the scene (which must destroy every sound it made before it returns, so the output
     // device closes and the WAV file is complete) and reads what was played.
@@ -69,8 +68,8 @@ TEST_F(AudioPlayback, GameSoundsFromTheDataArchiveAreAudible)
             EXPECT_TRUE(sound->isPlaying());
             // Long sounds are cut after half a second: that is enough to hear them.
             for (int i = 0; i < 10 && sound->isPlaying(); ++i)
-                sleepSeconds(0.05);
-            sleepSeconds(0.15);
+                testsupport::sleepSeconds(0.05);
+            testsupport::sleepSeconds(0.15);
             sound->drop();
         });
         ASSERT_TRUE(rec.valid);
@@ -105,7 +104,7 @@ TEST_F(AudioPlayback, VolumesScaleTheOutput)
             audio.setMasterVolume(row.master);
             ISound2d* sound = audio.createSound2d(1, Tone, row.soundVolume, 0.0f, true, false);
             ASSERT_NE(sound, nullptr);
-            sleepSeconds(ToneSeconds + 0.25);
+            testsupport::sleepSeconds(ToneSeconds + 0.25);
             sound->drop();
         });
         ASSERT_TRUE(rec.valid);
@@ -138,11 +137,11 @@ TEST_F(AudioPlayback, LoopedSoundGoesOnUntilStopped)
             ISound2d* sound = audio.createSound2d(1, Short, 1.0f, 0.0f, true, loop);
             ASSERT_NE(sound, nullptr);
             EXPECT_EQ(sound->isLooping(), loop);
-            sleepSeconds(3.0 * ShortSeconds);
+            testsupport::sleepSeconds(3.0 * ShortSeconds);
             playingAfterLength = sound->isPlaying();
             sound->stop();
             EXPECT_FALSE(sound->isPlaying());
-            sleepSeconds(0.5);
+            testsupport::sleepSeconds(0.5);
             sound->drop();
         });
         ASSERT_TRUE(rec.valid);
@@ -204,7 +203,7 @@ TEST_F(AudioPlayback, BadFilesGiveNoSoundAndOthersStillPlay)
         ISound2d* good = audio.createSound2d(8, Tone, 1.0f, 0.0f, true, false);
         ASSERT_NE(good, nullptr);
         EXPECT_TRUE(good->isPlaying());
-        sleepSeconds(ToneSeconds + 0.2);
+        testsupport::sleepSeconds(ToneSeconds + 0.2);
         good->drop();
     });
     ASSERT_TRUE(rec.valid);
@@ -236,14 +235,14 @@ TEST_F(AudioPlayback, TwoDimensionalSoundsFollowTheListener)
             {
                 ISound3d* sound = audio.createSound3d(1, Tone, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f, true, false);
                 ASSERT_NE(sound, nullptr);
-                sleepSeconds(ToneSeconds + 0.2);
+                testsupport::sleepSeconds(ToneSeconds + 0.2);
                 sound->drop();
             }
             else
             {
                 ISound2d* sound = audio.createSound2d(1, Tone, 1.0f, 0.0f, true, false);
                 ASSERT_NE(sound, nullptr);
-                sleepSeconds(ToneSeconds + 0.2);
+                testsupport::sleepSeconds(ToneSeconds + 0.2);
                 sound->drop();
             }
             audio.setListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 0, 0});

@@ -8,7 +8,7 @@ namespace audiotest
     namespace
     {
         bool made = false;
-        testing::Environment* const waveEnvironment = testing::AddGlobalTestEnvironment(new CWaveEnvironment);
+        testing::Environment* const WaveEnvironment = testing::AddGlobalTestEnvironment(new CWaveEnvironment);
     }
 
     const std::string& testArchive()

@@ -39,7 +39,7 @@ namespace
         Probe(std::string newName, Journal* newJournal, bool newEvents = false)
             : name(std::move(newName)), journal(newJournal), events(newEvents)
         {
-            newJournal->destroyed[this->name] = false;
+            newJournal->destroyed[name] = false;
         }
         ~Probe() override { journal->destroyed[name] = true; }
         void step() override

@@ -53,10 +53,10 @@ namespace
         }
     };
 
-    const char* const sounds[] = {"data/sounds/button_hover.ogg", "data/sounds/button_press.ogg",
+    const char* const Sounds[] = {"data/sounds/button_hover.ogg", "data/sounds/button_press.ogg",
                                   "data/sounds/falling.ogg",      "data/sounds/hit.ogg",
                                   "data/sounds/gameover.ogg",     "data/sounds/start.ogg"};
-    const char* const textures[] = {"data/textures/gray.png", "data/textures/yellow.png", "data/textures/red.png",
+    const char* const Textures[] = {"data/textures/gray.png", "data/textures/yellow.png", "data/textures/red.png",
                                     "data/textures/green.png"};
 
     irr::gui::IGUIElement* findByName(irr::gui::IGUIElement* start, const std::string& name)
@@ -172,8 +172,8 @@ namespace
 TEST_F(ArchiveFixture, HoldsEveryFileTheGameLooksUp)
 {
     std::vector<const char*> files = {"data/scenes/drozzle.xml", "data/dialogs/drozzle.xml", "data/l10n/german.txt"};
-    files.insert(files.end(), std::begin(sounds), std::end(sounds));
-    files.insert(files.end(), std::begin(textures), std::end(textures));
+    files.insert(files.end(), std::begin(Sounds), std::end(Sounds));
+    files.insert(files.end(), std::begin(Textures), std::end(Textures));
     for (const char* file : files)
         EXPECT_TRUE(fs->existFile(file)) << file;
 }
@@ -220,7 +220,7 @@ TEST_F(ArchiveFixture, SceneNodesHaveMeshesMaterialsAndTextures)
         }
     }
     EXPECT_EQ(columnX.size(), 7u);
-    for (const char* texture : textures)
+    for (const char* texture : Textures)
         EXPECT_NE(device->getVideoDriver()->getTexture(texture), nullptr) << texture;
     EXPECT_NE(device->getVideoDriver()->getTexture("data/textures/logo.png"), nullptr);
 }
@@ -355,7 +355,7 @@ TEST_F(ArchiveFixture, GermanTextsCoverEveryCaption)
 
 TEST_F(ArchiveFixture, SoundsDecodeAndTheFallingSoundLoopsWithoutAStep)
 {
-    for (const char* sound : sounds)
+    for (const char* sound : Sounds)
     {
         SCOPED_TRACE(sound);
         const std::string bytes = readAll(sound);

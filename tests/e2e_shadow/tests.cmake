@@ -4,7 +4,7 @@ if(NOT DROZZLE_UNIT_ONLY)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_FOUND)
     add_test(NAME e2e_shadow_game
-             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/shadow_e2e.py
+             COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/shadow_e2e.py
                      --exe $<TARGET_FILE:drozzle> --out ${CMAKE_BINARY_DIR}/e2e_shadow)
     set_tests_properties(e2e_shadow_game PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120)
   endif()

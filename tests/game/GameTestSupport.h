@@ -49,13 +49,13 @@ namespace gametest
         {
             vostrel::command::setRandomSource([this]() {
                 ++draws;
-                if (this->values.empty())
+                if (values.empty())
                 {
                     ++overdrawn;
                     return 0;
                 }
-                const int v = this->values.front();
-                this->values.pop_front();
+                const int v = values.front();
+                values.pop_front();
                 return v;
             });
         }

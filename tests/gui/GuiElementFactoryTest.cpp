@@ -9,7 +9,7 @@ using irr::core::rect;
 
 namespace
 {
-    const irr::s32 creatableIds[] = {30, 28, 32, 33, 34, 35, 36, 39, 42, 43, 44, 45};
+    const irr::s32 CreatableIds[] = {30, 28, 32, 33, 34, 35, 36, 39, 42, 43, 44, 45};
 
     class GuiElementFactoryTest : public WidgetFixture
     {
@@ -57,12 +57,12 @@ namespace
         ASSERT_EQ(factory->getCreatableGUIElementTypeCount(), 12);
         for (irr::s32 i = 0; i < 12; ++i)
         {
-            EXPECT_EQ(factory->getCreateableGUIElementType(i), type(creatableIds[i])) << i;
+            EXPECT_EQ(factory->getCreateableGUIElementType(i), type(CreatableIds[i])) << i;
             ASSERT_NE(factory->getCreateableGUIElementTypeName(i), nullptr) << i;
-            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(creatableIds[i]))
+            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(i), getCustomGuiElementTypeName(CreatableIds[i]))
                 << i;
-            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(type(creatableIds[i])),
-                         getCustomGuiElementTypeName(creatableIds[i]));
+            EXPECT_STREQ(factory->getCreateableGUIElementTypeName(type(CreatableIds[i])),
+                         getCustomGuiElementTypeName(CreatableIds[i]));
         }
         EXPECT_EQ(factory->getCreateableGUIElementType(12), AnyGuiElementType);
         EXPECT_EQ(factory->getCreateableGUIElementType(-1), AnyGuiElementType);
@@ -79,7 +79,7 @@ namespace
 
     TEST_F(GuiElementFactoryTest, EachTypeIsCreatedByNameWithItsClassAndTheParentsOnlyReference)
     {
-        for (irr::s32 id : creatableIds)
+        for (irr::s32 id : CreatableIds)
         {
             const char* name = getCustomGuiElementTypeName(id);
             irr::gui::IGUIElement* parent = addArea(800, 600);
@@ -123,7 +123,7 @@ namespace
         std::vector<irr::gui::IGUIElement*> made;
         irr::gui::IGUIElement* area = addArea(800, 600);
         area->setName("Area");
-        for (irr::s32 id : creatableIds)
+        for (irr::s32 id : CreatableIds)
         {
             irr::gui::IGUIElement* e = factory->addGUIElement(type(id), area);
             ASSERT_NE(e, nullptr) << id;

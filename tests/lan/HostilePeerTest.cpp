@@ -24,6 +24,7 @@
 #include "network/NetworkTestSupport.h"
 #include "network/SENetLimits.h"
 #include "play/PlayFixture.h"
+#include "support/TestPorts.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
@@ -36,7 +37,6 @@ using vostrel::network::SENetLimits;
 
 namespace
 {
-    constexpr irr::u16 PortBase = 47440;
 
     bool hasControlCharacter(const std::wstring& line)
     {
@@ -108,7 +108,7 @@ namespace
 // game, counts the rest in a line at most once a second, and logs no control character.
 TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
 {
-    const irr::u16 port = PortBase;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase;
     RawServer hostile(port);
     ASSERT_NE(hostile.host, nullptr);
     CCommandStack joiner;
@@ -225,7 +225,7 @@ namespace
 // log lines.
 TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
 {
-    const irr::u16 port = PortBase + 1;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 1;
     Host host(port);
     RawClient rogue(port);
     joinAsOpponent(host, rogue);
@@ -272,7 +272,7 @@ TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
 // the slot is taken is told nothing and gets nothing.
 TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
 {
-    const irr::u16 port = PortBase + 2;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 2;
     FakeTimer timer;
     timer.now = 1000;
     playtest::BoardWorld world;
@@ -360,7 +360,7 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
 // are cut to the name limit, uuids are not).
 TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
 {
-    const irr::u16 port = PortBase + 3;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 3;
     Host host(port);
     RawClient rogue(port);
     ASSERT_TRUE(runUntil({&host.stack}, [&] {
@@ -445,7 +445,7 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
     for (const bool joinerLeaves : {true, false})
     {
         SCOPED_TRACE(joinerLeaves ? "the joining program leaves" : "the host leaves");
-        const irr::u16 port = PortBase + (joinerLeaves ? 4 : 5);
+        const irr::u16 port = testsupport::HostilePeerTestPortBase + (joinerLeaves ? 4 : 5);
         FakeTimer timer;
         timer.now = 1000;
         auto host = std::make_unique<SceneMachine>(&timer);
@@ -487,7 +487,7 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
 // panel at once; the usual order shows it when the falling coin lands.
 TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
 {
-    const irr::u16 port = PortBase + 6;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 6;
     FakeTimer timer;
     timer.now = 1000;
     RawServer hostile(port);
@@ -528,8 +528,8 @@ TEST_F(HostilePeerTest, ResultAfterTheLastCoinHasLandedIsShown)
 // once the link is back, and both sides are still connected.
 TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
 {
-    const irr::u16 port = PortBase + 7;
-    const irr::u16 relayPort = PortBase + 107;
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 7;
+    const irr::u16 relayPort = testsupport::HostilePeerTestPortBase + 107;
     UdpRelay relay(relayPort, port);
     ASSERT_TRUE(relay.ok);
     Host host(port);

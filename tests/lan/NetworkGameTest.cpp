@@ -22,6 +22,7 @@
 #include "support/RawENetPeer.h"
 #include "serializer/CSerializerBin.h"
 #include "threads/IThread.h"
+#include "support/TestPorts.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
@@ -33,8 +34,6 @@ using namespace lantest;
 
 namespace
 {
-    // Each test has its own game port.
-    constexpr irr::u16 PortBase = 47420;
 
     bool finished(const Probe* probe) { return !only(probe->up, {"GameFinished"}).empty(); }
 
@@ -62,7 +61,7 @@ namespace
 // twice.
 TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
 {
-    const irr::u16 port = PortBase;
+    const irr::u16 port = testsupport::NetworkGameTestPortBase;
     FakeTimer timer;
     timer.now = 1000;
     CCommandStack host, joiner;
@@ -121,7 +120,7 @@ TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
 // game; a second client is not heard at all; the host's game goes on.
 TEST_F(NetworkGameTest, RogueClientChangesNothing)
 {
-    const irr::u16 port = PortBase + 1;
+    const irr::u16 port = testsupport::NetworkGameTestPortBase + 1;
     CCommandStack host;
     auto* logic = pushed(host, new CCommandGameLogic());
     auto* hostSeen = pushed(host, new Probe());
@@ -243,7 +242,7 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
 // release leaves for the menu (the stack is cleared and the stash restored).
 TEST_F(NetworkGameTest, WaitingHostLeavesWithEscapeReleased)
 {
-    const irr::u16 port = PortBase + 2;
+    const irr::u16 port = testsupport::NetworkGameTestPortBase + 2;
     CCommandStack stack;
     pushed(stack, new Probe());
     stack.stash(nullptr, nullptr);

@@ -13,7 +13,7 @@ using msgtest::toHex;
 
 namespace
 {
-    const std::string header = "6D 73 67 00 ";
+    const std::string Header = "6D 73 67 00 ";
 
     std::unique_ptr<IMessage> decode(const std::vector<irr::u8>& bytes)
     {
@@ -28,7 +28,7 @@ TEST(BinaryMessages, GoldenRecordsBothWays)
     for (const auto& c : msgtest::goldenCases())
     {
         SCOPED_TRACE(c.label);
-        const std::vector<irr::u8> golden = hex(header + c.bodyHex);
+        const std::vector<irr::u8> golden = hex(Header + c.bodyHex);
 
         serializer::CSerializerBin writer;
         c.message->serialize(&writer);
@@ -62,7 +62,7 @@ TEST(BinaryMessages, EveryProperPrefixOfAGoldenRecordIsRejected)
     for (const auto& c : msgtest::goldenCases())
     {
         SCOPED_TRACE(c.label);
-        const std::vector<irr::u8> golden = hex(header + c.bodyHex);
+        const std::vector<irr::u8> golden = hex(Header + c.bodyHex);
         for (size_t n = 0; n < golden.size(); ++n)
         {
             std::vector<irr::u8> cut(golden.begin(), golden.begin() + n);

@@ -5,5 +5,6 @@ target_link_libraries(drozzle_discovery_probe PRIVATE drozzle_lib)
 
 if(NOT DROZZLE_UNIT_ONLY)
   add_test(NAME netns_discovery COMMAND ${CMAKE_CURRENT_LIST_DIR}/discovery_test.sh $<TARGET_FILE:drozzle_discovery_probe>)
-  set_tests_properties(netns_discovery PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 90)
+  set_tests_properties(netns_discovery PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 90
+                                                 RESOURCE_LOCK network_namespaces)
 endif()

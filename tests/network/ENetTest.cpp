@@ -22,6 +22,7 @@
 #include "serializer/CSerializerBin.h"
 #include "serializer/CSerializerFactoryBin.h"
 #include "serializer/IDeSerializer.h"
+#include "support/TestPorts.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::CaptureLogger;
@@ -41,9 +42,6 @@ using vostrel::serializer::CSerializerFactoryBin;
 
 namespace
 {
-    // Each test has its own port, so the tests may run side by side even without a private
-    // network namespace.
-    constexpr irr::u16 PortBase = 47310;
 
     using testsupport::describe;
 
@@ -89,10 +87,10 @@ TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)
     CMsgFactory factory;
     Recorder below, above;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 0, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 0, &factory, 32));
     link(&below, server.get());
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 0, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 0, &factory));
     link(client.get(), &above);
 
     above.sendDown(new CRegisterPlayer("uuid-1", "Al"));
@@ -118,14 +116,14 @@ TEST(ENet, ServerMessagesWithoutAClientAreLostAndLaterOnesArrive)
     CMsgFactory factory;
     Recorder below, above;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(PortBase + 1, new CSerializerFactoryBin, &factory, 0));
+        new CCommandENetServer(testsupport::ENetTestPortBase + 1, new CSerializerFactoryBin, &factory, 0));
     link(&below, server.get());
 
     below.sendUp(new CCoinDrop(1, 1));
     std::this_thread::sleep_for(100ms);
 
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient("127.0.0.1", PortBase + 1, new CSerializerFactoryBin, &factory));
+        new CCommandENetClient("127.0.0.1", testsupport::ENetTestPortBase + 1, new CSerializerFactoryBin, &factory));
     link(client.get(), &above);
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; },
                           [&] {
@@ -154,15 +152,16 @@ TEST(ENet, EachSideSeesTheOtherLeaveAtOnce)
 {
     CMsgFactory factory;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 2, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 2, &factory, 32));
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 2, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
 
     client.reset();
     EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, 2000ms));
 
-    client.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 2, &factory));
+    client.reset(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 2, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
     server.reset();
     EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, 2000ms));
@@ -172,14 +171,14 @@ TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
 {
     CMsgFactory factory;
     Recorder below, aboveA, aboveB;
-    std::unique_ptr<TaggingServer> server(new TaggingServer(PortBase + 3, &factory));
+    std::unique_ptr<TaggingServer> server(new TaggingServer(testsupport::ENetTestPortBase + 3, &factory));
     link(&below, server.get());
     std::unique_ptr<CCommandENetClient> a(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 3, &factory));
     link(a.get(), &aboveA);
     ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 1; }, [] {}));
     std::unique_ptr<CCommandENetClient> b(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 3, &factory));
     link(b.get(), &aboveB);
     ASSERT_TRUE(pollUntil([&] { return b->isConnected() && server->getPeerCount() == 2; }, [] {}));
     auto stepAll = [&] {
@@ -207,7 +206,8 @@ TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
     EXPECT_EQ(aboveB.up, (std::vector<std::string>{"CoinDrop(2,0)", "CoinDrop(1,2)"}));
 
     // A client that comes back is a new connection with a new tag.
-    a.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 3, &factory));
+    a.reset(
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 3, &factory));
     ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 2; }, [] {}, 2000ms));
     CCoinDrop again(1, 6);
     a->sendMessage(&again);
@@ -224,10 +224,10 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     CMsgFactory factory;
     Recorder below;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 4, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 4, &factory, 32));
     link(&below, server.get());
 
-    testsupport::RawENetPeer rogue(PortBase + 4);
+    testsupport::RawENetPeer rogue(testsupport::ENetTestPortBase + 4);
     ASSERT_TRUE(pollUntil([&] { return rogue.connected && server->getPeerCount() == 1; }, [&] { rogue.service(); }));
 
     std::vector<irr::u8> cut = record(CCoinDrop(1, 3));
@@ -271,7 +271,7 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
 
     // The server still works for a proper client.
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 4, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 4, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected(); },
                           [&] {
                               rogue.service();
@@ -294,10 +294,10 @@ TEST(ENet, OversizedOutgoingMessageIsRefusedAndTheNextOneSent)
     CMsgFactory factory;
     Recorder below;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 5, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 5, &factory, 32));
     link(&below, server.get());
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 5, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 5, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [] {}));
 
     CRegisterPlayer big("big", std::string(5000, 'x'));
@@ -314,10 +314,10 @@ TEST(ENet, StartUpFailuresAreLoggedAndLeaveTheCommandHarmless)
     CaptureLogger logger;
     CMsgFactory factory;
     std::unique_ptr<CCommandENetServer> first(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 6, &factory, 32));
     ASSERT_TRUE(first->hasHost());
     std::unique_ptr<CCommandENetServer> second(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 6, &factory, 32));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 6, &factory, 32));
     EXPECT_FALSE(second->hasHost());
     EXPECT_TRUE(logger.contains(L"CCommandENetServer: Failed to create ENet server host."));
     CCoinDrop drop(1, 1);
@@ -327,7 +327,7 @@ TEST(ENet, StartUpFailuresAreLoggedAndLeaveTheCommandHarmless)
 
     // The first server still takes clients.
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", PortBase + 6, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 6, &factory));
     EXPECT_TRUE(pollUntil([&] { return first->getPeerCount() == 1; }, [] {}));
 }
 
@@ -340,7 +340,7 @@ TEST(ENet, UnresolvableServerIsLoggedAndNeverConnects)
     CaptureLogger logger;
     CMsgFactory factory;
     std::unique_ptr<CCommandENetClient> client(
-        new CCommandENetClient(new CSerializerFactoryBin, "no such host", PortBase + 7, &factory));
+        new CCommandENetClient(new CSerializerFactoryBin, "no such host", testsupport::ENetTestPortBase + 7, &factory));
     EXPECT_TRUE(logger.contains(L"CCommandENetClient: Failed to resolve server address."));
     CCoinDrop drop(1, 1);
     client->sendMessage(&drop);
@@ -407,10 +407,10 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
 {
     CMsgFactory factory;
     std::unique_ptr<CCommandENetServer> server(
-        new CCommandENetServer(new CSerializerFactoryBin, PortBase + 8, &factory, 0));
+        new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 8, &factory, 0));
     std::vector<std::unique_ptr<testsupport::RawENetPeer>> peers;
     for (int i = 0; i < 33; ++i)
-        peers.emplace_back(new testsupport::RawENetPeer(PortBase + 8));
+        peers.emplace_back(new testsupport::RawENetPeer(testsupport::ENetTestPortBase + 8));
     auto serviceAll = [&] {
         for (auto& peer : peers)
             peer->service();

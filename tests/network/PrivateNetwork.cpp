@@ -123,7 +123,7 @@ namespace drozzle_test
             }
         };
 
-        const ::testing::Environment* const environment =
+        const ::testing::Environment* const RegisteredEnvironment =
             ::testing::AddGlobalTestEnvironment(new PrivateNetworkEnvironment);
     }
 

@@ -28,7 +28,7 @@ if(NOT DROZZLE_UNIT_ONLY)
   target_include_directories(sky_scene_shot PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(sky_scene_shot PRIVATE drozzle_lib GL)
   add_dependencies(sky_scene_shot drozzle_data_archive)
-  add_test(NAME scene.sky_scene_screenshot COMMAND sky_scene_shot ${CMAKE_CURRENT_BINARY_DIR}
+  add_test(NAME scene.sky_scene_screenshot COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:sky_scene_shot> ${CMAKE_CURRENT_BINARY_DIR}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(scene.sky_scene_screenshot PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 90)
 endif()

@@ -11,7 +11,7 @@ using namespace vostrel::serializer;
 
 namespace
 {
-    const std::wstring good = L"\xFEFF<?xml version=\"1.0\"?>\n<replay>\n<message>\n<u8 value=\"1\" />\n</message>\n";
+    const std::wstring Good = L"\xFEFF<?xml version=\"1.0\"?>\n<replay>\n<message>\n<u8 value=\"1\" />\n</message>\n";
 
     std::vector<irr::u8> utf32(const std::wstring& text)
     {
@@ -79,8 +79,8 @@ TEST(SafeXmlReader, SoundFilesReadAsWritten)
         w->writeClosingTag(L"replay");
     });
     EXPECT_EQ(readAll(file), (std::vector<int>{10, 20, 11, 21, 12, 22}));
-    EXPECT_EQ(readAll(utf16(good + L"</replay>\n")), (std::vector<int>{1}));
-    EXPECT_EQ(readAll(bytes8(good + L"</replay>\n")), (std::vector<int>{1}));
+    EXPECT_EQ(readAll(utf16(Good + L"</replay>\n")), (std::vector<int>{1}));
+    EXPECT_EQ(readAll(bytes8(Good + L"</replay>\n")), (std::vector<int>{1}));
 }
 
 // Each file holds one sound record, then damage that would make the engine reader run past
@@ -93,26 +93,26 @@ TEST(SafeXmlReader, DamagedEndsAreCutOff)
         std::vector<irr::u8> bytes;
     };
     std::vector<Case> cases = {
-        {"cut inside a value element", utf32(good + L"<message>\n<u8 val")},
-        {"cut inside an element name", utf32(good + L"<mess")},
-        {"cut after an attribute", utf32(good + L"<message>\n<u8 value=\"2\"")},
-        {"cut after a slash", utf32(good + L"<message>\n<u8 value=\"2\" /")},
-        {"cut inside a closing tag", utf32(good + L"</repl")},
-        {"cut right after <", utf32(good + L"<")},
-        {"open definition", utf32(good + L"<?xml ")},
-        {"short comment", utf32(good + L"<!x>\n</replay>\n")},
-        {"open comment", utf32(good + L"<!-- <a> ")},
-        {"attribute name over >", utf32(good + L"<a b>\n")},
-        {"open quote", utf32(good + L"<a b=\"x")},
-        {"open CDATA", utf32(good + L"<![CDATA[ x")},
-        {"NUL inside the text", utf32(good + std::wstring(1, L'\0') + L"<message>\n<u8 value=\"2\" />\n</message>\n")},
-        {"UTF-16, odd length", utf16(good + L"<message>\n<u8 value=\"2\" />\n</message>\n")},
-        {"8-bit, cut in a tag", bytes8(good + L"<message>\n<u8")},
+        {"cut inside a value element", utf32(Good + L"<message>\n<u8 val")},
+        {"cut inside an element name", utf32(Good + L"<mess")},
+        {"cut after an attribute", utf32(Good + L"<message>\n<u8 value=\"2\"")},
+        {"cut after a slash", utf32(Good + L"<message>\n<u8 value=\"2\" /")},
+        {"cut inside a closing tag", utf32(Good + L"</repl")},
+        {"cut right after <", utf32(Good + L"<")},
+        {"open definition", utf32(Good + L"<?xml ")},
+        {"short comment", utf32(Good + L"<!x>\n</replay>\n")},
+        {"open comment", utf32(Good + L"<!-- <a> ")},
+        {"attribute name over >", utf32(Good + L"<a b>\n")},
+        {"open quote", utf32(Good + L"<a b=\"x")},
+        {"open CDATA", utf32(Good + L"<![CDATA[ x")},
+        {"NUL inside the text", utf32(Good + std::wstring(1, L'\0') + L"<message>\n<u8 value=\"2\" />\n</message>\n")},
+        {"UTF-16, odd length", utf16(Good + L"<message>\n<u8 value=\"2\" />\n</message>\n")},
+        {"8-bit, cut in a tag", bytes8(Good + L"<message>\n<u8")},
     };
     // A UTF-32 file cut inside its last character.
     for (size_t cut = 1; cut <= 3; ++cut)
     {
-        std::vector<irr::u8> b = utf32(good + L"</replay>\n");
+        std::vector<irr::u8> b = utf32(Good + L"</replay>\n");
         b.resize(b.size() - cut);
         cases.push_back({"UTF-32 cut inside a character", b});
     }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own (Xvfb, 1280 x 1024, 24 bits, no TCP), so that tests
+# that show windows, move the pointer and read the screen can run side by side. The server ends
+# with the command; the command's exit status is the script's.
+set -uo pipefail
+if [ $# -eq 0 ]; then
+  echo "usage: ownDisplay.sh command [argument ...]" >&2
+  exit 2
+fi
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+server=$!
+cleanup() {
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  rm -f "$fdfile"
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+  [ -s "$fdfile" ] && break
+  sleep 0.1
+done
+if [ ! -s "$fdfile" ]; then
+  echo "ownDisplay.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$fdfile")"
+"$@"
