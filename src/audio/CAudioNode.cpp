@@ -7,6 +7,7 @@
 #include "helpers/PlatformHelpers.h"
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/SceneHelpers.h"
 
 namespace vostrel
 {
@@ -140,14 +141,7 @@ namespace vostrel
             if (newManager == nullptr)
                 newManager = SceneManager;
             auto* node = new CAudioNode(newParent, newManager);
-            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
-            if (fileSystem != nullptr)
-            {
-                irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
-                serializeAttributes(attributes);
-                node->deserializeAttributes(attributes);
-                attributes->drop();
-            }
+            copyNodeAttributes(this, node);
             for (irr::scene::ISceneNode* child : Children)
                 child->clone(node, newManager);
             return node;

@@ -9,6 +9,7 @@
 #include "helpers/PlatformHelpers.h"
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/SceneHelpers.h"
 
 namespace vostrel
 {
@@ -292,14 +293,7 @@ namespace vostrel
             if (newManager == nullptr)
                 newManager = SceneManager;
             auto* node = new CAudioNodePhysics(newParent, newManager);
-            irr::io::IFileSystem* fileSystem = SceneManager != nullptr ? SceneManager->getFileSystem() : nullptr;
-            if (fileSystem != nullptr)
-            {
-                irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
-                serializeAttributes(attributes);
-                node->deserializeAttributes(attributes);
-                attributes->drop();
-            }
+            copyNodeAttributes(this, node);
             return node;
         }
     }

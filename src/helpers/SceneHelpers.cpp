@@ -7,6 +7,7 @@
 #include <IAttributes.h>
 #include <ICameraSceneNode.h>
 #include <IMeshBuffer.h>
+#include <IFileSystem.h>
 #include <ISceneManager.h>
 #include <ISceneNode.h>
 
@@ -194,5 +195,19 @@ namespace vostrel
                     addTriangle(list[i], list[i + 1], list[i + 2]);
             }
         }
+    }
+
+    void copyNodeAttributes(const irr::scene::ISceneNode* source, irr::scene::ISceneNode* target)
+    {
+        if (source == nullptr || target == nullptr)
+            return;
+        irr::scene::ISceneManager* sceneManager = source->getSceneManager();
+        irr::io::IFileSystem* fileSystem = sceneManager != nullptr ? sceneManager->getFileSystem() : nullptr;
+        if (fileSystem == nullptr)
+            return;
+        irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
+        source->serializeAttributes(attributes);
+        target->deserializeAttributes(attributes);
+        attributes->drop();
     }
 }

@@ -39,6 +39,10 @@ namespace vostrel
     bool copyAttribute(irr::io::IAttributes* source, irr::s32 index, irr::io::IAttributes* target);
     // Every attribute of the source, in order; nothing unless both are given.
     void copyAttributes(irr::io::IAttributes* source, irr::io::IAttributes* target);
+    // Gives target the attributes of source, written by the source and read by the target through
+    // a fresh attribute set of the source's scene manager (both borrowed; nothing without a
+    // scene manager or file system). What clone() of a node of our own copies.
+    void copyNodeAttributes(const irr::scene::ISceneNode* source, irr::scene::ISceneNode* target);
 
     // Merges the buffers into one triangle list whose vertices closer than the tolerance are welded.
     void flattenMeshBuffers(std::vector<irr::scene::IMeshBuffer*> buffers, std::vector<irr::core::vector3df>& vertices,

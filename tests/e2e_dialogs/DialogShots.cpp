@@ -4,7 +4,6 @@
 // its caption is the language's. Exit status 0 when both hold.
 //   dialog_shots <type name> <English|German> <output .png>
 #include "helpers/PlatformHelpers.h"
-#include <X11/Xlib.h>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "gui/CGuiVostrelTextureDialog.h"
 #include "gui/CGuiVostrelWindow.h"
 #include "l10n/CL10n.h"
+#include "support/ScreenShot.h"
 
 using namespace vostrel;
 
@@ -57,14 +57,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C.UTF-8");
     if (std::getenv("DISPLAY") == nullptr)
         return 77;
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.DriverType = irr::video::EDT_OPENGL;
-    parameters.WindowSize = irr::core::dimension2d<irr::u32>(1024, 768);
-    parameters.Bits = 24;
-    parameters.Vsync = false; // vsync under Xvfb kills the first frame
-    parameters.Stencilbuffer = false;
-    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
-    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
+    irr::IrrlichtDevice* device = testsupport::createShotDevice(1024, 768);
     if (device == nullptr)
         return 77;
     irr::gui::IGUIEnvironment* env = device->getGUIEnvironment();
@@ -144,18 +137,17 @@ int main(int argc, char** argv)
         env->drawAll();
         driver->endScene();
     };
-    Display* x11 = static_cast<Display*>(driver->getExposedVideoData().OpenGLLinux.X11Display);
     for (int i = 0; i < 3; ++i)
         frame();
-    XSync(x11, False);
+    testsupport::syncDisplay(driver);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     frame();
-    XSync(x11, False);
+    testsupport::syncDisplay(driver);
 
     // The screen as the user sees it, then as a PNG beside it.
     const std::string ppm = std::string(argv[3]) + ".ppm";
     bool drawn = false;
-    if (std::system(("import -window root -depth 8 ppm:'" + ppm + "'").c_str()) == 0)
+    if (testsupport::takeScreenshot(ppm))
     {
         if (irr::video::IImage* shot = driver->createImageFromFile(ppm.c_str()))
         {

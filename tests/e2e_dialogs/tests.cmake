@@ -2,7 +2,7 @@
 # in English and in German, on the X display (end to end).
 if(NOT DROZZLE_UNIT_ONLY)
   add_executable(dialog_shots ${CMAKE_CURRENT_LIST_DIR}/DialogShots.cpp)
-  target_link_libraries(dialog_shots PRIVATE drozzle_lib)
+  target_link_libraries(dialog_shots PRIVATE drozzle_test_support)
   target_compile_definitions(dialog_shots PRIVATE DROZZLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   foreach(_dialog VostrelFileDialog VostrelColorDialog VostrelFontDialog VostrelSeleectDialog VostrelTextureDialog
                   VostrelMessageBox VostrelDataDialog)

@@ -3,7 +3,7 @@
 # glyph against FreeType.
 if(NOT DROZZLE_UNIT_ONLY)
   add_executable(drozzle_umlaut_render ${CMAKE_CURRENT_LIST_DIR}/umlautRender.cpp)
-  target_link_libraries(drozzle_umlaut_render PRIVATE drozzle_lib X11)
+  target_link_libraries(drozzle_umlaut_render PRIVATE drozzle_test_support)
   add_test(NAME e2e_font_umlauts
            COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:drozzle_umlaut_render> ${CMAKE_BINARY_DIR}/e2e_font/umlaut_render.ppm)
   set_tests_properties(e2e_font_umlauts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 60)

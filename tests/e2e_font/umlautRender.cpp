@@ -6,7 +6,6 @@
 //
 // usage: umlautRender <screenshot.ppm>   (exit 77 without an X display)
 #include "helpers/PlatformHelpers.h"
-#include <X11/Xlib.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,46 +21,12 @@
 #include "font/CFontManager.h"
 #include "font/CGUITTFont.h"
 #include "gui/CGuiVostrelStaticText.h"
+#include "support/ScreenShot.h"
 
 namespace
 {
     constexpr int Skip = 77;
     constexpr int Width = 640, Height = 200, Size = 24;
-
-    struct SImage
-    {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgb;
-        int grey(int x, int y) const
-        {
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                return 0;
-            const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-            return (rgb[i] + rgb[i + 1] + rgb[i + 2]) / 3;
-        }
-    };
-
-    bool readPpm(const std::string& path, SImage& image)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> image.width >> image.height >> maxValue;
-        if (!in || magic != "P6" || maxValue != 255)
-            return false;
-        in.get();
-        image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-        in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-        return static_cast<size_t>(in.gcount()) == image.rgb.size();
-    }
-
-    int failures = 0;
-    void check(bool ok, const std::string& what)
-    {
-        std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-        if (!ok)
-            ++failures;
-    }
 
     // FreeType's own image of one character at the pixel size, as the font loads it.
     struct SReference
@@ -89,7 +54,8 @@ namespace
 
     // Mean absolute difference between the screen and the reference image placed at (x, y), over
     // the screen box (x0, y0)-(x1, y1), relative to the given ink (a glyph's total coverage).
-    double mismatch(const SImage& shot, const SReference& ref, int x, int y, int x0, int y0, int x1, int y1, double ink)
+    double mismatch(const testsupport::SScreenImage& shot, const SReference& ref, int x, int y, int x0, int y0, int x1,
+                    int y1, double ink)
     {
         double diff = 0.0;
         for (int sy = y0; sy < y1; ++sy)
@@ -112,6 +78,11 @@ namespace
     }
 }
 
+namespace
+{
+    testsupport::SCheckList checks;
+}
+
 int main(int argc, char** argv)
 {
     const std::string shotPath = argc > 1 ? argv[1] : "umlaut_render.ppm";
@@ -120,14 +91,7 @@ int main(int argc, char** argv)
         std::printf("umlautRender: no X display; skipped\n");
         return Skip;
     }
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.DriverType = irr::video::EDT_OPENGL;
-    parameters.WindowSize = irr::core::dimension2du(Width, Height);
-    parameters.Bits = 24;
-    parameters.Vsync = false; // vsync under Xvfb kills the first frame
-    parameters.LoggingLevel = irr::ELL_WARNING;
-    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
-    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
+    irr::IrrlichtDevice* device = testsupport::createShotDevice(Width, Height, nullptr, irr::ELL_WARNING);
     if (!device)
     {
         std::printf("umlautRender: no OpenGL device\n");
@@ -138,9 +102,9 @@ int main(int argc, char** argv)
 
     vostrel::font::CFontManager* manager = new vostrel::font::CFontManager(env, nullptr);
     const std::string file = manager->findSystemFontFile("DejaVu Sans|Book");
-    check(!file.empty(), "DejaVu Sans is installed");
+    checks.check(!file.empty(), "DejaVu Sans is installed");
     manager->setDefaultSize(26); // base 24
-    check(manager->getDefaultSize() == Size, "the base size is 24");
+    checks.check(manager->getDefaultSize() == Size, "the base size is 24");
 
     const std::wstring texts[] = {L"J\u00fcrgen Gr\u00f6\u00dfe wins the game",
                                   L"J\u00fcrgen Gr\u00f6\u00dfe gewinnt das Spiel", L"Zur\u00fcck zum Men\u00fc"};
@@ -153,38 +117,31 @@ int main(int argc, char** argv)
         text->setOverrideColor(irr::video::SColor(255, 255, 255, 255));
         text->setWordWrap(false);
         text->setCustomFont("DejaVu Sans|Book", 100);
-        check(text->getOverrideFont() != nullptr, "the static text has its own font");
+        checks.check(text->getOverrideFont() != nullptr, "the static text has its own font");
         text->drop();
     }
 
-    Display* x11 = static_cast<Display*>(driver->getExposedVideoData().OpenGLLinux.X11Display);
     for (int i = 0; i < 4; ++i)
     {
         device->run();
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         env->drawAll();
         driver->endScene();
-        XSync(x11, False);
+        testsupport::syncDisplay(driver);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    const Window window = driver->getExposedVideoData().OpenGLLinux.X11Window;
-    int ox = 0, oy = 0;
-    Window child = 0;
-    XTranslateCoordinates(x11, window, DefaultRootWindow(x11), 0, 0, &ox, &oy, &child);
-    std::remove(shotPath.c_str());
-    const std::string command = "import -window root -crop " + std::to_string(Width) + "x" + std::to_string(Height) +
-                                "+" + std::to_string(ox) + "+" + std::to_string(oy) + " +repage -depth 8 ppm:'" +
-                                shotPath + "'";
-    check(std::system(command.c_str()) == 0, "import ran");
-    SImage shot;
+    const irr::core::position2di origin = testsupport::windowOrigin(driver);
+    const irr::core::recti window(origin, irr::core::dimension2di(Width, Height));
+    checks.check(testsupport::takeScreenshot(shotPath, &window), "import ran");
+    testsupport::SScreenImage shot;
     const bool read = readPpm(shotPath, shot);
-    check(read && shot.width == Width && shot.height == Height, "the screenshot can be read");
+    checks.check(read && shot.width == Width && shot.height == Height, "the screenshot can be read");
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (!read || FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file.c_str(), 0, &face) != 0)
     {
-        check(false, "FreeType opens the font");
+        checks.check(false, "FreeType opens the font");
         manager->drop();
         device->drop();
         return 1;
@@ -233,7 +190,7 @@ int main(int argc, char** argv)
                     std::snprintf(what, sizeof what, "line %d: U+%04X matches its glyph (%.2f) and not U+%04X (%.2f)",
                                   line, static_cast<unsigned>(c), own, static_cast<unsigned>(other->second), wrong);
                     // The dots are about a sixth of an umlaut's ink.
-                    check(own < 0.35 && wrong > own + 0.08, what);
+                    checks.check(own < 0.35 && wrong > own + 0.08, what);
                 }
             }
             FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT);
@@ -244,12 +201,12 @@ int main(int argc, char** argv)
         std::snprintf(what, sizeof what,
                       "line %d: the whole line matches FreeType's glyphs (mean mismatch %.3f over %d glyphs)", line,
                       glyphs ? total / glyphs : 1.0, glyphs);
-        check(glyphs > 10 && total / glyphs < 0.25, what);
+        checks.check(glyphs > 10 && total / glyphs < 0.25, what);
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     manager->drop();
     device->drop();
-    std::printf("umlautRender: %s (%s)\n", failures ? "FAILED" : "ok", shotPath.c_str());
-    return failures ? 1 : 0;
+    std::printf("umlautRender: %s (%s)\n", checks.failures ? "FAILED" : "ok", shotPath.c_str());
+    return checks.failures ? 1 : 0;
 }

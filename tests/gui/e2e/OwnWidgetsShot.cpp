@@ -4,7 +4,6 @@
 // container's rows, the anchored and the grid tab where their rules put them, and the modal
 // window with its title bar. Exit status 0 when the picture is right.
 #include "helpers/PlatformHelpers.h"
-#include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "gui/CGuiVostrelLayoutContainer.h"
 #include "gui/CGuiVostrelProgressBar.h"
 #include "gui/CGuiVostrelWindow.h"
+#include "support/ScreenShot.h"
 
 using irr::core::rect;
 using irr::video::SColor;
@@ -28,55 +28,16 @@ using namespace vostrel::gui;
 
 namespace
 {
-    struct SImage
-    {
-        int width = 0, height = 0;
-        std::vector<unsigned char> rgb;
-        SColor at(int x, int y) const
-        {
-            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-            return SColor(255, rgb[i], rgb[i + 1], rgb[i + 2]);
-        }
-    };
-
-    bool readPpm(const std::string& path, SImage& image)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int maxValue = 0;
-        in >> magic >> image.width >> image.height >> maxValue;
-        if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
-            return false;
-        in.get();
-        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-        in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-        return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
-    }
-
-    bool near(SColor a, SColor b, int tolerance)
-    {
-        return std::abs(static_cast<int>(a.getRed()) - static_cast<int>(b.getRed())) <= tolerance &&
-               std::abs(static_cast<int>(a.getGreen()) - static_cast<int>(b.getGreen())) <= tolerance &&
-               std::abs(static_cast<int>(a.getBlue()) - static_cast<int>(b.getBlue())) <= tolerance;
-    }
-
     // The share of a window rectangle's pixels near a colour, in percent.
-    int share(const SImage& image, int ox, int oy, const rect<irr::s32>& r, SColor colour, int tolerance = 24)
+    int share(const testsupport::SScreenImage& image, int ox, int oy, const rect<irr::s32>& r, SColor colour,
+              int tolerance = 24)
     {
         int n = 0, all = 0;
         for (int y = r.UpperLeftCorner.Y; y < r.LowerRightCorner.Y; ++y)
             for (int x = r.UpperLeftCorner.X; x < r.LowerRightCorner.X; ++x, ++all)
-                if (near(image.at(ox + x, oy + y), colour, tolerance))
+                if (testsupport::nearColour(image.at(ox + x, oy + y), colour, tolerance))
                     ++n;
         return all > 0 ? n * 100 / all : 0;
-    }
-
-    int failures = 0;
-    void check(bool ok, const std::string& what)
-    {
-        std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-        if (!ok)
-            ++failures;
     }
 
     irr::video::ITexture* solid(irr::video::IVideoDriver* driver, const char* name, SColor colour)
@@ -100,6 +61,11 @@ namespace
     }
 }
 
+namespace
+{
+    testsupport::SCheckList checks;
+}
+
 int main(int argc, char** argv)
 {
     const std::string shot = argc > 1 ? argv[1] : "own_widgets_shot.ppm";
@@ -108,14 +74,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "OwnWidgetsShot: no DISPLAY\n");
         return 1;
     }
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.DriverType = irr::video::EDT_OPENGL;
-    parameters.WindowSize = irr::core::dimension2d<irr::u32>(640, 480);
-    parameters.Bits = 24;
-    parameters.Vsync = false;
-    parameters.Stencilbuffer = false;
-    irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
-    vostrel::keepOpenGlDriversLoaded(); // sanitizer builds: the driver stays loaded, so the leak check can finish
+    irr::IrrlichtDevice* device = testsupport::createShotDevice(640, 480);
     if (!device)
     {
         std::fprintf(stderr, "OwnWidgetsShot: no OpenGL device\n");
@@ -190,19 +149,14 @@ int main(int argc, char** argv)
     };
     for (int i = 0; i < 4; ++i)
         frame();
-    Display* x11 = static_cast<Display*>(driver->getExposedVideoData().OpenGLLinux.X11Display);
-    XSync(x11, False);
+    testsupport::syncDisplay(driver);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     frame();
-    XSync(x11, False);
-    const Window xwindow = driver->getExposedVideoData().OpenGLLinux.X11Window;
-    int ox = 0, oy = 0;
-    Window child = 0;
-    XTranslateCoordinates(x11, xwindow, DefaultRootWindow(x11), 0, 0, &ox, &oy, &child);
+    testsupport::syncDisplay(driver);
+    const irr::core::position2di origin = testsupport::windowOrigin(driver);
+    const int ox = origin.X, oy = origin.Y;
 
-    std::remove(shot.c_str());
-    const std::string command = "import -window root -depth 8 ppm:'" + shot + "'";
-    check(std::system(command.c_str()) == 0, "import -window root ran");
+    checks.check(testsupport::takeScreenshot(shot), "import -window root ran");
     const rect<irr::s32> redIcon = ribbon->findItem(1)->rect;
     const rect<irr::s32> blueIcon = ribbon->findItem(2)->rect;
     const rect<irr::s32> anchorRect = anchor->getAbsolutePosition();
@@ -210,15 +164,16 @@ int main(int argc, char** argv)
     const rect<irr::s32> windowRect = window->getAbsolutePosition();
     const irr::s32 cell = grid->getCell();
 
-    SImage image;
+    testsupport::SScreenImage image;
     if (!readPpm(shot, image))
     {
-        check(false, "the screenshot can be read");
+        checks.check(false, "the screenshot can be read");
         device->drop();
         return 1;
     }
-    check(ox >= 0 && oy >= 0 && ox + 640 <= image.width && oy + 480 <= image.height, "the window lies on the screen");
-    if (failures)
+    checks.check(ox >= 0 && oy >= 0 && ox + 640 <= image.width && oy + 480 <= image.height,
+                 "the window lies on the screen");
+    if (checks.failures)
     {
         device->drop();
         return 1;
@@ -229,7 +184,7 @@ int main(int argc, char** argv)
         std::snprintf(text, sizeof(text), "%s: %d%% of (%d,%d)-(%d,%d) near %u,%u,%u", what, s, r.UpperLeftCorner.X,
                       r.UpperLeftCorner.Y, r.LowerRightCorner.X, r.LowerRightCorner.Y, colour.getRed(),
                       colour.getGreen(), colour.getBlue());
-        check(s >= atLeast && s <= atMost, text);
+        checks.check(s >= atLeast && s <= atMost, text);
     };
     expectShare("ribbon background right of the icons", rect<irr::s32>(300, 5, 630, 40), SColor(255, 240, 240, 240),
                 95);
@@ -248,7 +203,7 @@ int main(int argc, char** argv)
     expectShare("layout container's fill row", rect<irr::s32>(402, 102, 638, 278), SColor(255, 40, 200, 40), 95);
     std::snprintf(text, sizeof(text), "anchor tab at (%d,%d)-(%d,%d)", anchorRect.UpperLeftCorner.X,
                   anchorRect.UpperLeftCorner.Y, anchorRect.LowerRightCorner.X, anchorRect.LowerRightCorner.Y);
-    check(anchorRect == rect<irr::s32>(120, 250, 220, 300), text);
+    checks.check(anchorRect == rect<irr::s32>(120, 250, 220, 300), text);
     expectShare("anchor tab drawn", rect<irr::s32>(122, 252, 218, 298), SColor(255, 240, 0, 240), 95);
     const irr::s32 gw = cell * 4, gh = cell * 2;
     const rect<irr::s32> gridExpected(240 + 70 - gw / 2, 200 + 50 - gh / 2, 240 + 70 - gw / 2 + gw,
@@ -256,17 +211,17 @@ int main(int argc, char** argv)
     std::snprintf(text, sizeof(text), "grid tab of 4 x 2 cells of %d at (%d,%d)-(%d,%d)", cell,
                   gridRect.UpperLeftCorner.X, gridRect.UpperLeftCorner.Y, gridRect.LowerRightCorner.X,
                   gridRect.LowerRightCorner.Y);
-    check(cell > 0 && gridRect == gridExpected, text);
+    checks.check(cell > 0 && gridRect == gridExpected, text);
     expectShare("grid tab drawn",
                 rect<irr::s32>(gridRect.UpperLeftCorner.X + 1, gridRect.UpperLeftCorner.Y + 1,
                                gridRect.LowerRightCorner.X - 1, gridRect.LowerRightCorner.Y - 1),
                 SColor(255, 0, 220, 220), 95);
     std::snprintf(text, sizeof(text), "window fitted and centred at (%d,%d)-(%d,%d)", windowRect.UpperLeftCorner.X,
                   windowRect.UpperLeftCorner.Y, windowRect.LowerRightCorner.X, windowRect.LowerRightCorner.Y);
-    check(windowRect.getCenter().X >= 318 && windowRect.getCenter().X <= 322 && windowRect.getCenter().Y >= 388 &&
-              windowRect.getCenter().Y <= 392,
-          text);
+    checks.check(windowRect.getCenter().X >= 318 && windowRect.getCenter().X <= 322 &&
+                     windowRect.getCenter().Y >= 388 && windowRect.getCenter().Y <= 392,
+                 text);
     expectShare("window drawn (not the black backdrop)", windowRect, SColor(255, 0, 0, 0), 0, 5);
     device->drop();
-    return failures == 0 ? 0 : 1;
+    return checks.failures == 0 ? 0 : 1;
 }
