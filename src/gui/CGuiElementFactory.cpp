@@ -1,7 +1,7 @@
 #include "gui/CGuiElementFactory.h"
+#include <utility>
 #include <cstring>
 #include <IGUIEnvironment.h>
-#include "data/IDataHub.h"
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CGuiRibbonMenu.h"
 #include "gui/CGuiVostrelAnchorTab.h"
@@ -34,8 +34,9 @@ namespace vostrel
         }
 
         CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager,
-                                               l10n::IL10n* l10n, data::IDataHub* newHub)
-            : environment(env), fontManager(newFontManager), localizer(l10n), hub(newHub)
+                                               l10n::IL10n* l10n, std::function<l10n::IL10n*()> newCurrentLocalizer)
+            : environment(env), fontManager(newFontManager), localizer(l10n),
+              currentLocalizer(std::move(newCurrentLocalizer))
         {
             if (localizer == nullptr)
                 return;
@@ -51,7 +52,7 @@ namespace vostrel
 
         l10n::IL10n* CGuiElementFactory::getLocalizer() const
         {
-            l10n::IL10n* current = hub != nullptr ? hub->getLocalizer() : nullptr;
+            l10n::IL10n* current = currentLocalizer ? currentLocalizer() : nullptr;
             return current != nullptr ? current : localizer;
         }
 

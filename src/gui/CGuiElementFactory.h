@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 #include <IGUIElementFactory.h>
@@ -14,10 +15,6 @@ namespace irr
 
 namespace vostrel
 {
-    namespace data
-    {
-        class IDataHub;
-    }
     namespace font
     {
         class IFontManager;
@@ -43,10 +40,11 @@ namespace vostrel
         {
         public:
             // Neither the environment nor the font manager is grabbed; the localizer is. A ribbon
-            // localizer is registered with it. With a hub, the factory's users take the hub's
-            // localizer at the time they run (the program replaces the first one later).
+            // localizer is registered with it. With currentLocalizer, the factory's users take the
+            // localizer it returns at the time they run (the program replaces the first one later,
+            // and the hub hands out the one in use); a null result falls back to l10n.
             CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager, l10n::IL10n* l10n,
-                               data::IDataHub* newHub = nullptr);
+                               std::function<l10n::IL10n*()> newCurrentLocalizer = nullptr);
             ~CGuiElementFactory() override;
 
             // The new element's only reference is its parent's (the GUI root for a null parent).
@@ -86,15 +84,15 @@ namespace vostrel
             CGuiVostrelDataDialog* addDataDialog(irr::gui::IGUIElement* parent, irr::s32 id, const std::wstring& title);
 
             font::IFontManager* getFontManager() const { return fontManager; }
-            // The localizer for what the factory builds now: the hub's current one, else the
-            // one given to the constructor.
+            // The localizer for what the factory builds now: the one currentLocalizer returns,
+            // else the one given to the constructor.
             l10n::IL10n* getLocalizer() const;
 
         private:
             irr::gui::IGUIEnvironment* environment;
             font::IFontManager* fontManager;
             l10n::IL10n* localizer;
-            data::IDataHub* hub;
+            std::function<l10n::IL10n*()> currentLocalizer;
         };
     }
 }

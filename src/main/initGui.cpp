@@ -39,9 +39,10 @@ namespace vostrel
             observer->drop();
         }
 
-        // The hub goes with the factory: what it builds takes the hub's localizer of the moment.
-        gui::CGuiElementFactory* factory =
-            new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(), hub);
+        // What the factory builds takes the hub's localizer of the moment. The factory lives in the
+        // hub's GUI environment, so the hub outlives it.
+        gui::CGuiElementFactory* factory = new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(),
+                                                                       [hub]() { return hub->getLocalizer(); });
         env->registerGUIElementFactory(factory);
         factory->drop();
     }

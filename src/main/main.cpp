@@ -4,7 +4,7 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
-#include "game/initGame.h"
+#include "main/initGame.h"
 
 int main(int, char**)
 {

@@ -9,7 +9,7 @@
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
 #include "font/CFontManager.h"
-#include "game/initGame.h"
+#include "main/initGame.h"
 #include "gui/CGuiElementFactory.h"
 #include "gui/CGuiLogDisplay.h"
 #include "gui/CGuiRibbonMenu.h"

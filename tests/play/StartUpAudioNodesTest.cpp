@@ -4,7 +4,7 @@
 #include "audio/CAudioInterface_None.h"
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
-#include "game/initGame.h"
+#include "main/initGame.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 

@@ -9,7 +9,7 @@
 #include "data/CDataHub.h"
 #include "game/CMenuMain.h"
 #include "game/getReplayFilePath.h"
-#include "game/initGame.h"
+#include "main/initGame.h"
 #include "gui/CGuiElementFactory.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/findElement.h"
@@ -61,8 +61,8 @@ namespace
             ASSERT_TRUE(hub->getFileSystem()->addFileArchive(DROZZLE_ARCHIVE_PATH, true, false))
                 << DROZZLE_ARCHIVE_PATH;
             // The GUI file's own widget types come from the element factory (set-up step 5).
-            auto* factory =
-                new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(), hub);
+            auto* factory = new vostrel::gui::CGuiElementFactory(hub->getGUIEnvironment(), nullptr, hub->getLocalizer(),
+                                                                 [this]() { return hub->getLocalizer(); });
             hub->getGUIEnvironment()->registerGUIElementFactory(factory);
             factory->drop();
             renderer = new FakeRenderer(hub->getSceneManager());

@@ -1,4 +1,4 @@
-#include "game/initGame.h"
+#include "main/initGame.h"
 #include <IAttributes.h>
 #include <ICameraSceneNode.h>
 #include <IGUIComboBox.h>

@@ -1,0 +1,6 @@
+# The checks of the repository's own scripts.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+  add_test(NAME scripts.check_includes COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/checkIncludesTest.py)
+  set_tests_properties(scripts.check_includes PROPERTIES LABELS unit TIMEOUT 60)
+endif()
