@@ -23,6 +23,7 @@
 #include "l10n/IL10n.h"
 #include "l10n/translateText.h"
 #include "gui/measureText.h"
+#include "gui/makeScalingSubElement.h"
 
 namespace vostrel
 {
@@ -163,9 +164,7 @@ namespace vostrel
             {
                 if (child->isSubElement())
                     continue;
-                child->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
-                                    irr::gui::EGUIA_SCALE);
-                child->setSubElement(true);
+                makeScalingSubElement(child);
             }
         }
 
