@@ -8,6 +8,7 @@
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/SceneHelpers.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -43,12 +44,7 @@ namespace vostrel
 
         void CAudioNode::registerWithAudio(audio::IAudioInterface* newAudio)
         {
-            // Grab before drop: registering again with the same interface must not free it.
-            if (newAudio != nullptr)
-                newAudio->grab();
-            if (audio != nullptr)
-                audio->drop();
-            audio = newAudio;
+            replaceHeld(audio, newAudio);
             if (audio == nullptr)
                 return;
             registeredParent = Parent;

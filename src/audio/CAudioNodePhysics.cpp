@@ -10,6 +10,7 @@
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/SceneHelpers.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -165,11 +166,7 @@ namespace vostrel
 
         void CAudioNodePhysics::registerWithAudio(audio::IAudioInterface* newAudio)
         {
-            if (newAudio != nullptr)
-                newAudio->grab();
-            if (audio != nullptr)
-                audio->drop();
-            audio = newAudio;
+            replaceHeld(audio, newAudio);
             if (!hasBodyParent())
             {
                 body = nullptr;

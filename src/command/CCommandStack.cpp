@@ -8,6 +8,7 @@
 #include "command/ICommand.h"
 #include "command/IStackObserver.h"
 #include "helpers/Log.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -225,11 +226,7 @@ namespace vostrel
 
         IStackObserver* CCommandStack::setObserver(IStackObserver* newObserver)
         {
-            if (newObserver != nullptr)
-                newObserver->grab();
-            if (observer != nullptr)
-                observer->drop();
-            observer = newObserver;
+            replaceHeld(observer, newObserver);
             return observer;
         }
 

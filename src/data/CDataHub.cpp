@@ -23,6 +23,7 @@
 #include "main/AppStrings.h"
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -31,18 +32,6 @@ namespace vostrel
         namespace
         {
             const char* const SettingsFileName = "setup.xml";
-
-            // Grab the new object before dropping the old one: setting the object already held
-            // must not destroy it.
-            template <typename T>
-            void replaceHeld(T*& held, T* object)
-            {
-                if (object != nullptr)
-                    object->grab();
-                if (held != nullptr)
-                    held->drop();
-                held = object;
-            }
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)

@@ -3,6 +3,7 @@
 #include <IImage.h>
 #include <ITexture.h>
 #include <IVideoDriver.h>
+#include "helpers/replaceHeld.h"
 
 namespace irr
 {
@@ -25,11 +26,7 @@ namespace irr
         CGUITTGlyphPage::PagedGlyphTextures&
         CGUITTGlyphPage::PagedGlyphTextures::operator=(const PagedGlyphTextures& other)
         {
-            if (other.image)
-                other.image->grab();
-            if (image)
-                image->drop();
-            image = other.image;
+            vostrel::replaceHeld(image, other.image);
             target = other.target;
             return *this;
         }

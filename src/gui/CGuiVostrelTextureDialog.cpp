@@ -21,6 +21,7 @@
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"
 #include "gui/measureText.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -118,11 +119,7 @@ namespace vostrel
 
         void CGuiVostrelTextureDialog::setTextureFilter(ITextureFilter* newFilter)
         {
-            if (newFilter != nullptr)
-                newFilter->grab();
-            if (filter != nullptr)
-                filter->drop();
-            filter = newFilter;
+            replaceHeld(filter, newFilter);
             updateTextureList();
             updatePage();
         }

@@ -11,6 +11,7 @@
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -63,12 +64,7 @@ namespace vostrel
 
     data::IDataHub* CMainClass::setDataHub(data::IDataHub* hub)
     {
-        // Grab before drop: setting the hub already held must not destroy it.
-        if (hub != nullptr)
-            hub->grab();
-        if (dataHub != nullptr)
-            dataHub->drop();
-        dataHub = hub;
+        replaceHeld(dataHub, hub);
         if (dataHub != nullptr)
         {
             irr::IrrlichtDevice* device = dataHub->getDevice();

@@ -6,6 +6,7 @@
 #include "network/CDiscoveryProtocol.h"
 #include "network/deinitENet.h"
 #include "network/initENet.h"
+#include "network/closeENetSocket.h"
 
 namespace vostrel
 {
@@ -29,12 +30,7 @@ namespace vostrel
         {
             stop();
             join();
-            if (socket != ENET_SOCKET_NULL)
-            {
-                enet_socket_shutdown(socket, ENET_SOCKET_SHUTDOWN_READ_WRITE);
-                enet_socket_destroy(socket);
-                socket = ENET_SOCKET_NULL;
-            }
+            closeENetSocket(socket);
             if (enetInitialised)
                 deinitENet(EEU_DISCOVERY_SERVER);
         }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
+#include "helpers/replaceHeld.h"
 
 namespace audiotest
 {
@@ -207,12 +208,5 @@ namespace audiotest
         return audio;
     }
 
-    void CTestHub::setAudioInterface(vostrel::audio::IAudioInterface* a)
-    {
-        if (a != nullptr)
-            a->grab();
-        if (audio != nullptr)
-            audio->drop();
-        audio = a;
-    }
+    void CTestHub::setAudioInterface(vostrel::audio::IAudioInterface* a) { vostrel::replaceHeld(audio, a); }
 }
