@@ -13,7 +13,6 @@ namespace vostrel
         {
             // r(n) of the player: a random number below n.
             int randomBelow(int n) { return drawRandom() % n; }
-
         }
 
         CCommandAIInput::CCommandAIInput(const std::string& newName, const std::string& newUuid, int newLevel,

@@ -33,7 +33,6 @@ namespace vostrel
         {
             const char* const SearchElements[] = {elements::TabBackground, elements::FindServerTab,
                                                   elements::LogoImage};
-
         }
 
         CCommandDiscoverClient::CCommandDiscoverClient(data::IDataHub* newHub, ICommandStack* newStack,

@@ -46,7 +46,6 @@ namespace vostrel
             {
                 return gui::findElement(start, name, -1, type);
             }
-
         }
 
         CCommandGameScene::CCommandGameScene(irr::scene::ISceneManager* newSceneManager,

@@ -42,7 +42,6 @@ namespace vostrel
     {
         namespace
         {
-
             irr::ITimer* deviceTimer(data::IDataHub* hub)
             {
                 irr::IrrlichtDevice* device = hub != nullptr ? hub->getDevice() : nullptr;

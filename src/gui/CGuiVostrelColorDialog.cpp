@@ -25,7 +25,6 @@ namespace vostrel
         {
             const wchar_t* const Labels[] = {L"Alpha", L"Red", L"Green", L"Blue"};
             const irr::u32 Shifts[] = {24, 16, 8, 0};
-
         }
 
         CGuiVostrelColorDialog::CGuiVostrelColorDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,

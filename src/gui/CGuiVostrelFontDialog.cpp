@@ -26,7 +26,6 @@ namespace vostrel
             typedef irr::core::rect<irr::s32> Rect;
             typedef irr::core::position2d<irr::s32> Point;
             typedef irr::core::dimension2d<irr::s32> Size;
-
         }
 
         CGuiVostrelFontDialog::CGuiVostrelFontDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,

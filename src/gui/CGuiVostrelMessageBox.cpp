@@ -23,7 +23,6 @@ namespace vostrel
                 irr::gui::IGUISkin* skin = env != nullptr ? env->getSkin() : nullptr;
                 return skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
             }
-
         }
 
         CGuiVostrelMessageBox::CGuiVostrelMessageBox(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,

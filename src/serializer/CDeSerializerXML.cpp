@@ -10,7 +10,6 @@ namespace vostrel
     {
         namespace
         {
-
             bool isValueTypeName(const wchar_t* name)
             {
                 if (!name)

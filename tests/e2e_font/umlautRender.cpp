@@ -76,10 +76,7 @@ namespace
             ink += v;
         return ink;
     }
-}
 
-namespace
-{
     testsupport::SCheckList checks;
 }
 

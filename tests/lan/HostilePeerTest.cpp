@@ -37,7 +37,6 @@ using vostrel::network::SENetLimits;
 
 namespace
 {
-
     bool hasControlCharacter(const std::wstring& line)
     {
         return std::any_of(line.begin(), line.end(),

@@ -34,7 +34,6 @@ using namespace lantest;
 
 namespace
 {
-
     bool finished(const Probe* probe) { return !only(probe->up, {"GameFinished"}).empty(); }
 
     class NetworkGameTest : public ::testing::Test

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <irrlicht.h>
 #include "command/CStackObserverDefault.h"
@@ -10,27 +10,27 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
+#include "support/TempFolder.h"
 
 namespace
 {
     // The real set-up on a main object whose hub opens a null device.
     struct FontSetupTest : ::testing::Test
     {
+        std::unique_ptr<testsupport::UserDataFolder> home;
         std::string root;
         void SetUp() override
         {
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            char pattern[] = "/tmp/drozzle-fontsetup-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", root.c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-fontsetup"));
+            root = home->dataHome();
+            ASSERT_FALSE(root.empty());
         }
         void TearDown() override
         {
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+            home.reset(); // the folder goes, $XDG_DATA_HOME is as before
         }
     };
 

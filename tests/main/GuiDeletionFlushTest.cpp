@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <string>
 #include <irrlicht.h>
 #include "command/ICommand.h"
@@ -8,6 +7,7 @@
 #include "gui/CGuiDeletionQueue.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -17,9 +17,8 @@ namespace
     // Every frame of the main loop, and the shutdown, empty the GUI deletion queue.
     TEST(GuiDeletionFlushTest, TheMainLoopAndTheShutdownFlushTheQueue)
     {
-        char pattern[] = "/tmp/drozzle-flush-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        setenv("XDG_DATA_HOME", pattern, 1);
+        testsupport::UserDataFolder home("drozzle-flush");
+        ASSERT_FALSE(home.path().empty());
         vostrel::setAppName("Drozzle_Shader");
         vostrel::setAppFolder("Drozzle");
         vostrel::setAppSubFolder("Drozzle");
@@ -44,7 +43,5 @@ namespace
             vostrel::gui::addToDeletionQueue(env->addTab(irr::core::rect<irr::s32>(0, 0, 10, 10)));
         }
         EXPECT_EQ(vostrel::gui::CGuiDeletionQueue::getInstance().size(), 0u);
-        unsetenv("XDG_DATA_HOME");
-        EXPECT_EQ(std::system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
     }
 }

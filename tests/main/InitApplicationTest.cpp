@@ -3,6 +3,7 @@
 // file's own widget types, the attached log display, the turn indicators' name fields).
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <irrlicht.h>
 #include "command/CStackObserverDefault.h"
@@ -19,6 +20,7 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
+#include "support/TempFolder.h"
 
 using namespace vostrel;
 
@@ -26,6 +28,7 @@ namespace
 {
     struct InitApplicationTest : ::testing::Test
     {
+        std::unique_ptr<testsupport::UserDataFolder> home;
         std::string root;
         std::string savedArchive;
         void SetUp() override
@@ -35,10 +38,9 @@ namespace
             setAppSubFolder("Drozzle");
             savedArchive = getDataArchiveName();
             setDataArchiveName(DROZZLE_ARCHIVE_PATH);
-            char pattern[] = "/tmp/drozzle-setup-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", root.c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-setup"));
+            root = home->dataHome();
+            ASSERT_FALSE(root.empty());
             // No sound card is needed: OpenAL's silent back end.
             setenv("ALSOFT_DRIVERS", "null", 1);
         }
@@ -46,8 +48,7 @@ namespace
         {
             setDataArchiveName(savedArchive);
             unsetenv("ALSOFT_DRIVERS");
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+            home.reset(); // the folder goes, $XDG_DATA_HOME is as before
         }
 
         bool logged(CMainClass& main, const std::wstring& part)

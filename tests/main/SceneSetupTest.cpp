@@ -2,6 +2,7 @@
 // main loop keeps the positional sounds up to date every frame.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include <irrlicht.h>
@@ -14,6 +15,7 @@
 #include "main/initApplication.h"
 #include "render/ISceneRenderer.h"
 #include "scene/sceneNodeTypes.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -60,16 +62,16 @@ namespace
 
     struct SceneSetup : ::testing::Test
     {
+        std::unique_ptr<testsupport::UserDataFolder> home;
         std::string root;
         void SetUp() override
         {
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            char pattern[] = "/tmp/drozzle-setup-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", root.c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-setup"));
+            root = home->dataHome();
+            ASSERT_FALSE(root.empty());
             // No sound card is needed: OpenAL's silent back end.
             setenv("ALSOFT_DRIVERS", "null", 0);
             hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
@@ -78,8 +80,7 @@ namespace
         }
         void TearDown() override
         {
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+            home.reset(); // the folder goes, $XDG_DATA_HOME is as before
         }
 
         vostrel::CMainClass main;

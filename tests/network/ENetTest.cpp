@@ -42,7 +42,6 @@ using vostrel::serializer::CSerializerFactoryBin;
 
 namespace
 {
-
     using testsupport::describe;
 
     // Notes every message passing it in either direction.
@@ -79,7 +78,6 @@ namespace
         m.serialize(&writer);
         return std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize());
     }
-
 }
 
 TEST(ENet, ClientMessagesSentBeforeTheConnectionArriveInOrder)

@@ -45,10 +45,6 @@ namespace
         return n;
     }
 
-}
-
-namespace
-{
     testsupport::SCheckList checks;
 }
 

@@ -59,10 +59,7 @@ namespace
         text->setRelativePositionProportional(rect<irr::f32>(0, 0, 1, 1));
         return text;
     }
-}
 
-namespace
-{
     testsupport::SCheckList checks;
 }
 

@@ -21,9 +21,11 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/TempFolder.h"
 
 using namespace irr;
 using vostrel::render::CSceneRenderer_AiShader;
@@ -605,21 +607,20 @@ namespace
     // A main object with an OpenGL hub in a temporary per-user folder.
     struct MainGl : testing::Test
     {
+        std::unique_ptr<testsupport::UserDataFolder> home;
         std::string root;
         void SetUp() override
         {
             vostrel::setAppName("Drozzle_Shader");
             vostrel::setAppFolder("Drozzle");
             vostrel::setAppSubFolder("Drozzle");
-            char pattern[] = "/tmp/drozzle-render-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            root = pattern;
-            setenv("XDG_DATA_HOME", root.c_str(), 1);
+            home.reset(new testsupport::UserDataFolder("drozzle-render"));
+            root = home->dataHome();
+            ASSERT_FALSE(root.empty());
         }
         void TearDown() override
         {
-            unsetenv("XDG_DATA_HOME");
-            EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+            home.reset(); // the folder goes, $XDG_DATA_HOME is as before
         }
         void writeSetup(const std::string& body)
         {
