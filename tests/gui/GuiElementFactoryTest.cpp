@@ -1,7 +1,7 @@
 #include <cstring>
 #include <map>
 #include "WidgetFixture.h"
-#include "gui/CGuiElementFactory.h"
+#include "gui/factory/CGuiElementFactory.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

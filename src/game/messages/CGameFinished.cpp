@@ -1,0 +1,39 @@
+#include "game/messages/CGameFinished.h"
+#include "game/messages/EMessageId.h"
+#include "serializer/ISerializer.h"
+#include "serializer/IDeSerializer.h"
+
+namespace vostrel
+{
+    namespace messages
+    {
+        CGameFinished::CGameFinished(irr::s8 newResult) : IMessage(GameFinished), result(newResult) {}
+
+        CGameFinished::CGameFinished(serializer::IDeSerializer* deserializer) : IMessage(GameFinished)
+        {
+            if (!deserializer)
+            {
+                setInvalid();
+                return;
+            }
+            if (!deserializer->nextIs(serializer::EVT_S8))
+            {
+                setInvalid();
+                return;
+            }
+            result = deserializer->readS8();
+        }
+
+        CGameFinished::~CGameFinished() = default;
+
+        IMessage* CGameFinished::clone() const { return new CGameFinished(result); }
+
+        void CGameFinished::serialize(serializer::ISerializer* serializer) const
+        {
+            if (!serializer)
+                return;
+            serializer->writeU16(static_cast<irr::u16>(messageId));
+            serializer->writeS8(result);
+        }
+    }
+}
