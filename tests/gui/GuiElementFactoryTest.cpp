@@ -2,7 +2,7 @@
 #include <map>
 #include "WidgetFixture.h"
 #include "gui/factory/CGuiElementFactory.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -1,7 +1,7 @@
 #include "game/messages/CActivePlayer.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -11,17 +11,7 @@ namespace vostrel
 
         CActivePlayer::CActivePlayer(serializer::IDeSerializer* deserializer) : IMessage(ActivePlayer)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_S8))
-            {
-                setInvalid();
-                return;
-            }
-            playerId = deserializer->readS8();
+            readFields(deserializer, *this, playerId);
         }
 
         CActivePlayer::~CActivePlayer() = default;

@@ -1,7 +1,7 @@
 #include "game/messages/CClickColumn.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -13,23 +13,7 @@ namespace vostrel
 
         CClickColumn::CClickColumn(serializer::IDeSerializer* deserializer) : IMessage(ClickColumn)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_U8))
-            {
-                setInvalid();
-                return;
-            }
-            playerId = deserializer->readU8();
-            if (!deserializer->nextIs(serializer::EVT_U8))
-            {
-                setInvalid();
-                return;
-            }
-            column = deserializer->readU8();
+            readFields(deserializer, *this, playerId, column);
         }
 
         CClickColumn::~CClickColumn() = default;

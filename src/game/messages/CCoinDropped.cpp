@@ -1,7 +1,7 @@
 #include "game/messages/CCoinDropped.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -13,23 +13,7 @@ namespace vostrel
 
         CCoinDropped::CCoinDropped(serializer::IDeSerializer* deserializer) : IMessage(CoinDropped)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_S8))
-            {
-                setInvalid();
-                return;
-            }
-            playerId = deserializer->readS8();
-            if (!deserializer->nextIs(serializer::EVT_U8))
-            {
-                setInvalid();
-                return;
-            }
-            column = deserializer->readU8();
+            readFields(deserializer, *this, playerId, column);
         }
 
         CCoinDropped::~CCoinDropped() = default;

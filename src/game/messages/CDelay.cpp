@@ -1,7 +1,7 @@
 #include "game/messages/CDelay.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -11,17 +11,7 @@ namespace vostrel
 
         CDelay::CDelay(serializer::IDeSerializer* deserializer) : IMessage(Delay)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_U32))
-            {
-                setInvalid();
-                return;
-            }
-            delayMs = deserializer->readU32();
+            readFields(deserializer, *this, delayMs);
         }
 
         CDelay::~CDelay() = default;

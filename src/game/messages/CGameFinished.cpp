@@ -1,7 +1,7 @@
 #include "game/messages/CGameFinished.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -11,17 +11,7 @@ namespace vostrel
 
         CGameFinished::CGameFinished(serializer::IDeSerializer* deserializer) : IMessage(GameFinished)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_S8))
-            {
-                setInvalid();
-                return;
-            }
-            result = deserializer->readS8();
+            readFields(deserializer, *this, result);
         }
 
         CGameFinished::~CGameFinished() = default;

@@ -14,68 +14,45 @@
 #include "game/messages/CColumnClicked.h"
 #include "game/messages/CWinStreak.h"
 #include "game/messages/CDelay.h"
-#include "serializer/IDeSerializer.h"
 
 namespace vostrel
 {
     namespace messages
     {
-        CMsgFactory::CMsgFactory()
-            : names{"RegisterPlayer", "PlayerRegistered", "PlayerReady", "ActivePlayer", "CoinDrop",
-                    "CoinDropped",    "GameFinished",     "StartGame",   "HoverColumn",  "ColumnHovered",
-                    "ClickColumn",    "ColumnClicked",    "WinStreak",   "Delay"}
-        {}
+        namespace
+        {
+            // The game's messages: row i is the message of id i (its name is the id's name).
+            constexpr SMessageType GameMessageTypes[] = {
+                {RegisterPlayer, "RegisterPlayer", &makeMessage<CRegisterPlayer>},
+                {PlayerRegistered, "PlayerRegistered", &makeMessage<CPlayerRegistered>},
+                {PlayerReady, "PlayerReady", &makeMessage<CPlayerReady>},
+                {ActivePlayer, "ActivePlayer", &makeMessage<CActivePlayer>},
+                {CoinDrop, "CoinDrop", &makeMessage<CCoinDrop>},
+                {CoinDropped, "CoinDropped", &makeMessage<CCoinDropped>},
+                {GameFinished, "GameFinished", &makeMessage<CGameFinished>},
+                {StartGame, "StartGame", &makeMessage<CStartGame>},
+                {HoverColumn, "HoverColumn", &makeMessage<CHoverColumn>},
+                {ColumnHovered, "ColumnHovered", &makeMessage<CColumnHovered>},
+                {ClickColumn, "ClickColumn", &makeMessage<CClickColumn>},
+                {ColumnClicked, "ColumnClicked", &makeMessage<CColumnClicked>},
+                {WinStreak, "WinStreak", &makeMessage<CWinStreak>},
+                {Delay, "Delay", &makeMessage<CDelay>},
+            };
+            constexpr std::size_t GameMessageCount = sizeof(GameMessageTypes) / sizeof(GameMessageTypes[0]);
+
+            constexpr bool rowsInIdOrder()
+            {
+                for (std::size_t i = 0; i < GameMessageCount; ++i)
+                    if (GameMessageTypes[i].id != static_cast<irr::s16>(i))
+                        return false;
+                return true;
+            }
+            static_assert(GameMessageCount == EMessageIdCount, "one row per message id");
+            static_assert(rowsInIdOrder(), "row i is the message of id i");
+        }
+
+        CMsgFactory::CMsgFactory() : CMessageTableFactory(GameMessageTypes, GameMessageCount) {}
 
         CMsgFactory::~CMsgFactory() = default;
-
-        IMessage* CMsgFactory::createMessage(serializer::IDeSerializer* d)
-        {
-            if (!d || !d->isValid())
-                return nullptr;
-
-            const irr::u16 id = d->readU16();
-            // A failed id read (no u16 first, or cut short) leaves nothing to build from.
-            if (!d->isValid())
-                return nullptr;
-
-            IMessage* message = nullptr;
-            switch (id)
-            {
-            case RegisterPlayer: message = new CRegisterPlayer(d); break;
-            case PlayerRegistered: message = new CPlayerRegistered(d); break;
-            case PlayerReady: message = new CPlayerReady(d); break;
-            case ActivePlayer: message = new CActivePlayer(d); break;
-            case CoinDrop: message = new CCoinDrop(d); break;
-            case CoinDropped: message = new CCoinDropped(d); break;
-            case GameFinished: message = new CGameFinished(d); break;
-            case StartGame: message = new CStartGame(d); break;
-            case HoverColumn: message = new CHoverColumn(d); break;
-            case ColumnHovered: message = new CColumnHovered(d); break;
-            case ClickColumn: message = new CClickColumn(d); break;
-            case ColumnClicked: message = new CColumnClicked(d); break;
-            case WinStreak: message = new CWinStreak(d); break;
-            case Delay: message = new CDelay(d); break;
-            default: return nullptr;
-            }
-
-            // A value whose payload was cut short (or whose type byte carried extra bits) leaves
-            // the message valid with a made-up default, but clears the reader's flag: such a
-            // record is not a message either.
-            if (!message->isValid() || !d->isValid())
-            {
-                delete message;
-                return nullptr;
-            }
-            return message;
-        }
-
-        irr::u32 CMsgFactory::getMessageCount() const { return EMessageIdCount; }
-
-        std::string CMsgFactory::getMessageName(irr::u32 index) const
-        {
-            if (index < names.size())
-                return names[index];
-            return std::string();
-        }
     }
 }

@@ -1,7 +1,7 @@
 #include "game/messages/CPlayerReady.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -11,17 +11,7 @@ namespace vostrel
 
         CPlayerReady::CPlayerReady(serializer::IDeSerializer* deserializer) : IMessage(PlayerReady)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_U8))
-            {
-                setInvalid();
-                return;
-            }
-            playerId = deserializer->readU8();
+            readFields(deserializer, *this, playerId);
         }
 
         CPlayerReady::~CPlayerReady() = default;

@@ -1,7 +1,7 @@
 #include "game/messages/CPlayerRegistered.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -14,29 +14,7 @@ namespace vostrel
 
         CPlayerRegistered::CPlayerRegistered(serializer::IDeSerializer* deserializer) : IMessage(PlayerRegistered)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_STRING))
-            {
-                setInvalid();
-                return;
-            }
-            uuid = deserializer->readString();
-            if (!deserializer->nextIs(serializer::EVT_STRING))
-            {
-                setInvalid();
-                return;
-            }
-            name = deserializer->readString();
-            if (!deserializer->nextIs(serializer::EVT_U8))
-            {
-                setInvalid();
-                return;
-            }
-            playerId = deserializer->readU8();
+            readFields(deserializer, *this, uuid, name, playerId);
         }
 
         CPlayerRegistered::~CPlayerRegistered() = default;

@@ -1,7 +1,7 @@
 #include "game/messages/CRegisterPlayer.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -13,23 +13,7 @@ namespace vostrel
 
         CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer) : IMessage(RegisterPlayer)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_STRING))
-            {
-                setInvalid();
-                return;
-            }
-            uuid = deserializer->readString();
-            if (!deserializer->nextIs(serializer::EVT_STRING))
-            {
-                setInvalid();
-                return;
-            }
-            name = deserializer->readString();
+            readFields(deserializer, *this, uuid, name);
         }
 
         CRegisterPlayer::~CRegisterPlayer() = default;

@@ -1,7 +1,7 @@
 #include "game/messages/CWinStreak.h"
 #include "game/messages/EMessageId.h"
 #include "serializer/ISerializer.h"
-#include "serializer/IDeSerializer.h"
+#include "messages/readFields.h"
 
 namespace vostrel
 {
@@ -14,35 +14,7 @@ namespace vostrel
 
         CWinStreak::CWinStreak(serializer::IDeSerializer* deserializer) : IMessage(WinStreak)
         {
-            if (!deserializer)
-            {
-                setInvalid();
-                return;
-            }
-            if (!deserializer->nextIs(serializer::EVT_VECTOR2DI))
-            {
-                setInvalid();
-                return;
-            }
-            coin1 = deserializer->readVector2di();
-            if (!deserializer->nextIs(serializer::EVT_VECTOR2DI))
-            {
-                setInvalid();
-                return;
-            }
-            coin2 = deserializer->readVector2di();
-            if (!deserializer->nextIs(serializer::EVT_VECTOR2DI))
-            {
-                setInvalid();
-                return;
-            }
-            coin3 = deserializer->readVector2di();
-            if (!deserializer->nextIs(serializer::EVT_VECTOR2DI))
-            {
-                setInvalid();
-                return;
-            }
-            coin4 = deserializer->readVector2di();
+            readFields(deserializer, *this, coin1, coin2, coin3, coin4);
         }
 
         CWinStreak::~CWinStreak() = default;

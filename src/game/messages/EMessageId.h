@@ -5,7 +5,7 @@ namespace vostrel
 {
     namespace messages
     {
-        // The ids of the game messages, named like the entries of the message factory's name table.
+        // The ids of the game messages; each has its row (name and maker) in CMsgFactory.cpp.
         enum EMessageId : irr::s16
         {
             RegisterPlayer = 0,

@@ -11,7 +11,7 @@
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include "gui/widgets/CGuiVostrelStaticText.h"
 #include "gui/widgets/CGuiVostrelWindow.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/postDialogEvent.h"
 #include "l10n/translateText.h"
 #include "gui/tree/measureText.h"
@@ -141,7 +141,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelColorDialog::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_COLOR_DIALOG).c_str();
+            return getCustomGuiElementTypeName(ECGET_COLOR_DIALOG);
         }
 
         irr::u32 CGuiVostrelColorDialog::readComponent(const std::wstring& text)

@@ -14,7 +14,7 @@
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include "gui/widgets/CGuiVostrelListBox.h"
 #include "gui/widgets/CGuiVostrelWindow.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/postDialogEvent.h"
 #include "helpers/CWorkingDirectoryGuard.h"
 #include "helpers/FolderPath.h"
@@ -190,7 +190,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelFileDialog::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_FILE_DIALOG).c_str();
+            return getCustomGuiElementTypeName(ECGET_FILE_DIALOG);
         }
 
         const wchar_t* CGuiVostrelFileDialog::getFileName() const { return chosenFile.c_str(); }

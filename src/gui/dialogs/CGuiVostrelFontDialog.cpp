@@ -10,7 +10,7 @@
 #include "font/IFontManager.h"
 #include "gui/widgets/CGuiVostrelButton.h"
 #include "gui/widgets/CGuiVostrelWindow.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/postDialogEvent.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"
@@ -125,7 +125,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelFontDialog::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_FONT_DIALOG).c_str();
+            return getCustomGuiElementTypeName(ECGET_FONT_DIALOG);
         }
 
         void CGuiVostrelFontDialog::setFontString(const std::string& spec)

@@ -6,7 +6,7 @@
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IGUIStaticText.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/postDialogEvent.h"
 #include "l10n/translateText.h"
 #include "gui/tree/measureText.h"
@@ -90,7 +90,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelSelectDialog::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_SELECT_DIALOG).c_str();
+            return getCustomGuiElementTypeName(ECGET_SELECT_DIALOG);
         }
 
         bool CGuiVostrelSelectDialog::OnEvent(const irr::SEvent& event)

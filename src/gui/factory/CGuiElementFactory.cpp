@@ -2,20 +2,8 @@
 #include <utility>
 #include <cstring>
 #include <IGUIEnvironment.h>
-#include "gui/widgets/CGuiLogDisplay.h"
-#include "gui/widgets/CGuiRibbonMenu.h"
-#include "gui/widgets/CGuiVostrelAnchorTab.h"
-#include "gui/widgets/CGuiVostrelButton.h"
-#include "gui/widgets/CGuiVostrelCircleBar.h"
-#include "gui/widgets/CGuiVostrelEditBox.h"
-#include "gui/widgets/CGuiVostrelGridTab.h"
-#include "gui/widgets/CGuiVostrelLayoutContainer.h"
-#include "gui/widgets/CGuiVostrelListBox.h"
-#include "gui/widgets/CGuiVostrelProgressBar.h"
-#include "gui/widgets/CGuiVostrelStaticText.h"
-#include "gui/widgets/CGuiVostrelWindow.h"
 #include "gui/widgets/CVostrelGuiLocalizer.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "l10n/IL10n.h"
 
 namespace vostrel
@@ -24,13 +12,26 @@ namespace vostrel
     {
         namespace
         {
-            // The creatable types, by index.
-            const ECustomGuiElementType Creatable[] = {
-                ECGET_RIBBON_MENU, ECGET_LOG_DISPLAY,  ECGET_STATIC_TEXT, ECGET_BUTTON,
-                ECGET_EDIT_BOX,    ECGET_LIST_BOX,     ECGET_WINDOW,      ECGET_LAYOUT_CONTAINER,
-                ECGET_GRID_TAB,    ECGET_PROGRESS_BAR, ECGET_CIRCLE_BAR,  ECGET_ANCHOR_TAB,
-            };
-            constexpr irr::s32 CreatableCount = static_cast<irr::s32>(sizeof(Creatable) / sizeof(Creatable[0]));
+            // The creatable types, by index: the rows of the type table that have a creator.
+            const std::vector<const SCustomGuiElementType*>& creatableTypes()
+            {
+                static const std::vector<const SCustomGuiElementType*> creatable = [] {
+                    std::vector<const SCustomGuiElementType*> rows;
+                    for (std::size_t i = 0; i < getCustomGuiElementTypeCount(); ++i)
+                        if (getCustomGuiElementTypes()[i].create != nullptr)
+                            rows.push_back(&getCustomGuiElementTypes()[i]);
+                    return rows;
+                }();
+                return creatable;
+            }
+
+            const SCustomGuiElementType* findCreatable(irr::s32 type)
+            {
+                for (const SCustomGuiElementType* row : creatableTypes())
+                    if (static_cast<irr::s32>(row->id) == type)
+                        return row;
+                return nullptr;
+            }
         }
 
         CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager,
@@ -63,28 +64,10 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            const irr::core::rect<irr::s32> r(0, 0, 0, 0);
-            irr::gui::IGUIElement* element = nullptr;
-            switch (static_cast<irr::s32>(type))
-            {
-            case ECGET_LOG_DISPLAY: element = new CGuiLogDisplay(environment, parent, r); break;
-            case ECGET_RIBBON_MENU: element = new CGuiRibbonMenu(environment, parent, -1, r); break;
-            case ECGET_STATIC_TEXT:
-                element = new CGuiVostrelStaticText(L"", false, false, environment, parent, -1, r, fontManager);
-                break;
-            case ECGET_BUTTON: element = new CGuiVostrelButton(environment, parent, -1, r, fontManager); break;
-            case ECGET_EDIT_BOX: element = new CGuiVostrelEditBox(environment, parent, -1, r, fontManager); break;
-            case ECGET_LIST_BOX: element = new CGuiVostrelListBox(environment, parent, -1, r, fontManager); break;
-            case ECGET_WINDOW: element = new CGuiVostrelWindow(environment, parent, -1, r, fontManager); break;
-            case ECGET_LAYOUT_CONTAINER:
-                element = new CGuiVostrelLayoutContainer(environment, parent, -1, r, fontManager);
-                break;
-            case ECGET_GRID_TAB: element = new CGuiVostrelGridTab(environment, parent, -1, r); break;
-            case ECGET_PROGRESS_BAR: element = new CGuiVostrelProgressBar(environment, parent, -1, r); break;
-            case ECGET_CIRCLE_BAR: element = new CGuiVostrelCircleBar(environment, parent, -1, r); break;
-            case ECGET_ANCHOR_TAB: element = new CGuiVostrelAnchorTab(environment, parent, -1, r); break;
-            default: return nullptr;
-            }
+            const SCustomGuiElementType* row = findCreatable(static_cast<irr::s32>(type));
+            if (row == nullptr)
+                return nullptr;
+            irr::gui::IGUIElement* element = row->create(environment, parent, fontManager);
             element->drop();
             return element;
         }
@@ -93,37 +76,35 @@ namespace vostrel
         {
             if (typeName == nullptr)
                 return nullptr;
-            for (ECustomGuiElementType type : Creatable)
-            {
-                const char* name = getCustomGuiElementTypeName(type);
-                if (name != nullptr && std::strcmp(name, typeName) == 0)
-                    return addGUIElement(toEngineType(type), parent);
-            }
+            for (const SCustomGuiElementType* row : creatableTypes())
+                if (std::strcmp(row->name, typeName) == 0)
+                    return addGUIElement(toEngineType(row->id), parent);
             return nullptr;
         }
 
-        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const { return CreatableCount; }
+        irr::s32 CGuiElementFactory::getCreatableGUIElementTypeCount() const
+        {
+            return static_cast<irr::s32>(creatableTypes().size());
+        }
 
         irr::gui::EGUI_ELEMENT_TYPE CGuiElementFactory::getCreateableGUIElementType(irr::s32 idx) const
         {
-            if (idx < 0 || idx >= CreatableCount)
+            if (idx < 0 || idx >= getCreatableGUIElementTypeCount())
                 return AnyGuiElementType;
-            return toEngineType(Creatable[idx]);
+            return toEngineType(creatableTypes()[static_cast<std::size_t>(idx)]->id);
         }
 
         const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::s32 idx) const
         {
-            if (idx < 0 || idx >= CreatableCount)
+            if (idx < 0 || idx >= getCreatableGUIElementTypeCount())
                 return nullptr;
-            return getCustomGuiElementTypeName(Creatable[idx]);
+            return creatableTypes()[static_cast<std::size_t>(idx)]->name;
         }
 
         const irr::c8* CGuiElementFactory::getCreateableGUIElementTypeName(irr::gui::EGUI_ELEMENT_TYPE type) const
         {
-            for (ECustomGuiElementType t : Creatable)
-                if (static_cast<irr::s32>(t) == static_cast<irr::s32>(type))
-                    return getCustomGuiElementTypeName(t);
-            return nullptr;
+            const SCustomGuiElementType* row = findCreatable(static_cast<irr::s32>(type));
+            return row != nullptr ? row->name : nullptr;
         }
     }
 }

@@ -27,7 +27,8 @@ namespace vostrel
     namespace gui
     {
         // Creates the program's own widgets by type id or type name, for GUI files and for
-        // addGUIElement. Registered with the GUI environment, which holds it.
+        // addGUIElement: the rows of the widget type table (gui/widgets/getCustomGuiElementTypes)
+        // that have a creator, in table order. Registered with the GUI environment, which holds it.
         class CGuiVostrelColorDialog;
         class CGuiVostrelDataDialog;
         class CGuiVostrelFileDialog;

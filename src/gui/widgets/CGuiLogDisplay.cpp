@@ -6,7 +6,7 @@
 #include <IGUIScrollBar.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -56,7 +56,7 @@ namespace vostrel
 
         CGuiLogDisplay::~CGuiLogDisplay() = default;
 
-        const irr::c8* CGuiLogDisplay::getTypeName() const { return getCustomGuiTypeName(ECGTN_LOG_DISPLAY).c_str(); }
+        const irr::c8* CGuiLogDisplay::getTypeName() const { return getCustomGuiElementTypeName(ECGET_LOG_DISPLAY); }
 
         void CGuiLogDisplay::setLogMessages(LogList* messages) { logMessages = messages; }
 

@@ -6,7 +6,7 @@
 #include <IGUISkin.h>
 #include <ITexture.h>
 #include <IVideoDriver.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -89,7 +89,7 @@ namespace vostrel
 
         CGuiRibbonMenu::~CGuiRibbonMenu() = default;
 
-        const irr::c8* CGuiRibbonMenu::getTypeName() const { return getCustomGuiTypeName(ECGTN_RIBBON_MENU).c_str(); }
+        const irr::c8* CGuiRibbonMenu::getTypeName() const { return getCustomGuiElementTypeName(ECGET_RIBBON_MENU); }
 
         irr::gui::IGUIFont* CGuiRibbonMenu::getSkinFont() const
         {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <IAttributes.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -52,7 +52,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelAnchorTab::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_ANCHOR_TAB).c_str();
+            return getCustomGuiElementTypeName(ECGET_ANCHOR_TAB);
         }
 
         void CGuiVostrelAnchorTab::setAnchorH(irr::s32 anchor)

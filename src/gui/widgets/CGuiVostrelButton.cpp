@@ -1,5 +1,5 @@
 #include "gui/widgets/CGuiVostrelButton.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -28,7 +28,7 @@ namespace vostrel
             updateFont();
         }
 
-        const irr::c8* CGuiVostrelButton::getTypeName() const { return getCustomGuiTypeName(ECGTN_BUTTON).c_str(); }
+        const irr::c8* CGuiVostrelButton::getTypeName() const { return getCustomGuiElementTypeName(ECGET_BUTTON); }
 
         void CGuiVostrelButton::serializeAttributes(irr::io::IAttributes* out,
                                                     irr::io::SAttributeReadWriteOptions* options) const

@@ -3,7 +3,7 @@
 #include <IAttributes.h>
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -46,7 +46,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelCircleBar::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_CIRCLE_BAR).c_str();
+            return getCustomGuiElementTypeName(ECGET_CIRCLE_BAR);
         }
 
         void CGuiVostrelCircleBar::setMax(irr::f32 newMax)

@@ -1,7 +1,7 @@
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include <algorithm>
 #include <IAttributes.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -48,7 +48,7 @@ namespace vostrel
             updateFont();
         }
 
-        const irr::c8* CGuiVostrelEditBox::getTypeName() const { return getCustomGuiTypeName(ECGTN_EDIT_BOX).c_str(); }
+        const irr::c8* CGuiVostrelEditBox::getTypeName() const { return getCustomGuiElementTypeName(ECGET_EDIT_BOX); }
 
         void CGuiVostrelEditBox::serializeAttributes(irr::io::IAttributes* out,
                                                      irr::io::SAttributeReadWriteOptions* options) const

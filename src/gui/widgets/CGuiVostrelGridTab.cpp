@@ -3,7 +3,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -31,7 +31,7 @@ namespace vostrel
 
         CGuiVostrelGridTab::~CGuiVostrelGridTab() = default;
 
-        const irr::c8* CGuiVostrelGridTab::getTypeName() const { return getCustomGuiTypeName(ECGTN_GRID_TAB).c_str(); }
+        const irr::c8* CGuiVostrelGridTab::getTypeName() const { return getCustomGuiElementTypeName(ECGET_GRID_TAB); }
 
         void CGuiVostrelGridTab::updateAbsolutePosition() { irr::gui::CGUITab::updateAbsolutePosition(); }
 

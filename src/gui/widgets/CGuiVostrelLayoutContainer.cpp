@@ -6,7 +6,7 @@
 #include <IGUISkin.h>
 #include <IGUITabControl.h>
 #include "gui/tree/CGuiDeletionQueue.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -43,7 +43,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelLayoutContainer::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_LAYOUT_CONTAINER).c_str();
+            return getCustomGuiElementTypeName(ECGET_LAYOUT_CONTAINER);
         }
 
         irr::gui::IGUIElement* CGuiVostrelLayoutContainer::addPortion(irr::s32 fill, irr::s32 size, irr::f32 percent)

@@ -1,5 +1,5 @@
 #include "gui/widgets/CGuiVostrelListBox.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -29,7 +29,7 @@ namespace vostrel
             updateFont();
         }
 
-        const irr::c8* CGuiVostrelListBox::getTypeName() const { return getCustomGuiTypeName(ECGTN_LIST_BOX).c_str(); }
+        const irr::c8* CGuiVostrelListBox::getTypeName() const { return getCustomGuiElementTypeName(ECGET_LIST_BOX); }
 
         void CGuiVostrelListBox::serializeAttributes(irr::io::IAttributes* out,
                                                      irr::io::SAttributeReadWriteOptions* options) const

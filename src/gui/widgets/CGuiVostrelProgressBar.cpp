@@ -4,7 +4,7 @@
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
 
 namespace vostrel
@@ -22,7 +22,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelProgressBar::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_PROGRESS_BAR).c_str();
+            return getCustomGuiElementTypeName(ECGET_PROGRESS_BAR);
         }
 
         void CGuiVostrelProgressBar::setProgress(irr::f32 percent)

@@ -1,5 +1,5 @@
 #include "gui/widgets/CGuiVostrelStaticText.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -32,7 +32,7 @@ namespace vostrel
 
         const irr::c8* CGuiVostrelStaticText::getTypeName() const
         {
-            return getCustomGuiTypeName(ECGTN_STATIC_TEXT).c_str();
+            return getCustomGuiElementTypeName(ECGET_STATIC_TEXT);
         }
 
         void CGuiVostrelStaticText::serializeAttributes(irr::io::IAttributes* out,

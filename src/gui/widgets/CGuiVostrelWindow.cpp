@@ -3,7 +3,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
 {
@@ -33,7 +33,7 @@ namespace vostrel
 
         CGuiVostrelWindow::~CGuiVostrelWindow() = default;
 
-        const irr::c8* CGuiVostrelWindow::getTypeName() const { return getCustomGuiTypeName(ECGTN_WINDOW).c_str(); }
+        const irr::c8* CGuiVostrelWindow::getTypeName() const { return getCustomGuiElementTypeName(ECGET_WINDOW); }
 
         irr::s32 CGuiVostrelWindow::getFontHeight() const
         {
