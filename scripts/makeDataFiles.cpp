@@ -255,6 +255,50 @@ int main()
     }
     skin->setColor(gui::EGDC_HIGH_LIGHT, video::SColor(255, 60, 90, 170));
 
+    // What a game shows: the turn indicators above the board, the result below it and the host's
+    // notice. Under the menu's backdrop, which hides them anyway: the clear layout tab must not
+    // take the menu's clicks.
+    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
+    const struct
+    {
+        const char* name;
+        int x;
+        video::SColor colour;
+    } drops[] = {
+        {names::DropPlayer1, 10, video::SColor(230, 240, 200, 24)},
+        {names::DropPlayer2, 450, video::SColor(230, 214, 36, 28)},
+    };
+    for (const auto& d : drops)
+    {
+        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 54), gameLayout);
+        tab->setName(d.name);
+        tab->setDrawBackground(true);
+        tab->setBackgroundColor(d.colour);
+        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 40), false, false, 300);
+        text->setName(names::DropName);
+        text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+        text->drop();
+        tab->setVisible(false);
+    }
+
+    // Below the board, so that the winning four stays in view.
+    gui::IGUITab* result = addPanel(env, gameLayout, names::TabResult, core::recti(150, 336, 490, 424));
+    gui::IGUIStaticText* resultLabel =
+        static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 4, 330, 46), result, true));
+    resultLabel->setName(names::LabelResult);
+    resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    named(addCaptionButton(env, core::recti(80, 50, 260, 84), result, L"Back to Menu"), names::ButtonResultMenu);
+    result->setVisible(false);
+
+    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
+                                                       core::recti(100, 190, 540, 250), true, true);
+    waiting->setWordWrap(true);
+    waiting->drop();
+    waiting->setName(names::ServerWaiting);
+    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    waiting->setBackgroundColor(video::SColor(240, 240, 240, 250));
+    waiting->setVisible(false);
+
     // The menu's backdrop dims the scene; the menu itself lies on it.
     gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));
     background->setName(names::TabBackground);
@@ -305,56 +349,14 @@ int main()
     named(addCaptionButton(env, core::recti(210, 254, 390, 290), find, L"Cancel"), names::ButtonCancel);
     find->setVisible(false);
 
-    // What a game shows: the turn indicators above the board, the result below it, the host's
-    // notice, the newest log lines and the Leave button.
-    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
-    const struct
-    {
-        const char* name;
-        int x;
-        video::SColor colour;
-    } drops[] = {
-        {names::DropPlayer1, 10, video::SColor(230, 240, 200, 24)},
-        {names::DropPlayer2, 450, video::SColor(230, 214, 36, 28)},
-    };
-    for (const auto& d : drops)
-    {
-        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 54), gameLayout);
-        tab->setName(d.name);
-        tab->setDrawBackground(true);
-        tab->setBackgroundColor(d.colour);
-        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 40), false, false, 300);
-        text->setName(names::DropName);
-        text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-        text->drop();
-        tab->setVisible(false);
-    }
-
-    // Below the board, so that the winning four stays in view.
-    gui::IGUITab* result = addPanel(env, gameLayout, names::TabResult, core::recti(150, 336, 490, 424));
-    gui::IGUIStaticText* resultLabel =
-        static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 4, 330, 46), result, true));
-    resultLabel->setName(names::LabelResult);
-    resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    named(addCaptionButton(env, core::recti(80, 50, 260, 84), result, L"Back to Menu"), names::ButtonResultMenu);
-    result->setVisible(false);
-
-    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
-                                                       core::recti(100, 190, 540, 250), true, true);
-    waiting->setWordWrap(true);
-    waiting->drop();
-    waiting->setName(names::ServerWaiting);
-    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    waiting->setBackgroundColor(video::SColor(240, 240, 240, 250));
-    waiting->setVisible(false);
-
-    // The newest log lines, along the bottom edge left of the Leave button.
-    LogDisplayStandIn* log = new LogDisplayStandIn(env, gameLayout, core::recti(10, 430, 510, 474));
+    // The newest log lines along the bottom edge of the window, left of the Leave button; both
+    // over the menu and the game.
+    LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 430, 510, 474));
     log->setName(names::LogDisplay);
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(addCaptionButton(env, core::recti(520, 438, 630, 472), gameLayout, L"Leave", L"Back to the menu"),
+    named(addCaptionButton(env, core::recti(520, 438, 630, 472), nullptr, L"Leave", L"Back to the menu"),
           names::ButtonLeave);
 
     scaleWithParent(env->getRootGUIElement());

@@ -570,6 +570,41 @@ def is_panel(p):
     return min(p) > 190 and max(p) - min(p) < 30
 
 
+def measure_menu(prog, size, w, h, rows):
+    """Whether the window shows the menu as one centred picture with opaque panels and round
+    coins; with the margins and the first coin's size."""
+    found = {"ok": False, "why": "", "left": 0, "right": 0, "coin": (0, 0)}
+    if (w, h) != size:
+        found["why"] = "the window is %dx%d" % (w, h)
+        return found
+    if not all(is_panel(rows[y][x]) for x, y in (prog.scaled(p) for p in MENU_PANEL_POINTS)):
+        found["why"] = "the panels are not where the centred layout puts them, or not opaque"
+        return found
+    # One picture in the middle: the panels' first and last columns along a row through both
+    # panel columns lie as far from the left edge as from the right one.
+    y = prog.scaled((0, 150))[1]
+    panel = [x for x in range(w) if is_panel(rows[y][x])]
+    found["left"], found["right"] = panel[0], w - 1 - panel[-1]
+    # The first coin is as wide as high.
+    x0, y0 = prog.scaled(FIRST_COIN[:2])
+    x1, y1 = prog.scaled(FIRST_COIN[2:])
+    coin = [(x, yy) for yy in range(y0, y1) for x in range(x0, x1)
+            if rows[yy][x][0] > 150 and rows[yy][x][1] > 120 and rows[yy][x][2] < 90]
+    if not coin:
+        found["why"] = "no logo"
+        return found
+    cw = max(c[0] for c in coin) - min(c[0] for c in coin) + 1
+    ch = max(c[1] for c in coin) - min(c[1] for c in coin) + 1
+    found["coin"] = (cw, ch)
+    if abs(found["left"] - found["right"]) > max(4, w // 100):
+        found["why"] = "the menu is not centred (%d pixels left, %d right)" % (found["left"], found["right"])
+    elif not 0.9 <= cw / float(ch) <= 1.1:
+        found["why"] = "the first coin is %d x %d pixels" % (cw, ch)
+    else:
+        found["ok"] = True
+    return found
+
+
 def case_menu_shots(args, home):
     """The menu at 640 x 480, 800 x 600 and 1600 x 1000 in English and in German, each kept as
     a screenshot: the panels are drawn opaque, the menu lies in the middle of the window and the
@@ -581,37 +616,19 @@ def case_menu_shots(args, home):
             for size in MENU_SHOT_SIZES:
                 run(["xdotool", "windowsize", "--sync", prog.window, str(size[0]), str(size[1])])
                 prog.size = size
-                # The frame after the resize: the panels stand where the layout puts them.
+                # The frames after the resize: the layout follows the window one frame after the
+                # window's change, and a software-rendered frame may take a while.
                 deadline = time.time() + 15
+                path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
                 while True:
-                    path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
                     w, h, rows = window_shot(prog, path)
-                    points = [prog.scaled(p) for p in MENU_PANEL_POINTS]
-                    if (w, h) == size and all(is_panel(rows[y][x]) for x, y in points):
+                    found = measure_menu(prog, size, w, h, rows)
+                    if found["ok"]:
                         break
                     if time.time() > deadline:
-                        fail("%dx%d %s: the menu panels are not where the layout puts them (%s)"
-                             % (size[0], size[1], language, path))
+                        fail("%dx%d %s: %s (%s)" % (size[0], size[1], language, found["why"], path))
                     time.sleep(0.2)
-                # One picture in the middle: the panels' first and last columns along a row through
-                # both panel columns lie as far from the left edge as from the right one.
-                y = prog.scaled((0, 150))[1]
-                panel = [x for x in range(w) if is_panel(rows[y][x])]
-                left, right = panel[0], w - 1 - panel[-1]
-                if abs(left - right) > max(4, w // 100):
-                    fail("%dx%d %s: the menu is not centred (%d pixels left, %d right)"
-                         % (size[0], size[1], language, left, right))
-                # The first coin is as wide as high.
-                x0, y0 = prog.scaled(FIRST_COIN[:2])
-                x1, y1 = prog.scaled(FIRST_COIN[2:])
-                coin = [(x, yy) for yy in range(y0, y1) for x in range(x0, x1)
-                        if rows[yy][x][0] > 150 and rows[yy][x][1] > 120 and rows[yy][x][2] < 90]
-                if not coin:
-                    fail("%dx%d %s: no logo" % (size[0], size[1], language))
-                cw = max(c[0] for c in coin) - min(c[0] for c in coin) + 1
-                ch = max(c[1] for c in coin) - min(c[1] for c in coin) + 1
-                if not 0.9 <= cw / float(ch) <= 1.1:
-                    fail("%dx%d %s: the coin is %d x %d pixels" % (size[0], size[1], language, cw, ch))
+                left, right, cw, ch = found["left"], found["right"], found["coin"][0], found["coin"][1]
                 print("menu_shots: %dx%d %s: margins %d / %d, coin %d x %d, %s"
                       % (size[0], size[1], language, left, right, cw, ch, path))
             prog.quit()

@@ -1,7 +1,8 @@
 // The game's GUI file as the game shows it, at the window sizes a player meets (a first start,
 // the common 4:3 sizes, 16:9, 16:10 and a wide strip) and in both languages: every text fits its
 // element in the font the element really draws with, no two elements shown together overlap or
-// touch, the logo keeps its aspect ratio, and no open drop-down list lies under a panel.
+// touch, the logo keeps its aspect ratio, no open drop-down list lies under a panel, and a click
+// on each of the menu's controls reaches it.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
@@ -302,12 +303,10 @@ namespace
             collect(root, all);
             for (irr::gui::IGUIElement* parent : all)
             {
-                if (!shown(parent))
+                if (!shown(parent) || (parent != root && (isClearTab(parent) || isBackdrop(parent))))
                     continue;
                 std::vector<irr::gui::IGUIElement*> children;
-                for (irr::gui::IGUIElement* child : parent->getChildren())
-                    if (child->isVisible() && !child->isSubElement() && !isBackdrop(child))
-                        children.push_back(child);
+                drawnChildren(parent, children);
                 for (std::size_t i = 0; i < children.size(); ++i)
                     for (std::size_t j = i + 1; j < children.size(); ++j)
                     {
@@ -349,6 +348,21 @@ namespace
                               " lies under " + describeElement(later) + " " +
                               describeRect(later->getAbsoluteClippingRect()));
                 }
+            }
+        }
+
+        // What lies side by side in the element: its shown children, where a clear tab (a layout
+        // container) and a backdrop stand for their own children.
+        static void drawnChildren(irr::gui::IGUIElement* parent, std::vector<irr::gui::IGUIElement*>& children)
+        {
+            for (irr::gui::IGUIElement* child : parent->getChildren())
+            {
+                if (!child->isVisible() || child->isSubElement())
+                    continue;
+                if (isClearTab(child) || isBackdrop(child))
+                    drawnChildren(child, children);
+                else
+                    children.push_back(child);
             }
         }
 
@@ -454,6 +468,32 @@ namespace
             EXPECT_TRUE(tab->isDrawingBackground()) << name;
             EXPECT_GE(tab->getBackgroundColor().getAlpha(), 240u) << name;
         }
+    }
+
+    // The element under the middle of each control is the control (or a part of it): no clear
+    // layout tab or panel lies over it and takes its clicks.
+    TEST_P(GuiLayoutTest, EachControlOfTheMenuTakesItsOwnClicks)
+    {
+        for (const char* name : {names::ButtonStartGame, names::ButtonStartNetwork, names::ButtonJoinNetwork,
+                                 names::ButtonQuit, names::ComboLanguage, names::LogDisplay})
+        {
+            irr::gui::IGUIElement* control = named(name);
+            ASSERT_NE(control, nullptr) << name;
+            irr::gui::IGUIElement* hit = root->getElementFromPoint(control->getAbsolutePosition().getCenter());
+            while (hit != nullptr && hit != control && hit->isSubElement())
+                hit = hit->getParent();
+            EXPECT_EQ(hit, control) << name << " is covered by " << (hit != nullptr ? describeElement(hit) : "nothing");
+        }
+        for (const char* panel : {names::TabPlayer1, names::TabPlayer2})
+            for (const char* name : {names::EditPlayerName, names::CheckAiPlayer, names::ComboAiLevel})
+            {
+                irr::gui::IGUIElement* control = gui::findElement(named(panel), name, -1, gui::AnyGuiElementType);
+                ASSERT_NE(control, nullptr) << name;
+                irr::gui::IGUIElement* hit = root->getElementFromPoint(control->getAbsolutePosition().getCenter());
+                while (hit != nullptr && hit != control && hit->isSubElement())
+                    hit = hit->getParent();
+                EXPECT_EQ(hit, control) << name << " of " << panel;
+            }
     }
 
     const SLayoutCase LayoutCases[] = {
