@@ -617,8 +617,9 @@ def case_menu_shots(args, home):
                 run(["xdotool", "windowsize", "--sync", prog.window, str(size[0]), str(size[1])])
                 prog.size = size
                 # The frames after the resize: the layout follows the window one frame after the
-                # window's change, and a software-rendered frame may take a while.
-                deadline = time.time() + 15
+                # window's change, and a software-rendered frame of a large window may take seconds
+                # on a busy machine.
+                deadline = time.time() + 60
                 path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
                 while True:
                     w, h, rows = window_shot(prog, path)
