@@ -7,6 +7,7 @@
 #include <irrlicht.h>
 #include <CGUIButton.h>
 #include <CGUIStaticText.h>
+#include <CGUITabControl.h>
 #include "game/GameElementNames.h"
 #include "game/SGameBoard.h"
 
@@ -37,7 +38,7 @@ namespace
     };
 
     // The captions' font: a size in percent of the font manager's base size, which follows the
-    // window (at 640 x 480 the base is 4 pixels).
+    // window (at 640 x 480 the base is 4 pixels; the widgets never go below the readable 12).
     const int captionSize = 300;
 
     struct StaticTextStandIn : gui::CGUIStaticText
@@ -131,26 +132,63 @@ namespace
         return e;
     }
 
-    void addPlayerPanel(gui::IGUIEnvironment* env, const char* tabName, const wchar_t* title, const wchar_t* player,
-                        const core::recti& r)
+    // A panel: an engine tab with an opaque background.
+    gui::IGUITab* addPanel(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const char* name, const core::recti& r)
     {
-        gui::IGUITab* tab = env->addTab(r);
-        tab->setName(tabName);
+        gui::IGUITab* tab = env->addTab(r, parent);
+        tab->setName(name);
         tab->setDrawBackground(true);
-        tab->setBackgroundColor(video::SColor(170, 230, 232, 240));
-        addLabel(env, title, core::recti(8, 6, 182, 24), tab);
-        gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(8, 28, 182, 50), true, tab);
+        tab->setBackgroundColor(video::SColor(240, 230, 232, 240));
+        return tab;
+    }
+
+    void addPlayerPanel(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const char* tabName, const wchar_t* title,
+                        const wchar_t* player, const core::recti& r)
+    {
+        gui::IGUITab* tab = addPanel(env, parent, tabName, r);
+        addLabel(env, title, core::recti(10, 6, 260, 30), tab);
+        gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(10, 34, 260, 60), true, tab);
         edit->setName(names::EditPlayerName);
         edit->setMax(24);
-        gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(8, 56, 182, 76), tab, -1, L"Computer player");
+        gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(10, 66, 260, 92), tab, -1, L"Computer player");
         check->setName(names::CheckAiPlayer);
-        gui::IGUIComboBox* combo = env->addComboBox(core::recti(8, 80, 182, 102), tab);
+        gui::IGUIComboBox* combo = env->addComboBox(core::recti(10, 98, 260, 124), tab);
         combo->setName(names::ComboAiLevel);
         combo->addItem(L"Easy");
         combo->addItem(L"Medium");
         combo->addItem(L"Hard");
         combo->setSelected(0);
         combo->setEnabled(false);
+    }
+
+    // The design size of the GUI: its elements' rectangles are given for a window of this size.
+    const core::dimension2du DesignSize(640, 480);
+
+    // An anchor tab that covers the design and keeps it whole and centred at any window shape:
+    // scaled by the smaller of the window's width and height factors.
+    struct AnchorTabStandIn : gui::CGUITab
+    {
+        AnchorTabStandIn(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
+            : gui::CGUITab(-1, env, parent, r, -1)
+        {}
+        const c8* getTypeName() const override { return "VostrelAnchorTab"; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            gui::CGUITab::serializeAttributes(out, options);
+            static const c8* const horizontal[] = {"Left", "Right", "Center", nullptr};
+            static const c8* const vertical[] = {"Top", "Bottom", "Center", nullptr};
+            out->addEnum("AnchorH", "Center", horizontal);
+            out->addEnum("AnchorV", "Center", vertical);
+            out->addDimension2d("WindowSize", DesignSize);
+        }
+    };
+
+    gui::IGUIElement* addCentredLayout(gui::IGUIEnvironment* env, gui::IGUIElement* parent)
+    {
+        AnchorTabStandIn* layout = new AnchorTabStandIn(
+            env, parent, core::recti(0, 0, static_cast<s32>(DesignSize.Width), static_cast<s32>(DesignSize.Height)));
+        layout->drop();
+        return layout;
     }
 }
 
@@ -203,23 +241,80 @@ int main()
     if (!smgr->saveScene("data/scenes/drozzle.xml"))
         std::fprintf(stderr, "could not write the scene\n");
 
-    // The GUI, laid out on a 640x480 window and scaled with it.
+    // The GUI, designed for a 640x480 window. Everything scales with its parent; the menu and
+    // the game's own panels lie in two centred anchor tabs, so that each stays one picture of
+    // that design at every window shape (scaled evenly to fit, in the middle of the window).
+    gui::IGUISkin* skin = env->getSkin();
+    // The widgets fill with the skin's colours: opaque, so the 3D scene never shows through
+    // buttons, fields or an open drop-down list.
+    for (int c = 0; c < gui::EGDC_COUNT; ++c)
+    {
+        video::SColor colour = skin->getColor(static_cast<gui::EGUI_DEFAULT_COLOR>(c));
+        colour.setAlpha(255);
+        skin->setColor(static_cast<gui::EGUI_DEFAULT_COLOR>(c), colour);
+    }
+    skin->setColor(gui::EGDC_HIGH_LIGHT, video::SColor(255, 60, 90, 170));
+
+    // What a game shows: the turn indicators above the board, the result below it and the host's
+    // notice. Under the menu's backdrop, which hides them anyway: the clear layout tab must not
+    // take the menu's clicks.
+    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
+    const struct
+    {
+        const char* name;
+        int x;
+        video::SColor colour;
+    } drops[] = {
+        {names::DropPlayer1, 10, video::SColor(230, 240, 200, 24)},
+        {names::DropPlayer2, 450, video::SColor(230, 214, 36, 28)},
+    };
+    for (const auto& d : drops)
+    {
+        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 54), gameLayout);
+        tab->setName(d.name);
+        tab->setDrawBackground(true);
+        tab->setBackgroundColor(d.colour);
+        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 40), false, false, 300);
+        text->setName(names::DropName);
+        text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+        text->drop();
+        tab->setVisible(false);
+    }
+
+    // Below the board, so that the winning four stays in view.
+    gui::IGUITab* result = addPanel(env, gameLayout, names::TabResult, core::recti(150, 336, 490, 424));
+    gui::IGUIStaticText* resultLabel =
+        static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 4, 330, 46), result, true));
+    resultLabel->setName(names::LabelResult);
+    resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    named(addCaptionButton(env, core::recti(80, 50, 260, 84), result, L"Back to Menu"), names::ButtonResultMenu);
+    result->setVisible(false);
+
+    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
+                                                       core::recti(100, 190, 540, 250), true, true);
+    waiting->setWordWrap(true);
+    waiting->drop();
+    waiting->setName(names::ServerWaiting);
+    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    waiting->setBackgroundColor(video::SColor(240, 240, 240, 250));
+    waiting->setVisible(false);
+
+    // The menu's backdrop dims the scene; the menu itself lies on it.
     gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));
     background->setName(names::TabBackground);
     background->setDrawBackground(true);
-    background->setBackgroundColor(video::SColor(96, 10, 20, 60));
+    background->setBackgroundColor(video::SColor(150, 10, 20, 60));
+    gui::IGUIElement* menuLayout = addCentredLayout(env, background);
 
-    gui::IGUIImage* image = env->addImage(core::recti(180, 18, 460, 58));
+    // The logo keeps the picture's 7:1.
+    gui::IGUIImage* image = env->addImage(core::recti(152, 14, 488, 62), menuLayout);
     image->setName(names::LogoImage);
     image->setImage(logo);
     image->setScaleImage(true);
     image->setUseAlphaChannel(true);
     image->setColor(video::SColor(255, 255, 255, 255));
 
-    gui::IGUITab* menu = env->addTab(core::recti(20, 90, 210, 400));
-    menu->setName(names::TabMenuButtons);
-    menu->setDrawBackground(true);
-    menu->setBackgroundColor(video::SColor(170, 230, 232, 240));
+    gui::IGUITab* menu = addPanel(env, menuLayout, names::TabMenuButtons, core::recti(40, 80, 290, 380));
     const struct
     {
         const char* name;
@@ -231,81 +326,37 @@ int main()
         {names::ButtonReplay, L"Replay Last Game"},
         {names::ButtonQuit, L"Quit"},
     };
-    int y = 10;
+    int y = 12;
     for (const auto& b : buttons)
     {
-        named(addCaptionButton(env, core::recti(10, y, 180, y + 34), menu, b.caption), b.name);
-        y += 44;
+        named(addCaptionButton(env, core::recti(12, y, 238, y + 38), menu, b.caption), b.name);
+        y += 46;
     }
-    addLabel(env, L"Language", core::recti(10, 232, 180, 250), menu);
-    named(env->addComboBox(core::recti(10, 254, 180, 278), menu), names::ComboLanguage);
+    addLabel(env, L"Language", core::recti(12, 240, 238, 264), menu);
+    named(env->addComboBox(core::recti(12, 268, 238, 294), menu), names::ComboLanguage);
 
-    addPlayerPanel(env, names::TabPlayer1, L"Player 1", L"Player One", core::recti(230, 90, 420, 200));
-    addPlayerPanel(env, names::TabPlayer2, L"Player 2", L"Player Two", core::recti(230, 210, 420, 320));
+    // Player 2 first: the level list that player 1 opens downwards is drawn after (over) it.
+    addPlayerPanel(env, menuLayout, names::TabPlayer2, L"Player 2", L"Player Two", core::recti(330, 224, 600, 356));
+    addPlayerPanel(env, menuLayout, names::TabPlayer1, L"Player 1", L"Player One", core::recti(330, 80, 600, 212));
 
-    // Below the board, so that the winning four stays in view.
-    gui::IGUITab* result = env->addTab(core::recti(170, 336, 470, 424));
-    result->setName(names::TabResult);
-    result->setDrawBackground(true);
-    result->setBackgroundColor(video::SColor(200, 240, 240, 250));
-    gui::IGUIStaticText* resultLabel =
-        static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 6, 290, 42), result, true));
-    resultLabel->setName(names::LabelResult);
-    resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    named(addCaptionButton(env, core::recti(90, 48, 210, 80), result, L"Back to Menu"), names::ButtonResultMenu);
-    result->setVisible(false);
-
-    gui::IGUITab* find = env->addTab(core::recti(120, 90, 520, 400));
-    find->setName(names::FindServerTab);
-    find->setDrawBackground(true);
-    find->setBackgroundColor(video::SColor(200, 230, 232, 240));
-    addLabel(env, L"Servers found", core::recti(10, 8, 390, 26), find);
-    named(env->addListBox(core::recti(10, 30, 390, 250), find, -1, true), names::ServerList);
-    gui::IGUIElement* connect = addCaptionButton(env, core::recti(10, 262, 190, 296), find, L"Connect");
+    // The joining player's server search takes the menu's place.
+    gui::IGUITab* find = addPanel(env, menuLayout, names::FindServerTab, core::recti(120, 80, 520, 380));
+    addLabel(env, L"Servers found", core::recti(10, 8, 390, 32), find);
+    named(env->addListBox(core::recti(10, 36, 390, 246), find, -1, true), names::ServerList);
+    gui::IGUIElement* connect = addCaptionButton(env, core::recti(10, 254, 190, 290), find, L"Connect");
     connect->setName(names::ButtonConnect);
     connect->setEnabled(false);
-    named(addCaptionButton(env, core::recti(210, 262, 390, 296), find, L"Cancel"), names::ButtonCancel);
+    named(addCaptionButton(env, core::recti(210, 254, 390, 290), find, L"Cancel"), names::ButtonCancel);
     find->setVisible(false);
 
-    StaticTextStandIn* waiting =
-        new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, env->getRootGUIElement(),
-                              core::recti(120, 200, 520, 240), true, true);
-    waiting->setWordWrap(true);
-    waiting->drop();
-    waiting->setName(names::ServerWaiting);
-    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    waiting->setBackgroundColor(video::SColor(200, 240, 240, 250));
-    waiting->setVisible(false);
-
-    const struct
-    {
-        const char* name;
-        int x;
-        video::SColor colour;
-    } drops[] = {
-        {names::DropPlayer1, 10, video::SColor(200, 240, 200, 24)},
-        {names::DropPlayer2, 450, video::SColor(200, 214, 36, 28)},
-    };
-    for (const auto& d : drops)
-    {
-        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 50));
-        tab->setName(d.name);
-        tab->setDrawBackground(true);
-        tab->setBackgroundColor(d.colour);
-        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 36), false, false, 400);
-        text->setName(names::DropName);
-        text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-        text->drop();
-        tab->setVisible(false);
-    }
-
-    // The newest log lines, along the bottom edge left of the Leave button.
+    // The newest log lines along the bottom edge of the window, left of the Leave button; both
+    // over the menu and the game.
     LogDisplayStandIn* log = new LogDisplayStandIn(env, env->getRootGUIElement(), core::recti(10, 430, 510, 474));
     log->setName(names::LogDisplay);
     log->drop();
 
     // Stays visible in a game and a replay: any button there leaves it.
-    named(addCaptionButton(env, core::recti(520, 440, 630, 470), nullptr, L"Leave", L"Back to the menu"),
+    named(addCaptionButton(env, core::recti(520, 438, 630, 472), nullptr, L"Leave", L"Back to the menu"),
           names::ButtonLeave);
 
     scaleWithParent(env->getRootGUIElement());

@@ -63,30 +63,50 @@ int main(int argc, char** argv)
         image->drop();
     }
     // The logo: a row of seven coins, alternately of player one and player two, on a clear ground.
+    // Each pixel is sampled 4 x 4 times, so the coins' edges are smooth (their alpha is the share
+    // of the pixel that the coin covers) and stay round when the picture is scaled.
     const irr::u32 width = 448, height = 64;
     irr::video::IImage* logo = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(width, height));
     logo->fill(irr::video::SColor(0, 0, 0, 0));
+    const int samples = 4;
     for (irr::u32 coin = 0; coin < 7; ++coin)
     {
         const Colour& c = Colours[coin % 2 == 0 ? 1 : 2];
-        const int cx = static_cast<int>(coin * 64 + 32), cy = 32;
+        const float cx = static_cast<float>(coin * 64 + 32), cy = 32.0f;
         for (int y = 0; y < static_cast<int>(height); ++y)
-            for (int x = cx - 32; x < cx + 32; ++x)
+            for (int x = static_cast<int>(cx) - 32; x < static_cast<int>(cx) + 32; ++x)
             {
-                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-                if (d2 > 28 * 28)
+                int covered = 0;
+                int r = 0, g = 0, b = 0;
+                for (int sy = 0; sy < samples; ++sy)
+                    for (int sx = 0; sx < samples; ++sx)
+                    {
+                        const float px = static_cast<float>(x) + (sx + 0.5f) / samples - cx;
+                        const float py = static_cast<float>(y) + (sy + 0.5f) / samples - cy;
+                        const float d2 = px * px + py * py;
+                        if (d2 > 28.0f * 28.0f)
+                            continue;
+                        // A darker ring near the edge, a highlight towards the upper left.
+                        int shade = d2 > 22.0f * 22.0f ? -50 : 0;
+                        const float hx = px + 9.0f, hy = py + 9.0f;
+                        if (hx * hx + hy * hy < 64.0f)
+                            shade += 60;
+                        auto channel = [shade](irr::u32 v) {
+                            const int value = static_cast<int>(v) + shade;
+                            return value < 0 ? 0 : (value > 255 ? 255 : value);
+                        };
+                        r += channel(c.r);
+                        g += channel(c.g);
+                        b += channel(c.b);
+                        ++covered;
+                    }
+                if (covered == 0)
                     continue;
-                // A darker ring near the edge, a highlight towards the upper left.
-                int shade = d2 > 22 * 22 ? -50 : 0;
-                const int hx = x - (cx - 9), hy = y - (cy - 9);
-                if (hx * hx + hy * hy < 64)
-                    shade += 60;
-                auto channel = [shade](irr::u32 v) {
-                    const int value = static_cast<int>(v) + shade;
-                    return static_cast<irr::u32>(value < 0 ? 0 : (value > 255 ? 255 : value));
-                };
+                const irr::u32 alpha = static_cast<irr::u32>(255 * covered / (samples * samples));
                 logo->setPixel(static_cast<irr::u32>(x), static_cast<irr::u32>(y),
-                               irr::video::SColor(255, channel(c.r), channel(c.g), channel(c.b)));
+                               irr::video::SColor(alpha, static_cast<irr::u32>(r / covered),
+                                                  static_cast<irr::u32>(g / covered),
+                                                  static_cast<irr::u32>(b / covered)));
             }
     }
     if (!driver->writeImageToFile(logo, (folder + "/logo.png").c_str()))

@@ -42,10 +42,11 @@ namespace vostrel
                 return;
             const irr::s32 byWidth = rect.getWidth() / columns;
             const irr::s32 byHeight = rect.getHeight() / rows;
-            fontSize = byWidth < byHeight ? byWidth : byHeight;
+            const irr::s32 windowSize = byWidth < byHeight ? byWidth : byHeight;
+            fontSize = windowSize > font::MinimumReadableFontSize ? windowSize : font::MinimumReadableFontSize;
             if (!fontManager)
                 return;
-            fontManager->setDefaultSize(fontSize);
+            fontManager->setDefaultSize(windowSize);
             irr::gui::IGUIFont* font = fontManager->getFont(fontSpec, fontSize);
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             if (font && skin)

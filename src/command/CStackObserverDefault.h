@@ -23,7 +23,9 @@ namespace vostrel
         // Keeps the GUI skin's default font in proportion to the watched element (the GUI root):
         // whenever its size changes, the font size becomes the smaller of width / columns and
         // height / rows, the font manager's base size follows, and the font of that size becomes
-        // the skin's default font.
+        // the skin's default font. The skin font never goes below font::MinimumReadableFontSize;
+        // the base size follows the window alone (the widgets apply the same floor to their own
+        // sizes, so captions keep growing with the window as before).
         class CStackObserverDefault : public IStackObserver
         {
         public:
@@ -35,7 +37,7 @@ namespace vostrel
             void setElement(irr::gui::IGUIElement* element) override;
             void update() override;
 
-            // The last computed font size.
+            // The size of the skin font last set: the window's size, at least the readable minimum.
             irr::s32 getFontSize() const { return fontSize; }
 
         private:

@@ -17,6 +17,11 @@ namespace vostrel
 {
     namespace font
     {
+        // The smallest pixel size of a text whose size follows the window (the skin font, the
+        // widgets' fonts in percent of the base size): below it people cannot read it. The window
+        // formula alone gives 5 pixels at 640 x 480.
+        constexpr irr::s32 MinimumReadableFontSize = 12;
+
         // Turns a font string ("Family|Style;Family|Style", alternatives tried from
         // left to right) and a pixel size into an engine font, and keeps every font it made.
         class IFontManager : public irr::IReferenceCounted

@@ -54,23 +54,26 @@ namespace
         }
     };
 
+    // The base size follows the window; the skin font is the same size, but never below the
+    // readable minimum (12 pixels).
     TEST_F(StackObserverTest, FontSizeFollowsTheWatchedElement)
     {
         const struct
         {
-            irr::s32 w, h, size;
-        } table[] = {{1920, 1080, 16}, {1280, 720, 10}, {1024, 768, 8}, {1600, 1200, 13}, {800, 600, 6}, {100, 50, 0}};
+            irr::s32 w, h, windowSize, skinSize;
+        } table[] = {{1920, 1080, 16, 16}, {1280, 720, 10, 12}, {1024, 768, 8, 12}, {1600, 1200, 13, 13},
+                     {1440, 780, 12, 12},  {800, 600, 6, 12},   {640, 480, 5, 12},  {100, 50, 0, 12}};
         CStackObserverDefault* observer = new CStackObserverDefault(env, panel, manager, 65, 120, "A|B");
         for (const auto& row : table)
         {
             panel->setRelativePosition(irr::core::recti(0, 0, row.w, row.h));
             manager->calls.clear();
             observer->update();
-            EXPECT_EQ(observer->getFontSize(), row.size) << row.w << "x" << row.h;
-            // The base size first, then the font at the unscaled size.
-            const std::vector<std::string> expected = {"setDefaultSize " + std::to_string(row.size),
-                                                       "getFont A|B " + std::to_string(row.size) + " base " +
-                                                           std::to_string(row.size * 95 / 100)};
+            EXPECT_EQ(observer->getFontSize(), row.skinSize) << row.w << "x" << row.h;
+            // The base size first, then the skin font.
+            const std::vector<std::string> expected = {"setDefaultSize " + std::to_string(row.windowSize),
+                                                       "getFont A|B " + std::to_string(row.skinSize) + " base " +
+                                                           std::to_string(row.windowSize * 95 / 100)};
             EXPECT_EQ(manager->calls, expected) << row.w << "x" << row.h;
         }
         observer->drop();

@@ -6,6 +6,7 @@
 #include <IGUIComboBox.h>
 #include <IGUITreeView.h>
 #include "DialogFixture.h"
+#include "font/CFontManager.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/factory/CGuiElementFactory.h"
 #include "gui/widgets/CGuiVostrelButton.h"
@@ -17,6 +18,7 @@
 #include "helpers/CWorkingDirectoryGuard.h"
 #include "helpers/FolderPath.h"
 #include "helpers/StringHelpers.h"
+#include "l10n/CL10n.h"
 
 using namespace vostrel;
 using namespace vostrel::gui;
@@ -393,5 +395,48 @@ TEST_F(FileDialogTest, FactoryDialogsAndAReceiverRemovingTheDialogInsideItsEvent
         recorder.onGuiEvent = nullptr;
         EXPECT_EQ(chosen, mode == 2 ? wide() : wide("a.png")) << mode;
         EXPECT_EQ(rootChildren(), before - 1);
+    }
+}
+
+// In the real TrueType font, in English and in German: the type box shows its longest item
+// whole ("All known types", "Alle bekannten Typen"), and Select and Cancel keep apart.
+TEST_F(FileDialogTest, TheTypeBoxShowsItsItemsWholeAndTheButtonsKeepApart)
+{
+    font::CFontManager fonts(env, nullptr);
+    irr::gui::IGUIFont* dejaVu = fonts.getFont("DejaVu Sans|Book", 16);
+    ASSERT_NE(dejaVu, nullptr);
+    env->getSkin()->setFont(dejaVu);
+    for (const wchar_t* language : {L"English", L"German"})
+    {
+        SCOPED_TRACE(toNarrowString(language));
+        l10n::CL10n localizer(env, L"English");
+        localizer.addLanguage(L"German", DROZZLE_SOURCE_DIR "/data/l10n/german.txt");
+        localizer.setLanguage(language);
+        auto* d = new CGuiVostrelFileDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, 0, folder, &localizer);
+        d->drop();
+        d->setFileExtensions({L".png", L".xml"});
+        irr::gui::IGUIComboBox* types = d->getTypeBox();
+        irr::gui::IGUIElement* field = nullptr;
+        for (irr::gui::IGUIElement* child : types->getChildren())
+            if (child->getType() == irr::gui::EGUIET_STATIC_TEXT)
+                field = child;
+        ASSERT_NE(field, nullptr);
+        for (irr::u32 i = 0; i < types->getItemCount(); ++i)
+            EXPECT_LE(static_cast<irr::s32>(dejaVu->getDimension(types->getItem(i)).Width),
+                      field->getAbsolutePosition().getWidth())
+                << toNarrowString(types->getItem(i));
+        EXPECT_GT(types->getAbsolutePosition().UpperLeftCorner.X,
+                  d->getNameBox()->getAbsolutePosition().LowerRightCorner.X)
+            << "the name box made room";
+        const rect<irr::s32> select = d->getSelectButton()->getAbsolutePosition();
+        const rect<irr::s32> cancel = d->getCancelButton()->getAbsolutePosition();
+        EXPECT_GE(cancel.UpperLeftCorner.X - select.LowerRightCorner.X, 2)
+            << "Select " << select.UpperLeftCorner.X << "-" << select.LowerRightCorner.X << ", Cancel "
+            << cancel.UpperLeftCorner.X << "-" << cancel.LowerRightCorner.X;
+        for (CGuiVostrelButton* button : {d->getSelectButton(), d->getCancelButton()})
+            EXPECT_LE(static_cast<irr::s32>(dejaVu->getDimension(button->getText()).Width),
+                      button->getAbsolutePosition().getWidth() - 4)
+                << toNarrowString(button->getText());
+        d->remove();
     }
 }

@@ -23,9 +23,9 @@ import time
 
 SKIP = 77
 # The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
-START_BUTTON = (30, 100, 200, 134)
-QUIT = (115, 293)
-LANGUAGE_COMBO = (115, 356)
+START_BUTTON = (52, 92, 278, 130)
+QUIT = (165, 295)
+LANGUAGE_COMBO = (165, 361)
 
 
 def fail(message):
@@ -89,7 +89,7 @@ class Program:
         """The factor of the GUI layout in the window: the layout fitted to the window, kept as
         loaded, or scaled by the window's change since the start (elements that scale with their
         parent). The right one has the grey menu panel just inside its lower right corner
-        (210, 400) and not just outside."""
+        (290, 380) and not just outside."""
         def grey(point):
             x, y = int(point[0]), int(point[1])
             if x < 0 or y < 0 or x >= self.size[0] or y >= self.size[1]:
@@ -99,7 +99,7 @@ class Program:
         candidates = [(self.size[0] / 640.0, self.size[1] / 480.0), (1.0, 1.0),
                       (self.size[0] / float(self.start_size[0]), self.size[1] / float(self.start_size[1]))]
         for fx, fy in candidates:
-            if grey((205 * fx, 395 * fy)) and not grey((216 * fx, 406 * fy)) and grey((25 * fx, 95 * fy)):
+            if grey((285 * fx, 375 * fy)) and not grey((296 * fx, 386 * fy)) and grey((45 * fx, 85 * fy)):
                 self.factor = (fx, fy)
                 return
         fail("cannot find the menu panel in " + shot)

@@ -24,10 +24,10 @@ import play_e2e  # noqa: E402
 from play_e2e import fail, run, column_point, drop_line, read_replay, replay_drops, NAME_FIELD, LEAVE, RESULT_MENU  # noqa: E402
 
 SKIP = 77
-HOST = (115, 161)
-JOIN = (115, 205)
-FIRST_SERVER = (250, 128)
-CONNECT = (220, 369)
+HOST = (165, 157)
+JOIN = (165, 203)
+FIRST_SERVER = (250, 126)
+CONNECT = (220, 352)
 HOST_ADDRESS = "10.213.7.1"
 GAME_PORT = 46093
 

@@ -22,16 +22,16 @@ import time
 SKIP = 77
 
 # Window layout of data/dialogs/drozzle.xml (window coordinates).
-START_GAME = (115, 117)
-REPLAY = (115, 249)
-QUIT = (115, 293)
-LANGUAGE_COMBO = (115, 356)
-NAME_FIELD = {1: (325, 129), 2: (325, 249)}
-AI_CHECK = {1: (247, 156), 2: (247, 276)}
-RESULT_MENU = (320, 400)
+START_GAME = (165, 111)
+REPLAY = (165, 249)
+QUIT = (165, 295)
+LANGUAGE_COMBO = (165, 361)
+NAME_FIELD = {1: (465, 127), 2: (465, 271)}
+AI_CHECK = {1: (349, 159), 2: (349, 303)}
+RESULT_MENU = (320, 403)
 LEAVE = (575, 455)
 # A point inside the menu's button panel that shows the scene's background during a game.
-MENU_PROBE = (60, 380)
+MENU_PROBE = (46, 280)
 
 
 def fail(message):
@@ -102,8 +102,10 @@ class Program:
             time.sleep(0.05)
 
     def scaled(self, point):
-        """A point of the GUI file's 640 x 480 layout in this window (its elements scale)."""
-        return (int(point[0] * self.size[0] / 640), int(point[1] * self.size[1] / 480))
+        """A point of the GUI file's 640 x 480 layout in this window: the layout is scaled evenly
+        to fit the window and centred in it."""
+        s = min(self.size[0] / 640.0, self.size[1] / 480.0)
+        return (int((self.size[0] - 640 * s) / 2 + point[0] * s), int((self.size[1] - 480 * s) / 2 + point[1] * s))
 
     def move(self, point):
         run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1])])
@@ -480,7 +482,7 @@ def case_bad_replay(args, home):
 
 
 # Turn indicators, log display and result panel of data/dialogs/drozzle.xml (640 x 480 layout).
-INDICATOR = {1: (10, 10, 190, 50), 2: (450, 10, 630, 50)}
+INDICATOR = {1: (10, 10, 190, 54), 2: (450, 10, 630, 54)}
 LOG_DISPLAY = (12, 432, 490, 472)
 BESIDE_LOG_DISPLAY = (500, 380, 630, 395)
 BOARD_ABOVE_RESULT = (200, 110, 440, 330)
@@ -541,6 +543,100 @@ def case_own_widgets(args, home):
         prog.kill()
 
 
+# The menu's panels (640 x 480 layout): a plain point of the button panel and of player 1's
+# panel, and the first coin of the logo.
+MENU_PANEL_POINTS = [(46, 280), (334, 150)]
+FIRST_COIN = (152, 14, 200, 62)
+MENU_SHOT_SIZES = [(640, 480), (800, 600), (1600, 1000)]
+
+
+def window_shot(prog, path):
+    """The program's window as a PPM picture: (width, height, rows of (r, g, b))."""
+    r = subprocess.run(["import", "-window", prog.window, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
+    parts = r.stdout.split(maxsplit=4)
+    if len(parts) < 5 or parts[0] != b"P6":
+        fail("cannot take a picture of the window")
+    w, h = int(parts[1]), int(parts[2])
+    body = parts[4][-w * h * 3:]
+    with open(path + ".ppm", "wb") as f:
+        f.write(r.stdout)
+    run(["convert", path + ".ppm", path])
+    os.remove(path + ".ppm")
+    return w, h, [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
+
+
+def is_panel(p):
+    # The panels' light grey, opaque: the dark scene behind does not darken it.
+    return min(p) > 190 and max(p) - min(p) < 30
+
+
+def measure_menu(prog, size, w, h, rows):
+    """Whether the window shows the menu as one centred picture with opaque panels and round
+    coins; with the margins and the first coin's size."""
+    found = {"ok": False, "why": "", "left": 0, "right": 0, "coin": (0, 0)}
+    if (w, h) != size:
+        found["why"] = "the window is %dx%d" % (w, h)
+        return found
+    if not all(is_panel(rows[y][x]) for x, y in (prog.scaled(p) for p in MENU_PANEL_POINTS)):
+        found["why"] = "the panels are not where the centred layout puts them, or not opaque"
+        return found
+    # One picture in the middle: the panels' first and last columns along a row through both
+    # panel columns lie as far from the left edge as from the right one.
+    y = prog.scaled((0, 150))[1]
+    panel = [x for x in range(w) if is_panel(rows[y][x])]
+    found["left"], found["right"] = panel[0], w - 1 - panel[-1]
+    # The first coin is as wide as high.
+    x0, y0 = prog.scaled(FIRST_COIN[:2])
+    x1, y1 = prog.scaled(FIRST_COIN[2:])
+    coin = [(x, yy) for yy in range(y0, y1) for x in range(x0, x1)
+            if rows[yy][x][0] > 150 and rows[yy][x][1] > 120 and rows[yy][x][2] < 90]
+    if not coin:
+        found["why"] = "no logo"
+        return found
+    cw = max(c[0] for c in coin) - min(c[0] for c in coin) + 1
+    ch = max(c[1] for c in coin) - min(c[1] for c in coin) + 1
+    found["coin"] = (cw, ch)
+    if abs(found["left"] - found["right"]) > max(4, w // 100):
+        found["why"] = "the menu is not centred (%d pixels left, %d right)" % (found["left"], found["right"])
+    elif not 0.9 <= cw / float(ch) <= 1.1:
+        found["why"] = "the first coin is %d x %d pixels" % (cw, ch)
+    else:
+        found["ok"] = True
+    return found
+
+
+def case_menu_shots(args, home):
+    """The menu at 640 x 480, 800 x 600 and 1600 x 1000 in English and in German, each kept as
+    a screenshot: the panels are drawn opaque, the menu lies in the middle of the window and the
+    logo's coins are round."""
+    for language in ("English", "German"):
+        write_setup(home, [("string", "language", language)])
+        prog = Program(args.exe, home, args.out, "menu_" + language.lower())
+        try:
+            for size in MENU_SHOT_SIZES:
+                run(["xdotool", "windowsize", "--sync", prog.window, str(size[0]), str(size[1])])
+                prog.size = size
+                # The frames after the resize: the layout follows the window one frame after the
+                # window's change, and a software-rendered frame of a large window may take seconds
+                # on a busy machine.
+                deadline = time.time() + 60
+                path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
+                while True:
+                    w, h, rows = window_shot(prog, path)
+                    found = measure_menu(prog, size, w, h, rows)
+                    if found["ok"]:
+                        break
+                    if time.time() > deadline:
+                        fail("%dx%d %s: %s (%s)" % (size[0], size[1], language, found["why"], path))
+                    time.sleep(0.2)
+                left, right, cw, ch = found["left"], found["right"], found["coin"][0], found["coin"][1]
+                print("menu_shots: %dx%d %s: margins %d / %d, coin %d x %d, %s"
+                      % (size[0], size[1], language, left, right, cw, ch, path))
+            prog.quit()
+        finally:
+            prog.kill()
+
+
 CASES = {
     "bad_replay": case_bad_replay,
     "two_people": case_two_people,
@@ -549,6 +645,7 @@ CASES = {
     "language": case_language,
     "settings": case_settings,
     "own_widgets": case_own_widgets,
+    "menu_shots": case_menu_shots,
 }
 
 

@@ -120,8 +120,13 @@ namespace
             EXPECT_EQ(manager->requests.back(), std::make_pair(std::string("Big|Book"), 16));
             widget.mixin->setCustomFont("Big|Book", 150);
             EXPECT_EQ(manager->requests.back().second, 27);
+            // Below the readable minimum (a small window, a small or negative percentage): the minimum.
+            widget.mixin->setCustomFont("Big|Book", 60);
+            EXPECT_EQ(manager->requests.back().second, 12) << "18 x 60 / 100 = 10 is raised to the minimum";
             widget.mixin->setCustomFont("Big|Book", -50);
-            EXPECT_EQ(manager->requests.back().second, -9) << "the manager decides what a negative size gives";
+            EXPECT_EQ(manager->requests.back().second, 12);
+            widget.mixin->setCustomFont("Big|Book", 67);
+            EXPECT_EQ(manager->requests.back().second, 12) << "18 x 67 / 100 = 12 exactly";
 
             // A position update applies the font again at the manager's new base size.
             widget.mixin->setCustomFont("Big|Book", 100);

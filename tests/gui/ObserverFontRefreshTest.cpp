@@ -32,13 +32,13 @@ namespace
     {
         SRecordingFontManager* fonts = new SRecordingFontManager();
         auto* button = new vostrel::gui::CGuiVostrelButton(env, root, -1, rect<irr::s32>(0, 0, 100, 30), fonts);
-        button->setCustomFont("Caption|Style", 200);
+        button->setCustomFont("Caption|Style", 300);
         button->drop();
         auto* observer = new vostrel::command::CStackObserverDefault(env, root, fonts, 65, 120, "Skin|Style");
         fonts->requests.clear();
         observer->update();
-        // 800 x 600: min(800 / 120, 600 / 65) = 6, base 6 * 95 / 100 = 5, the button 5 * 200 / 100.
-        const std::pair<std::string, irr::s32> expected("Caption|Style", 10);
+        // 800 x 600: min(800 / 120, 600 / 65) = 6, base 6 * 95 / 100 = 5, the button 5 * 300 / 100.
+        const std::pair<std::string, irr::s32> expected("Caption|Style", 15);
         bool asked = false;
         for (const auto& request : fonts->requests)
             asked = asked || request == expected;

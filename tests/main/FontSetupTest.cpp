@@ -57,11 +57,13 @@ namespace
         irr::gui::IGUIFont* font = env->getSkin()->getFont();
         ASSERT_EQ(font->getType(), irr::gui::EGFT_CUSTOM) << "the frame's observer step set a TrueType skin font";
         const irr::core::dimension2du screen = hub->getVideoDriver()->getScreenSize();
-        const irr::s32 expected =
+        const irr::s32 windowSize =
             std::min(static_cast<irr::s32>(screen.Width) / 120, static_cast<irr::s32>(screen.Height) / 65);
+        // The skin font is never smaller than the readable minimum; the base size follows the window.
+        const irr::s32 expected = std::max(windowSize, vostrel::font::MinimumReadableFontSize);
         EXPECT_EQ(observer->getFontSize(), expected);
         EXPECT_EQ(static_cast<irr::gui::CGUITTFont*>(font)->getSize(), static_cast<irr::u32>(expected));
-        EXPECT_EQ(manager->getDefaultSize(), expected * 95 / 100);
+        EXPECT_EQ(manager->getDefaultSize(), windowSize * 95 / 100);
         EXPECT_STREQ(static_cast<irr::gui::CGUITTFont*>(font)->getFileName().c_str(),
                      manager->findSystemFontFile("DejaVu Sans Mono|Book").c_str());
     }

@@ -8,7 +8,8 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+# DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
+Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true

@@ -134,8 +134,8 @@ namespace vostrel
             Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
             cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             cancelButton->setText(captions["cancel"].c_str());
-            const irr::s32 selectWidth = measureText(font, captions["select"]).Width;
-            cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
+            // Select, as wide as Cancel, half a text height left of it.
+            cancelRect -= irr::core::position2d<irr::s32>(cancelRect.getWidth() + h / 2, 0);
             selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
             selectButton->setText(captions["select"].c_str());
             selectButton->setEnabled(mode == 2);
@@ -223,8 +223,33 @@ namespace vostrel
                 }
                 if (typeBox->getItemCount() > 0)
                     typeBox->setSelected(0);
+                fitTypeBox();
             }
             fillFileList();
+        }
+
+        void CGuiVostrelFileDialog::fitTypeBox()
+        {
+            irr::gui::IGUISkin* skin = Environment->getSkin();
+            irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            if (typeBox == nullptr || nameBox == nullptr || font == nullptr)
+                return;
+            // The combo box shows its item beside the list button, 2 pixels in from each side.
+            irr::s32 widest = 0;
+            for (irr::u32 i = 0; i < typeBox->getItemCount(); ++i)
+                widest = std::max(widest, measureText(font, typeBox->getItem(i)).Width);
+            const irr::s32 needed = widest + skin->getSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH) + 6;
+            Rect typeRect = typeBox->getRelativePosition();
+            const irr::s32 grow = needed - typeRect.getWidth();
+            if (grow <= 0)
+                return;
+            // The name box gives the room: it keeps its gap to the type box.
+            Rect nameRect = nameBox->getRelativePosition();
+            const irr::s32 gap = typeRect.UpperLeftCorner.X - nameRect.LowerRightCorner.X;
+            typeRect.UpperLeftCorner.X -= grow;
+            nameRect.LowerRightCorner.X = typeRect.UpperLeftCorner.X - gap;
+            nameBox->setRelativePosition(nameRect);
+            typeBox->setRelativePosition(typeRect);
         }
 
         void CGuiVostrelFileDialog::setCurrentFolder(const std::wstring& folder)

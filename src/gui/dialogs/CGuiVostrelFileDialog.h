@@ -90,6 +90,8 @@ namespace vostrel
             void onSelect();
             std::wstring currentFilter() const;
             bool passesFilter(const std::wstring& name, const std::wstring& filter) const;
+            // Widens the type box (into the name box) until its widest item fits.
+            void fitTypeBox();
 
             irr::s32 mode;
             CGuiVostrelWindow* window = nullptr;

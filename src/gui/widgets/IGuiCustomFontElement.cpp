@@ -21,13 +21,15 @@ namespace vostrel
 
         irr::s32 IGuiCustomFontElement::getScaledFontSize() const
         {
-            const irr::s32 base = fontManager ? fontManager->getDefaultSize() : 0;
+            if (!fontManager)
+                return 0;
+            const irr::s32 base = fontManager->getDefaultSize();
             // In 64 bits: a percentage read from a GUI file may be anything.
             const long long scaled = static_cast<long long>(base) * fontSize / 100;
+            if (scaled < font::MinimumReadableFontSize)
+                return font::MinimumReadableFontSize;
             if (scaled > std::numeric_limits<irr::s32>::max())
                 return std::numeric_limits<irr::s32>::max();
-            if (scaled < std::numeric_limits<irr::s32>::min())
-                return std::numeric_limits<irr::s32>::min();
             return static_cast<irr::s32>(scaled);
         }
 

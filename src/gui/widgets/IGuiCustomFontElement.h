@@ -39,7 +39,8 @@ namespace vostrel
             virtual void updateFont() = 0;
             virtual ~IGuiCustomFontElement();
 
-            // The font manager's base size x FontSize / 100 (truncated).
+            // The font manager's base size x FontSize / 100 (truncated), at least
+            // font::MinimumReadableFontSize; 0 without a font manager.
             irr::s32 getScaledFontSize() const;
             // Sets both, then updateFont.
             void setCustomFont(const std::string& spec, irr::s32 newFontSize);
