@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang clang-format
   libirrlicht-dev libsfml-dev libfreetype-dev libenet-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei
   zip unzip sox libsox-fmt-all vorbis-tools
   iproute2 dpkg-dev
 )

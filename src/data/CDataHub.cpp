@@ -368,7 +368,7 @@ namespace vostrel
         void CDataHub::log(const std::wstring& text, irr::ELOG_LEVEL level)
         {
             if (device != nullptr && device->getLogger() != nullptr)
-                device->getLogger()->log(text.c_str(), level);
+                device->getLogger()->log(toNarrowString(text).c_str(), level);
         }
 
         irr::io::IAttributes* CDataHub::getSettings() { return settings; }

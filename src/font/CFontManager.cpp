@@ -44,6 +44,13 @@ namespace vostrel
             }
         }
 
+        const std::vector<std::string>& CFontManager::getFallbackFiles()
+        {
+            static const std::vector<std::string> files = {"truetype/dejavu/DejaVuSans.ttf",
+                                                           "truetype/wqy/wqy-microhei.ttc"};
+            return files;
+        }
+
         CFontManager::CFontManager(irr::gui::IGUIEnvironment* environment, irr::ILogger* log)
             : CFontManager(environment, log, getFontFolder())
         {}
@@ -121,7 +128,7 @@ namespace vostrel
                     FT_Done_Face(face);
                 }
                 else if (logger)
-                    logger->log(toWideString("Failed to load font \"" + entry.name + "\".").c_str(), irr::ELL_WARNING);
+                    logger->log(("Failed to load font \"" + entry.name + "\".").c_str(), irr::ELL_WARNING);
             }
         }
 
@@ -161,9 +168,37 @@ namespace vostrel
                         irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->file.c_str(),
                                                      static_cast<irr::u32>(size), true, true, 0.0f, logger);
                 fontCache[key] = font;
+                addFallbacks(font, size);
                 return font;
             }
             return nullptr;
+        }
+
+        void CFontManager::addFallbacks(irr::gui::IGUIFont* font, irr::s32 size)
+        {
+            irr::gui::CGUITTFont* ttFont = static_cast<irr::gui::CGUITTFont*>(font);
+            irr::io::IFileSystem* fs = env ? env->getFileSystem() : nullptr;
+            if (!ttFont || !fs || fontFolder.empty())
+                return;
+            const std::string prefix = fontFolder.back() == '/' ? fontFolder : fontFolder + "/";
+            for (const std::string& name : getFallbackFiles())
+            {
+                const std::string file = prefix + name;
+                if (file == ttFont->getFileName().c_str())
+                    continue;
+                const std::string key = file + "|" + std::to_string(size);
+                auto cached = fallbackCache.find(key);
+                if (cached == fallbackCache.end())
+                {
+                    irr::gui::IGUIFont* made = nullptr;
+                    if (fs->existFile(file.c_str()))
+                        made = irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
+                                                            static_cast<irr::u32>(size), true, true, 0.0f, logger);
+                    cached = fallbackCache.emplace(key, made).first;
+                }
+                if (cached->second)
+                    ttFont->addFallback(static_cast<irr::gui::CGUITTFont*>(cached->second));
+            }
         }
 
         void CFontManager::addFont(const std::string& file)
@@ -183,15 +218,13 @@ namespace vostrel
                     const std::string family = face->family_name ? face->family_name : "";
                     const std::string style = face->style_name ? face->style_name : "";
                     if (logger)
-                        logger->log((L"Information of font \"" + toWideString(family) + L"\" (style " +
-                                     toWideString(style) + L") stored.")
-                                        .c_str(),
+                        logger->log(("Information of font \"" + family + "\" (style " + style + ") stored.").c_str(),
                                     irr::ELL_INFORMATION);
                     programFonts.emplace_back(family, style, file);
                     FT_Done_Face(face);
                 }
                 else if (logger)
-                    logger->log(toWideString("Failed to load font \"" + file + "\".").c_str(), irr::ELL_WARNING);
+                    logger->log(("Failed to load font \"" + file + "\".").c_str(), irr::ELL_WARNING);
             }
             FT_Done_FreeType(library);
         }
@@ -203,6 +236,14 @@ namespace vostrel
                 auto first = fontCache.begin();
                 irr::gui::IGUIFont* font = first->second;
                 fontCache.erase(first);
+                if (font)
+                    font->drop();
+            }
+            while (!fallbackCache.empty())
+            {
+                auto first = fallbackCache.begin();
+                irr::gui::IGUIFont* font = first->second;
+                fallbackCache.erase(first);
                 if (font)
                     font->drop();
             }

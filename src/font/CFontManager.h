@@ -41,6 +41,11 @@ namespace vostrel
 
             const std::vector<SFontFile>& getSystemFonts() const { return systemFonts; }
             const std::vector<SFontFile>& getProgramFonts() const { return programFonts; }
+            // The faces every font made here falls back on, in this order, for a character its own
+            // face lacks (paths in the font folder; a missing file is left out): DejaVu Sans
+            // (Latin, Greek, Cyrillic, U+FFFD; Debian "fonts-dejavu-core") and WenQuanYi Micro Hei
+            // (CJK; "fonts-wqy-microhei").
+            static const std::vector<std::string>& getFallbackFiles();
             // The cache keys in order, and whether each holds a font.
             std::vector<std::pair<std::string, bool>> getCacheEntries() const;
 
@@ -48,10 +53,14 @@ namespace vostrel
             void scanSystemFonts();
             void scanFolder(const std::string& folder, void* library, int depth);
             const SFontFile* findFont(const std::string& family, const std::string& style) const;
+            // Gives the font its fallbacks of the same size (made once per file and size).
+            void addFallbacks(irr::gui::IGUIFont* font, irr::s32 size);
 
             std::vector<SFontFile> systemFonts;
             std::vector<SFontFile> programFonts;
             std::map<std::string, irr::gui::IGUIFont*> fontCache;
+            // "file|size" to the fallback font made for it (null when it could not be made).
+            std::map<std::string, irr::gui::IGUIFont*> fallbackCache;
             irr::gui::IGUIEnvironment* env;
             irr::ILogger* logger;
             std::string fontFolder;

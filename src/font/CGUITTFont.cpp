@@ -76,6 +76,9 @@ namespace irr
 
         CGUITTFont::~CGUITTFont()
         {
+            for (u32 i = 0; i < fallbacks.size(); ++i)
+                fallbacks[i]->drop();
+            fallbacks.clear();
             resetGlyphs();
             glyphs.clear();
             SSharedFreeType& ft = shared();
@@ -231,6 +234,7 @@ namespace irr
         {
             for (u32 i = 0; i < glyphs.size(); ++i)
                 glyphs[i].clear();
+            notdefGlyph.clear();
             for (u32 i = 0; i < pages.size(); ++i)
                 delete pages[i];
             pages.clear();
@@ -305,10 +309,57 @@ namespace irr
             return index;
         }
 
+        void CGUITTFont::addFallback(CGUITTFont* fallback)
+        {
+            if (!fallback || fallback == this || fallbacks.linear_search(fallback) >= 0)
+                return;
+            fallback->grab();
+            fallbacks.push_back(fallback);
+        }
+
+        const CGUITTFont* CGUITTFont::findGlyphFont(wchar_t c, u32& glyphIndex) const
+        {
+            glyphIndex = lookupGlyph(c);
+            if (glyphIndex != 0 || !face || static_cast<u32>(c) < 0x20 || isInvisible(c))
+                return this;
+            for (wchar_t wanted : {c, static_cast<wchar_t>(0xFFFD)})
+            {
+                if (wanted != c)
+                {
+                    glyphIndex = lookupGlyph(wanted);
+                    if (glyphIndex != 0)
+                        return this;
+                }
+                for (u32 i = 0; i < fallbacks.size(); ++i)
+                {
+                    const CGUITTFont* fallback = fallbacks[i];
+                    if (fallback->face && FT_Get_Char_Index(fallback->face, static_cast<FT_ULong>(wanted)) != 0)
+                    {
+                        glyphIndex = fallback->lookupGlyph(wanted);
+                        return fallback;
+                    }
+                }
+            }
+            glyphIndex = 0;
+            return this;
+        }
+
+        const SGUITTGlyph* CGUITTFont::getDrawnGlyph(u32 index) const
+        {
+            if (index != 0)
+                return getGlyph(index);
+            if (!face)
+                return nullptr;
+            if (!notdefGlyph.hasImages() && !notdefGlyph.failed)
+                notdefGlyph.rasterize(const_cast<CGUITTFont*>(this), 0, face, size, outlineThickness, loadFlags);
+            return notdefGlyph.hasImages() ? &notdefGlyph : nullptr;
+        }
+
         u32 CGUITTFont::getCharacterWidth(wchar_t c) const
         {
-            const u32 index = lookupGlyph(c);
-            if (const SGUITTGlyph* glyph = getGlyph(index))
+            u32 index = 0;
+            const CGUITTFont* owner = findGlyphFont(c, index);
+            if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
             {
                 const FT_Pos fill = glyph->fill.page ? glyph->fill.advance.x : 0;
                 const FT_Pos outline = glyph->outline.page ? glyph->outline.advance.x : 0;
@@ -321,9 +372,10 @@ namespace irr
 
         u32 CGUITTFont::getCharacterHeight(wchar_t c) const
         {
-            const u32 index = lookupGlyph(c);
+            u32 index = 0;
+            const CGUITTFont* owner = findGlyphFont(c, index);
             const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
-            if (const SGUITTGlyph* glyph = getGlyph(index))
+            if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
             {
                 const s32 fill = glyph->fill.page ? glyph->fill.sourceRect.getHeight() - glyph->fill.offset.Y : 0;
                 const s32 outline =
@@ -348,7 +400,8 @@ namespace irr
             const u32 right = lookupGlyph(letter);
             FT_Set_Pixel_Sizes(face, 0, size);
             core::vector2di kerning(globalKerningWidth, globalKerningHeight);
-            if (FT_HAS_KERNING(face))
+            // Pairs are only kerned within this face (a glyph from a fallback has no pair here).
+            if (FT_HAS_KERNING(face) && left != 0 && right != 0)
             {
                 FT_Vector delta = {0, 0};
                 FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta);
@@ -437,13 +490,7 @@ namespace irr
         {
             if (!driver)
                 return;
-            for (u32 i = 0; i < pages.size(); ++i)
-            {
-                pages[i]->fillPositions.set_used(0);
-                pages[i]->fillRects.set_used(0);
-                pages[i]->outlinePositions.set_used(0);
-                pages[i]->outlineRects.set_used(0);
-            }
+            clearBatches();
 
             core::position2di pen = position.UpperLeftCorner;
             s32 centerShift = 0;
@@ -465,7 +512,8 @@ namespace irr
             for (u32 i = 0; i < text.size(); ++i)
             {
                 const wchar_t c = units[i];
-                const u32 index = lookupGlyph(c);
+                u32 index = 0;
+                const CGUITTFont* owner = findGlyphFont(c, index);
                 if (!isInvisible(c))
                 {
                     if (isLineBreakChar(c))
@@ -477,7 +525,7 @@ namespace irr
                             ++i;
                         continue;
                     }
-                    if (const SGUITTGlyph* glyph = getGlyph(index))
+                    if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
                     {
                         pen += getPairKerning(c, previous);
                         if (CGUITTGlyphPage* page = glyph->fill.page)
@@ -499,21 +547,50 @@ namespace irr
                 previous = c;
             }
 
-            uploadGlyphPages();
+            // This font's pages, then each fallback's.
+            core::array<CGUITTFont*> fonts;
+            fonts.push_back(this);
+            for (u32 i = 0; i < fallbacks.size(); ++i)
+                fonts.push_back(fallbacks[i]);
+            for (u32 f = 0; f < fonts.size(); ++f)
+                fonts[f]->uploadGlyphPages();
 
             if (!transparency)
                 color.setAlpha(255);
 
             // Outlines of every page first, so that they lie under all glyphs; the glyphs always.
             if (outlineThickness != 0.0f)
-                for (u32 i = 0; i < pages.size(); ++i)
-                    if (pages[i]->outlinePositions.size() != 0 && pages[i]->getTexture())
-                        driver->draw2DImageBatch(pages[i]->getTexture(), pages[i]->outlinePositions,
-                                                 pages[i]->outlineRects, clip, outlineColor, true);
-            for (u32 i = 0; i < pages.size(); ++i)
-                if (pages[i]->fillPositions.size() != 0 && pages[i]->getTexture())
-                    driver->draw2DImageBatch(pages[i]->getTexture(), pages[i]->fillPositions, pages[i]->fillRects, clip,
-                                             color, true);
+                for (u32 f = 0; f < fonts.size(); ++f)
+                    for (u32 i = 0; i < fonts[f]->pages.size(); ++i)
+                    {
+                        CGUITTGlyphPage* page = fonts[f]->pages[i];
+                        if (page->outlinePositions.size() != 0 && page->getTexture())
+                            driver->draw2DImageBatch(page->getTexture(), page->outlinePositions, page->outlineRects,
+                                                     clip, outlineColor, true);
+                    }
+            for (u32 f = 0; f < fonts.size(); ++f)
+                for (u32 i = 0; i < fonts[f]->pages.size(); ++i)
+                {
+                    CGUITTGlyphPage* page = fonts[f]->pages[i];
+                    if (page->fillPositions.size() != 0 && page->getTexture())
+                        driver->draw2DImageBatch(page->getTexture(), page->fillPositions, page->fillRects, clip, color,
+                                                 true);
+                }
+        }
+
+        void CGUITTFont::clearBatches()
+        {
+            core::array<CGUITTGlyphPage*> all = pages;
+            for (u32 i = 0; i < fallbacks.size(); ++i)
+                for (u32 n = 0; n < fallbacks[i]->pages.size(); ++n)
+                    all.push_back(fallbacks[i]->pages[n]);
+            for (u32 i = 0; i < all.size(); ++i)
+            {
+                all[i]->fillPositions.set_used(0);
+                all[i]->fillRects.set_used(0);
+                all[i]->outlinePositions.set_used(0);
+                all[i]->outlineRects.set_used(0);
+            }
         }
 
         io::path CGUITTFont::makePageName() const

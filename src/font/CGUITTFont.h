@@ -75,6 +75,21 @@ namespace irr
             // Unloads every glyph and deletes every page.
             void resetGlyphs();
 
+            // A font (of the same pixel size) asked, after this font and the fallbacks added
+            // before it, for a character that this face lacks. Grabbed; this font itself, null
+            // and a font already added are ignored. Fallbacks are not asked for their own
+            // fallbacks.
+            void addFallback(CGUITTFont* fallback);
+            u32 getFallbackCount() const { return fallbacks.size(); }
+            // Borrowed; null when there is no such fallback.
+            CGUITTFont* getFallback(u32 n) const { return n < fallbacks.size() ? fallbacks[n] : nullptr; }
+            // The font whose face draws c, and the glyph index in that face: this font when its
+            // face holds c, else the first fallback whose face holds it. A character that no face
+            // holds is drawn as U+FFFD, found the same way, or as this face's .notdef glyph (index
+            // 0) when no face holds U+FFFD either. Control characters and the invisible
+            // characters stay with this font. Borrowed.
+            const CGUITTFont* findGlyphFont(wchar_t c, u32& glyphIndex) const;
+
             // Pages for new glyph images: the last page when the area fits there, else a new page
             // when the area fits an empty page. Null when it fits none (no page is added then).
             CGUITTGlyphPage* allocateGlyphArea(core::recti& out, video::ECOLOR_FORMAT format, u32 w, u32 h);
@@ -114,6 +129,11 @@ namespace irr
             // The length of the line break starting at text[i]: 2 for CR LF, 1 for CR or LF, else 0.
             static u32 lineBreakLength(const wchar_t* text, u32 i);
             void logInfo(const c8* hint) const;
+            // The loaded glyph of a glyph index of this face (index 0: the .notdef glyph); null
+            // when it has no image.
+            const SGUITTGlyph* getDrawnGlyph(u32 index) const;
+            // Clears the pages' batches of this font and of its fallbacks.
+            void clearBatches();
 
             bool monochrome;
             bool transparency;
@@ -135,6 +155,9 @@ namespace irr
             FT_Int32 loadFlags;
             mutable core::array<CGUITTGlyphPage*> pages;
             mutable core::array<SGUITTGlyph> glyphs;
+            // Glyph index 0, for the characters no face holds.
+            mutable SGUITTGlyph notdefGlyph;
+            core::array<CGUITTFont*> fallbacks;
             s32 globalKerningWidth;
             s32 globalKerningHeight;
             core::stringw invisible;

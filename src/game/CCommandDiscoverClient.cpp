@@ -1,5 +1,4 @@
 #include "game/CCommandDiscoverClient.h"
-#include "game/limitPlayerName.h"
 #include <sstream>
 #include <IGUIButton.h>
 #include <IGUIElement.h>
@@ -84,13 +83,13 @@ namespace vostrel
             if (serverList == nullptr || servers.count(name) != 0 || servers.size() >= MaxListedServers)
                 return;
             std::wostringstream text;
-            text << L"CCommandDiscoverClient: Server found: \"" << playerNameToWide(name) << L"\", address "
+            text << L"CCommandDiscoverClient: Server found: \"" << toWideString(name) << L"\", address "
                  << toWideString(address) << L", port " << port;
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
             servers[name] = std::make_pair(address, port);
             listedNames.push_back(name);
             // The row shows the name without its control characters; the server is found by its row.
-            serverList->addItem(replaceControlCharacters(playerNameToWide(name)).c_str());
+            serverList->addItem(replaceControlCharacters(toWideString(name)).c_str());
         }
 
         bool CCommandDiscoverClient::connect()

@@ -25,7 +25,7 @@ namespace vostrel
             std::wstringstream text;
             if (players.find(uuid) == players.end() && players.size() < 2)
             {
-                text << L"CCommandGameLogic: Register player \"" << playerNameToWide(name) << L"\" with UUID \""
+                text << L"CCommandGameLogic: Register player \"" << toWideString(name) << L"\" with UUID \""
                      << toWideString(uuid) << L"\".";
                 logLine(text, irr::ELL_INFORMATION);
                 const irr::u8 id = static_cast<irr::u8>(players.size() + 1);
@@ -34,8 +34,8 @@ namespace vostrel
                 sendPlayerRegistered(uuid, name, id);
                 return;
             }
-            text << L"CCommandGameLogic: Player \"" << playerNameToWide(name) << L"\" with UUID \""
-                 << toWideString(uuid) << L"\" cannot be registered.";
+            text << L"CCommandGameLogic: Player \"" << toWideString(name) << L"\" with UUID \"" << toWideString(uuid)
+                 << L"\" cannot be registered.";
             logLine(text, irr::ELL_ERROR);
         }
 

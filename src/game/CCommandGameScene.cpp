@@ -1,5 +1,4 @@
 #include "game/CCommandGameScene.h"
-#include "game/limitPlayerName.h"
 #include <IGUIEnvironment.h>
 #include <IGUIElement.h>
 #include <ISceneManager.h>
@@ -149,7 +148,7 @@ namespace vostrel
         void CCommandGameScene::onPlayerRegistered(const std::string&, const std::string& name, irr::u8 playerId)
         {
             // A name from the network: no line breaks or escape sequences on the screen.
-            const std::wstring wideName = replaceControlCharacters(playerNameToWide(name));
+            const std::wstring wideName = replaceControlCharacters(toWideString(name));
             playerNames[playerId] = wideName;
             if (playerId != 1 && playerId != 2)
                 return;

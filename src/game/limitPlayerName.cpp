@@ -1,6 +1,5 @@
 #include "game/limitPlayerName.h"
-#include "serializer/decodeUtf8.h"
-#include "serializer/encodeUtf8.h"
+#include "helpers/StringHelpers.h"
 
 namespace vostrel
 {
@@ -11,15 +10,7 @@ namespace vostrel
             return name.size() > MaxPlayerNameLength ? name.substr(0, MaxPlayerNameLength) : name;
         }
 
-        std::wstring playerNameToWide(const std::string& utf8Name)
-        {
-            return serializer::decodeUtf8(reinterpret_cast<const irr::u8*>(utf8Name.data()), utf8Name.size());
-        }
-
-        std::string playerNameToUtf8(const std::wstring& name)
-        {
-            return serializer::encodeUtf8(limitPlayerNameW(name));
-        }
+        std::string playerNameToUtf8(const std::wstring& name) { return toNarrowString(limitPlayerNameW(name)); }
 
         std::string limitPlayerName(const std::string& utf8Name)
         {
@@ -28,7 +19,7 @@ namespace vostrel
                 ascii = ascii && static_cast<unsigned char>(c) < 0x80;
             if (ascii)
                 return utf8Name;
-            return playerNameToUtf8(playerNameToWide(utf8Name));
+            return playerNameToUtf8(toWideString(utf8Name));
         }
     }
 }

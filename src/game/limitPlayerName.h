@@ -10,13 +10,11 @@ namespace vostrel
         const unsigned MaxPlayerNameLength = 32;
 
         // Player names travel as UTF-8 in the messages' 8-bit strings (ASCII names stay byte
-        // for byte as before). The name cut to MaxPlayerNameLength characters, on a character
+        // for byte as before); toWideString (helpers/StringHelpers.h) widens one for display. The name cut to MaxPlayerNameLength characters, on a character
         // boundary; bytes that are no UTF-8 become U+FFFD.
         std::string limitPlayerName(const std::string& utf8Name);
         // The same for a name as typed (wide text), as UTF-8.
         std::string playerNameToUtf8(const std::wstring& name);
-        // A received name for display: UTF-8 to wide text.
-        std::wstring playerNameToWide(const std::string& utf8Name);
         // A wide name cut to MaxPlayerNameLength characters.
         std::wstring limitPlayerNameW(const std::wstring& name);
     }

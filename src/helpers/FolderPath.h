@@ -15,19 +15,31 @@ namespace vostrel
     // One level up: "/home/u" -> "/home", "/home" -> "/", "/" -> "/", "D:/Users" -> "D:/",
     // "D:/" -> "D:/". A text without '/' is returned unchanged.
     std::wstring parentFolder(const std::wstring& folder);
+    // The same for a path as the system's bytes.
+    std::string parentFolder(const std::string& folder);
 
     // The folder with one more level: a '/' is put between them unless the folder ends with one.
     std::wstring appendFolderName(const std::wstring& folder, const std::wstring& name);
+    std::string appendFolderName(const std::string& folder, const std::string& name);
 
     // The nodes of a folder tree along the folder, outermost first: "/home/u" -> "/", "home",
     // "u"; "D:/Users" -> "D:", "Users". Empty pieces (from "//") are skipped.
     std::vector<std::wstring> folderTreePieces(const std::wstring& folder);
+    std::vector<std::string> folderTreePieces(const std::string& folder);
 
     // The folder that the tree nodes, outermost first, stand for: "/", "home" -> "/home";
     // "/" -> "/"; "D:" -> "D:/"; "D:", "Users" -> "D:/Users"; none -> "".
     std::wstring folderFromTreePieces(const std::vector<std::wstring>& pieces);
+    // The same for pieces as the system's bytes.
+    std::string folderBytesFromTreePieces(const std::vector<std::string>& pieces);
 
     // The bare name of a listed entry: the text after the last '/' ("/bin" -> "bin",
     // "/.." -> "..", "name" -> "name").
     std::string entryName(const std::string& fullName);
+
+    // A file name or path from the system (bytes, UTF-8 by convention) as a text to show: each
+    // byte that starts no well-formed UTF-8 sequence shows as U+FFFD, and so does each control
+    // character (below U+0020, U+007F, U+0080 to U+009F), so that a name always stays on one row.
+    // Only for showing: the path handed on is always the bytes themselves.
+    std::wstring fileNameForDisplay(const std::string& bytes);
 }

@@ -5,7 +5,9 @@
 namespace vostrel
 {
     // Writes one log line through the installed engine logger; does nothing without one.
-    // Main thread only: worker threads never log. Control characters are written as '?'.
+    // Main thread only: worker threads never log. Control characters are written as '?'. The
+    // logger gets the text as UTF-8 (its 8-bit entry), so every character reaches the log list
+    // and the console.
     void logMessage(const wchar_t* text, irr::ELOG_LEVEL level);
     void logMessage(const std::wstring& text, irr::ELOG_LEVEL level);
 

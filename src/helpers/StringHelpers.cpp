@@ -7,22 +7,112 @@
 
 namespace vostrel
 {
-    std::wstring toWideString(const std::string& text)
+    namespace
     {
-        std::wstring result;
-        result.reserve(text.size());
-        for (unsigned char c : text)
-            result.push_back(static_cast<wchar_t>(c < 0x80 ? c : (0xFF00 | c)));
-        return result;
+        inline bool isUtf8Continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
     }
+
+    std::wstring toWideString(const char* data, std::size_t length)
+    {
+        std::wstring out;
+        if (data == nullptr)
+            return out;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+        out.reserve(length);
+        std::size_t pos = 0;
+        while (pos < length)
+        {
+            const unsigned char b = bytes[pos];
+            const std::size_t left = length - pos; // bytes from pos to the end, at least 1
+            unsigned long c = 0;
+            std::size_t used = 0;
+            if (b < 0x80)
+            {
+                c = b;
+                used = 1;
+            }
+            else if ((b & 0xE0) == 0xC0 && left >= 2 && isUtf8Continuation(bytes[pos + 1]))
+            {
+                c = ((b & 0x1Ful) << 6) | (bytes[pos + 1] & 0x3Ful);
+                if (c >= 0x80)
+                    used = 2;
+            }
+            else if ((b & 0xF0) == 0xE0 && left >= 3 && isUtf8Continuation(bytes[pos + 1]) &&
+                     isUtf8Continuation(bytes[pos + 2]))
+            {
+                c = ((b & 0x0Ful) << 12) | ((bytes[pos + 1] & 0x3Ful) << 6) | (bytes[pos + 2] & 0x3Ful);
+                if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF))
+                    used = 3;
+            }
+            else if ((b & 0xF8) == 0xF0 && left >= 4 && isUtf8Continuation(bytes[pos + 1]) &&
+                     isUtf8Continuation(bytes[pos + 2]) && isUtf8Continuation(bytes[pos + 3]))
+            {
+                c = ((b & 0x07ul) << 18) | ((bytes[pos + 1] & 0x3Ful) << 12) | ((bytes[pos + 2] & 0x3Ful) << 6) |
+                    (bytes[pos + 3] & 0x3Ful);
+                if (c >= 0x10000 && c <= 0x10FFFF)
+                    used = 4;
+            }
+
+            if (used == 0)
+            {
+                out.push_back(static_cast<wchar_t>(0xFFFD));
+                pos += 1;
+            }
+            else
+            {
+                out.push_back(static_cast<wchar_t>(c));
+                pos += used;
+            }
+        }
+        return out;
+    }
+
+    std::wstring toWideString(const std::string& text) { return toWideString(text.data(), text.size()); }
 
     std::string toNarrowString(const std::wstring& text)
     {
-        std::string result;
-        result.reserve(text.size());
-        for (wchar_t c : text)
-            result.push_back(static_cast<char>(static_cast<unsigned long>(c) & 0xFF));
-        return result;
+        std::string out;
+        out.reserve(text.size());
+        const std::size_t n = text.size();
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            unsigned long c = static_cast<unsigned long>(text[i]) & 0xFFFFFFFFul;
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n)
+            {
+                const unsigned long w = static_cast<unsigned long>(text[i + 1]) & 0xFFFFFFFFul;
+                if (w >= 0xDC00 && w <= 0xDFFF)
+                {
+                    c = (((c - 0xD800) << 10) | (w - 0xDC00)) + 0x10000;
+                    ++i;
+                }
+            }
+            if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+                c = 0xFFFD;
+
+            if (c < 0x80)
+            {
+                out.push_back(static_cast<char>(c));
+            }
+            else if (c < 0x800)
+            {
+                out.push_back(static_cast<char>(0xC0 | ((c >> 6) & 0x1F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+            else if (c <= 0xFFFF)
+            {
+                out.push_back(static_cast<char>(0xE0 | ((c >> 12) & 0x0F)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+            else
+            {
+                out.push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        return out;
     }
 
     namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 #include <irrTypes.h>
@@ -14,11 +15,16 @@ namespace irr
 
 namespace vostrel
 {
-    // Byte-wise conversions: every 8-bit text survives the trip to wide and back unchanged.
-    // Bytes 0x80 to 0xFF become the wide characters 0xFF80 to 0xFFFF (a signed byte widened
-    // to 16 bits), whatever the width of wchar_t.
+    // The one text rule of the program: 8-bit text is UTF-8, wide text holds one wchar_t per
+    // code point. UTF-8 to wide text; never fails and never reads past the length: every byte
+    // that does not start a well-formed sequence (bad lead byte, missing or malformed
+    // continuation byte, overlong form, encoded surrogate, value above U+10FFFF) becomes U+FFFD
+    // and only that one byte is consumed.
     std::wstring toWideString(const std::string& text);
-    // The low 8 bits of every wide character.
+    std::wstring toWideString(const char* data, std::size_t length);
+    // Wide text to UTF-8. A surrogate pair that appears in the text is joined into its code
+    // point; a lone surrogate and any value above U+10FFFF are not characters and are written
+    // as U+FFFD.
     std::string toNarrowString(const std::wstring& text);
 
     // Pieces between separators; an empty text gives none, a trailing separator no empty last piece.

@@ -21,6 +21,28 @@ namespace vostrel
             }
 
             bool isNamed(const wchar_t* name, const wchar_t* wanted) { return name && std::wstring(name) == wanted; }
+
+            // Files written before strings were stored as text hold each byte of a string as a
+            // character of its own, the bytes 0x80 to 0xFF as U+FF80 to U+FFFF. A value made only
+            // of ASCII and such characters, with at least one of them, whose bytes are
+            // well-formed UTF-8, is read back as those bytes; anything else is text.
+            std::string stringFromAttribute(const std::wstring& text)
+            {
+                std::string bytes;
+                bool byteWise = false;
+                for (wchar_t c : text)
+                {
+                    const unsigned long unit = static_cast<unsigned long>(c);
+                    if (unit >= 0xFF80 && unit <= 0xFFFF)
+                        byteWise = true;
+                    else if (unit >= 0x80)
+                        return toNarrowString(text);
+                    bytes.push_back(static_cast<char>(unit & 0xFF));
+                }
+                if (byteWise && toNarrowString(toWideString(bytes)) == bytes)
+                    return bytes;
+                return toNarrowString(text);
+            }
         }
 
         CDeSerializerXML::CDeSerializerXML(irr::io::IXMLReader* newReader)
@@ -121,7 +143,7 @@ namespace vostrel
             if (!expect(EVT_STRING))
                 return std::string();
             const wchar_t* text = attribute(L"value");
-            std::string value = text ? toNarrowString(text) : std::string();
+            std::string value = text ? stringFromAttribute(text) : std::string();
             moveToNextValue();
             return value;
         }

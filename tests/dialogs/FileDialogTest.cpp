@@ -440,3 +440,57 @@ TEST_F(FileDialogTest, TheTypeBoxShowsItsItemsWholeAndTheButtonsKeepApart)
         d->remove();
     }
 }
+
+// Names from the system are bytes: shown decoded from UTF-8 (a stray byte and a control
+// character as U+FFFD, so no row breaks), handed back as the exact bytes.
+TEST_F(FileDialogTest, NamesShowDecodedAndComeBackAsTheirBytes)
+{
+    const std::string umlautFolder = "\xC3\x96rdner";
+    const std::string strayFolder = "dir\xFE";
+    for (const std::string& f :
+         {std::string("a\nb"), std::string("bad\xFF.txt"), umlautFolder + "/inner.txt", strayFolder + "/stray.txt"})
+        touch(f);
+    CGuiVostrelFileDialog* d = make(0, folder);
+    const Names shown = listed(d);
+    for (const std::wstring& name : {std::wstring(L"\u00D6rdner"), std::wstring(L"dir\uFFFD"),
+                                     std::wstring(L"a\uFFFDb"), std::wstring(L"bad\uFFFD.txt")})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << toNarrowString(name);
+    for (const std::wstring& name : shown)
+        for (wchar_t c : name)
+            EXPECT_GE(static_cast<unsigned long>(c), 0x20ul) << "a control character in a row";
+
+    // A file chosen by its row gives its exact path.
+    for (const std::string& file : {std::string("a\nb"), std::string("bad\xFF.txt")})
+    {
+        const Names names = listed(d);
+        const auto it = std::find(names.begin(), names.end(), fileNameForDisplay(file));
+        ASSERT_NE(it, names.end());
+        d->getFileList()->setSelected(static_cast<irr::s32>(it - names.begin()));
+        send(d, d->getFileList(), irr::gui::EGET_LISTBOX_CHANGED);
+        recorder.events.clear();
+        send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
+        ASSERT_EQ(recorder.results().size(), 1u);
+        EXPECT_EQ(std::string(d->getFileNameP().c_str()), folder + "/" + file);
+        EXPECT_EQ(std::string(d->getDirectoryName().c_str()), folder);
+    }
+
+    // Folders entered by their rows, and by the tree, are the exact bytes.
+    for (const std::string& sub : {umlautFolder, strayFolder})
+    {
+        d->setCurrentFolder(wide());
+        doubleClick(d, fileNameForDisplay(sub));
+        EXPECT_EQ(std::string(d->getDirectoryName().c_str()), folder + "/" + sub);
+        EXPECT_EQ(listed(d).size(), 2u) << "\"..\" and its one file";
+        irr::gui::IGUITreeViewNode* node = d->getFolderTree()->getSelected();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(std::wstring(node->getText()), fileNameForDisplay(sub));
+        node->getParent()->setSelected(true);
+        send(d, d->getFolderTree(), irr::gui::EGET_TREEVIEW_NODE_SELECT);
+        node->setSelected(true);
+        send(d, d->getFolderTree(), irr::gui::EGET_TREEVIEW_NODE_SELECT);
+        const std::string inner = sub == umlautFolder ? "inner.txt" : "stray.txt";
+        typeName(d, toWideString(inner));
+        send(d, d->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
+        EXPECT_EQ(std::string(d->getFileNameP().c_str()), folder + "/" + sub + "/" + inner);
+    }
+}

@@ -9,6 +9,13 @@ if(NOT DROZZLE_UNIT_ONLY)
   set_tests_properties(e2e_font_umlauts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 60)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/e2e_font)
 
+  # Chinese and Cyrillic names in the turn indicators, through the fallback faces.
+  add_executable(drozzle_script_render ${CMAKE_CURRENT_LIST_DIR}/scriptRender.cpp)
+  target_link_libraries(drozzle_script_render PRIVATE drozzle_test_support)
+  add_test(NAME e2e_font_scripts
+           COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:drozzle_script_render> ${CMAKE_BINARY_DIR}/e2e_font/script_render.ppm)
+  set_tests_properties(e2e_font_scripts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 60)
+
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_FOUND)
     add_test(NAME e2e_font_menu_sizes

@@ -47,9 +47,11 @@ namespace
         // The first listed of two equal entries is the one found.
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book;DejaVu Sans|Book"), temp + "/sans/DejaVuSans.ttf");
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book"), "");
-        ASSERT_EQ(logger.wideLines.size(), 1u);
-        EXPECT_EQ(std::get<0>(logger.wideLines[0]), L"Failed to load font \"broken.ttf\".");
-        EXPECT_EQ(std::get<1>(logger.wideLines[0]), irr::ELL_WARNING);
+        // Through the logger's 8-bit entry, as UTF-8 (the engine narrows its wide entry).
+        EXPECT_TRUE(logger.wideLines.empty());
+        ASSERT_EQ(logger.lines.size(), 1u);
+        EXPECT_EQ(std::get<0>(logger.lines[0]), "Failed to load font \"broken.ttf\".");
+        EXPECT_EQ(std::get<2>(logger.lines[0]), irr::ELL_WARNING);
     }
 
     TEST_F(FontManagerTest, AFolderThatCannotBeEnteredScansNothingAndTheWorkingDirectoryIsKept)
@@ -156,11 +158,10 @@ namespace
         manager.addFont(temp + "/program/Own.ttf");
         ASSERT_EQ(manager.getProgramFonts().size(), 1u);
         EXPECT_EQ(manager.getProgramFonts()[0].file, temp + "/program/Own.ttf");
-        ASSERT_EQ(logger.wideLines.size(), 2u);
-        EXPECT_EQ(std::get<0>(logger.wideLines[0]),
-                  irr::core::stringw(("Failed to load font \"" + temp + "/broken.ttf\".").c_str()).c_str());
-        EXPECT_EQ(std::get<0>(logger.wideLines[1]), L"Information of font \"DejaVu Sans\" (style Book) stored.");
-        EXPECT_EQ(std::get<1>(logger.wideLines[1]), irr::ELL_INFORMATION);
+        ASSERT_EQ(logger.lines.size(), 2u);
+        EXPECT_EQ(std::get<0>(logger.lines[0]), "Failed to load font \"" + temp + "/broken.ttf\".");
+        EXPECT_EQ(std::get<0>(logger.lines[1]), "Information of font \"DejaVu Sans\" (style Book) stored.");
+        EXPECT_EQ(std::get<2>(logger.lines[1]), irr::ELL_INFORMATION);
 
         // The program font wins over the system font of the same names.
         irr::gui::IGUIFont* font = manager.getFont("DejaVu Sans|Book", 18);

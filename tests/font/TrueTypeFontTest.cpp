@@ -110,7 +110,9 @@ namespace
         }
         // A code point beyond 16 bits is not cut down to its low 16 bits (U+10041 is not "A").
         EXPECT_EQ(font->lookupGlyph(static_cast<wchar_t>(0x10041)), 0u);
-        EXPECT_EQ(font->getCharacterWidth(static_cast<wchar_t>(0x10041)), 17u) << "ascender / 64 above U+2000";
+        EXPECT_EQ(font->getCharacterWidth(static_cast<wchar_t>(0x10041)),
+                  font->getCharacterWidth(static_cast<wchar_t>(0xFFFD)))
+            << "no face holds it: drawn as U+FFFD";
         EXPECT_NE(font->lookupGlyph(static_cast<wchar_t>(0x1F600)), font->lookupGlyph(static_cast<wchar_t>(0xF600)));
     }
 
@@ -190,19 +192,20 @@ namespace
         EXPECT_EQ(font->getCharacterFromPos(L"Hello", 10000), -1);
         EXPECT_EQ(font->getCharacterFromPos(L"", 0), -1);
 
-        // U+0378 is unassigned: not drawn, but advances by ascender / 128 (below U+2000).
+        // U+0378 is unassigned: no face holds it, so it is drawn as U+FFFD, never as nothing.
         const wchar_t missing = 0x0378;
+        const wchar_t replacement = 0xFFFD;
         ASSERT_EQ(font->lookupGlyph(missing), 0u);
-        EXPECT_EQ(font->getCharacterWidth(missing), 8u);
+        ASSERT_NE(font->lookupGlyph(replacement), 0u);
+        EXPECT_GT(font->getCharacterWidth(replacement), 5u);
+        EXPECT_EQ(font->getCharacterWidth(missing), font->getCharacterWidth(replacement));
         font->draw(std::wstring(L"A").append(1, missing).append(L"B").c_str(), irr::core::recti(0, 0, 200, 50),
                    irr::video::SColor(255, 0, 0, 0));
         std::vector<irr::core::position2di> withGap = drawnPositions();
-        ASSERT_EQ(withGap.size(), 2u);
-        font->draw(L"AB", irr::core::recti(0, 0, 200, 50), irr::video::SColor(255, 0, 0, 0));
-        std::vector<irr::core::position2di> without = drawnPositions();
-        ASSERT_EQ(without.size(), 2u);
-        // Between A and B the kerning of (B, A) is replaced by the gap's width.
-        EXPECT_EQ(withGap[1].X - without[1].X, 8 - font->getPairKerning(L'B', L'A').X);
+        ASSERT_EQ(withGap.size(), 3u);
+        font->draw(std::wstring(L"A").append(1, replacement).append(L"B").c_str(), irr::core::recti(0, 0, 200, 50),
+                   irr::video::SColor(255, 0, 0, 0));
+        EXPECT_EQ(drawnPositions(), withGap) << "the same as U+FFFD itself";
     }
 
     TEST_F(TrueTypeFontTest, InvisibleCharactersAdvanceButAreNotDrawn)

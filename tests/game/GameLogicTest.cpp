@@ -8,6 +8,7 @@
 #include "GameTestSupport.h"
 #include "game/CCommandGameLogic.h"
 #include "game/limitPlayerName.h"
+#include "helpers/StringHelpers.h"
 
 using namespace gametest;
 using vostrel::command::CCommandGameLogic;
@@ -411,7 +412,7 @@ TEST(PlayerName, LimitAndConversions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(limitPlayerName(c.in), c.out) << c.in;
-    EXPECT_EQ(playerNameToWide("J\xC3\xBCrgen \xE4\xB8\xAD"), L"J\u00FCrgen \u4E2D");
+    EXPECT_EQ(vostrel::toWideString("J\xC3\xBCrgen \xE4\xB8\xAD"), L"J\u00FCrgen \u4E2D");
     EXPECT_EQ(playerNameToUtf8(L"Gr\u00F6\u00DFe"), "Gr\xC3\xB6\xC3\x9F"
                                                     "e");
     EXPECT_EQ(playerNameToUtf8(std::wstring(33, L'\u4E2D')).size(), 32u * 3u);

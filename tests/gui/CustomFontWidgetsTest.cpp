@@ -246,9 +246,15 @@ namespace
             event.KeyInput.Control = control;
             return edit->OnEvent(event);
         };
-        // With every character allowed, "a" is typed.
+        // With every character allowed, "a" is typed, and so is a character of any script that a
+        // key event carries (the key code of a non-Latin key is 0 in the engine's X11 device).
         key(irr::KEY_KEY_A, L'a');
         EXPECT_STREQ(edit->getText(), L"a");
+        edit->setText(L"");
+        const std::wstring scripts = std::wstring(L"\u00FC\u0414\u674E\u03A9e\u0301") + wchar_t(0x1F600);
+        for (wchar_t c : scripts)
+            key(static_cast<irr::EKEY_CODE>(0), c);
+        EXPECT_EQ(std::wstring(edit->getText()), scripts);
         edit->setText(L"");
 
         edit->setValidChars(L"0123456789");

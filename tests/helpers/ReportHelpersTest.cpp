@@ -8,6 +8,7 @@
 #include <ILogger.h>
 #include "helpers/CRateLimitedReport.h"
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
 #include "helpers/LogList.h"
 #include "helpers/replaceControlCharacters.h"
 
@@ -20,7 +21,12 @@ namespace
         ~Lines() override { vostrel::setLogger(nullptr); }
         irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
         void setLogLevel(irr::ELOG_LEVEL) override {}
-        void log(const irr::c8*, irr::ELOG_LEVEL) override {}
+        // logMessage writes UTF-8 through the 8-bit entry.
+        void log(const irr::c8* text, irr::ELOG_LEVEL level) override
+        {
+            texts.push_back(vostrel::toWideString(text));
+            levels.push_back(level);
+        }
         void log(const irr::c8*, const irr::c8*, irr::ELOG_LEVEL) override {}
         void log(const irr::c8*, const wchar_t*, irr::ELOG_LEVEL) override {}
         void log(const wchar_t*, const wchar_t*, irr::ELOG_LEVEL) override {}

@@ -6,17 +6,32 @@
 
 using namespace vostrel;
 
-TEST(StringHelpers, ConversionsAreByteWiseAndRoundTrip)
+TEST(StringHelpers, ConversionsAreUtf8BothWays)
 {
-    EXPECT_EQ(toWideString(std::string("\xe4")), std::wstring(1, static_cast<wchar_t>(0xFFE4)));
+    const struct
+    {
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"Ann", L"Ann"},
+        {"J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+         "e",
+         L"J\u00FCrgen Gr\u00F6\u00DFe"},
+        {"\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9", L"\u0414\u043C\u0438\u0442\u0440\u0438\u0439"},
+        {"\xE6\x9D\x8E\xE9\x9B\xB7", L"\u674E\u96F7"},
+        {"\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600))},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(toWideString(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(toNarrowString(c.text), c.bytes) << c.bytes;
+    }
+    // Bytes that are no UTF-8 become U+FFFD, one each; the wide text is never byte-wise.
+    EXPECT_EQ(toWideString(std::string("\xe4")), L"\xFFFD");
     EXPECT_EQ(toWideString("A\x7f\x80"),
-              (std::wstring{L'A', static_cast<wchar_t>(0x7F), static_cast<wchar_t>(0xFF80)}));
-    EXPECT_EQ(toNarrowString(std::wstring(1, static_cast<wchar_t>(0xFFE4))), std::string("\xe4"));
-    EXPECT_EQ(toNarrowString(L"\x20ac"), std::string("\xac"));
-    std::string all;
-    for (int i = 0; i < 256; ++i)
-        all.push_back(static_cast<char>(i));
-    EXPECT_EQ(toNarrowString(toWideString(all)), all);
+              (std::wstring{L'A', static_cast<wchar_t>(0x7F), static_cast<wchar_t>(0xFFFD)}));
+    EXPECT_EQ(toNarrowString(std::wstring(1, static_cast<wchar_t>(0xFFE4))), std::string("\xEF\xBF\xA4"));
+    EXPECT_EQ(toWideString("ab\xC3", 2), L"ab") << "never reads past the length";
 }
 
 TEST(StringHelpers, SplitKeepsInnerEmptyPiecesButNoTrailingOne)

@@ -74,7 +74,8 @@ TEST_F(MainFixture, KeepsLogLinesAndPassesEveryEventToTheStack)
     main.getCommandStack()->push(hook, true);
     hook->drop();
 
-    EXPECT_FALSE(main.OnEvent(logEvent("first \xe4", irr::ELL_WARNING)));
+    // The engine's log text is UTF-8: every character is kept, a stray byte becomes U+FFFD.
+    EXPECT_FALSE(main.OnEvent(logEvent("first J\xC3\xBCrgen \xE6\x9D\x8E \xe4", irr::ELL_WARNING)));
     irr::SEvent user;
     user.EventType = irr::EET_USER_EVENT;
     user.UserEvent.UserData1 = 1;
@@ -86,7 +87,7 @@ TEST_F(MainFixture, KeepsLogLinesAndPassesEveryEventToTheStack)
     const vostrel::LogList& lines = *main.getLogMessages();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(std::get<0>(lines[0]), irr::ELL_WARNING);
-    EXPECT_EQ(std::get<1>(lines[0]), std::wstring(L"first \xffe4"));
+    EXPECT_EQ(std::get<1>(lines[0]), std::wstring(L"first J\u00FCrgen \u674E \xFFFD"));
 }
 
 TEST_F(MainFixture, LinesFromTheEngineLoggerReachTheListOnlyOnceTheDeviceExists)

@@ -27,8 +27,8 @@ namespace
         return {
             {"RegisterPlayer", std::make_shared<CRegisterPlayer>("u", "Al"),
              L"<u16 value=\"0\" /><string value=\"u\" /><string value=\"Al\" />"},
-            {"PlayerRegistered", std::make_shared<CPlayerRegistered>("3f2a-9c", "Zo\xE4", 2),
-             L"<u16 value=\"1\" /><string value=\"3f2a-9c\" /><string value=\"Zo\xFFE4\" /><u8 value=\"2\" />"},
+            {"PlayerRegistered", std::make_shared<CPlayerRegistered>("3f2a-9c", "Zo\xC3\xAB", 2),
+             L"<u16 value=\"1\" /><string value=\"3f2a-9c\" /><string value=\"Zo\u00EB\" /><u8 value=\"2\" />"},
             {"PlayerReady", std::make_shared<CPlayerReady>(1), L"<u16 value=\"2\" /><u8 value=\"1\" />"},
             {"ActivePlayer", std::make_shared<CActivePlayer>(2), L"<u16 value=\"3\" /><s8 value=\"2\" />"},
             {"CoinDrop", std::make_shared<CCoinDrop>(1, 3), L"<u16 value=\"4\" /><u8 value=\"1\" /><s8 value=\"3\" />"},

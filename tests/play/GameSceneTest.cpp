@@ -1,6 +1,7 @@
 // The game scene on a null device: falling coins, column colours and visibility, turn
 // indicators, the result text, the sounds, and leaving the game with a GUI button.
 #include "PlayFixture.h"
+#include "helpers/StringHelpers.h"
 #include "command/CCommandStack.h"
 #include "game/CCommandGameScene.h"
 #include "l10n/CL10n.h"
@@ -414,12 +415,14 @@ TEST_F(GameSceneTest, NoTurnIndicatorAfterTheGameIsOver)
 // Names arrive as UTF-8 and are shown as typed, in the turn indicator and in the result.
 TEST_F(GameSceneTest, NamesOutsideAsciiAreShownAsTyped)
 {
+    const std::vector<std::wstring> names = {
+        L"J\u00FCrgen Gr\u00F6\u00DFe", L"\u0414\u043C\u0438\u0442\u0440\u0438\u0439", L"\u674E\u96F7",
+        L"\u03A9\u03BC\u03AD\u03B3\u03B1", std::wstring(L"Rene\u0301 ") + wchar_t(0x1F600)};
     makeScene();
-    send(new msg::CPlayerRegistered("a",
-                                    "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
-                                    "e",
-                                    1));
-    send(new msg::CCoinDropped(1, 0));
-    send(new msg::CGameFinished(1));
-    EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"J\u00FCrgen Gr\u00F6\u00DFe wins the game");
+    for (const std::wstring& name : names)
+    {
+        send(new msg::CPlayerRegistered("a", vostrel::toNarrowString(name), 1));
+        send(new msg::CGameFinished(1));
+        EXPECT_EQ(std::wstring(world.resultLabel->getText()), name + L" wins the game");
+    }
 }

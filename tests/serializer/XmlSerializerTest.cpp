@@ -55,7 +55,7 @@ TEST(XmlSerializer, NumberAndValueText)
         s.writeF64(-2.25);
         s.writeBool(true);
         s.writeBool(false);
-        s.writeString(std::string("A\xE4 \"<&>'..", 10));
+        s.writeString(std::string("A\xC3\xA4 \"<&>'..", 11));
         s.writeWString(std::wstring(L"\u00E4\u20AC") + wchar_t(0x1F600));
         s.writeVector3df(vector3df(1, -2, 0.5f));
         s.writeVector2df(vector2df(3, 4));
@@ -77,7 +77,7 @@ TEST(XmlSerializer, NumberAndValueText)
         L"f64 value=-2.250000",
         L"bool value=true",
         L"bool value=false",
-        std::wstring(L"string value=A") + wchar_t(0xFFE4) + L" \"<&>'..",
+        std::wstring(L"string value=A") + wchar_t(0xE4) + L" \"<&>'..", // the UTF-8 text as its characters
         std::wstring(L"wstring value=\u00E4\u20AC") + wchar_t(0x1F600),
         L"vector3df x=1.000000 y=-2.000000 z=0.500000",
         L"vector2df x=3.000000 y=4.000000",
@@ -125,7 +125,8 @@ TEST(XmlSerializer, RoundTripAtTheLimits)
                            std::numeric_limits<double>::lowest(),
                            std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN()};
-    const std::string strings[] = {"", "plain", std::string("\x01\x7F\x80\xE4\xFF", 5), "\"<&>' \t"};
+    const std::string strings[] = {"", "plain", std::string("\x01\x7F\xC2\x80\xC3\xA4\xF0\x9F\x98\x80", 10),
+                                   "\"<&>' \t"};
     const std::wstring wstrings[] = {L"", L"\u00E4\u20AC\uFFFD", std::wstring(1, wchar_t(0x10FFFF)) + wchar_t(0x1F600)};
 
     const std::vector<irr::u8> file = xmltest::writeXml([&](irr::io::IXMLWriter* w) {
@@ -255,7 +256,7 @@ TEST(XmlDeSerializer, NumberTextParsing)
         {L"bool", L"True", [](IDeSerializer& r) { return !r.readBool(); }},
         {L"bool", L"true ", [](IDeSerializer& r) { return !r.readBool(); }},
         {L"bool", L"true", [](IDeSerializer& r) { return r.readBool(); }},
-        {L"string", L"\u20AC", [](IDeSerializer& r) { return r.readString() == "\xAC"; }}, // low byte of each character
+        {L"string", L"\u20AC", [](IDeSerializer& r) { return r.readString() == "\xE2\x82\xAC"; }}, // UTF-8 of the text
     };
     for (const Case& c : cases)
     {

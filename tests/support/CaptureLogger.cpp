@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
 
 namespace testsupport
 {
@@ -9,7 +10,8 @@ namespace testsupport
     {
         std::wstring widen(const irr::c8* text)
         {
-            return text != nullptr ? std::wstring(text, text + std::strlen(text)) : std::wstring();
+            // The 8-bit entry carries UTF-8 (logMessage writes through it).
+            return text != nullptr ? vostrel::toWideString(text, std::strlen(text)) : std::wstring();
         }
 
         std::wstring wide(const wchar_t* text) { return text != nullptr ? std::wstring(text) : std::wstring(); }

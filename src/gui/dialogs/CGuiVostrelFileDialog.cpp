@@ -55,10 +55,11 @@ namespace vostrel
             fileSystem = env->getFileSystem();
 
             if (!startFolder.empty())
-                currentFolder = toWideString(startFolder);
+                currentFolderBytes = startFolder;
             else if (fileSystem != nullptr)
-                currentFolder = toWideString(fileSystem->getWorkingDirectory().c_str());
-            resultFolder = toNarrowString(currentFolder).c_str();
+                currentFolderBytes = fileSystem->getWorkingDirectory().c_str();
+            currentFolder = fileNameForDisplay(currentFolderBytes);
+            resultFolder = currentFolderBytes.c_str();
 
             if (Parent != nullptr)
                 setRelativePosition(Parent->getAbsoluteClippingRect());
@@ -254,9 +255,20 @@ namespace vostrel
 
         void CGuiVostrelFileDialog::setCurrentFolder(const std::wstring& folder)
         {
-            currentFolder = folder;
+            setCurrentFolderBytes(toNarrowString(folder));
+        }
+
+        void CGuiVostrelFileDialog::setCurrentFolderBytes(const std::string& folder)
+        {
+            enterFolder(folder);
+            resultFolder = currentFolderBytes.c_str();
+        }
+
+        void CGuiVostrelFileDialog::enterFolder(const std::string& folder)
+        {
+            currentFolderBytes = folder;
+            currentFolder = fileNameForDisplay(folder);
             fillFileList();
-            resultFolder = toNarrowString(currentFolder).c_str();
         }
 
         std::wstring CGuiVostrelFileDialog::currentFilter() const
@@ -293,10 +305,12 @@ namespace vostrel
             fileList->clear();
             folderNames.clear();
             fileNames.clear();
+            folderBytes.clear();
+            fileBytes.clear();
             if (fileSystem != nullptr)
             {
                 CWorkingDirectoryGuard guard(fileSystem);
-                const irr::io::path folder = toNarrowString(currentFolder).c_str();
+                const irr::io::path folder = currentFolderBytes.c_str();
                 // A path that exists but cannot be entered (a file, an entry of an archive, a
                 // folder without permission) lists as empty: the engine would list the folder
                 // we are in under the new name.
@@ -309,14 +323,21 @@ namespace vostrel
                         for (irr::u32 i = 0; i < list->getFileCount(); ++i)
                         {
                             // At the root the engine keeps the leading '/' ("/bin", "/..").
-                            const std::wstring name = toWideString(entryName(list->getFullFileName(i).c_str()));
+                            const std::string bytes = entryName(list->getFullFileName(i).c_str());
+                            const std::wstring name = fileNameForDisplay(bytes);
                             if (list->isDirectory(i))
                             {
-                                if (name != L"." && !name.empty())
+                                if (bytes != "." && !bytes.empty())
+                                {
                                     folderNames.push_back(name);
+                                    folderBytes.push_back(bytes);
+                                }
                             }
                             else if (mode != 2 && passesFilter(name, filter))
+                            {
                                 fileNames.push_back(name);
+                                fileBytes.push_back(bytes);
+                            }
                         }
                         list->drop();
                     }
@@ -329,14 +350,24 @@ namespace vostrel
             expandFolderTree();
         }
 
-        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
-                                                                         const std::wstring& name)
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addTreeNode(irr::gui::IGUITreeViewNode* parent,
+                                                                       const std::string& name)
         {
+            irr::gui::IGUITreeViewNode* child = parent->addChildBack(fileNameForDisplay(name).c_str(), 0, -1, -1, 0, 0);
+            treeNodeBytes.push_back(name);
+            child->setData(reinterpret_cast<void*>(treeNodeBytes.size()));
+            return child;
+        }
+
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
+                                                                         const std::string& name)
+        {
+            const std::wstring shown = fileNameForDisplay(name);
             irr::gui::IGUITreeViewNode* child = node->getFirstChild();
-            while (child != nullptr && name != child->getText())
+            while (child != nullptr && shown != child->getText())
                 child = child->getNextSibling();
             if (child == nullptr)
-                child = node->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+                child = addTreeNode(node, name);
             child->setExpanded(true);
             child->setSelected(true);
             return child;
@@ -345,21 +376,42 @@ namespace vostrel
         void CGuiVostrelFileDialog::expandFolderTree()
         {
             irr::gui::IGUITreeViewNode* node = folderTree->getRoot();
-            for (const std::wstring& piece : folderTreePieces(currentFolder))
+            for (const std::string& piece : folderTreePieces(currentFolderBytes))
                 node = addFolderPath(node, piece);
             irr::gui::IGUITreeViewNode* selected = folderTree->getSelected();
             if (selected == nullptr)
                 return;
-            for (const std::wstring& name : folderNames)
+            for (std::size_t i = 0; i < folderNames.size(); ++i)
             {
-                if (name == L"..")
+                if (folderBytes[i] == "..")
                     continue;
                 irr::gui::IGUITreeViewNode* child = selected->getFirstChild();
-                while (child != nullptr && name != child->getText())
+                while (child != nullptr && folderNames[i] != child->getText())
                     child = child->getNextSibling();
                 if (child == nullptr)
-                    selected->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+                    addTreeNode(selected, folderBytes[i]);
             }
+        }
+
+        std::string CGuiVostrelFileDialog::bytesOfName(const std::wstring& name) const
+        {
+            const irr::s32 selected = fileList->getSelected();
+            if (selected >= 0)
+            {
+                const std::size_t row = static_cast<std::size_t>(selected);
+                if (row < folderNames.size() && folderNames[row] == name)
+                    return folderBytes[row];
+                const std::size_t fileRow = row - folderNames.size();
+                if (row >= folderNames.size() && fileRow < fileNames.size() && fileNames[fileRow] == name)
+                    return fileBytes[fileRow];
+            }
+            for (std::size_t i = 0; i < folderNames.size(); ++i)
+                if (folderNames[i] == name)
+                    return folderBytes[i];
+            for (std::size_t i = 0; i < fileNames.size(); ++i)
+                if (fileNames[i] == name)
+                    return fileBytes[i];
+            return toNarrowString(name);
         }
 
         bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const { return contains(folderNames, name); }
@@ -376,8 +428,7 @@ namespace vostrel
             const std::wstring name = nameBox->getText();
             if (isFolderName(name))
             {
-                currentFolder += L"/" + name;
-                fillFileList();
+                enterFolder(currentFolderBytes + "/" + bytesOfName(name));
                 nameBox->setText(L"");
                 return;
             }
@@ -385,14 +436,14 @@ namespace vostrel
             {
                 // "/" and the name, also at the root ("/name", not "//name").
                 chosenFile = appendFolderName(currentFolder, name);
-                chosenFilePath = toNarrowString(chosenFile).c_str();
-                resultFolder = toNarrowString(currentFolder).c_str();
+                chosenFilePath = appendFolderName(currentFolderBytes, bytesOfName(name)).c_str();
+                resultFolder = currentFolderBytes.c_str();
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
                 return;
             }
-            if (mode == 2 && !currentFolder.empty())
+            if (mode == 2 && !currentFolderBytes.empty())
             {
-                resultFolder = toNarrowString(currentFolder).c_str();
+                resultFolder = currentFolderBytes.c_str();
                 sendEvent(irr::gui::EGET_FILE_SELECTED);
             }
         }
@@ -429,23 +480,27 @@ namespace vostrel
                             : L"";
                     if (!isFolderName(text))
                         return true;
-                    currentFolder = text == L".." ? parentFolder(currentFolder) : appendFolderName(currentFolder, text);
-                    resultFolder = toNarrowString(currentFolder).c_str();
-                    fillFileList();
+                    const std::string bytes = bytesOfName(text);
+                    setCurrentFolderBytes(bytes == ".." ? parentFolder(currentFolderBytes)
+                                                        : appendFolderName(currentFolderBytes, bytes));
                 }
                 return true;
             case irr::gui::EGET_TREEVIEW_NODE_SELECT:
                 if (caller != folderTree)
                     return false;
                 {
-                    std::vector<std::wstring> pieces;
+                    std::vector<std::string> pieces;
                     irr::gui::IGUITreeViewNode* node = folderTree->getSelected();
                     if (node != nullptr)
                         node->setExpanded(true);
                     for (; node != nullptr && node != folderTree->getRoot(); node = node->getParent())
-                        pieces.insert(pieces.begin(), node->getText());
-                    currentFolder = folderFromTreePieces(pieces);
-                    fillFileList();
+                    {
+                        const std::size_t index = reinterpret_cast<std::size_t>(node->getData());
+                        pieces.insert(pieces.begin(), index >= 1 && index <= treeNodeBytes.size()
+                                                          ? treeNodeBytes[index - 1]
+                                                          : toNarrowString(node->getText()));
+                    }
+                    enterFolder(folderBytesFromTreePieces(pieces));
                     nameBox->setText(L"");
                     selectButton->setEnabled(mode == 2);
                 }

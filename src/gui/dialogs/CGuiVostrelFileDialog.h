@@ -41,7 +41,9 @@ namespace vostrel
         // modes 0 and 1, a file-type box. Posts EGET_FILE_SELECTED or
         // EGET_FILE_CHOOSE_DIALOG_CANCELLED to the event receiver, else to the parent, and stays
         // open: the receiver removes it. Listing changes the process's working directory for a
-        // moment (main thread only).
+        // moment (main thread only). Names and folders are shown decoded from UTF-8
+        // (fileNameForDisplay); the chosen path and folder (getFileNameP, getDirectoryName) are
+        // the system's exact bytes, getFileName and getDirectoryNameW the texts shown.
         // The engine's file-open interface lacks getFileNameP and getDirectoryNameW: they are
         // this class's own, so callers that need them hold a CGuiVostrelFileDialog.
         class CGuiVostrelFileDialog : public irr::gui::IGUIFileOpenDialog
@@ -79,14 +81,26 @@ namespace vostrel
             irr::gui::IGUIComboBox* getTypeBox() const { return typeBox; }
             const std::vector<std::wstring>& getFolderNames() const { return folderNames; }
             const std::vector<std::wstring>& getFileNames() const { return fileNames; }
+            // The listed names as the system's bytes, in the order of getFolderNames and
+            // getFileNames (those are the texts shown).
+            const std::vector<std::string>& getFolderBytes() const { return folderBytes; }
+            const std::vector<std::string>& getFileBytes() const { return fileBytes; }
 
         private:
             void fillFileList();
             void expandFolderTree();
-            irr::gui::IGUITreeViewNode* addFolderPath(irr::gui::IGUITreeViewNode* node, const std::wstring& name);
+            irr::gui::IGUITreeViewNode* addFolderPath(irr::gui::IGUITreeViewNode* node, const std::string& name);
+            irr::gui::IGUITreeViewNode* addTreeNode(irr::gui::IGUITreeViewNode* parent, const std::string& name);
             void sendEvent(irr::gui::EGUI_EVENT_TYPE type);
             bool isFolderName(const std::wstring& name) const;
             bool isFileName(const std::wstring& name) const;
+            // The bytes of a listed name as shown: the selected row's when it shows that text,
+            // else the first listed entry showing it, else the text as UTF-8 (a new name typed).
+            std::string bytesOfName(const std::wstring& name) const;
+            // Enters the folder given as the system's bytes and makes it the result folder.
+            void setCurrentFolderBytes(const std::string& folder);
+            // Enters and lists the folder; the result folder stays.
+            void enterFolder(const std::string& folder);
             void onSelect();
             std::wstring currentFilter() const;
             bool passesFilter(const std::wstring& name, const std::wstring& filter) const;
@@ -105,13 +119,19 @@ namespace vostrel
             irr::io::IFileSystem* fileSystem = nullptr;
             irr::IEventReceiver* eventReceiver = nullptr;
             l10n::IL10n* localizer;
+            // The folder as shown, and as the system's bytes (what the file system is given).
             std::wstring currentFolder;
+            std::string currentFolderBytes;
             std::wstring chosenFile;
             irr::io::path resultFolder;
             irr::io::path chosenFilePath;
             std::vector<std::wstring> extensions;
             std::vector<std::wstring> folderNames;
             std::vector<std::wstring> fileNames;
+            std::vector<std::string> folderBytes;
+            std::vector<std::string> fileBytes;
+            // The bytes of the folder tree's nodes; a node's data is its index here plus 1.
+            std::vector<std::string> treeNodeBytes;
         };
     }
 }
