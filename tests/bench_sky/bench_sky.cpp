@@ -28,8 +28,8 @@ namespace
     void FaceNoonClear(benchmark::State& state) { face(state, 12, 0); }
     void FaceNoonCloudy(benchmark::State& state) { face(state, 12, 0.6f); }
     void FaceNightStars(benchmark::State& state) { face(state, 0, 0); }
-    BENCHMARK(FaceNoonClear)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
-    BENCHMARK(FaceNoonCloudy)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
+    BENCHMARK(FaceNoonClear)->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+    BENCHMARK(FaceNoonCloudy)->Arg(64)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
     BENCHMARK(FaceNightStars)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
 
     // One frame on the main thread (begin, draw the scene, end, and wait for OpenGL), either with
@@ -89,6 +89,8 @@ namespace
     BENCHMARK(Frame)
         ->Args({1024, 0})
         ->Args({1024, 1})
+        ->Args({512, 0})
+        ->Args({512, 1})
         ->Args({256, 0})
         ->Args({256, 1})
         ->Unit(benchmark::kMillisecond)
