@@ -100,7 +100,7 @@ namespace
     const float SkyTimeOfDay = 12.f; // replaced by the local clock when the game runs
     const float SkyLatitude = 45.f;
     const float SkyCloudiness = 0.3f;
-    const int SkyTextureSize = 512;
+    const int SkyTextureSize = 256;
 
     struct SkyStandIn : scene::ISceneNode
     {

@@ -169,11 +169,15 @@ class Program:
         r = subprocess.run(["import", "-window", self.window, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0),
                             "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
         data = r.stdout
-        parts = data.split(maxsplit=4)
-        if len(parts) < 5 or parts[0] != b"P6":
+        # The header ends with one whitespace byte; the pixels may begin with bytes that look
+        # like whitespace too (dark colours), so the header is not split off by whitespace.
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not m:
             fail("cannot read a region of the window")
-        w, h = int(parts[1]), int(parts[2])
-        body = parts[4][-w * h * 3:]
+        w, h = int(m.group(1)), int(m.group(2))
+        body = data[m.end():m.end() + w * h * 3]
+        if len(body) < w * h * 3:
+            fail("cannot read a region of the window")
         return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):

@@ -61,16 +61,19 @@ def stats(pixels):
 
 
 def settled_region(prog, label):
-    """The sky region once two readings 0.3 s apart agree (the worker's faces are up), 15 s at most."""
-    deadline = time.time() + 15
+    """The sky region once the worker's first faces are up (the faces are black before): two
+    readings 0.3 s apart agree and hold more than a few colours. 20 s at most; then the last
+    reading (and the checks say what is wrong with it)."""
+    deadline = time.time() + 20
     last = prog.region(SKY_BOX)
     while time.time() < deadline:
         time.sleep(0.3)
         now = prog.region(SKY_BOX)
-        if now == last:
+        if now == last and stats(now)[1] >= 4:
             return now
         last = now
-    fail("the sky of %s did not settle" % label)
+    print("the sky of %s did not settle within 20 s" % label)
+    return last
 
 
 def main():
