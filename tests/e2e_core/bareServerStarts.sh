@@ -28,13 +28,9 @@ for i in $(seq 1 "$runs"); do
     kill -0 "$pid" 2>/dev/null || { state=ended; break; }
     sleep 0.05
   done
-  # The set-up steps run after the window; the main loop answers SIGTERM from its first frame.
+  # The end signal is noted from the program's first line on; the main loop ends on it at its
+  # first frame, after the set-up steps.
   if [ "$state" = open ]; then
-    for _ in $(seq 1 1200); do
-      grep -q "CMenuMain\|CCommandGameLogic\|initGame" "$log" && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
     kill -TERM "$pid" 2>/dev/null
   else
     kill -KILL "$pid" 2>/dev/null
