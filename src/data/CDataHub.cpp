@@ -371,21 +371,6 @@ namespace vostrel
                                            std::to_wstring(StartAttempts);
                 // Held until the window exists: the server cannot reset in between (see the class).
                 CXDisplayConnection connection;
-                if (connection.hasTimedOut())
-                {
-                    // The server is busy (resetting): the engine's connections would hang the same way.
-                    startLines.emplace_back(label + L": " + toWideString(connection.getError()) +
-                                                (attempt < StartAttempts
-                                                     ? L"; next attempt in " + std::to_wstring(delayMs) + L" ms"
-                                                     : std::wstring()),
-                                            irr::ELL_WARNING);
-                    if (attempt < StartAttempts)
-                    {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                        delayMs *= 2;
-                    }
-                    continue;
-                }
                 irr::IrrlichtDevice* probe = createProbe();
                 irr::core::dimension2du desktop;
                 irr::core::dimension2du defaultSize;

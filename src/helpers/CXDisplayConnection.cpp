@@ -1,31 +1,12 @@
 #include "helpers/CXDisplayConnection.h"
 #include <cerrno>
 #include <cstdlib>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
 #include <X11/Xlib.h>
 
 namespace vostrel
 {
-    namespace
-    {
-        // One connection attempt, shared with the thread that makes it.
-        struct SPendingConnection
-        {
-            std::mutex mutex;
-            std::condition_variable finished;
-            Display* display = nullptr;
-            int reason = 0;
-            bool done = false;
-            bool abandoned = false;
-        };
-    }
-
-    CXDisplayConnection::CXDisplayConnection(unsigned timeoutMs) : display(nullptr), timedOut(false)
+    CXDisplayConnection::CXDisplayConnection() : display(nullptr)
     {
         const char* name = std::getenv("DISPLAY");
         if (name == nullptr || name[0] == 0)
@@ -33,43 +14,14 @@ namespace vostrel
             error = "no X display is set (DISPLAY is empty)";
             return;
         }
-        // A server in the middle of a reset can take a connection and never answer it: the
-        // attempt runs on a thread of its own and is given up after the time-out (the thread
-        // then closes what it gets, if it ever gets it).
-        auto pending = std::make_shared<SPendingConnection>();
-        std::thread([pending] {
-            errno = 0;
-            Display* opened = XOpenDisplay(nullptr);
-            const int reason = errno;
-            std::lock_guard<std::mutex> lock(pending->mutex);
-            if (pending->abandoned)
-            {
-                if (opened != nullptr)
-                    XCloseDisplay(opened);
-            }
-            else
-            {
-                pending->display = opened;
-                pending->reason = reason;
-            }
-            pending->done = true;
-            pending->finished.notify_all();
-        }).detach();
-        std::unique_lock<std::mutex> lock(pending->mutex);
-        if (!pending->finished.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->done; }))
-        {
-            pending->abandoned = true;
-            timedOut = true;
-            error = std::string("the X display \"") + name + "\" did not answer within " + std::to_string(timeoutMs) +
-                    " ms";
-            return;
-        }
-        display = pending->display;
+        errno = 0;
+        display = XOpenDisplay(nullptr);
         if (display == nullptr)
         {
+            const int reason = errno;
             error = std::string("the X display \"") + name + "\" refused the connection";
-            if (pending->reason != 0)
-                error += std::string(" (") + std::strerror(pending->reason) + ")";
+            if (reason != 0)
+                error += std::string(" (") + std::strerror(reason) + ")";
         }
     }
 

@@ -13,17 +13,14 @@ namespace vostrel
     class CXDisplayConnection
     {
     public:
-        // Opens the connection (none when there is no display, it refuses or it does not answer
-        // within the time-out; see getError).
-        explicit CXDisplayConnection(unsigned timeoutMs = 1500);
+        // Opens the connection (none when there is no display or it refuses; see getError).
+        CXDisplayConnection();
         ~CXDisplayConnection();
 
         CXDisplayConnection(const CXDisplayConnection&) = delete;
         CXDisplayConnection& operator=(const CXDisplayConnection&) = delete;
 
         bool isOpen() const { return display != nullptr; }
-        // The display took the connection but did not answer in time (a server resetting).
-        bool hasTimedOut() const { return timedOut; }
         // The size of the default screen in pixels; 0 x 0 without a connection.
         irr::core::dimension2du getScreenSize() const;
         // Why the connection failed: the display's name and the system's reason.
@@ -31,7 +28,6 @@ namespace vostrel
 
     private:
         void* display;
-        bool timedOut;
         std::string error;
     };
 }
