@@ -10,6 +10,7 @@
 #include <CGUITabControl.h>
 #include "game/GameElementNames.h"
 #include "game/SGameBoard.h"
+#include "scene/sceneNodeTypes.h"
 
 using namespace irr;
 namespace names = vostrel::command::elements;
@@ -93,6 +94,50 @@ namespace
         button->drop();
         return button;
     }
+
+    // The procedural sky of the scene, written with the attributes the program's sky box reads
+    // (its own class computes its faces, which the writer does not need). The factory gives the
+    // writer the node's type name.
+    const float SkyTimeOfDay = 12.f; // replaced by the local clock when the game runs
+    const float SkyLatitude = 45.f;
+    const float SkyCloudiness = 0.3f;
+    const int SkyTextureSize = 256;
+
+    struct SkyStandIn : scene::ISceneNode
+    {
+        SkyStandIn(scene::ISceneNode* parent, scene::ISceneManager* smgr) : scene::ISceneNode(parent, smgr, -1) {}
+        void render() override {}
+        const core::aabbox3df& getBoundingBox() const override { return box; }
+        scene::ESCENE_NODE_TYPE getType() const override { return vostrel::scene::VGSB; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            scene::ISceneNode::serializeAttributes(out, options);
+            out->addFloat("TimeOfDay", SkyTimeOfDay);
+            out->addFloat("Latitude", SkyLatitude);
+            out->addFloat("Cloudiness", SkyCloudiness);
+            out->addInt("TextureSize", SkyTextureSize);
+        }
+        core::aabbox3df box;
+    };
+
+    struct SkyFactoryStandIn : scene::ISceneNodeFactory
+    {
+        scene::ISceneNode* addSceneNode(scene::ESCENE_NODE_TYPE, scene::ISceneNode*) override { return nullptr; }
+        scene::ISceneNode* addSceneNode(const c8*, scene::ISceneNode*) override { return nullptr; }
+        u32 getCreatableSceneNodeTypeCount() const override { return 1; }
+        scene::ESCENE_NODE_TYPE getCreateableSceneNodeType(u32 idx) const override
+        {
+            return idx == 0 ? vostrel::scene::VGSB : scene::ESNT_UNKNOWN;
+        }
+        const c8* getCreateableSceneNodeTypeName(u32 idx) const override
+        {
+            return idx == 0 ? vostrel::scene::SkyboxTypeName.c_str() : nullptr;
+        }
+        const c8* getCreateableSceneNodeTypeName(scene::ESCENE_NODE_TYPE type) const override
+        {
+            return type == vostrel::scene::VGSB ? vostrel::scene::SkyboxTypeName.c_str() : nullptr;
+        }
+    };
 
     void scaleWithParent(gui::IGUIElement* e)
     {
@@ -210,7 +255,13 @@ int main()
     video::ITexture* gray = texture("data/textures/gray.png");
     video::ITexture* logo = texture("data/textures/logo.png");
 
-    // The scene: board, column strips, coin templates and a light.
+    // The scene: the sky, board, column strips, coin templates and a light.
+    SkyFactoryStandIn* skyFactory = new SkyFactoryStandIn;
+    smgr->registerSceneNodeFactory(skyFactory);
+    skyFactory->drop();
+    SkyStandIn* sky = new SkyStandIn(smgr->getRootSceneNode(), smgr);
+    sky->setName("Sky");
+    sky->drop();
     smgr->setAmbientLight(video::SColorf(0.35f, 0.35f, 0.38f, 1.f));
     // A directional light from the upper left, in front of the board (a point light's attenuation
     // would wash the near board out).

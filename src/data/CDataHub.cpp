@@ -24,6 +24,12 @@
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
 #include "helpers/replaceHeld.h"
+#include "helpers/CXDisplayConnection.h"
+#include "helpers/enableVsync.h"
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 namespace vostrel
 {
@@ -237,18 +243,23 @@ namespace vostrel
             return size;
         }
 
-        bool CDataHub::createDevice()
+        irr::core::dimension2du CDataHub::firstStartSize(const irr::core::dimension2du& screen)
         {
-            if (device != nullptr)
-                return true;
-            // One attempt only: a later request must not open a window that the set-up steps
-            // before it never saw.
-            if (deviceFailed)
-                return false;
+            if (screen.Width == 0 || screen.Height == 0)
+                return irr::core::dimension2du(640, 480);
+            // Three quarters of the screen, in the 4:3 shape the GUI file is laid out for.
+            irr::u32 height = screen.Height * 3 / 4;
+            irr::u32 width = height * 4 / 3;
+            if (width > screen.Width * 3 / 4)
+            {
+                width = screen.Width * 3 / 4;
+                height = width * 3 / 4;
+            }
+            return irr::core::dimension2du(std::max(width, 320u), std::max(height, 240u));
+        }
 
-            // The engine installs no X error handler: without ours any X error (the swap-interval
-            // request under Xvfb, for one) would end the process.
-            installXErrorHandler();
+        irr::IrrlichtDevice* CDataHub::createProbe()
+        {
             irr::SIrrlichtCreationParameters probeParameters;
             probeParameters.DriverType = irr::video::EDT_NULL;
             probeParameters.WindowSize = irr::core::dimension2du(640, 480);
@@ -257,87 +268,182 @@ namespace vostrel
             probeParameters.Stencilbuffer = true;
             probeParameters.Vsync = false;
             probeParameters.EventReceiver = nullptr;
-            irr::IrrlichtDevice* probe = irr::createDeviceEx(probeParameters);
+            return irr::createDeviceEx(probeParameters);
+        }
 
-            irr::core::dimension2du defaultSize(640, 480);
-            irr::core::dimension2du desktop(800, 600);
-            bool fullscreen = false;
-            bool hasStoredSize = false;
-            irr::core::dimension2du storedSize(0, 0);
+        void CDataHub::readVideoModes(irr::IrrlichtDevice* probe, const irr::core::dimension2du& screen,
+                                      irr::core::dimension2du& desktop, irr::core::dimension2du& defaultSize)
+        {
             videoModes.clear();
-
-            if (probe != nullptr)
+            // Without a mode extension (Xvfb, many desktops) the engine lists no modes and a 0x0
+            // desktop: the X screen tells the size then.
+            desktop = irr::core::dimension2du(800, 600);
+            defaultSize = irr::core::dimension2du(640, 480);
+            if (screen.Width > 0 && screen.Height > 0)
             {
-                irr::video::IVideoModeList* modeList = probe->getVideoModeList();
-                // Without a mode extension (Xvfb) the list is empty and its desktop 0x0: the
-                // start values stay.
-                if (modeList != nullptr &&
-                    (modeList->getVideoModeCount() > 0 || modeList->getDesktopResolution().Width > 0))
-                {
-                    const irr::core::dimension2du reported = modeList->getDesktopResolution();
-                    if (reported.Width > 0 && reported.Height > 0)
-                        desktop = reported;
-                    for (irr::s32 i = 0; i < modeList->getVideoModeCount(); ++i)
-                    {
-                        const irr::core::dimension2du mode = modeList->getVideoModeResolution(i);
-                        bool known = false;
-                        for (const auto& m : videoModes)
-                            known = known || m == mode;
-                        if (!known)
-                            videoModes.push_back(mode);
-                    }
-                    defaultSize = videoModes.size() >= 2 ? videoModes[videoModes.size() - 2] : desktop;
-                }
-
-                irr::io::IAttributes* stored = loadSettings(probe->getFileSystem());
-                if (stored != nullptr)
-                {
-                    if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
-                    {
-                        storedSize = stored->getAttributeAsDimension2d("resolution");
-                        hasStoredSize = true;
-                        if (storedSize.Width == 0 || storedSize.Height == 0)
-                            logMessage(L"CDataHub: The stored resolution is unreadable or zero, using the default size",
-                                       irr::ELL_WARNING);
-                    }
-                    if (hasSetting(stored, "fullscreen", irr::io::EAT_BOOL))
-                        fullscreen = stored->getAttributeAsBool("fullscreen");
-                    stored->drop();
-                }
-                probe->run();
-                probe->drop();
+                desktop = screen;
+                defaultSize = firstStartSize(screen);
             }
+            irr::video::IVideoModeList* modeList = probe != nullptr ? probe->getVideoModeList() : nullptr;
+            if (modeList == nullptr ||
+                (modeList->getVideoModeCount() <= 0 && modeList->getDesktopResolution().Width == 0))
+                return;
+            const irr::core::dimension2du reported = modeList->getDesktopResolution();
+            if (reported.Width > 0 && reported.Height > 0)
+                desktop = reported;
+            for (irr::s32 i = 0; i < modeList->getVideoModeCount(); ++i)
+            {
+                const irr::core::dimension2du mode = modeList->getVideoModeResolution(i);
+                bool known = false;
+                for (const auto& m : videoModes)
+                    known = known || m == mode;
+                if (!known)
+                    videoModes.push_back(mode);
+            }
+            defaultSize = videoModes.size() >= 2 ? videoModes[videoModes.size() - 2] : desktop;
+        }
 
-            const irr::core::dimension2du size =
-                chooseWindowSize(videoModes, desktop, defaultSize, hasStoredSize, storedSize, fullscreen);
+        void CDataHub::readStoredWindow(irr::io::IFileSystem* files, bool& hasStoredSize,
+                                        irr::core::dimension2du& storedSize, bool& fullscreen)
+        {
+            hasStoredSize = false;
+            storedSize = irr::core::dimension2du(0, 0);
+            fullscreen = false;
+            // Only read here: a damaged file is set aside once the window is known to work
+            // (loadSettings after the creation), never before a start that may still fail.
+            const std::string path = getSettingsPath();
+            if (files == nullptr || path.empty() || !files->existFile(path.c_str()))
+                return;
+            irr::io::IAttributes* stored = files->createEmptyAttributes();
+            if (stored == nullptr)
+                return;
+            if (readSettingsFile(files, path, toWideString(getAppName()), stored))
+            {
+                if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
+                {
+                    storedSize = stored->getAttributeAsDimension2d("resolution");
+                    hasStoredSize = true;
+                    if (storedSize.Width == 0 || storedSize.Height == 0)
+                        logMessage(L"CDataHub: The stored resolution is unreadable or zero, using the default size",
+                                   irr::ELL_WARNING);
+                }
+                if (hasSetting(stored, "fullscreen", irr::io::EAT_BOOL))
+                    fullscreen = stored->getAttributeAsBool("fullscreen");
+            }
+            stored->drop();
+        }
 
+        irr::IrrlichtDevice* CDataHub::openWindow(const irr::core::dimension2du& size, bool fullscreen)
+        {
             irr::SIrrlichtCreationParameters parameters;
             parameters.DriverType = driverType;
             parameters.WindowSize = size;
             parameters.Bits = 32;
             parameters.Fullscreen = fullscreen;
             parameters.Stencilbuffer = false;
-            parameters.Vsync = true;
+            // Vsync is switched on afterwards (enableVsync): the engine's own request is the one
+            // that software OpenGL without swap control answers with an X error.
+            parameters.Vsync = driverType != irr::video::EDT_OPENGL;
             parameters.EventReceiver = eventReceiver;
-            device = irr::createDeviceEx(parameters);
+            return irr::createDeviceEx(parameters);
+        }
+
+        bool CDataHub::createDevice()
+        {
+            if (device != nullptr)
+                return true;
+            // One start only: a later request must not open a window that the set-up steps
+            // before it never saw.
+            if (deviceFailed)
+                return false;
+
+            // The engine installs no X error handler: without ours any X error would end the process.
+            installXErrorHandler();
+            // The lines of the attempts; logged once the log exists (the device's logger), else
+            // printed, so that a start that fails tells why.
+            std::vector<std::pair<std::wstring, irr::ELOG_LEVEL>> startLines;
+            irr::core::dimension2du size(640, 480);
+            bool fullscreen = false;
+            irr::u32 delayMs = FirstRetryDelayMs;
+            for (int attempt = 1; attempt <= StartAttempts && device == nullptr; ++attempt)
+            {
+                const std::wstring label = L"CDataHub: window start, attempt " + std::to_wstring(attempt) + L" of " +
+                                           std::to_wstring(StartAttempts);
+                // Held until the window exists: the server cannot reset in between (see the class).
+                CXDisplayConnection connection;
+                irr::IrrlichtDevice* probe = createProbe();
+                irr::core::dimension2du desktop;
+                irr::core::dimension2du defaultSize;
+                const irr::core::dimension2du screen = connection.getScreenSize();
+                readVideoModes(probe, screen, desktop, defaultSize);
+                bool hasStoredSize = false;
+                irr::core::dimension2du storedSize;
+                readStoredWindow(probe != nullptr ? probe->getFileSystem() : nullptr, hasStoredSize, storedSize,
+                                 fullscreen);
+                if (probe != nullptr)
+                {
+                    probe->run();
+                    probe->drop();
+                }
+                size = chooseWindowSize(videoModes, desktop, defaultSize, hasStoredSize, storedSize, fullscreen);
+
+                device = openWindow(size, fullscreen);
+                if (device != nullptr)
+                {
+                    std::wstring opened = label + L": the window is open, " + std::to_wstring(size.Width) + L"x" +
+                                          std::to_wstring(size.Height);
+                    if (!videoModes.empty())
+                        opened += L", " + std::to_wstring(videoModes.size()) + L" video modes";
+                    else if (screen.Width > 0)
+                        opened += L", no video modes, the X screen is " + std::to_wstring(screen.Width) + L"x" +
+                                  std::to_wstring(screen.Height);
+                    startLines.emplace_back(opened, irr::ELL_INFORMATION);
+                    break;
+                }
+                std::wstring failure = label + L": the window cannot be opened";
+                if (!connection.isOpen())
+                    failure += L" (" + toWideString(connection.getError()) + L")";
+                if (attempt < StartAttempts)
+                    failure += L"; next attempt in " + std::to_wstring(delayMs) + L" ms";
+                startLines.emplace_back(failure, irr::ELL_WARNING);
+                if (attempt < StartAttempts)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    delayMs *= 2;
+                }
+            }
             if (device == nullptr)
             {
                 deviceFailed = true;
+                for (const auto& line : startLines)
+                    std::fprintf(stderr, "%s\n", toNarrowString(line.first).c_str());
                 logPendingXErrors();
                 return false;
             }
+            adoptDevice(size, fullscreen);
+            for (const auto& line : startLines)
+                logMessage(line.first, line.second);
+            logPendingXErrors();
+            return true;
+        }
 
+        void CDataHub::adoptDevice(const irr::core::dimension2du& size, bool fullscreen)
+        {
             videoDriver = device->getVideoDriver();
             sceneManager = device->getSceneManager();
             guiEnvironment = device->getGUIEnvironment();
             fileSystem = device->getFileSystem();
+            installLogger();
             if (videoDriver != nullptr && driverType == irr::video::EDT_OPENGL)
             {
-                watchXWindow(videoDriver->getExposedVideoData().OpenGLLinux.X11Window);
+                const irr::video::SExposedVideoData& video = videoDriver->getExposedVideoData();
+                watchXWindow(video.OpenGLLinux.X11Window);
                 keepOpenGlDriversLoaded();
+                if (!enableVsync(video.OpenGLLinux.X11Display, video.OpenGLLinux.X11Window))
+                    logMessage(L"CDataHub: the OpenGL driver offers no swap control; the frame pacer keeps the "
+                               L"frame rate",
+                               irr::ELL_INFORMATION);
             }
-            installLogger();
-            logPendingXErrors();
 
             if (settings != nullptr)
                 settings->drop();
@@ -362,7 +468,6 @@ namespace vostrel
 
             const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
             device->setWindowCaption(toWideString(caption).c_str());
-            return true;
         }
 
         void CDataHub::log(const std::wstring& text, irr::ELOG_LEVEL level)

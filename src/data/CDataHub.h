@@ -9,6 +9,7 @@
 namespace irr
 {
     class IEventReceiver;
+    class IrrlichtDevice;
 }
 
 namespace vostrel
@@ -26,7 +27,10 @@ namespace vostrel
                               irr::video::E_DRIVER_TYPE driverType = irr::video::EDT_OPENGL);
             ~CDataHub() override;
 
-            // Opens the device; tried once: after a failure every later call returns false.
+            // Opens the device: probe, modes, stored size, then the window, with up to
+            // StartAttempts starts (an X server may reset between the probe and the window, and
+            // refuses connections while it does); a line is logged for each. After a failure
+            // every later call returns false. Nothing stored is touched before the window is open.
             bool createDevice() override;
             void log(const std::wstring& text, irr::ELOG_LEVEL level) override;
             irr::io::IAttributes* getSettings() override;
@@ -63,6 +67,13 @@ namespace vostrel
             // "setup.xml" in the per-user folder; empty when there is no per-user folder.
             static std::string getSettingsPath();
 
+            // The size of a first start on a screen of that size when the engine lists no modes:
+            // three quarters of it, 4:3; 640x480 for an unknown (0x0) screen.
+            static irr::core::dimension2du firstStartSize(const irr::core::dimension2du& screen);
+
+            static const int StartAttempts = 4;
+            static const irr::u32 FirstRetryDelayMs = 50;
+
         private:
             irr::io::IAttributes* loadSettings(irr::io::IFileSystem* fileSystem);
             // Reads the settings file into the attributes; false when it is unreadable (cut
@@ -71,6 +82,20 @@ namespace vostrel
                                          const std::wstring& rootName, irr::io::IAttributes* attributes);
             void saveSettings();
             void installLogger();
+
+            // The steps of createDevice. The probe: a null-driver device (the caller drops it).
+            static irr::IrrlichtDevice* createProbe();
+            // The modes: the probe's distinct mode sizes into videoModes, the desktop and the
+            // default size (from the X screen's size when the probe lists none).
+            void readVideoModes(irr::IrrlichtDevice* probe, const irr::core::dimension2du& screen,
+                                irr::core::dimension2du& desktop, irr::core::dimension2du& defaultSize);
+            // The stored size: "resolution" and "fullscreen" of "setup.xml", read only.
+            static void readStoredWindow(irr::io::IFileSystem* fileSystem, bool& hasStoredSize,
+                                         irr::core::dimension2du& storedSize, bool& fullscreen);
+            // The creation: the real device (null when it cannot be opened), and then taking it
+            // over (engine pointers, logger, vsync, settings, caption).
+            irr::IrrlichtDevice* openWindow(const irr::core::dimension2du& size, bool fullscreen);
+            void adoptDevice(const irr::core::dimension2du& size, bool fullscreen);
 
             irr::IrrlichtDevice* device;
             irr::video::IVideoDriver* videoDriver;

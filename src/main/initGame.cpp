@@ -23,6 +23,7 @@
 #include "l10n/CL10n.h"
 #include "main/IMainClass.h"
 #include "render/ISceneRenderer.h"
+#include "scene/CSkyClockAnimator.h"
 
 namespace vostrel
 {
@@ -114,6 +115,8 @@ namespace vostrel
         irr::io::IReadFile* sceneFile = openSafeXMLFile(hub->getFileSystem(), "data/scenes/drozzle.xml");
         if (sceneFile == nullptr || !sceneManager->loadScene(sceneFile, nullptr, nullptr))
             logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
+        // The sky of the scene file shows the local time of day.
+        scene::CSkyClockAnimator::followLocalClock(sceneManager->getRootSceneNode());
         // The audio nodes of the scene file file their sounds under their parents.
         hub->getAudioInterface()->registerAudioNodes(sceneManager->getRootSceneNode());
         if (sceneFile != nullptr)

@@ -501,7 +501,8 @@ namespace vostrel
         }
 
         CVostrelSkyBox::CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
-                                       f32 newTimeOfDay, f32 newLatitude, f32 newCloudiness, u32 newTextureSize)
+                                       f32 newTimeOfDay, f32 newLatitude, f32 newCloudiness, u32 newTextureSize,
+                                       bool firstFacesNow)
             : irr::scene::ISceneNode(parent, manager, id), timeOfDay(newTimeOfDay), latitude(newLatitude),
               cloudiness(newCloudiness), requestedTime(newTimeOfDay), requestedLatitude(newLatitude),
               requestedCloudiness(newCloudiness), requestedSize(newTextureSize < 64 ? 1024 : newTextureSize),
@@ -518,7 +519,7 @@ namespace vostrel
 
             // The first faces on this thread, so the sky is right from the first frame.
             std::vector<u32> image;
-            for (u32 f = 0; f < 6; ++f)
+            for (u32 f = 0; firstFacesNow && f < 6; ++f)
             {
                 renderFace(corners[f], stars, f, timeOfDay, latitude, cloudiness, textureSize, image);
                 irr::video::ITexture* texture = textures[f];
@@ -541,6 +542,8 @@ namespace vostrel
 
             // Last: every member the worker reads is complete now.
             worker = std::thread(&CVostrelSkyBox::updateThread, this);
+            if (!firstFacesNow)
+                requestUpdate();
         }
 
         CVostrelSkyBox::~CVostrelSkyBox()
@@ -608,6 +611,14 @@ namespace vostrel
                 textures[i] = driver->addTexture(irr::core::dimension2du(textureSize, textureSize), name,
                                                  irr::video::ECF_A8R8G8B8);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, mipMaps);
+                // The engine leaves a new texture's pixels undefined: black until the first faces.
+                if (textures[i] != nullptr)
+                    if (void* pixels = textures[i]->lock(irr::video::ETLM_WRITE_ONLY, 0))
+                    {
+                        const size_t count = static_cast<size_t>(textures[i]->getPitch()) * textureSize / 4;
+                        std::fill_n(static_cast<u32*>(pixels), count, 0xFF000000u);
+                        textures[i]->unlock();
+                    }
                 materials[i].setTexture(0, textures[i]);
                 materials[i].UseMipMaps = false;
             }

@@ -41,10 +41,14 @@ namespace vostrel
             };
 
             // A texture size below 64 becomes 1024. The faces are computed once here, so the
-            // node shows its sky from the first frame; the worker starts last.
+            // node shows its sky from the first frame; the worker starts last. With
+            // firstFacesNow false the worker computes the first faces instead (the factory's
+            // nodes: the scene loader sets the file's parameters right after the creation, and
+            // 1024-pixel faces of the factory's defaults would stall the loading for seconds
+            // only to be replaced).
             CVostrelSkyBox(irr::scene::ISceneNode* parent, irr::scene::ISceneManager* manager, irr::s32 id,
-                           irr::f32 newTimeOfDay, irr::f32 newLatitude, irr::f32 newCloudiness,
-                           irr::u32 newTextureSize);
+                           irr::f32 newTimeOfDay, irr::f32 newLatitude, irr::f32 newCloudiness, irr::u32 newTextureSize,
+                           bool firstFacesNow = true);
             // Stops and joins the worker, then removes the face textures from the driver.
             ~CVostrelSkyBox() override;
 

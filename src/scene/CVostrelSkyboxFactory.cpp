@@ -18,7 +18,8 @@ namespace vostrel
                 parent = sceneManager->getRootSceneNode();
             if (parent == nullptr)
                 return nullptr;
-            auto* node = new CVostrelSkyBox(parent, sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024);
+            // The worker computes the first faces: the loader sets the file's parameters next.
+            auto* node = new CVostrelSkyBox(parent, sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024, false);
             node->drop();
             return node;
         }

@@ -28,8 +28,8 @@ namespace
     void FaceNoonClear(benchmark::State& state) { face(state, 12, 0); }
     void FaceNoonCloudy(benchmark::State& state) { face(state, 12, 0.6f); }
     void FaceNightStars(benchmark::State& state) { face(state, 0, 0); }
-    BENCHMARK(FaceNoonClear)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
-    BENCHMARK(FaceNoonCloudy)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
+    BENCHMARK(FaceNoonClear)->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+    BENCHMARK(FaceNoonCloudy)->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
     BENCHMARK(FaceNightStars)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
 
     // One frame on the main thread (begin, draw the scene, end, and wait for OpenGL), either with
@@ -60,7 +60,9 @@ namespace
         smgr->addCameraSceneNode(nullptr, {0, 0, 0}, {0, 0.3f, -1});
         const unsigned size = static_cast<unsigned>(state.range(0));
         const bool upload = state.range(1) != 0;
-        auto* sky = new CVostrelSkyBox(smgr->getRootSceneNode(), smgr, -1, 12, 45, 0, size);
+        // Size 0: the same frame without a sky, the baseline of what the sky costs a frame.
+        CVostrelSkyBox* sky =
+            size > 0 ? new CVostrelSkyBox(smgr->getRootSceneNode(), smgr, -1, 12, 45, 0, size) : nullptr;
         float time = 12;
         auto frame = [&] {
             device->run();
@@ -72,7 +74,7 @@ namespace
         frame();
         for (auto _ : state)
         {
-            if (upload)
+            if (upload && sky != nullptr)
             {
                 state.PauseTiming();
                 time += 0.01f;
@@ -82,13 +84,19 @@ namespace
             }
             frame();
         }
-        sky->remove();
-        sky->drop();
+        if (sky != nullptr)
+        {
+            sky->remove();
+            sky->drop();
+        }
         device->drop();
     }
     BENCHMARK(Frame)
+        ->Args({0, 0})
         ->Args({1024, 0})
         ->Args({1024, 1})
+        ->Args({512, 0})
+        ->Args({512, 1})
         ->Args({256, 0})
         ->Args({256, 1})
         ->Unit(benchmark::kMillisecond)

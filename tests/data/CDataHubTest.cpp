@@ -14,6 +14,7 @@
 #include "data/CDataHub.h"
 #include "font/IFontManager.h"
 #include "helpers/Log.h"
+#include "helpers/CXDisplayConnection.h"
 #include "main/AppStrings.h"
 #include "support/TempFolder.h"
 
@@ -137,6 +138,19 @@ TEST(CDataHubWindowSize, ChoosesAndClampsTheSize)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CDataHub::chooseWindowSize(c.modes, c.desktop, c.defaultSize, c.stored, c.storedSize, c.fullscreen),
                   c.expected);
+    }
+}
+
+TEST(CDataHubWindowSize, AFirstStartTakesThreeQuartersOfTheScreenIn4To3)
+{
+    const std::vector<std::pair<dimension2du, dimension2du>> cases = {
+        {{1600, 1000}, {1000, 750}}, {{1280, 1024}, {960, 720}}, {{800, 600}, {600, 450}}, {{3840, 1080}, {1080, 810}},
+        {{1080, 1920}, {810, 607}},  {{0, 0}, {640, 480}},       {{1600, 0}, {640, 480}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first.Width) + "x" + std::to_string(c.first.Height));
+        EXPECT_EQ(CDataHub::firstStartSize(c.first), c.second);
     }
 }
 
@@ -409,4 +423,53 @@ TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
     EXPECT_EQ(hub->getDevice(), nullptr);
     EXPECT_EQ(hub->getFileSystem(), nullptr);
     hub->drop();
+}
+
+// The X server of the tests (Xvfb) has no video-mode extension, so the engine lists no modes:
+// the desktop is the X screen's size, a first start opens at three quarters of it and a stored
+// size that fits the screen (a maximised window's, for one) is found again after a restart.
+TEST_F(UserFolderFixture, WithoutVideoModesTheXScreenIsTheDesktop)
+{
+    if (!hadDisplay)
+        GTEST_SKIP() << "no X display";
+    setenv("DISPLAY", oldDisplay.c_str(), 1);
+    {
+        irr::IrrlichtDevice* probe = irr::createDevice(irr::video::EDT_NULL);
+        const irr::s32 modes = probe->getVideoModeList()->getVideoModeCount();
+        probe->drop();
+        if (modes != 0)
+            GTEST_SKIP() << "this X server lists video modes";
+    }
+    const dimension2du screen = vostrel::CXDisplayConnection().getScreenSize();
+    ASSERT_GT(screen.Width, 0u);
+
+    auto start = [&]() {
+        CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_NULL);
+        EXPECT_TRUE(hub->createDevice());
+        const dimension2du size =
+            hub->getVideoDriver() != nullptr ? hub->getVideoDriver()->getScreenSize() : dimension2du();
+        EXPECT_TRUE(hub->getVideoModes().empty());
+        hub->drop();
+        return size;
+    };
+    EXPECT_EQ(start(), CDataHub::firstStartSize(screen));
+    EXPECT_NE(start(), dimension2du(800, 600));
+
+    const std::vector<std::pair<dimension2du, dimension2du>> stored = {
+        {{screen.Width * 5 / 8, screen.Height * 5 / 8}, {screen.Width * 5 / 8, screen.Height * 5 / 8}},
+        {{screen.Width, screen.Height - 19}, {screen.Width, screen.Height - 19}},
+        {{screen.Width + 1, screen.Height}, screen},
+    };
+    for (const auto& c : stored)
+    {
+        const std::string text = std::to_string(c.first.Width) + ", " + std::to_string(c.first.Height);
+        SCOPED_TRACE(text);
+        writeSettings("<dimension2d name=\"resolution\" value=\"" + text + "\" />\n");
+        EXPECT_EQ(start(), c.second);
+        irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+        irr::io::IAttributes* written = readBack(device);
+        EXPECT_EQ(written->getAttributeAsDimension2d("resolution"), c.second) << "written back as opened";
+        written->drop();
+        device->drop();
+    }
 }

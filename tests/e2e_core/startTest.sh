@@ -69,6 +69,10 @@ grep -q '^check status 0$' "$work/first.out" || fail "first: xdotool did not fin
 first_size=$size
 [ "$(storedSize)" = "$first_size" ] || fail "first: stored resolution '$(storedSize)' is not the window size '$first_size'"
 settingsText | grep -q '<bool name="fullscreen" value="false"' || fail "first: no fullscreen key"
+# A plain start and close logs no X error (the log display would show it to the player).
+if grep -q "X error" "$work/first.out"; then
+  fail "first: X error in the log: $(grep "X error" "$work/first.out" | head -n 3)"
+fi
 
 # 2. Second start reads the stored size back; a key of another part survives.
 writeSettings <<'XML'

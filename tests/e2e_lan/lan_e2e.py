@@ -50,6 +50,10 @@ class NetProgram(play_e2e.Program):
         self.log_file = open(self.log_path, "w")
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
+        env["TZ"] = play_e2e.tz_for_local_time(0.0)  # a dark sky around the board, see play_e2e.py
+        # The two windows stand side by side at 640 x 480 (a first start would take 3/4 of the screen).
+        if not os.path.exists(play_e2e.setup_path(home)):
+            play_e2e.write_setup(home, [("dimension2d", "resolution", "640, 480"), ("bool", "fullscreen", "false")])
         # The program writes its log line by line itself (no stdbuf, see play_e2e.py).
         cmd = [args.netns, "exec", args.nstag, side, args.exe]
         existing = windows()

@@ -39,6 +39,19 @@ def fail(message):
     sys.exit(1)
 
 
+def tz_for_local_time(hours):
+    """A POSIX TZ value under which the local clock shows `hours` (0 to 24) now. The program's
+    sky follows the local clock, so the tests choose its time of day this way."""
+    now = time.gmtime()
+    utc = now.tm_hour + now.tm_min / 60.0 + now.tm_sec / 3600.0
+    offset = (utc - hours) % 24.0  # hours west of UTC
+    if offset > 12:
+        offset -= 24
+    sign = "+" if offset >= 0 else "-"
+    seconds = int(round(abs(offset) * 3600))
+    return "SKY%s%02d:%02d:%02d" % (sign, seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
 def run(cmd, **kw):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
 
@@ -46,7 +59,7 @@ def run(cmd, **kw):
 class Program:
     """One run of the program with its log."""
 
-    def __init__(self, exe, home, out, tag):
+    def __init__(self, exe, home, out, tag, tz=None):
         self.exe = exe
         self.home = home
         self.out = out
@@ -55,6 +68,9 @@ class Program:
         self.log_file = open(self.log_path, "w")
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
+        # The sky follows the local clock: at midnight (unless chosen) the pixel probes of the
+        # tests read a dark sky around the board, whatever the time of the run.
+        env["TZ"] = tz if tz is not None else tz_for_local_time(0.0)
         # The program writes its log line by line itself (no stdbuf: under the sanitizers that
         # would put its preload library ahead of the sanitizer runtime).
         cmd = [exe]
@@ -155,15 +171,19 @@ class Program:
         r = subprocess.run(["import", "-window", self.window, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0),
                             "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
         data = r.stdout
-        parts = data.split(maxsplit=4)
-        if len(parts) < 5 or parts[0] != b"P6":
+        # The header ends with one whitespace byte; the pixels may begin with bytes that look
+        # like whitespace too (dark colours), so the header is not split off by whitespace.
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if not m:
             fail("cannot read a region of the window")
-        w, h = int(parts[1]), int(parts[2])
-        body = parts[4][-w * h * 3:]
+        w, h = int(m.group(1)), int(m.group(2))
+        body = data[m.end():m.end() + w * h * 3]
+        if len(body) < w * h * 3:
+            fail("cannot read a region of the window")
         return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):
-        # The menu's grey panel; during a game the point shows the renderer's sky-blue clear colour.
+        # The menu's grey panel; during a game the point shows the night sky (see the TZ above).
         # (The channel depth of the pixel reading varies, so the blue cast is taken relative.)
         r, g, b = self.pixel(MENU_PROBE)
         return r + g + b > 150 and (b - r) * 3 < 0.25 * (r + g + b)

@@ -3,7 +3,7 @@
 
 A game of two people is played to a vertical win of player 1 (column 3, player 2 in column 4).
 Screenshots before the first drop, after six drops and at game over (kept in the output folder)
-show: the frame is the shadow renderer's (its sky-blue clear colour), the coins darken the lit
+show: the renderer draws the sky behind the board (not its clear colour), the coins darken the lit
 top of the board's base below them while the base elsewhere keeps its brightness, and at game
 over the losing coins are visible and blended with what lies behind them.
 
@@ -107,9 +107,11 @@ def main():
         time.sleep(0.5)
         origin = window_origin(prog)
         before = Shot(prog.screenshot("before"), origin)
+        # The renderer draws the excluded sky first, with its own material: the corner is the
+        # (night) sky, neither the renderer's clear colour nor an undrawn black.
         corner = before.at(3, 3)
-        if any(abs(a - b) > 3 for a, b in zip(corner, CLEAR_COLOUR)):
-            fail("the game is not drawn by the shadow renderer: corner colour %s" % (corner,))
+        if all(abs(a - b) <= 3 for a, b in zip(corner, CLEAR_COLOUR)) or corner == (0, 0, 0):
+            fail("the sky is not drawn behind the board: corner colour %s" % (corner,))
 
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4)]
         for player, column in moves:

@@ -1,0 +1,76 @@
+#include "scene/CSkyClockAnimator.h"
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <ISceneNode.h>
+#include "scene/CVostrelSkyBox.h"
+#include "scene/sceneNodeTypes.h"
+
+namespace vostrel
+{
+    namespace scene
+    {
+        CSkyClockAnimator::CSkyClockAnimator(std::function<irr::f32()> newClock)
+            : clock(newClock ? std::move(newClock) : std::function<irr::f32()>(&CSkyClockAnimator::localHours)),
+              lastCheckMs(0), checked(false)
+        {}
+
+        irr::f32 CSkyClockAnimator::localHours()
+        {
+            const std::time_t now = std::time(nullptr);
+            std::tm local;
+            if (::localtime_r(&now, &local) == nullptr)
+                return 12.0f;
+            return static_cast<irr::f32>(local.tm_hour) + static_cast<irr::f32>(local.tm_min) / 60.0f +
+                   static_cast<irr::f32>(local.tm_sec) / 3600.0f;
+        }
+
+        irr::f32 CSkyClockAnimator::stepHours(irr::u32 textureSize)
+        {
+            const irr::f32 texelDegrees = 90.0f / static_cast<irr::f32>(std::max(textureSize, 1u));
+            return std::max(texelDegrees / 15.0f, MinimumStepHours);
+        }
+
+        void CSkyClockAnimator::animateNode(irr::scene::ISceneNode* node, irr::u32 timeMs)
+        {
+            if (node == nullptr || node->getType() != VGSB)
+                return;
+            if (checked && timeMs - lastCheckMs < CheckIntervalMs)
+                return;
+            lastCheckMs = timeMs;
+            checked = true;
+            auto* sky = static_cast<CVostrelSkyBox*>(node);
+            const irr::f32 hours = clock();
+            // The distance on the 24-hour circle: 23:59 and 00:00 are a minute apart.
+            irr::f32 apart = std::fabs(hours - sky->getTimeOfDay());
+            apart = std::min(apart, 24.0f - std::fmod(apart, 24.0f));
+            if (apart >= stepHours(sky->getTextureSize()))
+                sky->setTimeOfDay(hours);
+        }
+
+        irr::scene::ISceneNodeAnimator* CSkyClockAnimator::createClone(irr::scene::ISceneNode*,
+                                                                       irr::scene::ISceneManager*)
+        {
+            return new CSkyClockAnimator(clock);
+        }
+
+        int CSkyClockAnimator::followLocalClock(irr::scene::ISceneNode* root)
+        {
+            if (root == nullptr)
+                return 0;
+            int count = 0;
+            if (root->getType() == VGSB)
+            {
+                // At once, so that the faces the worker computes first are the clock's.
+                static_cast<CVostrelSkyBox*>(root)->setTimeOfDay(localHours());
+                CSkyClockAnimator* animator = new CSkyClockAnimator();
+                root->addAnimator(animator);
+                animator->drop();
+                ++count;
+            }
+            for (irr::scene::ISceneNode* child : root->getChildren())
+                count += followLocalClock(child);
+            return count;
+        }
+    }
+}
