@@ -317,7 +317,7 @@ namespace vostrel
             irr::io::IAttributes* stored = files->createEmptyAttributes();
             if (stored == nullptr)
                 return;
-            if (readSettingsFile(files, path, toWideString(getAppName()), stored))
+            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), stored))
             {
                 if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
                 {
