@@ -10,6 +10,7 @@
 #include <IGUISkin.h>
 #include <IGUIStaticText.h>
 #include <IGUITreeView.h>
+#include "gui/CGUIFastTreeView.h"
 #include "gui/CGuiVostrelButton.h"
 #include "gui/CGuiVostrelEditBox.h"
 #include "gui/CGuiVostrelListBox.h"
@@ -101,8 +102,10 @@ namespace vostrel
 
             // 3 folder tree, 4 file list
             const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
-            folderTree = env->addTreeView(treeRect, window, -1, true, true, false);
-            folderTree->grab();
+            // The tree view whose nodes find their siblings at once: a folder may hold 50,000
+            // sub-folders. Made as the environment's addTreeView makes its own.
+            folderTree = new irr::gui::CGUIFastTreeView(env, window, -1, treeRect, true, true, true, false);
+            folderTree->setIconFont(env->getBuiltInFont());
             fileList = new CGuiVostrelListBox(env, window, -1,
                                               Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
                                                    W - h / 2, treeRect.LowerRightCorner.Y),
@@ -142,7 +145,7 @@ namespace vostrel
 
             // The roots as the tree's top level ("/" here).
             for (const std::wstring& drive : getDriveList())
-                folderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
+                treeChild(folderTree->getRoot(), rootNodeText(drive));
 
             window->fitAndCenter();
             fillFileList();
@@ -304,14 +307,19 @@ namespace vostrel
             expandFolderTree();
         }
 
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::treeChild(irr::gui::IGUITreeViewNode* node,
+                                                                     const std::wstring& name)
+        {
+            irr::gui::IGUITreeViewNode*& child = treeChildren[node][name];
+            if (child == nullptr)
+                child = node->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            return child;
+        }
+
         irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
                                                                          const std::wstring& name)
         {
-            irr::gui::IGUITreeViewNode* child = node->getFirstChild();
-            while (child != nullptr && name != child->getText())
-                child = child->getNextSibling();
-            if (child == nullptr)
-                child = node->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            irr::gui::IGUITreeViewNode* child = treeChild(node, name);
             child->setExpanded(true);
             child->setSelected(true);
             return child;
@@ -326,15 +334,8 @@ namespace vostrel
             if (selected == nullptr)
                 return;
             for (const std::wstring& name : folderNames)
-            {
-                if (name == L"..")
-                    continue;
-                irr::gui::IGUITreeViewNode* child = selected->getFirstChild();
-                while (child != nullptr && name != child->getText())
-                    child = child->getNextSibling();
-                if (child == nullptr)
-                    selected->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
-            }
+                if (name != L"..")
+                    treeChild(selected, name);
         }
 
         bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const { return contains(folderNames, name); }

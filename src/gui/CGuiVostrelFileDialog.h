@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <IGUIFileOpenDialog.h>
 
@@ -84,6 +86,7 @@ namespace vostrel
             void fillFileList();
             void expandFolderTree();
             irr::gui::IGUITreeViewNode* addFolderPath(irr::gui::IGUITreeViewNode* node, const std::wstring& name);
+            irr::gui::IGUITreeViewNode* treeChild(irr::gui::IGUITreeViewNode* node, const std::wstring& name);
             void sendEvent(irr::gui::EGUI_EVENT_TYPE type);
             bool isFolderName(const std::wstring& name) const;
             bool isFileName(const std::wstring& name) const;
@@ -110,6 +113,12 @@ namespace vostrel
             std::vector<std::wstring> extensions;
             std::vector<std::wstring> folderNames;
             std::vector<std::wstring> fileNames;
+            // The nodes the dialog put into the tree, by parent and name. The engine's tree finds
+            // a node's next sibling by walking its parent's whole child list, so a look-up through
+            // the tree costs the square of the child count; this index keeps a listing linear.
+            // The tree owns the nodes; the dialog never removes one, so the pointers stay valid.
+            std::map<irr::gui::IGUITreeViewNode*, std::unordered_map<std::wstring, irr::gui::IGUITreeViewNode*>>
+                treeChildren;
         };
     }
 }
