@@ -2,6 +2,7 @@
 #include <sstream>
 #include "command/ICommandStack.h"
 #include "game/CCommandStartGame.h"
+#include "game/SGameBoard.h"
 #include "game/notifyPeerLeft.h"
 #include "helpers/Log.h"
 #include "game/messages/CActivePlayer.h"
@@ -156,9 +157,25 @@ namespace vostrel
                     }
                 }
                 else if (id == messages::ColumnHovered)
+                {
                     player = static_cast<const messages::CColumnHovered*>(message)->getPlayerId();
+                    // NoColumn: the pointer has left the board.
+                    const irr::u8 column = static_cast<const messages::CColumnHovered*>(message)->getColumn();
+                    if (column >= BoardColumns && column != NoColumn)
+                    {
+                        reason = "hover over a column that does not exist";
+                        return false;
+                    }
+                }
                 else if (id == messages::ColumnClicked)
+                {
                     player = static_cast<const messages::CColumnClicked*>(message)->getPlayerId();
+                    if (static_cast<const messages::CColumnClicked*>(message)->getColumn() >= BoardColumns)
+                    {
+                        reason = "click on a column that does not exist";
+                        return false;
+                    }
+                }
                 else if (id == messages::GameFinished)
                 {
                     const int result = static_cast<const messages::CGameFinished*>(message)->getResult();

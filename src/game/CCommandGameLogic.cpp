@@ -41,6 +41,9 @@ namespace vostrel
 
         void CCommandGameLogic::onPlayerReady(irr::u8 player)
         {
+            // A round is one game: a ready that comes after the end starts nothing.
+            if (finished)
+                return;
             std::wstringstream text;
             text << L"CCommandGameLogic: Player Ready: " << static_cast<int>(player);
             logLine(text, irr::ELL_INFORMATION);
@@ -85,6 +88,7 @@ namespace vostrel
             if (result != 0)
             {
                 board.activePlayer = NoPlayer;
+                finished = true;
                 finishGame(result);
                 return;
             }

@@ -36,6 +36,8 @@ namespace vostrel
         protected:
             SGameBoard board;
             std::map<std::string, irr::u8> players;
+            // The game has ended (a line of four or a full board).
+            bool finished = false;
         };
     }
 }

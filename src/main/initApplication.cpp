@@ -8,6 +8,7 @@
 #include "main/initFontManager.h"
 #include "main/initGui.h"
 #include "main/initSceneRenderer.h"
+#include "main/initStaleFiles.h"
 
 namespace vostrel
 {
@@ -18,8 +19,8 @@ namespace vostrel
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
         const SetupStep SetupSteps[] = {
-            initFontManager, l10n::initLocalization, initFileSystem, initAudio,
-            initGui,         initSceneRenderer,      initAudioNodes, initSkybox,
+            initFontManager,   l10n::initLocalization, initFileSystem, initAudio,      initGui,
+            initSceneRenderer, initAudioNodes,         initSkybox,     initStaleFiles,
         };
     }
 

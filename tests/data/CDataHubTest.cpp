@@ -473,3 +473,53 @@ TEST_F(UserFolderFixture, WithoutVideoModesTheXScreenIsTheDesktop)
         device->drop();
     }
 }
+
+namespace
+{
+    // The device's log lines as its receiver gets them: the engine's logger hands each line to
+    // the receiver (the main object keeps it for the log display) and, when it is not taken,
+    // prints it on the console.
+    struct LogLineReceiver : irr::IEventReceiver
+    {
+        bool OnEvent(const irr::SEvent& event) override
+        {
+            if (event.EventType == irr::EET_LOG_TEXT_EVENT && event.LogEvent.Text != nullptr)
+                lines.push_back({event.LogEvent.Text, event.LogEvent.Level});
+            return false;
+        }
+        std::vector<std::pair<std::string, irr::ELOG_LEVEL>> lines;
+    };
+}
+
+// A damaged file and one over the reader's 16 MB limit are set aside before the device, and so
+// its logger, exists: the warning that names the kept copy still reaches the device's logger,
+// once, as a warning.
+TEST_F(UserFolderFixture, DamagedSettingsLeaveAWarningThatNamesTheKeptCopy)
+{
+    vostrel::setLogger(nullptr);
+    for (const std::string& content : {std::string("<!x>\n"), std::string(16 * 1024 * 1024 + 1, ' ')})
+    {
+        SCOPED_TRACE(content.size());
+        CDataHub::getSettingsPath();
+        {
+            std::ofstream out(settingsFile(), std::ios::binary);
+            out << content;
+        }
+        unlink((settingsFile() + ".bad").c_str());
+        LogLineReceiver receiver;
+        CDataHub* hub = new CDataHub(&receiver, irr::video::EDT_NULL);
+        ASSERT_TRUE(hub->createDevice());
+        const std::string expected = "CDataHub: \"" + settingsFile() +
+                                     "\" is damaged and is not used; it is kept as \"" + settingsFile() + ".bad\"";
+        int found = 0;
+        for (const auto& line : receiver.lines)
+            if (line.first == expected)
+            {
+                ++found;
+                EXPECT_EQ(line.second, irr::ELL_WARNING);
+            }
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(fileBytes(settingsFile() + ".bad").size(), content.size());
+        hub->drop();
+    }
+}

@@ -1,9 +1,12 @@
 #include <IGUIButton.h>
 #include <IGUIEditBox.h>
+#include <IGUIScrollBar.h>
+#include <cstdio>
 #include "DialogFixture.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/factory/CGuiElementFactory.h"
 #include "gui/dialogs/CGuiVostrelDataDialog.h"
+#include "helpers/saturatingSize.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;
@@ -126,4 +129,89 @@ TEST_F(DataDialogTest, TheCloseButtonClosesTheDialogAndOtherEventsReachTheWindow
     const auto closed = recorder.ofTypes({irr::gui::EGET_ELEMENT_CLOSED});
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(rootChildren(), before - 1) << "the window removed itself, its screen went with it";
+}
+
+// Sizes from the caller saturate before they are added (an element width of 0x7FFFFFFF once
+// overflowed the sum of the widths), and the dialog never grows past its parent, the screen:
+// 2,000 rows are capped at its height, with a scroll bar that brings every row into view
+// between the title and the buttons.
+TEST_F(DataDialogTest, HugeSizesSaturateAndManyRowsScrollInsideTheScreen)
+{
+    CGuiVostrelDataDialog* wide = make();
+    irr::gui::IGUIElement* huge = edit();
+    wide->addEntry("name", edit(), L"Name", irr::core::dimension2du(100, 20));
+    wide->addEntry("huge", huge, L"Huge", irr::core::dimension2du(0x7FFFFFFF, 0xFFFFFFFF));
+    wide->createButtons(L"Ok", L"Cancel");
+    const rect<irr::s32> wideRect = wide->getRelativePosition();
+    EXPECT_EQ(wideRect.getWidth(), 800);
+    EXPECT_LE(wideRect.getHeight(), 600);
+    EXPECT_GE(wideRect.UpperLeftCorner.X, 0);
+    EXPECT_EQ(huge->getRelativePosition().getWidth(), vostrel::MaxGuiSize);
+    EXPECT_TRUE(wide->getOkButton()->isVisible());
+    wide->remove();
+
+    CGuiVostrelDataDialog* d = make();
+    const int rows = 2000;
+    std::vector<irr::gui::IGUIElement*> elements;
+    for (int i = 0; i < rows; ++i)
+    {
+        elements.push_back(edit());
+        char name[16];
+        std::snprintf(name, sizeof name, "row%04d", i);
+        d->addEntry(name, elements.back(), L"Row", irr::core::dimension2du(100, 20));
+    }
+    d->createButtons(L"Ok", L"Cancel");
+    const rect<irr::s32> r = d->getRelativePosition();
+    EXPECT_LE(r.getHeight(), 600);
+    EXPECT_GE(r.UpperLeftCorner.Y, 0);
+    EXPECT_LE(r.LowerRightCorner.Y, 600);
+    const irr::s32 buttonsTop = d->getOkButton()->getRelativePosition().UpperLeftCorner.Y;
+    EXPECT_LE(d->getCancelButton()->getRelativePosition().LowerRightCorner.Y, r.getHeight());
+    irr::gui::IGUIScrollBar* bar = d->getScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+
+    // Every shown row lies between the title and the buttons; the first shows, the last not.
+    auto shownRows = [&] {
+        std::vector<int> shown;
+        for (int i = 0; i < rows; ++i)
+        {
+            if (!elements[i]->isVisible())
+                continue;
+            shown.push_back(i);
+            const rect<irr::s32> e = elements[i]->getRelativePosition();
+            EXPECT_GE(e.UpperLeftCorner.Y, d->getUnit()) << "row " << i;
+            EXPECT_LE(e.LowerRightCorner.Y, buttonsTop) << "row " << i;
+        }
+        return shown;
+    };
+    std::vector<int> shown = shownRows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_LT(shown.back(), rows - 1);
+
+    bar->setPos(bar->getMax());
+    send(d, bar, irr::gui::EGET_SCROLL_BAR_CHANGED);
+    shown = shownRows();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GT(shown.front(), 0);
+    EXPECT_EQ(shown.back(), rows - 1);
+}
+
+// A few rows on a large screen need no scroll bar, and every row shows.
+TEST_F(DataDialogTest, RowsThatFitGetNoScrollBar)
+{
+    CGuiVostrelDataDialog* d = make();
+    std::vector<irr::gui::IGUIElement*> elements;
+    for (int i = 0; i < 5; ++i)
+    {
+        elements.push_back(edit());
+        d->addEntry("row" + std::to_string(i), elements.back(), L"Row", irr::core::dimension2du(100, 20));
+    }
+    d->createButtons(L"Ok", L"Cancel");
+    EXPECT_TRUE(d->getScrollBar() == nullptr || !d->getScrollBar()->isVisible());
+    for (irr::gui::IGUIElement* element : elements)
+        EXPECT_TRUE(element->isVisible());
+    for (irr::gui::IGUIElement* child : d->getChildren())
+        EXPECT_TRUE(child->getType() != irr::gui::EGUIET_STATIC_TEXT || child->isVisible());
 }

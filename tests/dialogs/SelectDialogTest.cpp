@@ -148,3 +148,33 @@ TEST_F(SelectDialogTest, FactoryShowsAndFocusesItAndTheReceiverMayRemoveItInside
     EXPECT_EQ(chosen, L"b");
     EXPECT_EQ(rootChildren(), before - 1);
 }
+
+// 10,001 choices, one of them 5,000 characters long: the dialog stays inside its parent (the
+// screen), Ok and Cancel on it; the box cuts the long text and its list (the engine's list box)
+// scrolls through every choice.
+TEST_F(SelectDialogTest, NeverWiderThanTheScreen)
+{
+    std::vector<std::wstring> choices;
+    for (int i = 0; i < 10000; ++i)
+        choices.push_back(L"choice " + std::to_wstring(i));
+    choices.push_back(std::wstring(5000, L'W'));
+    for (const std::wstring& prompt : {std::wstring(L"Which one?"), std::wstring(3000, L'P')})
+    {
+        auto* d = new CGuiVostrelSelectDialog(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, L"Pick", prompt,
+                                              choices, nullptr);
+        d->drop();
+        const rect<irr::s32> r = d->getRelativePosition();
+        EXPECT_GE(r.UpperLeftCorner.X, 0);
+        EXPECT_LE(r.LowerRightCorner.X, 800);
+        EXPECT_LE(r.getHeight(), 600);
+        for (irr::gui::IGUIElement* e : {static_cast<irr::gui::IGUIElement*>(d->getOkButton()),
+                                         static_cast<irr::gui::IGUIElement*>(d->getCancelButton()),
+                                         static_cast<irr::gui::IGUIElement*>(d->getChoiceBox())})
+        {
+            EXPECT_GE(e->getRelativePosition().UpperLeftCorner.X, 0);
+            EXPECT_LE(e->getRelativePosition().LowerRightCorner.X, r.getWidth());
+        }
+        EXPECT_EQ(d->getChoiceBox()->getItemCount(), 10001u);
+        d->remove();
+    }
+}

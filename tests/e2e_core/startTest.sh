@@ -4,7 +4,10 @@
 #   1. a first start finds the window "Drozzle_Shader (Version 0.1)", closes it as a window manager
 #      would (or sees the program end by itself), checks exit code 0 and the written setup.xml;
 #   2. a second start opens at the stored size (read back) and keeps a key it does not know;
-#   3. damaged resolutions start at the default size and are written back sound.
+#   3. damaged resolutions start at the default size and are written back sound;
+#   4. signals and a destroyed window end the main loop cleanly;
+#   5. a damaged file is reported on the console with the name of its kept copy, and a stale
+#      temporary file of a killed write is removed.
 set -uo pipefail
 exe=$1
 driver=$2
@@ -113,6 +116,22 @@ for way in sigterm sigint destroy; do
   n=$(grep -c "X error" "$work/$way.out")
   [ "$n" -le 5 ] || fail "$way: $n X errors printed"
 done
+
+# 5. A damaged file is kept aside and the player reads why on the console (the warning comes
+#    before the window's logger exists); a temporary file that a killed write left (older than
+#    the start) is removed, a file that only looks alike is kept.
+printf '<?xml version="1.0"?>\n<Drozzle_Shader>\n<str' >"$settings"
+rm -f "$settings.bad"
+echo partial >"$settings.vouJSy"
+echo other >"$settings.vouJS"
+touch -d '1 hour ago' "$settings.vouJSy" "$settings.vouJS"
+start damagedFile
+grep -qF "\"$settings\" is damaged and is not used; it is kept as \"$settings.bad\"" "$work/damagedFile.out" ||
+  fail "damagedFile: no warning naming $settings.bad on the console"
+[ -f "$settings.bad" ] || fail "damagedFile: no $settings.bad"
+[ ! -e "$settings.vouJSy" ] || fail "damagedFile: the stale temporary file is still there"
+[ -e "$settings.vouJS" ] || fail "damagedFile: a file that is no temporary file of ours was removed"
+grep -qF "Removed \"$settings.vouJSy\"" "$work/damagedFile.out" || fail "damagedFile: the removal is not logged"
 
 if [ "$failures" -ne 0 ]; then
   echo "startTest: $failures failure(s)"

@@ -76,6 +76,24 @@ TEST_F(RefereeTest, RegistersTwoPlayersInArrivalOrderAndRefusesOthers)
     EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player Ready: 2", irr::ELL_INFORMATION));
 }
 
+// A ready after the end (the other side's "again" that a new round never follows) starts
+// nothing and is not logged as the ready of a new round; before the end it is.
+TEST_F(RefereeTest, ReadyAfterTheEndIsIgnoredSilently)
+{
+    probe.request(new CPlayerReady(1));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player Ready: 1", irr::ELL_INFORMATION));
+    start();
+    EXPECT_EQ(play("010101").size(), 12u);
+    probe.request(new CPlayerReady(2));
+    EXPECT_TRUE(logger.hasLine(L"CCommandGameLogic: Player Ready: 2", irr::ELL_INFORMATION)) << "still playing";
+    EXPECT_EQ(play("0").back(), "GameFinished(1)");
+    const size_t linesAtTheEnd = logger.lines.size();
+    for (irr::u8 player : {1, 2})
+        probe.request(new CPlayerReady(player));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(logger.lines.size(), linesAtTheEnd);
+}
+
 TEST_F(RefereeTest, KeepsTheTurnAndIgnoresWhatIsNotAllowed)
 {
     // Nothing is accepted before the start, not even from "player 0", the active player of then.

@@ -2,6 +2,7 @@
 #include "gui/widgets/CGuiVostrelAnchorTab.h"
 #include "gui/widgets/CGuiVostrelGridTab.h"
 #include "helpers/ECustomGuiElementType.h"
+#include "helpers/saturatingSize.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;
@@ -211,5 +212,45 @@ namespace
         EXPECT_STREQ(out->getAttributeAsEnumeration("AnchorH"), "Center");
         EXPECT_STREQ(out->getAttributeAsEnumeration("AnchorV"), "Center");
         EXPECT_EQ(out->getAttributeAsDimension2d("GridSize"), dimension2du(10, 4));
+    }
+
+    // A GUI file may give any u32 as GridSize: the size saturates instead of overflowing
+    // (the sanitizer build aborts on a signed overflow), and small sizes keep their product.
+    TEST_F(AnchorGridTabTest, GridSizesFromAFileSaturate)
+    {
+        const irr::s32 m = vostrel::MaxGuiSize;
+        struct SCase
+        {
+            dimension2du grid;
+            rect<irr::s32> expected;
+        };
+        const SCase cases[] = {
+            {{4000000000u, 4000000000u}, {0, 0, m, m}},
+            {{0xFFFFFFFFu, 2}, {0, 0, m, 32}},
+            {{0x7FFFFFFFu / 16 + 1, 1}, {0, 0, m, 16}},
+            {{65536, 3}, {0, 0, m, 48}},
+            {{2, 3}, {0, 0, 32, 48}},
+        };
+        for (const SCase& c : cases)
+        {
+            irr::gui::IGUIElement* area = addArea(1024, 768);
+            CGuiVostrelGridTab* tab = makeGridTab(area);
+            irr::io::IAttributes* in = makeAttributes();
+            tab->serializeAttributes(in);
+            in->setAttribute("GridSize", c.grid);
+            in->setAttribute("AnchorH", "Left", HorizontalAnchorNames);
+            in->setAttribute("AnchorV", "Top", VerticalAnchorNames);
+            tab->deserializeAttributes(in);
+            tab->draw();
+            tab->draw();
+            EXPECT_EQ(tab->getRelativePosition(), c.expected) << "case " << (&c - cases);
+            area->remove();
+        }
+        EXPECT_EQ(vostrel::saturatingSum(0x7FFFFFFF, 800050), m);
+        EXPECT_EQ(vostrel::saturatingSum(-0x7FFFFFFF, -5), -m);
+        EXPECT_EQ(vostrel::saturatingSum(m - 1, 1), m);
+        EXPECT_EQ(vostrel::saturatingProduct(0xFFFFFFFFll, 0xFFFFFFFFll), m);
+        EXPECT_EQ(vostrel::saturatingProduct(-3, 1000), -3000);
+        EXPECT_EQ(vostrel::saturatingSize(m + 1ll), m);
     }
 }

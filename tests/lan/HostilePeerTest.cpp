@@ -155,15 +155,26 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     hostile.send(CCoinDropped(-1, 3));
     hostile.send(CCoinDropped(1, 9));
     hostile.send(CColumnHovered(200, 3));
+    // Echoes of hovers and clicks over columns the board does not have (255 is "no column",
+    // which only a hover may name: the pointer has left the board).
+    for (irr::u8 column : {7, 9, 200, 254})
+    {
+        hostile.send(CColumnHovered(1, column));
+        hostile.send(CColumnClicked(1, column));
+    }
+    hostile.send(CColumnClicked(1, 255));
     hostile.send(CGameFinished(5));
     hostile.send(CCoinDrop(2, 3));
     hostile.send(CActivePlayer(1));
+    hostile.send(CColumnHovered(1, 6));
+    hostile.send(CColumnClicked(1, 6));
+    hostile.send(CColumnHovered(1, 255));
     hostile.send(CCoinDropped(1, 3));
     hostile.send(CGameFinished(1));
     hostile.send(CCoinDropped(2, 4)); // after the end
     hostile.send(CActivePlayer(2));
     hostile.send(CGameFinished(2));
-    const std::size_t sent = 4 + 300 + 1 + 1 + 2 + 3 + 1 + 1 + 1 + 3 + 3;
+    const std::size_t sent = 4 + 300 + 1 + 1 + 2 + 3 + 1 + 9 + 1 + 1 + 3 + 3 + 3;
     ASSERT_TRUE(runUntil(
         {&joiner},
         [&] {
@@ -175,9 +186,10 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
 
     EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host\x1b[31m,1)",
                                                   "PlayerRegistered(uuid-join,Joi\nning\x1b[0m,2)", "ActivePlayer(1)",
+                                                  "ColumnHovered(1,6)", "ColumnClicked(1,6)", "ColumnHovered(1,255)",
                                                   "CoinDropped(1,3)", "GameFinished(1)"}));
     EXPECT_EQ(client->getOwnId(), 2);
-    EXPECT_EQ(client->getIgnoredCount(), 1u + sent - 5);
+    EXPECT_EQ(client->getIgnoredCount(), 1u + sent - 8);
 
     // Counted, at most one line a second, the last ones too; no forged line, no control character.
     std::this_thread::sleep_for(1100ms);

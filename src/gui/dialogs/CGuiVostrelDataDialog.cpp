@@ -3,10 +3,12 @@
 #include <IGUIButton.h>
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
+#include <IGUIScrollBar.h>
 #include <IGUISkin.h>
 #include <IGUIStaticText.h>
 #include "gui/tree/postDialogEvent.h"
 #include "helpers/Log.h"
+#include "helpers/saturatingSize.h"
 #include "helpers/StringHelpers.h"
 
 namespace vostrel
@@ -48,15 +50,20 @@ namespace vostrel
                     (L"An element with the name \"" + toWideString(name) + L"\" is already in the list.").c_str(),
                     irr::ELL_WARNING);
 
-            const irr::core::dimension2du text = measure(Environment, label.c_str());
+            // Sizes from the caller and from the font may be anything: held to MaxGuiSize, so the
+            // sums below cannot overflow.
+            const irr::core::dimension2du measured = measure(Environment, label.c_str());
+            const irr::core::dimension2du text(static_cast<irr::u32>(saturatingSize(measured.Width)),
+                                               static_cast<irr::u32>(saturatingSize(measured.Height)));
+            const irr::core::dimension2du rowSize(static_cast<irr::u32>(saturatingSize(size.Width)),
+                                                  static_cast<irr::u32>(saturatingSize(size.Height)));
             labelSize.Width = std::max(labelSize.Width, text.Width);
             labelSize.Height = std::max(labelSize.Height, text.Height);
-            elementSize.Width = std::max(elementSize.Width, size.Width);
-            elementSize.Height = std::max(elementSize.Height, size.Height);
+            elementSize.Width = std::max(elementSize.Width, rowSize.Width);
+            elementSize.Height = std::max(elementSize.Height, rowSize.Height);
 
-            const irr::s32 width =
-                static_cast<irr::s32>(labelSize.Width) + 2 * u + static_cast<irr::s32>(elementSize.Width);
-            const irr::s32 height = nextY + 5 * u / 4 + u / 2;
+            const irr::s32 width = saturatingSum(saturatingSum(labelSize.Width, 2 * u), elementSize.Width);
+            const irr::s32 height = saturatingSum(nextY, 5 * u / 4 + u / 2);
             setRelativePosition(irr::core::rect<irr::s32>(0, 0, width, height));
 
             if (element != nullptr)
@@ -69,8 +76,9 @@ namespace vostrel
                 labelElement->setTextAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_CENTER);
 
             SEntry entry;
-            entry.size = size;
-            entry.elementRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, nextY), size);
+            entry.size = rowSize;
+            entry.elementRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(0, nextY), rowSize);
+            entry.labelRect = irr::core::rect<irr::s32>(irr::core::position2d<irr::s32>(nextX, nextY), labelSize);
             entry.labelText = label;
             entry.label = labelElement;
             entry.element = element;
@@ -83,12 +91,77 @@ namespace vostrel
                                                              e.elementRect.UpperLeftCorner.Y);
                 e.elementRect =
                     irr::core::rect<irr::s32>(corner, irr::core::dimension2du(elementSize.Width, e.size.Height));
-                if (e.element != nullptr)
-                    e.element->setRelativePosition(e.elementRect);
             }
 
-            nextY += 5 * u / 4;
+            nextY = saturatingSum(nextY, 5 * u / 4);
+            fitToParent();
             return static_cast<irr::u32>(nextY);
+        }
+
+        void CGuiVostrelDataDialog::fitToParent()
+        {
+            const irr::s32 u = static_cast<irr::s32>(unit);
+            irr::core::rect<irr::s32> r = getRelativePosition();
+            if (Parent != nullptr)
+            {
+                const irr::core::dimension2d<irr::s32> room = Parent->getRelativePosition().getSize();
+                if (room.Width > 0 && r.getWidth() > room.Width)
+                    r.LowerRightCorner.X = r.UpperLeftCorner.X + room.Width;
+                if (room.Height > 0 && r.getHeight() > room.Height)
+                    r.LowerRightCorner.Y = r.UpperLeftCorner.Y + room.Height;
+                setRelativePosition(r);
+            }
+            // The rows may reach to the buttons (or to the bottom edge before there are any).
+            const irr::s32 bottom =
+                okButton != nullptr ? okButton->getRelativePosition().UpperLeftCorner.Y - u / 2 : r.getHeight() - u / 2;
+            // Centring truncates the halves: one pixel short is no overflow.
+            const irr::s32 overflow = nextY - bottom > 1 ? nextY - bottom : 0;
+            if (overflow > 0 && scrollBar == nullptr)
+            {
+                scrollBar = Environment->addScrollBar(false, irr::core::rect<irr::s32>(0, 0, 1, 1), this);
+                if (scrollBar != nullptr)
+                    scrollBar->setPos(0);
+            }
+            if (scrollBar != nullptr)
+            {
+                const irr::s32 top = 3 * u / 2;
+                const irr::s32 barWidth = std::max(u / 2, 1);
+                scrollBar->setRelativePosition(irr::core::rect<irr::s32>(
+                    r.getWidth() - u / 4 - barWidth, top, r.getWidth() - u / 4, std::max(bottom, top + 1)));
+                scrollBar->setMax(std::max(overflow, 0));
+                scrollBar->setSmallStep(std::max(5 * u / 4, 1));
+                scrollBar->setLargeStep(std::max(bottom - top, 1));
+                scrollBar->setVisible(overflow > 0);
+            }
+            placeRows();
+        }
+
+        void CGuiVostrelDataDialog::placeRows()
+        {
+            const irr::s32 u = static_cast<irr::s32>(unit);
+            const irr::s32 offset = scrollBar != nullptr && scrollBar->isVisible() ? scrollBar->getPos() : 0;
+            const irr::s32 top = 3 * u / 2;
+            const irr::s32 bottom = okButton != nullptr ? okButton->getRelativePosition().UpperLeftCorner.Y - u / 2
+                                                        : getRelativePosition().getHeight() - u / 2;
+            const irr::core::position2d<irr::s32> shift(0, -offset);
+            for (auto& row : entries)
+            {
+                SEntry& e = row.second;
+                // Without a scroll bar every row shows, as it always did.
+                const bool shown = scrollBar == nullptr || !scrollBar->isVisible() ||
+                                   (e.elementRect.UpperLeftCorner.Y - offset >= top &&
+                                    e.elementRect.UpperLeftCorner.Y - offset + 5 * u / 4 <= bottom + u / 2);
+                if (e.element != nullptr)
+                {
+                    e.element->setRelativePosition(e.elementRect + shift);
+                    e.element->setVisible(shown);
+                }
+                if (e.label != nullptr)
+                {
+                    e.label->setRelativePosition(e.labelRect + shift);
+                    e.label->setVisible(shown);
+                }
+            }
         }
 
         irr::gui::IGUIElement* CGuiVostrelDataDialog::getEntryValue(const std::string& name) const
@@ -105,11 +178,19 @@ namespace vostrel
             const irr::core::dimension2du cancel = measure(Environment, cancelText.c_str());
             irr::core::dimension2d<irr::s32> b(static_cast<irr::s32>(std::max(ok.Width, cancel.Width)),
                                                static_cast<irr::s32>(std::max(ok.Height, cancel.Height)));
-            b.Width += b.Height;
-            b.Height = b.Height * 5 / 4;
+            b.Width = saturatingSum(saturatingSize(b.Width), saturatingSize(b.Height));
+            b.Height = saturatingProduct(b.Height, 5) / 4;
 
             irr::core::dimension2d<irr::s32> size = getRelativePosition().getSize();
-            size.Height += u / 2 + b.Height;
+            size.Height = saturatingSum(size.Height, u / 2 + b.Height);
+            if (Parent != nullptr)
+            {
+                const irr::core::dimension2d<irr::s32> room = Parent->getRelativePosition().getSize();
+                if (room.Width > 0)
+                    size.Width = std::min(size.Width, room.Width);
+                if (room.Height > 0)
+                    size.Height = std::min(size.Height, room.Height);
+            }
             irr::core::position2d<irr::s32> centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
@@ -124,11 +205,19 @@ namespace vostrel
                 Environment->addButton(irr::core::rect<irr::s32>(cancelCorner, b), this, -1, cancelText.c_str());
             const irr::core::position2d<irr::s32> okCorner(cancelCorner.X - (u / 2 + b.Width), cancelCorner.Y);
             okButton = Environment->addButton(irr::core::rect<irr::s32>(okCorner, b), this, -1, okText.c_str());
+            fitToParent();
             return okButton;
         }
 
         bool CGuiVostrelDataDialog::OnEvent(const irr::SEvent& event)
         {
+            if (event.EventType == irr::EET_GUI_EVENT &&
+                event.GUIEvent.EventType == irr::gui::EGET_SCROLL_BAR_CHANGED && scrollBar != nullptr &&
+                event.GUIEvent.Caller == scrollBar)
+            {
+                placeRows();
+                return true;
+            }
             if (event.EventType == irr::EET_GUI_EVENT && event.GUIEvent.EventType == irr::gui::EGET_BUTTON_CLICKED)
             {
                 // The receiver removes the dialog while handling these: post last, leave at once,

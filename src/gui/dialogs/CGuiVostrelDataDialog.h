@@ -8,6 +8,7 @@ namespace irr
     namespace gui
     {
         class IGUIButton;
+        class IGUIScrollBar;
         class IGUIStaticText;
     }
 }
@@ -42,18 +43,28 @@ namespace vostrel
             irr::gui::IGUIButton* getOkButton() const { return okButton; }
             irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
             irr::s32 getUnit() const { return static_cast<irr::s32>(unit); }
+            // The bar that scrolls the rows when they do not fit the screen (null until then).
+            irr::gui::IGUIScrollBar* getScrollBar() const { return scrollBar; }
 
         private:
             struct SEntry
             {
                 irr::core::dimension2du size;
                 irr::core::rect<irr::s32> elementRect;
+                irr::core::rect<irr::s32> labelRect;
                 std::wstring labelText;
                 irr::gui::IGUIStaticText* label = nullptr;
                 irr::gui::IGUIElement* element = nullptr;
             };
 
+            // Holds the dialog's size to its parent's (the screen) and, when the rows are then
+            // taller than the room between the title and the buttons, shows the scroll bar.
+            void fitToParent();
+            // Places the rows for the scroll bar's position; rows outside the room are hidden.
+            void placeRows();
+
             std::map<std::string, SEntry> entries;
+            irr::gui::IGUIScrollBar* scrollBar = nullptr;
             irr::s32 nextX = 0;
             irr::s32 nextY = 0;
             irr::core::dimension2du labelSize;

@@ -10,6 +10,7 @@
 #include <IGUISkin.h>
 #include <IGUIStaticText.h>
 #include <IGUITreeView.h>
+#include "gui/widgets/CGUIFastTreeView.h"
 #include "gui/widgets/CGuiVostrelButton.h"
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include "gui/widgets/CGuiVostrelListBox.h"
@@ -102,8 +103,10 @@ namespace vostrel
 
             // 3 folder tree, 4 file list
             const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
-            folderTree = env->addTreeView(treeRect, window, -1, true, true, false);
-            folderTree->grab();
+            // The tree view whose nodes find their siblings at once: a folder may hold 50,000
+            // sub-folders. Made as the environment's addTreeView makes its own.
+            folderTree = new irr::gui::CGUIFastTreeView(env, window, -1, treeRect, true, true, true, false);
+            folderTree->setIconFont(env->getBuiltInFont());
             fileList = new CGuiVostrelListBox(env, window, -1,
                                               Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
                                                    W - h / 2, treeRect.LowerRightCorner.Y),
@@ -143,7 +146,7 @@ namespace vostrel
 
             // The roots as the tree's top level ("/" here).
             for (const std::wstring& drive : getDriveList())
-                folderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
+                treeChild(folderTree->getRoot(), rootNodeText(drive));
 
             window->fitAndCenter();
             fillFileList();
@@ -359,15 +362,19 @@ namespace vostrel
             return child;
         }
 
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::treeChild(irr::gui::IGUITreeViewNode* node,
+                                                                     const std::string& name)
+        {
+            irr::gui::IGUITreeViewNode*& child = treeChildren[node][name];
+            if (child == nullptr)
+                child = addTreeNode(node, name);
+            return child;
+        }
+
         irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
                                                                          const std::string& name)
         {
-            const std::wstring shown = fileNameForDisplay(name);
-            irr::gui::IGUITreeViewNode* child = node->getFirstChild();
-            while (child != nullptr && shown != child->getText())
-                child = child->getNextSibling();
-            if (child == nullptr)
-                child = addTreeNode(node, name);
+            irr::gui::IGUITreeViewNode* child = treeChild(node, name);
             child->setExpanded(true);
             child->setSelected(true);
             return child;
@@ -381,16 +388,9 @@ namespace vostrel
             irr::gui::IGUITreeViewNode* selected = folderTree->getSelected();
             if (selected == nullptr)
                 return;
-            for (std::size_t i = 0; i < folderNames.size(); ++i)
-            {
-                if (folderBytes[i] == "..")
-                    continue;
-                irr::gui::IGUITreeViewNode* child = selected->getFirstChild();
-                while (child != nullptr && folderNames[i] != child->getText())
-                    child = child->getNextSibling();
-                if (child == nullptr)
-                    addTreeNode(selected, folderBytes[i]);
-            }
+            for (const std::string& name : folderBytes)
+                if (name != "..")
+                    treeChild(selected, name);
         }
 
         std::string CGuiVostrelFileDialog::bytesOfName(const std::wstring& name) const

@@ -1,5 +1,7 @@
 #pragma once
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <IGUIFileOpenDialog.h>
 
@@ -91,6 +93,8 @@ namespace vostrel
             void expandFolderTree();
             irr::gui::IGUITreeViewNode* addFolderPath(irr::gui::IGUITreeViewNode* node, const std::string& name);
             irr::gui::IGUITreeViewNode* addTreeNode(irr::gui::IGUITreeViewNode* parent, const std::string& name);
+            // The child of the node with the name (bytes), made when the tree has none yet.
+            irr::gui::IGUITreeViewNode* treeChild(irr::gui::IGUITreeViewNode* node, const std::string& name);
             void sendEvent(irr::gui::EGUI_EVENT_TYPE type);
             bool isFolderName(const std::wstring& name) const;
             bool isFileName(const std::wstring& name) const;
@@ -132,6 +136,13 @@ namespace vostrel
             std::vector<std::string> fileBytes;
             // The bytes of the folder tree's nodes; a node's data is its index here plus 1.
             std::vector<std::string> treeNodeBytes;
+            // The nodes the dialog put into the tree, by parent and name (bytes). The engine's
+            // tree finds a node's next sibling by walking its parent's whole child list, so a
+            // look-up through the tree costs the square of the child count; this index keeps a
+            // listing linear. The tree owns the nodes; the dialog never removes one, so the
+            // pointers stay valid.
+            std::map<irr::gui::IGUITreeViewNode*, std::unordered_map<std::string, irr::gui::IGUITreeViewNode*>>
+                treeChildren;
         };
     }
 }

@@ -10,6 +10,7 @@
 #include "gui/tree/postDialogEvent.h"
 #include "l10n/translateText.h"
 #include "gui/tree/measureText.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -22,8 +23,8 @@ namespace vostrel
             // Height to 3/2, then the width grows by 3/2 of the new height.
             Size pad(Size s)
             {
-                s.Height = s.Height * 3 / 2;
-                s.Width = s.Width + s.Height * 3 / 2;
+                s.Height = saturatingProduct(s.Height, 3) / 2;
+                s.Width = saturatingSum(s.Width, saturatingProduct(s.Height, 3) / 2);
                 return s;
             }
         }
@@ -42,7 +43,7 @@ namespace vostrel
             const std::wstring promptText = l10n::translateText(prompt, l10n);
             const std::wstring okText = l10n::translateText(L"Ok", l10n);
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
-            const Size p = pad(measureText(font, promptText));
+            Size p = pad(measureText(font, promptText));
             Size i(0, 0);
             for (const std::wstring& choice : choices)
             {
@@ -56,7 +57,21 @@ namespace vostrel
 
             setText(l10n::translateText(caption, l10n).c_str());
 
-            const Size size(i.Width + p.Width + 2 * i.Height, 3 * i.Height + n.Height);
+            // Never wider than the parent (the screen): a long choice is cut in the box (its list
+            // is the engine's list box, which scrolls); then a long prompt wraps in less room.
+            if (Parent != nullptr)
+            {
+                const irr::s32 room = Parent->getRelativePosition().getWidth();
+                const irr::s32 fixed = 2 * i.Height;
+                const irr::s32 minimum = std::max(i.Height, k.Width + n.Width + i.Height / 2);
+                if (room > 0 && saturatingSum(saturatingSum(i.Width, p.Width), fixed) > room)
+                {
+                    i.Width = std::max(minimum, std::min(i.Width, room - fixed - std::min(p.Width, room / 3)));
+                    p.Width = std::max(0, std::min(p.Width, room - fixed - i.Width));
+                }
+            }
+            const Size size(saturatingSum(saturatingSum(i.Width, p.Width), 2 * i.Height),
+                            saturatingSum(3 * i.Height, n.Height));
             irr::core::position2d<irr::s32> centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;

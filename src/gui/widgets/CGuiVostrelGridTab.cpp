@@ -5,6 +5,7 @@
 #include <IGUISkin.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -43,8 +44,9 @@ namespace vostrel
             irr::core::dimension2d<irr::s32> p(0, 0);
             if (Parent != nullptr)
                 p = Parent->getRelativePosition().getSize();
-            const irr::s32 w = cell * static_cast<irr::s32>(gridSize.Width);
-            const irr::s32 h = cell * static_cast<irr::s32>(gridSize.Height);
+            // GridSize comes from a GUI file: any u32, so the product saturates.
+            const irr::s32 w = saturatingProduct(cell, gridSize.Width);
+            const irr::s32 h = saturatingProduct(cell, gridSize.Height);
             const irr::s32 x = place(anchorH, p.Width, w);
             const irr::s32 y = place(anchorV, p.Height, h);
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));

@@ -4,6 +4,7 @@
 #include <IGUIFont.h>
 #include <IGUISkin.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -86,16 +87,16 @@ namespace vostrel
                     height = static_cast<irr::u32>(corner.Y);
             }
             const irr::s32 h = getFontHeight();
-            width += static_cast<irr::u32>(h);
-            height += static_cast<irr::u32>(h);
+            // The children's corners may be anywhere up to the largest s32: the sums saturate.
+            const irr::s32 fullWidth = saturatingSum(width, h);
+            const irr::s32 fullHeight = saturatingSum(height, h);
 
             irr::core::dimension2d<irr::s32> area(0, 0);
             if (Parent != nullptr)
                 area = Parent->getRelativePosition().getSize();
-            const irr::s32 x = area.Width / 2 - static_cast<irr::s32>(width / 2);
-            const irr::s32 y = area.Height / 2 - static_cast<irr::s32>(height / 2);
-            setRelativePosition(
-                irr::core::rect<irr::s32>(x, y, x + static_cast<irr::s32>(width), y + static_cast<irr::s32>(height)));
+            const irr::s32 x = area.Width / 2 - fullWidth / 2;
+            const irr::s32 y = area.Height / 2 - fullHeight / 2;
+            setRelativePosition(irr::core::rect<irr::s32>(x, y, x + fullWidth, y + fullHeight));
         }
     }
 }
