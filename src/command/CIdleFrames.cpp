@@ -11,7 +11,7 @@ namespace vostrel
             return frames;
         }
 
-        irr::u32 CIdleFrames::now() const { return timer != nullptr ? timer->getRealTime() : 0; }
+        irr::u32 CIdleFrames::now() const { return timer != nullptr ? timer->getTime() : 0; }
 
         void CIdleFrames::setTimer(irr::ITimer* newTimer)
         {

@@ -34,8 +34,8 @@ namespace vostrel
             // The one the program's loop and its drawing commands share.
             static CIdleFrames& getInstance();
 
-            // The clock (borrowed; it must outlive its use). Without one every frame is drawn.
-            // Setting it starts a waking period.
+            // The clock (its time, the one the scene animates with; borrowed, it must outlive
+            // its use). Without one every frame is drawn. Setting it starts a waking period.
             void setTimer(irr::ITimer* newTimer);
             irr::ITimer* getTimer() const { return timer; }
 

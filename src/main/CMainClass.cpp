@@ -78,10 +78,7 @@ namespace vostrel
         {
             irr::IrrlichtDevice* device = dataHub->getDevice();
             if (device != nullptr)
-            {
                 device->setEventReceiver(this);
-                command::CIdleFrames::getInstance().setTimer(device->getTimer());
-            }
         }
         return dataHub;
     }
@@ -165,7 +162,10 @@ namespace vostrel
             driver != nullptr ? driver->getScreenSize() : irr::core::dimension2du(0, 0);
         const bool resized = screen != lastScreenSize;
         lastScreenSize = screen;
-        command::CIdleFrames::getInstance().beginFrame(resized || skyPending(device->getSceneManager()));
+        command::CIdleFrames& idleFrames = command::CIdleFrames::getInstance();
+        if (idleFrames.getTimer() != device->getTimer())
+            idleFrames.setTimer(device->getTimer());
+        idleFrames.beginFrame(resized || skyPending(device->getSceneManager()));
         const bool running = commandStack->run();
         // The positional sounds follow their nodes and the listener follows the camera.
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
