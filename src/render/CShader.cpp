@@ -133,8 +133,9 @@ namespace vostrel
                         white->drop();
                     }
                 }
-                // The atlases wait for the first shadow pass: a program may show other screens
-                // (a menu) long before it draws with shadows.
+                // Made here, not at the first shadow pass: the first game frame would take
+                // their making on top of its first full shadow pass.
+                ensureRenderTargets();
                 createMaterials();
             }
             excludedTypes.push_back(irr::scene::ESNT_SKY_BOX);
@@ -632,7 +633,7 @@ namespace vostrel
                 return;
             }
             atlasSize = size;
-            // Atlases not made yet are made at the new size when first needed.
+            // Atlases not made yet (no driver at construction) are made at the new size when needed.
             if (targetsTried)
                 createRenderTargets();
         }

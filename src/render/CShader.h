@@ -97,17 +97,15 @@ namespace vostrel
             // State for checks and tests.
             const std::vector<SShadowNodeEntry>& getEntries() const { return entries; }
             CGouraudShadowCallback* getCallback() const { return callback; }
-            // The atlases; null before the first shadow pass (ensureRenderTargets).
             irr::video::ITexture* getDepthAtlas() const { return depthAtlas; }
             irr::video::ITexture* getTransDepthAtlas() const { return transDepthAtlas; }
             irr::video::ITexture* getColorAtlas() const { return colorAtlas; }
             // Material type ids in field order: depth, hide, colour, receiver, transparent receiver, two-layer.
             irr::s32 getMaterialType(int index) const;
             bool materialsFromFiles() const { return fromFiles; }
-            // Every material exists, and every atlas (made at the first shadow pass) exists or
-            // is still to be made.
+            // Every material and every atlas exists.
             bool isUsable() const;
-            // Makes the atlases now unless they were made (or tried) before.
+            // Makes the atlases unless they were made (or tried) before; the constructor does.
             void ensureRenderTargets();
             // Light box of a cascade (world space) as the last shadow pass built it.
             const irr::core::aabbox3df& getCascadeBox(int cascade) const { return cascadeBoxes[cascade]; }
