@@ -39,9 +39,13 @@ namespace vostrel
                 s32 ownDelta[StateCount];
                 s32 opponentDelta[StateCount];
                 s32 centre[BoardCells];
+                // The windows two cells share (at most three: the cells lie on one line).
+                u8 sharedWindows[BoardCells][BoardCells][3];
+                u8 sharedCount[BoardCells][BoardCells];
 
                 STables()
-                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre()
+                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre(),
+                      sharedWindows(), sharedCount()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
@@ -63,6 +67,12 @@ namespace vostrel
                         }
                     for (int cell = 0; cell < BoardCells; ++cell)
                         centre[cell] = SSearchRules::centreWeight(cell % BoardColumns);
+                    for (int a = 0; a < BoardCells; ++a)
+                        for (int b = 0; b < BoardCells; ++b)
+                            for (int i = 0; i < windowCount[a] && a != b; ++i)
+                                for (int j = 0; j < windowCount[b]; ++j)
+                                    if (windowsOfCell[a][i] == windowsOfCell[b][j] && sharedCount[a][b] < 3)
+                                        sharedWindows[a][b][sharedCount[a][b]++] = windowsOfCell[a][i];
                 }
             };
 
@@ -153,6 +163,8 @@ namespace vostrel
             const int PriorityThreat = 1 << 16;
             const int PriorityKiller = 1 << 8;
             const int ThreatDepth = 4;
+            // Marks an evaluation change not yet taken (beyond any real one).
+            const int UnknownDelta = -InfiniteScore;
             const int EvaluationDepth = 3;
 
             struct SSearch
@@ -270,6 +282,74 @@ namespace vostrel
                     return best;
                 }
 
+                // Value, from the point of view of ME, of the position after ME drops into the
+                // column at a node of depth 2 (the caller knows that this coin does not win): the
+                // reply that wins at once, or else the best evaluation after any reply, from the
+                // bitboards and replyDelta (the change each column's reply makes before ME's coin,
+                // UnknownDelta until first needed) corrected by the windows the two coins share.
+                // theirCells: the empty cells that complete a line of the other player, none of
+                // them playable.
+                // What child() gives, without placing a coin: the exact value, or at most alpha
+                // when it is at most alpha.
+                template <int ME>
+                inline int leafParentChild(int column, int* replyDelta, u64 theirCells, int alpha)
+                {
+                    constexpr int YOU = 1 - ME;
+                    const int row = heights[column];
+                    const int cell = boardCellIndex(column, row);
+                    const u64 bit = cellBit(column, row);
+                    const int after = evaluation + delta<ME>(cell);
+                    ++nodes;
+                    if (coinCount + 1 == BoardCells)
+                        return ME == 0 ? after : -after;
+                    // The other player had no playable winning cell: only the cell above the
+                    // coin can be one now.
+                    if (theirCells & (bit << 1) & BoardMask)
+                        return -WinScore;
+                    const s32* d = YOU == 0 ? t.ownDelta : t.opponentDelta;
+                    const int step = ME == 0 ? 1 : 5;
+                    int best = -InfiniteScore;
+                    for (int reply : SearchOrder)
+                    {
+                        int target;
+                        int change;
+                        if (reply == column)
+                        {
+                            if (row + 1 >= BoardRows)
+                                continue;
+                            target = cell + BoardColumns;
+                            change = delta<YOU>(target);
+                        }
+                        else
+                        {
+                            if (heights[reply] >= BoardRows)
+                                continue;
+                            target = boardCellIndex(reply, heights[reply]);
+                            if (replyDelta[reply] == UnknownDelta)
+                                replyDelta[reply] = delta<YOU>(target);
+                            change = replyDelta[reply];
+                        }
+                        const u8* shared = t.sharedWindows[cell][target];
+                        for (int i = 0, n = t.sharedCount[cell][target]; i < n; ++i)
+                        {
+                            const int state = windowState[shared[i]];
+                            change += d[state + step] - d[state];
+                        }
+                        ++nodes;
+                        const int evaluated = after + change;
+                        const int value = YOU == 0 ? evaluated : -evaluated;
+                        if (value > best)
+                        {
+                            best = value;
+                            // A reply this good for the other player makes the column no
+                            // better than alpha: a bound on the same side, as lastPly gives.
+                            if (best >= -alpha)
+                                break;
+                        }
+                    }
+                    return -best;
+                }
+
                 // A node of the plain search with depth >= 1, no line of four on the board and at
                 // least one free cell, as a negamax from the mover's point of view. Returns its
                 // value, or for a value outside (alpha, beta) a bound on the same side.
@@ -287,7 +367,8 @@ namespace vostrel
                     if (depth == 1)
                         return lastPly<ME>(beta);
 
-                    const u64 threats = completingCells(theirs, occupied) & playable;
+                    const u64 theirCells = completingCells(theirs, occupied);
+                    const u64 threats = theirCells & playable;
                     if (threats != 0)
                     {
                         // Every column but the threatened one loses at once to the other player,
@@ -329,59 +410,85 @@ namespace vostrel
                         tableColumn = entry.boundAndMove >> 2;
                     }
 
-                    const u8* killer = killers[coinCount];
-                    SMoveList moves;
-                    for (int column : SearchOrder)
-                    {
-                        const int row = heights[column];
-                        if (row >= BoardRows)
-                            continue;
-                        int priority = 0;
-                        if (column == tableColumn)
-                            priority = PriorityTable;
-                        else if (depth >= EvaluationDepth)
-                        {
-                            if (depth >= ThreatDepth)
-                            {
-                                const u64 after = occupied | cellBit(column, row);
-                                const u64 made =
-                                    completingCells(mine | cellBit(column, row), after) & playableCells(after);
-                                priority = made == 0                  ? 0
-                                           : (made & (made - 1)) == 0 ? PriorityThreat
-                                                                      : 2 * PriorityThreat;
-                            }
-                            const int change = delta<ME>(boardCellIndex(column, row));
-                            priority += ME == 0 ? change : -change;
-                        }
-                        else if (column == killer[0])
-                            priority = 2 * PriorityKiller;
-                        else if (column == killer[1])
-                            priority = PriorityKiller;
-                        moves.add(column, priority);
-                    }
+                    // Next to the leaves the replies' evaluation changes are taken once for
+                    // the node: each child corrects them by the few windows its coin shares.
+                    // Each is taken when a child first needs it.
+                    int replyDelta[BoardColumns];
+                    for (int& change : replyDelta)
+                        change = UnknownDelta;
+                    auto value = [&](int column) {
+                        return depth == 2 ? leafParentChild<ME>(column, replyDelta, theirCells, alpha)
+                                          : child<ME>(column, depth, alpha, beta);
+                    };
 
                     int best = -InfiniteScore;
-                    int bestColumn = moves.column[0];
-                    for (int i = 0; i < moves.count; ++i)
+                    int bestColumn = NoColumn;
+                    bool cut = false;
+                    // The table's column first; the others are ordered only when it does not cut.
+                    if (tableColumn != NoColumn && heights[tableColumn] < BoardRows)
                     {
-                        const int column = moves.column[i];
-                        const int value = child<ME>(column, depth, alpha, beta);
-                        if (value > best)
+                        best = value(tableColumn);
+                        bestColumn = tableColumn;
+                        if (best > alpha)
                         {
-                            best = value;
-                            bestColumn = column;
-                            if (best > alpha)
+                            alpha = best;
+                            cut = alpha >= beta;
+                        }
+                    }
+                    if (!cut)
+                    {
+                        const u8* killer = killers[coinCount];
+                        SMoveList moves;
+                        for (int column : SearchOrder)
+                        {
+                            const int row = heights[column];
+                            if (row >= BoardRows || column == bestColumn)
+                                continue;
+                            int priority = 0;
+                            if (depth >= EvaluationDepth)
                             {
-                                alpha = best;
-                                if (alpha >= beta)
+                                if (depth >= ThreatDepth)
                                 {
-                                    if (depth < EvaluationDepth)
-                                        addKiller(column);
-                                    break;
+                                    const u64 after = occupied | cellBit(column, row);
+                                    const u64 made =
+                                        completingCells(mine | cellBit(column, row), after) & playableCells(after);
+                                    priority = made == 0                  ? 0
+                                               : (made & (made - 1)) == 0 ? PriorityThreat
+                                                                          : 2 * PriorityThreat;
+                                }
+                                const int change = delta<ME>(boardCellIndex(column, row));
+                                priority += ME == 0 ? change : -change;
+                            }
+                            else if (column == killer[0])
+                                priority = 2 * PriorityKiller;
+                            else if (column == killer[1])
+                                priority = PriorityKiller;
+                            moves.add(column, priority);
+                        }
+                        if (bestColumn == NoColumn)
+                            bestColumn = moves.column[0];
+                        for (int i = 0; i < moves.count; ++i)
+                        {
+                            const int column = moves.column[i];
+                            const int result = value(column);
+                            if (result > best)
+                            {
+                                best = result;
+                                bestColumn = column;
+                                if (best > alpha)
+                                {
+                                    alpha = best;
+                                    if (alpha >= beta)
+                                    {
+                                        cut = true;
+                                        break;
+                                    }
                                 }
                             }
                         }
                     }
+                    if (cut && depth < EvaluationDepth)
+                        addKiller(bestColumn);
                     // The kind of result, against the window this node was asked with: where a
                     // bound from the table narrowed the window, a result at the narrowed edge is
                     // the exact value, because it meets that bound.

@@ -1,4 +1,5 @@
 #include "game/CCommandAIInput.h"
+#include "game/SSearchRules.h"
 #include <cstring>
 #include <sstream>
 #include "game/drawRandom.h"
@@ -177,20 +178,21 @@ namespace vostrel
         irr::u8 CCommandAIInput::chooseColumn()
         {
             if (level == 1)
-                return searchColumn(4);
+                return searchColumn(SSearchRules::MediumDepth);
             if (level >= 2)
-                return searchColumn(7);
-            if (randomBelow(100) < 45)
+                return searchColumn(SSearchRules::HardDepth);
+            if (randomBelow(100) < SSearchRules::RandomChance)
             {
                 const irr::u8 c = randomColumn();
                 if (c < BoardColumns)
                     return c;
             }
             for (int c = 0; c < BoardColumns; ++c)
-                if (columnHeights[c] < BoardRows && wouldWin(c, playerId) && randomBelow(100) < 60)
+                if (columnHeights[c] < BoardRows && wouldWin(c, playerId) && randomBelow(100) < SSearchRules::WinChance)
                     return static_cast<irr::u8>(c);
             for (int c = 0; c < BoardColumns; ++c)
-                if (columnHeights[c] < BoardRows && wouldWin(c, opponentId()) && randomBelow(100) < 40)
+                if (columnHeights[c] < BoardRows && wouldWin(c, opponentId()) &&
+                    randomBelow(100) < SSearchRules::BlockChance)
                     return static_cast<irr::u8>(c);
             return searchColumn(1);
         }

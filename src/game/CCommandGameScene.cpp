@@ -8,6 +8,7 @@
 #include <IVideoDriver.h>
 #include "audio/IAudioInterface.h"
 #include "audio/ISound2d.h"
+#include "command/CIdleFrames.h"
 #include "command/ICommandStack.h"
 #include "game/GameElementNames.h"
 #include "helpers/ECustomGuiElementType.h"
@@ -141,6 +142,8 @@ namespace vostrel
 
         void CCommandGameScene::onActivePlayer(irr::s8 player)
         {
+            // The picture changes: drawn in this frame.
+            CIdleFrames::getInstance().keepAwake();
             logInfo(L"CCommandGameScene: active player " + std::to_wstring(player));
             activePlayer = player;
         }
@@ -168,6 +171,7 @@ namespace vostrel
         void CCommandGameScene::onWinStreak(const irr::core::vector2di& coin1, const irr::core::vector2di& coin2,
                                             const irr::core::vector2di& coin3, const irr::core::vector2di& coin4)
         {
+            CIdleFrames::getInstance().keepAwake();
             winStreak[0] = coin1;
             winStreak[1] = coin2;
             winStreak[2] = coin3;
@@ -177,6 +181,7 @@ namespace vostrel
 
         void CCommandGameScene::onCoinDropped(irr::s8 player, irr::u8 column)
         {
+            CIdleFrames::getInstance().keepAwake();
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" dropped a coin in column " +
                     std::to_wstring(column));
             if (column >= BoardColumns || columnNodes[column] == nullptr)
@@ -267,6 +272,7 @@ namespace vostrel
 
         void CCommandGameScene::showPeerLeft()
         {
+            CIdleFrames::getInstance().keepAwake();
             if (gameOver || peerLeft)
                 return;
             peerLeft = true;
@@ -287,6 +293,8 @@ namespace vostrel
         {
             if (falling && timer != nullptr)
             {
+                // A falling coin is drawn in every frame.
+                CIdleFrames::getInstance().keepAwake();
                 const irr::u32 now = timer->getTime();
                 const irr::s32 dt = static_cast<irr::s32>(now - lastTime);
                 if (dt > 0)
@@ -307,7 +315,7 @@ namespace vostrel
                 lastTime = now;
             }
 
-            if (driver == nullptr)
+            if (driver == nullptr || !CIdleFrames::getInstance().drawThisFrame())
                 return;
             driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
             if (renderer != nullptr)
@@ -322,6 +330,7 @@ namespace vostrel
 
         void CCommandGameScene::onColumnHovered(irr::u8 player, irr::u8 column)
         {
+            CIdleFrames::getInstance().keepAwake();
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" hovered column " +
                     std::to_wstring(column));
             if (column == NoColumn)
@@ -353,6 +362,7 @@ namespace vostrel
 
         void CCommandGameScene::onColumnClicked(irr::u8 player, irr::u8 column)
         {
+            CIdleFrames::getInstance().keepAwake();
             logInfo(L"CCommandGameScene: player " + std::to_wstring(player) + L" clicked column " +
                     std::to_wstring(column));
             if (column >= BoardColumns || column != hoveredColumn || columnNodes[column] == nullptr)
@@ -363,6 +373,7 @@ namespace vostrel
 
         void CCommandGameScene::onGameFinished(irr::s8 finalResult)
         {
+            CIdleFrames::getInstance().keepAwake();
             logInfo(L"CCommandGameScene: Game has finished with result " + std::to_wstring(finalResult));
             // The notice that the other side has left stays.
             if (peerLeft)

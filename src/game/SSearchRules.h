@@ -20,6 +20,16 @@ namespace vostrel
             // Start of every best value; beyond any score.
             static constexpr int InfiniteScore = 10000000;
 
+            // The computer player's levels: level 1 searches MediumDepth plies, level 2 and
+            // above HardDepth. Level 0 plays a random column with RandomChance percent, else
+            // takes a winning column with WinChance percent each, else blocks an opponent's
+            // winning column with BlockChance percent each, else searches one ply.
+            static constexpr int MediumDepth = 4;
+            static constexpr int HardDepth = 7;
+            static constexpr int RandomChance = 45;
+            static constexpr int WinChance = 60;
+            static constexpr int BlockChance = 40;
+
             // Column order of every search loop; ties keep the earlier column, so the centre is
             // preferred.
             static constexpr std::array<irr::u8, BoardColumns> ColumnOrder = {{3, 2, 4, 1, 5, 0, 6}};

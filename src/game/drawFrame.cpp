@@ -1,4 +1,5 @@
 #include "game/drawFrame.h"
+#include "command/CIdleFrames.h"
 #include <IGUIEnvironment.h>
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
@@ -10,7 +11,8 @@ namespace vostrel
         void drawFrame(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* sceneManager,
                        irr::gui::IGUIEnvironment* gui)
         {
-            if (driver == nullptr)
+            // A still screen is drawn a few times a second only (CIdleFrames).
+            if (driver == nullptr || !CIdleFrames::getInstance().drawThisFrame())
                 return;
             driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
             if (sceneManager != nullptr)

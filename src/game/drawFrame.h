@@ -22,7 +22,8 @@ namespace vostrel
     {
         // One frame of a screen without the game's renderer (the menu, the server search): clears
         // to black, draws the scene and then the GUI. Nothing without a driver; a null scene
-        // manager or GUI is left out. Borrows all three.
+        // manager or GUI is left out; nothing either in a frame the program's CIdleFrames leaves
+        // out. Borrows all three.
         void drawFrame(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* sceneManager,
                        irr::gui::IGUIEnvironment* gui);
     }

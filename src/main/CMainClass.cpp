@@ -1,17 +1,21 @@
 #include "main/CMainClass.h"
 #include <cstdio>
+#include <vector>
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 #include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
+#include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceHeld.h"
+#include "scene/CVostrelSkyBox.h"
+#include "scene/sceneNodeTypes.h"
 
 namespace vostrel
 {
@@ -26,6 +30,8 @@ namespace vostrel
             if (device != nullptr)
                 device->setEventReceiver(nullptr);
         }
+        // The device's timer goes with the hub.
+        command::CIdleFrames::getInstance().setTimer(nullptr);
         delete commandStack;
         commandStack = nullptr;
         // GUI elements queued for removal go while the engine device still exists.
@@ -52,6 +58,9 @@ namespace vostrel
             const bool taken = commandStack != nullptr && commandStack->OnEvent(event);
             return taken || !kept;
         }
+        // Input, and what the GUI makes of it, is drawn at the full rate.
+        if (event.EventType != irr::EET_USER_EVENT)
+            command::CIdleFrames::getInstance().keepAwake();
         return commandStack != nullptr && commandStack->OnEvent(event);
     }
 
@@ -102,6 +111,28 @@ namespace vostrel
             camera->setAspectRatio(aspect);
     }
 
+    bool CMainClass::skyPending(irr::scene::ISceneManager* sceneManager)
+    {
+        if (sceneManager == nullptr)
+            return false;
+        // The sky boxes of the shown scene (the scene tree is small).
+        std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
+        while (!open.empty())
+        {
+            irr::scene::ISceneNode* node = open.back();
+            open.pop_back();
+            if (node->getType() == scene::VGSB)
+            {
+                const scene::CVostrelSkyBox* sky = static_cast<const scene::CVostrelSkyBox*>(node);
+                if (sky->isUpdating() || sky->hasReadyFaces())
+                    return true;
+            }
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                open.push_back(child);
+        }
+        return false;
+    }
+
     bool CMainClass::run()
     {
         if (dataHub == nullptr)
@@ -125,6 +156,16 @@ namespace vostrel
             return false;
         }
         keepViewProportions(device);
+        // A resized window and sky faces waiting for their upload are drawn at once.
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        const irr::core::dimension2du screen =
+            driver != nullptr ? driver->getScreenSize() : irr::core::dimension2du(0, 0);
+        const bool resized = screen != lastScreenSize;
+        lastScreenSize = screen;
+        command::CIdleFrames& idleFrames = command::CIdleFrames::getInstance();
+        if (idleFrames.getTimer() != device->getTimer())
+            idleFrames.setTimer(device->getTimer());
+        idleFrames.beginFrame(resized || skyPending(device->getSceneManager()));
         const bool running = commandStack->run();
         // The positional sounds follow their nodes and the listener follows the camera.
         audio::IAudioInterface* audio = dataHub->getAudioInterface();

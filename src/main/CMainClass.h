@@ -1,11 +1,16 @@
 #pragma once
 #include <cstddef>
+#include <dimension2d.h>
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
 namespace irr
 {
     class IrrlichtDevice;
+    namespace scene
+    {
+        class ISceneManager;
+    }
 }
 
 namespace vostrel
@@ -30,6 +35,9 @@ namespace vostrel
 
         // The active camera takes the window's aspect ratio (after a resize, too).
         static void keepViewProportions(irr::IrrlichtDevice* device);
+        // A sky box of the scene computes new faces or has faces waiting for their upload.
+        // Borrows the scene manager; false for null.
+        static bool skyPending(irr::scene::ISceneManager* sceneManager);
 
     private:
         // Writes to the console how often the line before was repeated.
@@ -39,5 +47,7 @@ namespace vostrel
         command::ICommandStack* commandStack;
         LogList logMessages;
         CFramePacer framePacer;
+        // The window's size in the last frame: a new size is drawn at the full rate.
+        irr::core::dimension2du lastScreenSize;
     };
 }

@@ -1,6 +1,7 @@
 #include "render/CShader.h"
 #include "helpers/Log.h"
 #include "shaders/CGouraudShadowCallback.h"
+#include "shaders/setAtlasScissor.h"
 #include "shaders/shadowShaderTexts.h"
 #include <irrlicht.h>
 #include <algorithm>
@@ -132,7 +133,9 @@ namespace vostrel
                         white->drop();
                     }
                 }
-                createRenderTargets();
+                // Made here, not at the first shadow pass: the first game frame would take
+                // their making on top of its first full shadow pass.
+                ensureRenderTargets();
                 createMaterials();
             }
             excludedTypes.push_back(irr::scene::ESNT_SKY_BOX);
@@ -251,10 +254,18 @@ namespace vostrel
             return index >= 0 && index < 6 ? ids[index] : -1;
         }
 
+        void CShader::ensureRenderTargets()
+        {
+            if (targetsTried || driver == nullptr)
+                return;
+            targetsTried = true;
+            createRenderTargets();
+        }
+
         bool CShader::isUsable() const
         {
-            if (driver == nullptr || callback == nullptr || depthAtlas == nullptr || transDepthAtlas == nullptr ||
-                colorAtlas == nullptr || whiteTexture == nullptr)
+            const bool atlases = depthAtlas != nullptr && transDepthAtlas != nullptr && colorAtlas != nullptr;
+            if (driver == nullptr || callback == nullptr || (targetsTried && !atlases) || whiteTexture == nullptr)
                 return false;
             for (int i = 0; i < 6; ++i)
                 if (getMaterialType(i) < 0)
@@ -622,7 +633,9 @@ namespace vostrel
                 return;
             }
             atlasSize = size;
-            createRenderTargets();
+            // Atlases not made yet (no driver at construction) are made at the new size when needed.
+            if (targetsTried)
+                createRenderTargets();
         }
 
         void CShader::setLightDirection(const irr::core::vector3df& direction)
@@ -751,8 +764,41 @@ namespace vostrel
         }
 
         void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass,
-                                 irr::s32 transparentType, irr::s32 otherType)
+                                 irr::s32 transparentType, irr::s32 otherType, const irr::core::rect<irr::s32>* regions)
         {
+            if (regions != nullptr)
+            {
+                // Only the areas: each is cleared and drawn again by every caster of its cascade;
+                // the scissor keeps the rest of the atlas as the last pass left it.
+                driver->setRenderTarget(target, false, false);
+                driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
+                callback->pass = pass;
+                atlasClean[pass] = false;
+                for (int k = 0; k < 3; ++k)
+                {
+                    if (regions[k].getArea() <= 0)
+                        continue;
+                    setAtlasScissor(&regions[k]);
+                    driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 255, 255));
+                    callback->cascadeIndex = k;
+                    driver->setViewPort(tileRect(k, atlasSize));
+                    for (SShadowNodeEntry& entry : entries)
+                    {
+                        // A caster whose area misses the region leaves nothing in it.
+                        irr::core::rect<irr::s32> area;
+                        if (!casts(entry, transparentPass, k) ||
+                            !atlasRegion(entry.node->getTransformedBoundingBox(), k, area) ||
+                            !area.isRectCollided(regions[k]))
+                            continue;
+                        setCasterMaterials(entry, transparentType, otherType);
+                        entry.node->render();
+                    }
+                    // The viewport of the next cascade may equal the stale cached one.
+                    driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
+                }
+                setAtlasScissor(nullptr);
+                return;
+            }
             bool anyCaster = false;
             for (const SShadowNodeEntry& entry : entries)
                 for (int k = 0; k < 3 && !anyCaster; ++k)
@@ -774,63 +820,120 @@ namespace vostrel
                 driver->setViewPort(tileRect(k, atlasSize));
                 for (SShadowNodeEntry& entry : entries)
                 {
-                    irr::scene::ISceneNode* node = entry.node;
                     if (!casts(entry, transparentPass, k))
                         continue;
-                    const irr::u32 count = node->getMaterialCount();
-                    for (irr::u32 i = 0; i < count; ++i)
-                    {
-                        const SShadowMaterialEntry& m =
-                            i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
-                        irr::video::SMaterial& material = node->getMaterial(i);
-                        material.MaterialType =
-                            static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
-                        // Casters draw at the alpha of their texture alone.
-                        material.MaterialTypeParam = 0.0f;
-                        material.MaterialTypeParam2 = 0.0f;
-                        material.setTexture(0, layer0Texture(m.texture0));
-                    }
-                    node->render();
+                    setCasterMaterials(entry, transparentType, otherType);
+                    entry.node->render();
                 }
             }
         }
 
-        void CShader::casterSignature(std::vector<irr::f32>& out) const
+        void CShader::setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType)
         {
-            auto push = [&out](const void* pointer) {
+            irr::scene::ISceneNode* node = entry.node;
+            const irr::u32 count = node->getMaterialCount();
+            for (irr::u32 i = 0; i < count; ++i)
+            {
+                const SShadowMaterialEntry& m =
+                    i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
+                irr::video::SMaterial& material = node->getMaterial(i);
+                material.MaterialType =
+                    static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
+                // Casters draw at the alpha of their texture alone.
+                material.MaterialTypeParam = 0.0f;
+                material.MaterialTypeParam2 = 0.0f;
+                material.setTexture(0, layer0Texture(m.texture0));
+            }
+        }
+
+        namespace
+        {
+            void pushPointer(std::vector<irr::f32>& out, const void* pointer)
+            {
                 const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(pointer);
                 out.push_back(static_cast<irr::f32>(bits & 0xffffffu));
                 out.push_back(static_cast<irr::f32>((bits >> 24) & 0xffffffu));
                 out.push_back(static_cast<irr::f32>(bits >> 48));
-            };
+            }
+        }
+
+        void CShader::sharedSignature(std::vector<irr::f32>& out) const
+        {
             for (int k = 0; k < 3; ++k)
                 out.insert(out.end(), callback->lightMatrices[k].pointer(), callback->lightMatrices[k].pointer() + 16);
+            out.push_back(static_cast<irr::f32>(atlasSize));
             for (const SShadowNodeEntry& entry : entries)
+                pushPointer(out, entry.node);
+        }
+
+        void CShader::casterState(const SShadowNodeEntry& entry, std::vector<irr::f32>& out)
+        {
+            out.clear();
+            irr::scene::ISceneNode* node = entry.node;
+            if (node == nullptr || !node->isTrulyVisible() || !entry.lit)
+                return;
+            out.push_back(entry.hasOpaque ? 1.0f : 0.0f);
+            out.push_back(entry.hasTransparent ? 1.0f : 0.0f);
+            const irr::core::matrix4& world = node->getAbsoluteTransformation();
+            out.insert(out.end(), world.pointer(), world.pointer() + 16);
+            if (irr::scene::IAnimatedMeshSceneNode* animated = dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
+                out.push_back(animated->getFrameNr());
+            if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
+                pushPointer(out, meshNode->getMesh());
+            out.push_back(static_cast<irr::f32>(node->getMaterialCount()));
+            for (const SShadowMaterialEntry& m : entry.materials)
             {
-                irr::scene::ISceneNode* node = entry.node;
-                if (node == nullptr || !node->isTrulyVisible() || !entry.lit)
-                    continue;
-                push(node);
-                out.push_back(entry.hasOpaque ? 1.0f : 0.0f);
-                out.push_back(entry.hasTransparent ? 1.0f : 0.0f);
-                const irr::core::matrix4& world = node->getAbsoluteTransformation();
-                out.insert(out.end(), world.pointer(), world.pointer() + 16);
-                if (irr::scene::IAnimatedMeshSceneNode* animated =
-                        dynamic_cast<irr::scene::IAnimatedMeshSceneNode*>(node))
-                    out.push_back(animated->getFrameNr());
-                if (irr::scene::IMeshSceneNode* meshNode = dynamic_cast<irr::scene::IMeshSceneNode*>(node))
-                    push(meshNode->getMesh());
-                out.push_back(static_cast<irr::f32>(node->getMaterialCount()));
-                for (const SShadowMaterialEntry& m : entry.materials)
+                out.push_back(m.transparent ? 1.0f : 0.0f);
+                pushPointer(out, m.texture0);
+            }
+        }
+
+        bool CShader::atlasRegion(const irr::core::aabbox3df& box, int cascade, irr::core::rect<irr::s32>& out) const
+        {
+            if (!box.intersectsWithBox(cascadeBoxes[cascade]))
+                return false;
+            irr::core::vector3df corners[8];
+            box.getEdges(corners);
+            irr::f32 low[2] = {1e30f, 1e30f};
+            irr::f32 high[2] = {-1e30f, -1e30f};
+            const irr::core::matrix4& light = callback->lightMatrices[cascade];
+            for (const irr::core::vector3df& corner : corners)
+            {
+                irr::f32 clip[4];
+                light.transformVect(clip, corner);
+                const irr::f32 w = clip[3] != 0.0f ? clip[3] : 1.0f;
+                for (int a = 0; a < 2; ++a)
                 {
-                    out.push_back(m.transparent ? 1.0f : 0.0f);
-                    push(m.texture0);
+                    low[a] = std::min(low[a], clip[a] / w);
+                    high[a] = std::max(high[a], clip[a] / w);
                 }
             }
+            // The tile in OpenGL coordinates (the engine's viewport counts rows from the top).
+            const irr::core::rect<irr::s32> tile = tileRect(cascade, atlasSize);
+            const irr::s32 left = tile.UpperLeftCorner.X;
+            const irr::s32 bottom = atlasSize - tile.LowerRightCorner.Y;
+            const irr::f32 size[2] = {static_cast<irr::f32>(tile.getWidth()), static_cast<irr::f32>(tile.getHeight())};
+            // Two texels of margin for the rasteriser's rounding.
+            const irr::s32 margin = 2;
+            const irr::s32 x0 =
+                std::max(left, left + static_cast<irr::s32>(std::floor((low[0] + 1.0f) * 0.5f * size[0])) - margin);
+            const irr::s32 y0 =
+                std::max(bottom, bottom + static_cast<irr::s32>(std::floor((low[1] + 1.0f) * 0.5f * size[1])) - margin);
+            const irr::s32 x1 =
+                std::min(left + tile.getWidth(),
+                         left + static_cast<irr::s32>(std::ceil((high[0] + 1.0f) * 0.5f * size[0])) + margin);
+            const irr::s32 y1 =
+                std::min(bottom + tile.getHeight(),
+                         bottom + static_cast<irr::s32>(std::ceil((high[1] + 1.0f) * 0.5f * size[1])) + margin);
+            if (x1 <= x0 || y1 <= y0)
+                return false;
+            out = irr::core::rect<irr::s32>(x0, y0, x1, y1);
+            return true;
         }
 
         void CShader::renderShadowMaps()
         {
+            ensureRenderTargets();
             if (driver == nullptr || sceneManager == nullptr || callback == nullptr || !isUsable())
                 return;
             animateScene();
@@ -857,15 +960,76 @@ namespace vostrel
 
             // The atlases of the last frame still hold when neither the light boxes nor any
             // caster changed (the game's camera stands still and coins rest most of the time).
-            std::vector<irr::f32> signature;
-            casterSignature(signature);
-            if (!atlasesValid || signature != lastCasterSignature)
+            // When only some casters changed (a falling coin), only the areas their old and new
+            // boxes cover are drawn again, in the passes they cast in.
+            std::vector<irr::f32> shared;
+            sharedSignature(shared);
+            const bool sameShared =
+                atlasesValid && shared == lastSharedSignature && lastCasterStates.size() == entries.size();
+            lastCasterStates.resize(entries.size());
+            lastCasterBoxes.resize(entries.size());
+            lastCasterPasses.resize(entries.size(), 0);
+            bool anyChange = !sameShared;
+            irr::core::aabbox3df changed[2];
+            bool changedKnown[2] = {false, false};
+            std::vector<irr::f32> state;
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                casterState(entries[i], state);
+                if (sameShared && state == lastCasterStates[i])
+                    continue;
+                anyChange = true;
+                const irr::u8 passes =
+                    state.empty()
+                        ? 0
+                        : static_cast<irr::u8>((entries[i].hasOpaque ? 1 : 0) | (entries[i].hasTransparent ? 2 : 0));
+                const irr::core::aabbox3df box =
+                    state.empty() ? irr::core::aabbox3df() : entries[i].node->getTransformedBoundingBox();
+                for (int kind = 0; kind < 2 && sameShared; ++kind)
+                {
+                    // The area the node covered, and the area it covers now.
+                    const irr::u8 bit = static_cast<irr::u8>(1 << kind);
+                    for (int which = 0; which < 2; ++which)
+                    {
+                        const bool had = which == 0 ? (lastCasterPasses[i] & bit) != 0 : (passes & bit) != 0;
+                        if (!had)
+                            continue;
+                        const irr::core::aabbox3df& area = which == 0 ? lastCasterBoxes[i] : box;
+                        if (changedKnown[kind])
+                            changed[kind].addInternalBox(area);
+                        else
+                            changed[kind] = area;
+                        changedKnown[kind] = true;
+                    }
+                }
+                lastCasterStates[i].swap(state);
+                lastCasterBoxes[i] = box;
+                lastCasterPasses[i] = passes;
+            }
+            if (!sameShared)
             {
                 casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial);
                 casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
                 casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
-                lastCasterSignature.swap(signature);
+                lastSharedSignature.swap(shared);
                 atlasesValid = true;
+                ++fullRedraws;
+            }
+            else if (anyChange)
+            {
+                irr::core::rect<irr::s32> regions[2][3];
+                for (int kind = 0; kind < 2; ++kind)
+                    for (int k = 0; k < 3 && changedKnown[kind]; ++k)
+                        if (!atlasRegion(changed[kind], k, regions[kind][k]))
+                            regions[kind][k] = irr::core::rect<irr::s32>();
+                if (changedKnown[0])
+                    casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial, regions[0]);
+                if (changedKnown[1])
+                {
+                    casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial, regions[1]);
+                    casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial, regions[1]);
+                }
+                ++partialRedraws;
             }
 
             const irr::core::dimension2du screen = driver->getScreenSize();
@@ -917,6 +1081,7 @@ namespace vostrel
         {
             if (driver == nullptr || sceneManager == nullptr || callback == nullptr)
                 return;
+            ensureRenderTargets();
             if (!isUsable())
             {
                 // Without its materials the renderer would draw nothing useful: the engine draws.

@@ -81,6 +81,14 @@ namespace vostrel
             void setFollowCamera(bool follow) { followCamera = follow; }
             bool getFollowCamera() const { return followCamera; }
 
+            // The next shadow pass draws every atlas whole (after anything the renderer cannot
+            // see change, for example a texture's content).
+            void invalidateShadowMaps() { atlasesValid = false; }
+            // Shadow passes since the renderer was made that drew the atlases whole, and those
+            // that drew only the areas of casters that moved.
+            irr::u32 getFullRedraws() const { return fullRedraws; }
+            irr::u32 getPartialRedraws() const { return partialRedraws; }
+
             // diagnostics
             void drawShadowMapDebug(const irr::core::rect<irr::s32>& depthArea,
                                     const irr::core::rect<irr::s32>& colorArea,
@@ -95,8 +103,10 @@ namespace vostrel
             // Material type ids in field order: depth, hide, colour, receiver, transparent receiver, two-layer.
             irr::s32 getMaterialType(int index) const;
             bool materialsFromFiles() const { return fromFiles; }
-            // Every atlas and every material exists.
+            // Every material and every atlas exists.
             bool isUsable() const;
+            // Makes the atlases unless they were made (or tried) before; the constructor does.
+            void ensureRenderTargets();
             // Light box of a cascade (world space) as the last shadow pass built it.
             const irr::core::aabbox3df& getCascadeBox(int cascade) const { return cascadeBoxes[cascade]; }
             // Pixel rectangle of a cascade's tile in an atlas of the given size.
@@ -114,12 +124,21 @@ namespace vostrel
             void renderExcludedNodes(irr::scene::ISceneNode* node);
             void buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const;
             void snapshotOwnMaterials();
-            void setCasterMaterials(bool transparentPass, irr::s32 transparentType, irr::s32 otherType);
+            // Gives the node's materials the caster materials of a pass, by their kind.
+            void setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType);
+            // Draws the casters of one pass into the atlas: whole, or with regions (three, one
+            // per cascade, OpenGL coordinates of the atlas) only those areas, an empty one none.
             void casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
-                            irr::s32 otherType);
+                            irr::s32 otherType, const irr::core::rect<irr::s32>* regions = nullptr);
             void pruneDetachedNodes();
             bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
-            void casterSignature(std::vector<irr::f32>& out) const;
+            // What the atlases depend on beyond the single casters: the light boxes and the list of nodes.
+            void sharedSignature(std::vector<irr::f32>& out) const;
+            // What one node adds to the atlases; empty when it casts nothing.
+            static void casterState(const SShadowNodeEntry& entry, std::vector<irr::f32>& out);
+            // The atlas area (OpenGL coordinates) that the box covers in the cascade's tile, a
+            // few texels wider; false when it covers nothing there.
+            bool atlasRegion(const irr::core::aabbox3df& box, int cascade, irr::core::rect<irr::s32>& out) const;
             bool isOwnMaterialType(irr::s32 type) const;
             irr::scene::ICameraSceneNode* activeCamera();
             static void computeFlags(SShadowNodeEntry& entry);
@@ -161,9 +180,19 @@ namespace vostrel
             irr::core::aabbox3df cascadeBoxes[3];
             // Per pass: the atlas holds nothing but its white clear colour.
             bool atlasClean[3] = {false, false, false};
-            // What the atlases were drawn from; equal next frame means they still hold.
-            std::vector<irr::f32> lastCasterSignature;
+            // What the atlases were drawn from; equal next frame means they still hold. Per
+            // entry: its caster state, its box and in which passes it cast (bit 0 opaque, bit 1
+            // transparent). A caster that moves alone is redrawn in the areas of its old and its
+            // new box only.
+            std::vector<irr::f32> lastSharedSignature;
+            std::vector<std::vector<irr::f32>> lastCasterStates;
+            std::vector<irr::core::aabbox3df> lastCasterBoxes;
+            std::vector<irr::u8> lastCasterPasses;
             bool atlasesValid = false;
+            // The atlases were made (or their making failed).
+            bool targetsTried = false;
+            irr::u32 fullRedraws = 0;
+            irr::u32 partialRedraws = 0;
         };
     }
 }

@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <irrlicht.h>
+#include "command/CIdleFrames.h"
 #include "command/ICommand.h"
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
@@ -217,4 +219,69 @@ TEST_F(MainFixture, TheCameraFollowsTheWindowsAspectRatio)
     device->getVideoDriver()->OnResize(irr::core::dimension2du(600, 800));
     EXPECT_TRUE(main.run());
     EXPECT_FLOAT_EQ(camera->getAspectRatio(), 0.75f);
+}
+
+// The loop wires the idle frames to the device's clock: after a still stretch its frames are
+// idle, and input or a resize has the very next frame drawn at the full rate again. The device's
+// clock is moved on by hand; how many idle frames are drawn is the idle frames' own test.
+TEST_F(MainFixture, StillFramesGoIdleAndInputOrAResizeWakesThem)
+{
+    using vostrel::command::CIdleFrames;
+    struct Drawer : Hook
+    {
+        void step() override
+        {
+            drawn.push_back(CIdleFrames::getInstance().drawThisFrame());
+            idle.push_back(CIdleFrames::getInstance().isIdle());
+        }
+        std::vector<bool> drawn;
+        std::vector<bool> idle;
+    };
+    {
+        CMainClass main;
+        attachNullHub(main);
+        Drawer* drawer = new Drawer();
+        main.getCommandStack()->push(drawer, true);
+        drawer->drop();
+        irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
+        irr::ITimer* timer = device->getTimer();
+        ASSERT_TRUE(main.run());
+        EXPECT_EQ(CIdleFrames::getInstance().getTimer(), timer);
+        EXPECT_TRUE(drawer->drawn.back());
+        EXPECT_FALSE(drawer->idle.back());
+
+        struct SWake
+        {
+            const char* name;
+            std::function<void()> wake;
+        };
+        const SWake wakes[] = {
+            {"mouse move",
+             [&] {
+                 irr::SEvent move;
+                 move.EventType = irr::EET_MOUSE_INPUT_EVENT;
+                 move.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+                 move.MouseInput.X = 10;
+                 move.MouseInput.Y = 20;
+                 move.MouseInput.Wheel = 0;
+                 move.MouseInput.ButtonStates = 0;
+                 move.MouseInput.Shift = move.MouseInput.Control = false;
+                 main.OnEvent(move);
+             }},
+            {"resize", [&] { device->getVideoDriver()->OnResize(irr::core::dimension2du(800, 600)); }},
+        };
+        for (const SWake& w : wakes)
+        {
+            SCOPED_TRACE(w.name);
+            timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
+            ASSERT_TRUE(main.run());
+            ASSERT_TRUE(main.run());
+            EXPECT_TRUE(drawer->idle.back()) << "nothing moved for five seconds";
+            w.wake();
+            ASSERT_TRUE(main.run());
+            EXPECT_TRUE(drawer->drawn.back());
+            EXPECT_FALSE(drawer->idle.back());
+        }
+    }
+    EXPECT_EQ(CIdleFrames::getInstance().getTimer(), nullptr) << "the device's clock goes with the main object";
 }

@@ -1,5 +1,7 @@
 // Frame time of the game scene with the shadow renderer against the default renderer, same
-// scene, same run (alternating blocks of frames). Not a test: prints its figures.
+// scene, same run (alternating blocks of frames), in two cases: the still scene (the shadow maps
+// are reused) and one coin falling through the board (it moves every frame, as during every
+// drop). Not a test: prints its figures.
 //   bench_shadow_renderer [width height frames [atlas size]]   (run from the folder that holds Drozzle.dat)
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CSceneRenderer_default.h"
@@ -18,13 +20,23 @@ namespace
 {
     double shadowPassMs = 0;
 
-    double timeFrames(IrrlichtDevice* device, vostrel::render::ISceneRenderer* renderer, int frames)
+    // With a falling coin, the coin moves down a column by a step per frame and starts at the
+    // top again below the board.
+    double timeFrames(IrrlichtDevice* device, vostrel::render::ISceneRenderer* renderer, int frames,
+                      scene::ISceneNode* fallingCoin = nullptr)
     {
         video::IVideoDriver* driver = device->getVideoDriver();
         const auto start = std::chrono::steady_clock::now();
         shadowPassMs = 0;
         for (int i = 0; i < frames; ++i)
         {
+            if (fallingCoin != nullptr)
+            {
+                core::vector3df position = fallingCoin->getPosition();
+                position.Y = position.Y < -4.0f ? 5.0f : position.Y - 0.3f;
+                fallingCoin->setPosition(position);
+                fallingCoin->updateAbsolutePosition();
+            }
             device->run();
             driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
             const auto before = std::chrono::steady_clock::now();
@@ -86,23 +98,43 @@ int main(int argc, char** argv)
         coin->setPosition(core::vector3df(column->getPosition().X, -4.0f + 1.2f * (i / 7), 0));
         coin->setVisible(true);
     }
+    // The falling coin, above column 3 (hidden in the still case).
+    scene::ISceneNode* fallingCoin = nullptr;
+    scene::ISceneNode* column3 = smgr->getSceneNodeFromName("Column3");
+    if (scene::ISceneNode* chip = smgr->getSceneNodeFromName("ChipPlayer1"))
+    {
+        fallingCoin = chip->clone();
+        fallingCoin->setPosition(core::vector3df(column3 != nullptr ? column3->getPosition().X : 0.0f, 5.0f, 0));
+        fallingCoin->setVisible(false);
+    }
     shadow->addNode(smgr->getRootSceneNode());
     vostrel::render::CSceneRenderer_default plain(smgr);
 
-    timeFrames(device, shadow, 3);
-    timeFrames(device, &plain, 3);
-    // The fastest of several alternating blocks: the machine may be shared.
-    double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9;
+    // The fastest of several alternating blocks per case: the machine may be shared.
     const int blocks = 5;
-    for (int b = 0; b < blocks; ++b)
+    double ratios[2] = {0, 0};
+    for (int moving = 0; moving < 2; ++moving)
     {
-        shadowMs = std::min(shadowMs, timeFrames(device, shadow, frames));
-        mapsMs = std::min(mapsMs, shadowPassMs);
-        plainMs = std::min(plainMs, timeFrames(device, &plain, frames));
+        scene::ISceneNode* coin = moving != 0 ? fallingCoin : nullptr;
+        if (fallingCoin != nullptr)
+            fallingCoin->setVisible(moving != 0);
+        timeFrames(device, shadow, 3, coin);
+        timeFrames(device, &plain, 3, coin);
+        double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9;
+        for (int b = 0; b < blocks; ++b)
+        {
+            shadowMs = std::min(shadowMs, timeFrames(device, shadow, frames, coin));
+            mapsMs = std::min(mapsMs, shadowPassMs);
+            plainMs = std::min(plainMs, timeFrames(device, &plain, frames, coin));
+        }
+        ratios[moving] = shadowMs / plainMs;
+        std::printf("game scene %ux%u, atlas %d, %s, %d frames x %d blocks: shadow renderer %.2f ms/frame, default "
+                    "renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
+                    width, height, atlas, moving != 0 ? "one coin falling" : "still", frames, blocks, shadowMs, plainMs,
+                    ratios[moving], mapsMs);
     }
-    std::printf(
-        "game scene %ux%u, atlas %d, %d frames x %d blocks: shadow renderer %.2f ms/frame, default renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
-        width, height, atlas, frames, blocks, shadowMs, plainMs, shadowMs / plainMs, mapsMs);
+    std::printf("ratios: still %.2f, one coin falling %.2f\n", ratios[0], ratios[1]);
+    std::fflush(stdout);
     shadow->drop();
     device->drop();
     return 0;

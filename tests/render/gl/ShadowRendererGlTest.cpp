@@ -536,6 +536,72 @@ TEST_F(ShadowGl, UniformContract)
     }
 }
 
+// A caster that moves alone (a falling coin) is drawn again only in the atlas areas of its old
+// and its new place; the picture equals the one drawn from atlases made whole, frame by frame,
+// for an opaque and for a transparent caster, with the shadows the others cast left in place.
+TEST_F(ShadowGl, AMovingCasterRedrawsOnlyItsAreasWithTheSamePicture)
+{
+    struct SCase
+    {
+        const char* name;
+        bool transparent;
+        core::vector3df step;
+    };
+    const SCase cases[] = {
+        {"opaque_falling", false, {0, -0.7f, 0}},
+        {"opaque_sideways", false, {0.9f, 0, 0.3f}},
+        {"transparent_falling", true, {0, -0.7f, 0}},
+    };
+    makeRenderer();
+    CShader* shader = renderer->getShader();
+    video::ITexture* red = solidTexture(driver, "red_mover", video::SColor(255, 255, 0, 0));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        smgr->clear();
+        renderer->clearNodes();
+        addPlane(smgr, {0, 0, 0}, grey);
+        // Casters that stay: their shadows overlap the mover's path.
+        addBox(smgr, {-1.5f, 2, 0}, grey);
+        scene::IMeshSceneNode* tinted = addBox(smgr, {2.5f, 1.5f, 1}, red);
+        tinted->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        scene::IMeshSceneNode* mover = addBox(smgr, {0, 6, 0}, c.transparent ? red : grey);
+        if (c.transparent)
+            mover->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+
+        int differing = 0;
+        int worst = 0;
+        const irr::u32 partialBefore = shader->getPartialRedraws();
+        const irr::u32 fullBefore = shader->getFullRedraws();
+        for (int i = 0; i < 6; ++i)
+        {
+            mover->setPosition(mover->getPosition() + c.step);
+            const std::vector<unsigned char> partial = frame(renderer, i == 5 ? std::string("moving_") + c.name : "");
+            shader->invalidateShadowMaps();
+            const std::vector<unsigned char> whole = frame(renderer);
+            ASSERT_EQ(partial.size(), whole.size());
+            for (size_t k = 0; k < partial.size(); ++k)
+            {
+                const int d = std::abs(int(partial[k]) - int(whole[k]));
+                worst = std::max(worst, d);
+                differing += d > 2 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(shader->getPartialRedraws() - partialBefore, 6u) << "every moved frame drew the areas only";
+        EXPECT_EQ(shader->getFullRedraws() - fullBefore, 6u);
+        EXPECT_EQ(differing, 0) << "largest difference " << worst;
+        // The mover's shadow is on the plane, so the comparison covers it.
+        const core::vector3df shadow = shadowPoint(mover->getPosition(), 0);
+        const std::vector<unsigned char> pixels = frame(renderer);
+        const SRgb onShadow = meanAt(pixels, Width, Height, screenOf(shadow));
+        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadow + core::vector3df(-6, 0, -4)));
+        EXPECT_NE(onShadow.sum(), lit.sum());
+    }
+}
+
 // Materials come from the archive's eight files only when all eight exist; the built-in
 // texts otherwise. A file set whose programs do not compile leaves the renderer unusable.
 TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
