@@ -3,8 +3,9 @@
 #   1. the normal build: unit tests, end-to-end tests of the real program under Xvfb, benchmarks;
 #   2. the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the fuzz targets (clang, libFuzzer) for a bounded time.
-# Before the builds, scripts/checkIncludes.py checks that the source folders include each other
-# without a loop (outside src/main). The builds are the presets of CMakePresets.json.
+# Before the builds, scripts/checkIncludes.py checks that no source folder includes one of a higher
+# target and that the folders of a target include each other without a loop. The builds are the
+# presets of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)

@@ -1,69 +1,81 @@
 #!/usr/bin/env python3
-"""Lists the include edges between the folders below src/ and checks them against the layers.
+"""Lists the include edges between the folders below src/ and checks them against the targets.
 
-An edge "a -> b (n)" means n files in src/a include a header of src/b. A folder may include only
-folders of a lower layer (LAYERS, the table in the README); the one way up is main/AppStrings.h,
-the application's own strings. A loop (a folder reaching itself through other folders) is
-allowed only through src/main, the entry point.
+The sources form three libraries in layer order (CMakeLists.txt): the framework `vostrel`, the
+game `drozzle_game` and the application `drozzle_app` (TARGETS, the one table of the layers; the
+README's layout table names the same folders). The build already refuses an include of a higher
+target, since a target's include root holds only its own folders and those below it; this script
+says so before the build, and checks what the build cannot: that the folders inside one target
+include each other without a loop. A folder is a directory below src/ that holds sources
+("gui/widgets", "game/messages"); an edge "a -> b (n)" means n files in src/a include a header of
+src/b. An include that climbs out of its folder ("../") is refused, since it would pass by the
+include roots.
 
 Usage: scripts/checkIncludes.py [source root]   (default: the src/ folder beside scripts/)
-Exit status: 0 when every edge goes down, 1 otherwise (each wrong edge and loop is printed).
+Exit status: 0 when every edge goes down or stays in its target without a loop, 1 otherwise.
 """
 import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"(([A-Za-z0-9_]+)/[^"]+)"')
-EXEMPT = "main"
-# The header every folder may include, though it lies in the top layer.
-WAY_UP = "main/AppStrings.h"
-LAYERS = {
-    "helpers": 1,
-    "serializer": 2, "font": 2, "scene": 2, "shaders": 2,
-    "messages": 3, "l10n": 3, "render": 3, "audio": 3,
-    "threads": 4,
-    "command": 5, "event": 5,
-    "gui": 6,
-    "network": 7,
-    "data": 8,
-    "game": 9,
-    "main": 10,
-}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# The libraries, lowest first, and the top folders of src/ each one is built from.
+TARGETS = [
+    ("vostrel", ["audio", "command", "data", "event", "font", "gui", "helpers", "l10n", "messages", "network",
+                 "render", "scene", "serializer", "shaders", "threads"]),
+    ("drozzle_game", ["game"]),
+    ("drozzle_app", ["main"]),
+]
+LAYER = {folder: (layer, target) for layer, (target, folders) in enumerate(TARGETS) for folder in folders}
 
 
-def collect_edges(src):
-    edges = {}
-    for area in sorted(os.listdir(src)):
-        folder = os.path.join(src, area)
-        if not os.path.isdir(folder):
-            continue
-        edges.setdefault(area, {})
-        for root, _, files in os.walk(folder):
-            for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        m = INCLUDE.match(line)
-                        if m and m.group(2) != area and os.path.isdir(os.path.join(src, m.group(2))):
-                            if m.group(1) == WAY_UP:
-                                continue
-                            target = edges[area].setdefault(m.group(2), set())
-                            target.add(os.path.relpath(os.path.join(root, name), src))
-    return edges
+def folder_of_header(src, path):
+    """The folder below src/ that holds the header a quoted include names, or None (an engine
+    header or one of the same folder)."""
+    folder = os.path.dirname(path)
+    return folder if folder and os.path.isdir(os.path.join(src, folder)) else None
 
 
-def layer_faults(edges):
-    """The folders the layers do not name, and the edges that do not go down."""
+def collect(src):
+    """The edges between folders, and the includes that climb out ("../")."""
+    edges, climbing = {}, []
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(root, name)
+            area = os.path.relpath(root, src)
+            edges.setdefault(area, {})
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    if m.group(1).startswith("../") or "/../" in m.group(1):
+                        climbing.append(f"{os.path.relpath(path, src)}: {m.group(1)}")
+                        continue
+                    target = folder_of_header(src, m.group(1))
+                    if target is not None and target != area:
+                        edges[area].setdefault(target, set()).add(os.path.relpath(path, src))
+    return edges, climbing
+
+
+def top(folder):
+    return folder.split(os.sep)[0].split("/")[0]
+
+
+def target_faults(edges):
+    """The folders no target names, and the edges to a higher target."""
     faults = []
     for area in sorted(edges):
-        if area not in LAYERS:
-            faults.append(f"src/{area} is in no layer (add it to LAYERS and to the README's table)")
+        if top(area) not in LAYER:
+            faults.append(f"src/{area} is in no target (add it to TARGETS and to the README's table)")
             continue
-        for target in sorted(edges[area]):
-            if target in LAYERS and LAYERS[target] >= LAYERS[area]:
-                faults.append(f"{area} (layer {LAYERS[area]}) -> {target} (layer {LAYERS[target]}): " +
-                              ", ".join(sorted(edges[area][target])))
+        layer, target = LAYER[top(area)]
+        for included in sorted(edges[area]):
+            if top(included) in LAYER and LAYER[top(included)][0] > layer:
+                faults.append(f"{area} ({target}) -> {included} ({LAYER[top(included)][1]}): " +
+                              ", ".join(sorted(edges[area][included])))
     return faults
 
 
@@ -103,24 +115,31 @@ def strongly_connected(nodes, successors):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src")
-    edges = collect_edges(src)
+    edges, climbing = collect(src)
 
     print("include edges between the folders of src/ (files that include):")
     for area in sorted(edges):
-        for target in sorted(edges[area]):
-            print(f"  {area} -> {target} ({len(edges[area][target])})")
+        for included in sorted(edges[area]):
+            print(f"  {area} -> {included} ({len(edges[area][included])})")
 
     status = 0
-    for fault in layer_faults(edges):
-        print("include against the layers: " + fault, file=sys.stderr)
+    for fault in target_faults(edges):
+        print("include of a higher target: " + fault, file=sys.stderr)
+        status = 1
+    for include in climbing:
+        print("include out of its folder: " + include, file=sys.stderr)
         status = 1
     if status == 0:
-        print("every include goes to a lower layer")
+        print("every include stays in its target or goes to a lower one")
 
-    nodes = [a for a in sorted(edges) if a != EXEMPT]
-    loops = strongly_connected(nodes, lambda v: [w for w in sorted(edges.get(v, {})) if w != EXEMPT])
+    # Loops only inside a target: an edge between targets goes down, so no loop crosses them.
+    def same_target(a, b):
+        return top(a) in LAYER and top(b) in LAYER and LAYER[top(a)][1] == LAYER[top(b)][1]
+
+    loops = strongly_connected(sorted(edges),
+                               lambda v: [w for w in sorted(edges.get(v, {})) if same_target(v, w)])
     if not loops:
-        print("no include loop outside src/main")
+        print("no include loop inside a target")
         return status
     for component in loops:
         print("include loop between: " + ", ".join(component), file=sys.stderr)

@@ -20,7 +20,7 @@
 #include "helpers/SceneHelpers.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/IL10n.h"
-#include "main/AppStrings.h"
+#include "helpers/getApplicationInfo.h"
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
 #include "helpers/replaceHeld.h"
@@ -118,7 +118,7 @@ namespace vostrel
             }
             if (!files->existFile(path.c_str()))
                 return attributes;
-            if (!readSettingsFile(files, path, toWideString(getAppName()), attributes))
+            if (!readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes))
             {
                 // An unreadable file counts as absent; it is kept aside for the user and a sound
                 // file is written at the end.
@@ -200,7 +200,7 @@ namespace vostrel
                 logMessage(text.c_str(), irr::ELL_ERROR);
                 return;
             }
-            settings->write(writer, true, toWideString(getAppName()).c_str());
+            settings->write(writer, true, toWideString(getApplicationInfo().name).c_str());
             writer->drop();
             // The old file stays until the new one is completely on the disk.
             writeFileAtomically(path, file->getBytes());
@@ -360,7 +360,7 @@ namespace vostrel
                 runtimeAttributes->drop();
             runtimeAttributes = fileSystem->createEmptyAttributes(videoDriver);
 
-            const std::string caption = getAppName() + " (Version " + getAppVersion() + ")";
+            const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
             device->setWindowCaption(toWideString(caption).c_str());
             return true;
         }

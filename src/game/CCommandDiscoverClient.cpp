@@ -18,12 +18,12 @@
 #include "game/createPlayerInput.h"
 #include "game/drawFrame.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
 #include "serializer/CSerializerFactoryBin.h"
-#include "gui/getRootElement.h"
+#include "gui/tree/getRootElement.h"
 
 namespace vostrel
 {

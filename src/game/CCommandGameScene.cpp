@@ -12,14 +12,14 @@
 #include "command/ICommandStack.h"
 #include "game/GameElementNames.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include "helpers/Log.h"
 #include "helpers/SceneHelpers.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
 #include "l10n/IL10n.h"
 #include "render/ISceneRenderer.h"
-#include "gui/setElementVisible.h"
+#include "gui/tree/setElementVisible.h"
 
 namespace vostrel
 {

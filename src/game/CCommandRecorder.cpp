@@ -7,7 +7,7 @@
 #include "helpers/Log.h"
 #include "helpers/CMemoryWriteFile.h"
 #include "helpers/writeFileAtomically.h"
-#include "messages/CDelay.h"
+#include "game/messages/CDelay.h"
 #include "messages/IMessage.h"
 #include "serializer/CCountingWriteFile.h"
 #include "serializer/CSerializerXML.h"

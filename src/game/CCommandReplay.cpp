@@ -4,9 +4,9 @@
 #include <ITimer.h>
 #include "game/getReplayFilePath.h"
 #include "helpers/Log.h"
-#include "messages/CDelay.h"
-#include "messages/CMsgFactory.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CDelay.h"
+#include "game/messages/CMsgFactory.h"
+#include "game/messages/EMessageId.h"
 #include "serializer/CDeSerializerXML.h"
 #include "serializer/createSafeXMLReader.h"
 

@@ -29,12 +29,12 @@
 #include "game/limitPlayerName.h"
 #include "game/getReplayFilePath.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/UuidHelpers.h"
 #include "l10n/IL10n.h"
-#include "gui/setElementVisible.h"
-#include "gui/getRootElement.h"
+#include "gui/tree/setElementVisible.h"
+#include "gui/tree/getRootElement.h"
 
 namespace vostrel
 {

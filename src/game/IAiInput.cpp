@@ -1,13 +1,13 @@
 #include "game/IAiInput.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CClickColumn.h"
-#include "messages/CCoinDrop.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CHoverColumn.h"
-#include "messages/CPlayerReady.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CRegisterPlayer.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CClickColumn.h"
+#include "game/messages/CCoinDrop.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CHoverColumn.h"
+#include "game/messages/CPlayerReady.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CRegisterPlayer.h"
+#include "game/messages/EMessageId.h"
 
 namespace vostrel
 {

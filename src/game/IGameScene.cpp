@@ -1,12 +1,12 @@
 #include "game/IGameScene.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CColumnClicked.h"
-#include "messages/CColumnHovered.h"
-#include "messages/CGameFinished.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CWinStreak.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CColumnClicked.h"
+#include "game/messages/CColumnHovered.h"
+#include "game/messages/CGameFinished.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CWinStreak.h"
+#include "game/messages/EMessageId.h"
 
 namespace vostrel
 {

@@ -1,5 +1,5 @@
 #include "game/IStartGame.h"
-#include "messages/CStartGame.h"
+#include "game/messages/CStartGame.h"
 
 namespace vostrel
 {

@@ -8,7 +8,7 @@
 #include "game/CCommandUserInput.h"
 #include "game/GameElementNames.h"
 #include "game/limitPlayerName.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/UuidHelpers.h"
 

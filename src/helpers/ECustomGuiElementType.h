@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-#include <vector>
 #include <EGUIElementTypes.h>
 #include <irrTypes.h>
 
@@ -9,7 +7,8 @@ namespace vostrel
     namespace gui
     {
         // The element type ids of the own widgets. Fixed numbers above the engine's own types;
-        // 27, 29 and 31 are not assigned. GUI files store the type names below, not the ids.
+        // 27, 29 and 31 are not assigned. GUI files store the type names, not the ids: each id has
+        // its row (name, creator) in gui/widgets/getCustomGuiElementTypes.cpp.
         enum ECustomGuiElementType
         {
             ECGET_LOG_DISPLAY = 28,
@@ -37,40 +36,5 @@ namespace vostrel
         {
             return static_cast<irr::gui::EGUI_ELEMENT_TYPE>(type);
         }
-
-        // Positions in the type-name table.
-        enum ECustomGuiTypeName
-        {
-            ECGTN_ANCHOR_TAB = 0,
-            ECGTN_BUTTON,
-            ECGTN_CIRCLE_BAR,
-            ECGTN_COLOR_DIALOG,
-            ECGTN_EDIT_BOX,
-            ECGTN_FILE_DIALOG,
-            ECGTN_FONT_DIALOG,
-            ECGTN_GRID_TAB,
-            ECGTN_LAYOUT_CONTAINER,
-            ECGTN_LIST_BOX,
-            ECGTN_PROGRESS_BAR,
-            ECGTN_SELECT_DIALOG,
-            ECGTN_STATIC_TEXT,
-            ECGTN_WINDOW,
-            ECGTN_EVENT_EDITOR,
-            ECGTN_LOG_DISPLAY,
-            ECGTN_RIBBON_MENU,
-            ECGTN_COUNT
-        };
-
-        // The program-wide type-name table (ECGTN_COUNT constant entries, never changed; usable
-        // at any time, also during static initialisation).
-        const std::vector<std::string>& getCustomGuiTypeNames();
-        // One entry of the table; widgets return its c_str() from getTypeName.
-        const std::string& getCustomGuiTypeName(ECustomGuiTypeName index);
-
-        // The type name of an own element type id; null for any other id.
-        const char* getCustomGuiElementTypeName(irr::s32 type);
-        // The own element type id named so; AnyGuiElementType for any other name ("EventEditor"
-        // names no element type).
-        irr::gui::EGUI_ELEMENT_TYPE getCustomGuiElementTypeFromName(const std::string& name);
     }
 }

@@ -17,7 +17,7 @@
 #include <X11/Xlib.h>
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
-#include "main/AppStrings.h"
+#include "helpers/getApplicationInfo.h"
 
 namespace vostrel
 {
@@ -90,7 +90,8 @@ namespace vostrel
         makeFolders(base);
 
         std::string path = base == "/" ? "" : base;
-        for (const std::string& level : {std::string("VostrelGames"), getAppFolder(), getAppSubFolder()})
+        const SApplicationInfo& application = getApplicationInfo();
+        for (const std::string& level : {std::string("VostrelGames"), application.folder, application.subFolder})
         {
             const std::string cleaned = cleanFileName(level);
             if (cleaned.empty())

@@ -3,7 +3,9 @@
 
 namespace vostrel
 {
-    // Process-wide application strings. main() sets them once, before anything else runs.
+    // Process-wide application strings. main() sets them once, before anything else runs. The
+    // name, the folders and the version reach the framework as its application information
+    // (helpers/getApplicationInfo.h).
     void setAppName(const std::string& name);
     const std::string& getAppName();
 

@@ -7,7 +7,7 @@
 #include "audio/IAudioInterface.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
-#include "gui/CGuiDeletionQueue.h"
+#include "gui/tree/CGuiDeletionQueue.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"

@@ -11,10 +11,10 @@
 #include "game/CMenuMain.h"
 #include "game/GameElementNames.h"
 #include "game/gameSettings.h"
-#include "gui/CGuiLogDisplay.h"
-#include "gui/CVostrelGuiLocalizer.h"
+#include "gui/widgets/CGuiLogDisplay.h"
+#include "gui/widgets/CVostrelGuiLocalizer.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include <IFileSystem.h>
 #include <IReadFile.h>
 #include "helpers/Log.h"

@@ -4,7 +4,7 @@
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
 #include "font/CFontManager.h"
-#include "gui/CGuiElementFactory.h"
+#include "gui/factory/CGuiElementFactory.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 

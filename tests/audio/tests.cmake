@@ -4,7 +4,7 @@ add_executable(audio_start_probe
   ${CMAKE_CURRENT_LIST_DIR}/probe/audioStartProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AudioTestSupport.cpp)
 target_include_directories(audio_start_probe PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(audio_start_probe PRIVATE drozzle_test_support)
+target_link_libraries(audio_start_probe PRIVATE drozzle_test_support drozzle_app)
 
 file(GLOB _audio_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 drozzle_add_gtest(test_audio ${_audio_test_sources})

@@ -5,7 +5,7 @@
 if(DROZZLE_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(bench_ai ${CMAKE_CURRENT_LIST_DIR}/bench_ai.cpp ${CMAKE_CURRENT_LIST_DIR}/CPreviousBitboardSearch.cpp)
-  target_link_libraries(bench_ai PRIVATE drozzle_lib benchmark::benchmark)
+  target_link_libraries(bench_ai PRIVATE drozzle_game benchmark::benchmark)
   add_test(NAME bench_ai_smoke COMMAND bench_ai --smoke --benchmark_min_time=0.01)
   set_tests_properties(bench_ai_smoke PROPERTIES LABELS bench TIMEOUT 300)
 endif()

@@ -3,7 +3,7 @@
 # "bench") that checks the glyph pages and the memory stay flat, never how long it takes.
 if(DROZZLE_BENCH)
   add_executable(bench_font ${CMAKE_CURRENT_LIST_DIR}/bench_font.cpp)
-  target_link_libraries(bench_font PRIVATE drozzle_lib)
+  target_link_libraries(bench_font PRIVATE vostrel)
   add_test(NAME bench_font_smoke COMMAND bench_font --smoke --null)
   set_tests_properties(bench_font_smoke PROPERTIES LABELS bench TIMEOUT 120)
 endif()

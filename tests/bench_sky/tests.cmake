@@ -6,7 +6,7 @@
 if(DROZZLE_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(bench_sky ${CMAKE_CURRENT_LIST_DIR}/bench_sky.cpp)
-  target_link_libraries(bench_sky PRIVATE drozzle_lib benchmark::benchmark GL)
+  target_link_libraries(bench_sky PRIVATE vostrel benchmark::benchmark GL)
   add_test(NAME bench_sky_smoke COMMAND bench_sky --benchmark_filter=Face/64 --benchmark_min_time=0.01)
   set_tests_properties(bench_sky_smoke PROPERTIES LABELS bench TIMEOUT 120 ENVIRONMENT "DISPLAY=")
 endif()

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "gui/CGuiElementFactory.h"
+#include "gui/factory/CGuiElementFactory.h"
 #include "helpers/ECustomGuiElementType.h"
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #include <IGUIScrollBar.h>
 #include <IGUITabControl.h>
 #include "DialogFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelButton.h"
-#include "gui/CGuiVostrelColorDialog.h"
-#include "gui/CGuiVostrelEditBox.h"
-#include "gui/CGuiVostrelWindow.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/dialogs/CGuiVostrelColorDialog.h"
+#include "gui/widgets/CGuiVostrelEditBox.h"
+#include "gui/widgets/CGuiVostrelWindow.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

@@ -2,9 +2,9 @@
 #include <IGUIEditBox.h>
 #include <string>
 #include "DialogFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelDataDialog.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/dialogs/CGuiVostrelDataDialog.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

@@ -2,10 +2,10 @@
 #include <IGUIListBox.h>
 #include "DialogFixture.h"
 #include "font/IFontManager.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelButton.h"
-#include "gui/CGuiVostrelFontDialog.h"
-#include "gui/CGuiVostrelWindow.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/dialogs/CGuiVostrelFontDialog.h"
+#include "gui/widgets/CGuiVostrelWindow.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

@@ -1,9 +1,9 @@
 #include <IGUIStaticText.h>
 #include "DialogFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelButton.h"
-#include "gui/CGuiVostrelMessageBox.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/dialogs/CGuiVostrelMessageBox.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

@@ -1,9 +1,9 @@
 #include <IGUIButton.h>
 #include <IGUIComboBox.h>
 #include "DialogFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelSelectDialog.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/dialogs/CGuiVostrelSelectDialog.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

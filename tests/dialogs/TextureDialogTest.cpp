@@ -9,13 +9,13 @@
 #include <IGUIImage.h>
 #include <IGUIScrollBar.h>
 #include "DialogFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiElementFactory.h"
-#include "gui/CGuiVostrelButton.h"
-#include "gui/CGuiVostrelEditBox.h"
-#include "gui/CGuiVostrelFileDialog.h"
-#include "gui/CGuiVostrelTextureDialog.h"
-#include "gui/ITextureFilter.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/widgets/CGuiVostrelEditBox.h"
+#include "gui/dialogs/CGuiVostrelFileDialog.h"
+#include "gui/dialogs/CGuiVostrelTextureDialog.h"
+#include "gui/dialogs/ITextureFilter.h"
 #include "helpers/StringHelpers.h"
 
 using namespace vostrel;

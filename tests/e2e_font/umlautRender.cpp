@@ -20,7 +20,7 @@
 #include <irrlicht.h>
 #include "font/CFontManager.h"
 #include "font/CGUITTFont.h"
-#include "gui/CGuiVostrelStaticText.h"
+#include "gui/widgets/CGuiVostrelStaticText.h"
 #include "support/ScreenShot.h"
 
 namespace

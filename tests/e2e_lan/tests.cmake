@@ -2,7 +2,7 @@
 # test LAN (tests/netns/netns.sh), on the X server of $DISPLAY; and a rogue ENet client against a
 # hosting program. They skip (exit 77) where namespaces cannot be made or no X server runs.
 add_executable(drozzle_rogue_client ${CMAKE_CURRENT_LIST_DIR}/rogueClient.cpp)
-target_link_libraries(drozzle_rogue_client PRIVATE drozzle_lib)
+target_link_libraries(drozzle_rogue_client PRIVATE drozzle_game)
 
 if(NOT DROZZLE_UNIT_ONLY)
   find_package(Python3 COMPONENTS Interpreter)

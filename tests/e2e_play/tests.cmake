@@ -1,7 +1,7 @@
 # End-to-end runs of the real program under the X server of $DISPLAY (xdotool, import), and the
 # search oracle they check the computer's moves with.
 add_executable(drozzle_search_oracle ${CMAKE_CURRENT_LIST_DIR}/searchOracle.cpp)
-target_link_libraries(drozzle_search_oracle PRIVATE drozzle_lib)
+target_link_libraries(drozzle_search_oracle PRIVATE drozzle_game)
 
 if(NOT DROZZLE_UNIT_ONLY)
   find_package(Python3 COMPONENTS Interpreter)

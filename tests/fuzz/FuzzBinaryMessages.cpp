@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 #include "FuzzSupport.h"
-#include "messages/CMsgFactory.h"
+#include "game/messages/CMsgFactory.h"
 #include "serializer/CDeSerializerBin.h"
 #include "serializer/decodeUtf8.h"
 #include "serializer/encodeUtf8.h"

@@ -8,9 +8,9 @@
 #include <vector>
 #include <irrlicht.h>
 #include "FuzzSupport.h"
-#include "messages/CMsgFactory.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CRegisterPlayer.h"
+#include "game/messages/CMsgFactory.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CRegisterPlayer.h"
 #include "serializer/CDeSerializerXML.h"
 #include "serializer/CSerializerXML.h"
 #include "serializer/createSafeXMLReader.h"

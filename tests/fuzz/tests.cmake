@@ -18,7 +18,8 @@ file(MAKE_DIRECTORY ${_fuzz_artifacts})
 # library and the other tests stay uninstrumented.
 file(GLOB _fuzz_code CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/serializer/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/messages/*.cpp)
+  ${CMAKE_SOURCE_DIR}/src/messages/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/messages/*.cpp)
 list(APPEND _fuzz_code ${CMAKE_SOURCE_DIR}/src/helpers/StringHelpers.cpp)
 set(_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 

@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
-#include "gui/CGuiVostrelAnchorTab.h"
-#include "gui/CGuiVostrelGridTab.h"
+#include "gui/widgets/CGuiVostrelAnchorTab.h"
+#include "gui/widgets/CGuiVostrelGridTab.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

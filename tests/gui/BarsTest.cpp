@@ -1,7 +1,7 @@
 #include <cmath>
 #include "WidgetFixture.h"
-#include "gui/CGuiVostrelCircleBar.h"
-#include "gui/CGuiVostrelProgressBar.h"
+#include "gui/widgets/CGuiVostrelCircleBar.h"
+#include "gui/widgets/CGuiVostrelProgressBar.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using namespace vostrel::gui;

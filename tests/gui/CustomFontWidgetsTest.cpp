@@ -6,10 +6,10 @@
 #include <irrlicht.h>
 #include "StubFont.h"
 #include "font/IFontManager.h"
-#include "gui/CGuiVostrelButton.h"
-#include "gui/CGuiVostrelEditBox.h"
-#include "gui/CGuiVostrelListBox.h"
-#include "gui/CGuiVostrelStaticText.h"
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/widgets/CGuiVostrelEditBox.h"
+#include "gui/widgets/CGuiVostrelListBox.h"
+#include "gui/widgets/CGuiVostrelStaticText.h"
 
 using namespace vostrel::gui;
 

@@ -1,5 +1,5 @@
 #include "WidgetFixture.h"
-#include "gui/CGuiDeletionQueue.h"
+#include "gui/tree/CGuiDeletionQueue.h"
 
 using vostrel::gui::CGuiDeletionQueue;
 using irr::core::rect;

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
-#include "helpers/ECustomGuiElementType.h"
+#include <algorithm>
+#include <string>
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 using namespace vostrel::gui;
 
 TEST(ECustomGuiElementType, IdsAndTypeNames)
 {
-    const std::vector<std::string> expectedOrder = {
-        "VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
-        "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
-        "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
-        "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
-        "VostrelStaticText",  "VostrelWindow",      "EventEditor",
-        "LogDisplay",         "RibbonMenu"};
-    EXPECT_EQ(getCustomGuiTypeNames(), expectedOrder);
-    EXPECT_EQ(static_cast<int>(ECGTN_COUNT), 17);
+    // One row per own type id, and no other row.
+    ASSERT_EQ(getCustomGuiElementTypeCount(), 16u);
 
     const struct
     {
@@ -44,11 +39,12 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
         ASSERT_NE(getCustomGuiElementTypeName(table[i].id), nullptr);
         EXPECT_STREQ(getCustomGuiElementTypeName(table[i].id), table[i].name);
         EXPECT_EQ(getCustomGuiElementTypeFromName(table[i].name), table[i].id);
-        // The same program-wide entry, not a copy.
-        EXPECT_EQ(getCustomGuiElementTypeName(table[i].id),
-                  getCustomGuiTypeNames()[std::find(expectedOrder.begin(), expectedOrder.end(), table[i].name) -
-                                          expectedOrder.begin()]
-                      .c_str());
+        // The table's own entry, not a copy.
+        const SCustomGuiElementType* row =
+            std::find_if(getCustomGuiElementTypes(), getCustomGuiElementTypes() + getCustomGuiElementTypeCount(),
+                         [&](const SCustomGuiElementType& entry) { return entry.id == table[i].id; });
+        ASSERT_NE(row, getCustomGuiElementTypes() + getCustomGuiElementTypeCount());
+        EXPECT_EQ(getCustomGuiElementTypeName(table[i].id), row->name);
     }
     for (irr::s32 unassigned : {0, 25, 26, 27, 29, 31, 46})
         EXPECT_EQ(getCustomGuiElementTypeName(unassigned), nullptr) << unassigned;

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <map>
 #include "WidgetFixture.h"
-#include "gui/CGuiElementFactory.h"
-#include "helpers/ECustomGuiElementType.h"
+#include "gui/factory/CGuiElementFactory.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

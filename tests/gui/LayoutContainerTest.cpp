@@ -1,6 +1,6 @@
 #include "WidgetFixture.h"
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiVostrelLayoutContainer.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/widgets/CGuiVostrelLayoutContainer.h"
 
 using vostrel::gui::CGuiVostrelLayoutContainer;
 using namespace vostrel::gui;

@@ -4,7 +4,7 @@
 #include <irrlicht.h>
 #include "StubFont.h"
 #include "data/CDataHub.h"
-#include "gui/CGuiLogDisplay.h"
+#include "gui/widgets/CGuiLogDisplay.h"
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include "StubFont.h"
-#include "gui/CGuiLogDisplay.h"
+#include "gui/widgets/CGuiLogDisplay.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"

@@ -4,7 +4,7 @@
 #include "WidgetFixture.h"
 #include "command/CStackObserverDefault.h"
 #include "font/IFontManager.h"
-#include "gui/CGuiVostrelButton.h"
+#include "gui/widgets/CGuiVostrelButton.h"
 
 using irr::core::rect;
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <unistd.h>
 #include "WidgetFixture.h"
-#include "gui/CGuiRibbonMenu.h"
-#include "gui/CVostrelGuiLocalizer.h"
+#include "gui/widgets/CGuiRibbonMenu.h"
+#include "gui/widgets/CVostrelGuiLocalizer.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "l10n/CL10n.h"
 

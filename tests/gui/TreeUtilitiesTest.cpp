@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
-#include "gui/CGuiLogDisplay.h"
+#include "gui/widgets/CGuiLogDisplay.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findAncestorOfType.h"
-#include "gui/findElement.h"
-#include "gui/makeScalingSubElement.h"
+#include "gui/tree/findAncestorOfType.h"
+#include "gui/tree/findElement.h"
+#include "gui/tree/makeScalingSubElement.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;

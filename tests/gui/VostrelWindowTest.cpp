@@ -1,5 +1,5 @@
 #include "WidgetFixture.h"
-#include "gui/CGuiVostrelWindow.h"
+#include "gui/widgets/CGuiVostrelWindow.h"
 #include "helpers/ECustomGuiElementType.h"
 
 using vostrel::gui::CGuiVostrelWindow;

@@ -5,7 +5,7 @@ drozzle_add_gtest(test_gui ${_gui_test_sources})
 
 if(NOT DROZZLE_UNIT_ONLY)
   add_executable(gui_log_display_shot ${CMAKE_CURRENT_LIST_DIR}/e2e/LogDisplayShot.cpp)
-  target_link_libraries(gui_log_display_shot PRIVATE drozzle_test_support)
+  target_link_libraries(gui_log_display_shot PRIVATE drozzle_test_support drozzle_app)
   add_test(NAME gui_log_display_screenshot
            COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:gui_log_display_shot> ${CMAKE_CURRENT_BINARY_DIR}/log_display_shot.ppm)
   set_tests_properties(gui_log_display_screenshot PROPERTIES LABELS e2e TIMEOUT 60)

@@ -14,6 +14,7 @@
 #include "helpers/UuidHelpers.h"
 #include "main/initFileSystem.h"
 #include "main/AppStrings.h"
+#include "helpers/getApplicationInfo.h"
 #include "main/CMainClass.h"
 #include "helpers/Log.h"
 #include "support/CaptureLogger.h"
@@ -52,6 +53,22 @@ namespace
         }
         std::vector<std::tuple<std::string, bool, std::string>> saved;
     };
+}
+
+TEST(PlatformHelpers, UserFolderTakesTheApplicationsTwoFolderLevelsInOrder)
+{
+    // The application's strings reach the framework as its application information.
+    EnvironmentGuard guard({"XDG_DATA_HOME"});
+    const testsupport::TempFolder folder("drozzle-platform-levels");
+    ASSERT_FALSE(folder.path().empty());
+    setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+    setAppFolder("Outer");
+    setAppSubFolder("Inner");
+    EXPECT_EQ(getApplicationInfo().folder, "Outer");
+    EXPECT_EQ(getApplicationInfo().subFolder, "Inner");
+    EXPECT_EQ(getUserFolder(), folder.path() + "/VostrelGames/Outer/Inner/");
+    setAppFolder("Drozzle");
+    setAppSubFolder("Drozzle");
 }
 
 TEST(PlatformHelpers, UserFolderFollowsXdgThenHomeAndCreatesEveryLevel)

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include "command/CCommandStack.h"
 #include "game/GameTestSupport.h"
-#include "messages/CMsgFactory.h"
+#include "game/messages/CMsgFactory.h"
 #include "serializer/CDeSerializerBin.h"
 #include "serializer/CSerializerBin.h"
 

@@ -4,7 +4,7 @@
 #include "command/ICommand.h"
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
-#include "gui/CGuiDeletionQueue.h"
+#include "gui/tree/CGuiDeletionQueue.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "support/TempFolder.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include "MessageTestUtil.h"
-#include "messages/CMsgFactory.h"
+#include "game/messages/CMsgFactory.h"
 #include "serializer/CSerializerBin.h"
 #include "serializer/CDeSerializerBin.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "MessageTestUtil.h"
 #include "serializer/XmlTestSupport.h"
-#include "messages/CMsgFactory.h"
+#include "game/messages/CMsgFactory.h"
 #include "serializer/CSerializerXML.h"
 #include "serializer/CDeSerializerXML.h"
 

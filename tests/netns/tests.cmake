@@ -1,7 +1,7 @@
 # Tests across two network namespaces joined by a veth pair (netns.sh). They skip (exit 77)
 # where namespaces cannot be made. netns.sh is also the harness for the two-program game tests.
 add_executable(drozzle_discovery_probe ${CMAKE_CURRENT_LIST_DIR}/discovery_probe.cpp)
-target_link_libraries(drozzle_discovery_probe PRIVATE drozzle_lib)
+target_link_libraries(drozzle_discovery_probe PRIVATE vostrel)
 
 if(NOT DROZZLE_UNIT_ONLY)
   add_test(NAME netns_discovery COMMAND ${CMAKE_CURRENT_LIST_DIR}/discovery_test.sh $<TARGET_FILE:drozzle_discovery_probe>)

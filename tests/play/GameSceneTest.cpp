@@ -4,13 +4,13 @@
 #include "command/CCommandStack.h"
 #include "game/CCommandGameScene.h"
 #include "l10n/CL10n.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CColumnClicked.h"
-#include "messages/CColumnHovered.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CGameFinished.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CWinStreak.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CColumnClicked.h"
+#include "game/messages/CColumnHovered.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CGameFinished.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CWinStreak.h"
 #include <cstdio>
 #include <fstream>
 

@@ -7,9 +7,9 @@
 #include "game/CCommandRecorder.h"
 #include "game/CCommandStartGame.h"
 #include "game/CCommandUserInput.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CGameFinished.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CGameFinished.h"
+#include "game/messages/EMessageId.h"
 
 using namespace playtest;
 namespace msg = vostrel::messages;

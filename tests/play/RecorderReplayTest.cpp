@@ -17,14 +17,14 @@
 #include "game/CCommandStartGame.h"
 #include "game/CCommandUserInput.h"
 #include "game/getReplayFilePath.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CDelay.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CColumnHovered.h"
-#include "messages/CGameFinished.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CWinStreak.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CDelay.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CColumnHovered.h"
+#include "game/messages/CGameFinished.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CWinStreak.h"
+#include "game/messages/EMessageId.h"
 
 using namespace playtest;
 namespace msg = vostrel::messages;

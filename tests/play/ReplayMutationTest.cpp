@@ -10,11 +10,11 @@
 #include "game/CCommandGameScene.h"
 #include "game/CCommandRecorder.h"
 #include "game/CCommandReplay.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CCoinDropped.h"
-#include "messages/CGameFinished.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CWinStreak.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CCoinDropped.h"
+#include "game/messages/CGameFinished.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CWinStreak.h"
 
 using namespace playtest;
 namespace msg = vostrel::messages;

@@ -10,9 +10,9 @@
 #include "game/CMenuMain.h"
 #include "game/getReplayFilePath.h"
 #include "main/initGame.h"
-#include "gui/CGuiElementFactory.h"
+#include "gui/factory/CGuiElementFactory.h"
 #include "helpers/ECustomGuiElementType.h"
-#include "gui/findElement.h"
+#include "gui/tree/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"
 

@@ -4,14 +4,14 @@
 #include "command/CCommandStack.h"
 #include "game/CCommandGameScene.h"
 #include "game/CCommandUserInput.h"
-#include "messages/CActivePlayer.h"
-#include "messages/CClickColumn.h"
-#include "messages/CCoinDrop.h"
-#include "messages/CHoverColumn.h"
-#include "messages/CPlayerRegistered.h"
-#include "messages/CRegisterPlayer.h"
-#include "messages/CStartGame.h"
-#include "messages/EMessageId.h"
+#include "game/messages/CActivePlayer.h"
+#include "game/messages/CClickColumn.h"
+#include "game/messages/CCoinDrop.h"
+#include "game/messages/CHoverColumn.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CRegisterPlayer.h"
+#include "game/messages/CStartGame.h"
+#include "game/messages/EMessageId.h"
 
 using namespace playtest;
 using vostrel::command::CCommandUserInput;

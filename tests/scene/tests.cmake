@@ -26,7 +26,7 @@ endif()
 if(NOT DROZZLE_UNIT_ONLY)
   add_executable(sky_scene_shot ${CMAKE_CURRENT_LIST_DIR}/e2e/SkySceneShot.cpp)
   target_include_directories(sky_scene_shot PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(sky_scene_shot PRIVATE drozzle_lib GL)
+  target_link_libraries(sky_scene_shot PRIVATE drozzle_app GL)
   add_dependencies(sky_scene_shot drozzle_data_archive)
   add_test(NAME scene.sky_scene_screenshot COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:sky_scene_shot> ${CMAKE_CURRENT_BINARY_DIR}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

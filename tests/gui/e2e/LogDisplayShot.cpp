@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 #include <irrlicht.h>
-#include "gui/CGuiLogDisplay.h"
+#include "gui/widgets/CGuiLogDisplay.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 #include <irrlicht.h>
-#include "gui/CGuiDeletionQueue.h"
-#include "gui/CGuiRibbonMenu.h"
-#include "gui/CGuiVostrelAnchorTab.h"
-#include "gui/CGuiVostrelCircleBar.h"
-#include "gui/CGuiVostrelGridTab.h"
-#include "gui/CGuiVostrelLayoutContainer.h"
-#include "gui/CGuiVostrelProgressBar.h"
-#include "gui/CGuiVostrelWindow.h"
+#include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/widgets/CGuiRibbonMenu.h"
+#include "gui/widgets/CGuiVostrelAnchorTab.h"
+#include "gui/widgets/CGuiVostrelCircleBar.h"
+#include "gui/widgets/CGuiVostrelGridTab.h"
+#include "gui/widgets/CGuiVostrelLayoutContainer.h"
+#include "gui/widgets/CGuiVostrelProgressBar.h"
+#include "gui/widgets/CGuiVostrelWindow.h"
 #include "support/ScreenShot.h"
 
 using irr::core::rect;

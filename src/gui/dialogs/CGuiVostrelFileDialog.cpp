@@ -1,0 +1,465 @@
+#include "gui/dialogs/CGuiVostrelFileDialog.h"
+#include <algorithm>
+#include <map>
+#include <IFileList.h>
+#include <IFileSystem.h>
+#include <IGUIButton.h>
+#include <IGUIComboBox.h>
+#include <IGUIEnvironment.h>
+#include <IGUIFont.h>
+#include <IGUISkin.h>
+#include <IGUIStaticText.h>
+#include <IGUITreeView.h>
+#include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/widgets/CGuiVostrelEditBox.h"
+#include "gui/widgets/CGuiVostrelListBox.h"
+#include "gui/widgets/CGuiVostrelWindow.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
+#include "gui/tree/postDialogEvent.h"
+#include "helpers/CWorkingDirectoryGuard.h"
+#include "helpers/FolderPath.h"
+#include "helpers/PlatformHelpers.h"
+#include "helpers/StringHelpers.h"
+#include "l10n/IL10n.h"
+#include "l10n/translateText.h"
+#include "gui/tree/measureText.h"
+#include "gui/tree/makeScalingSubElement.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        namespace
+        {
+            typedef irr::core::rect<irr::s32> Rect;
+
+            bool endsWith(const std::wstring& name, const std::wstring& suffix)
+            {
+                return suffix.size() < name.size() &&
+                       name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+            }
+
+            bool contains(const std::vector<std::wstring>& list, const std::wstring& text)
+            {
+                return std::find(list.begin(), list.end(), text) != list.end();
+            }
+        }
+
+        CGuiVostrelFileDialog::CGuiVostrelFileDialog(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* fontManager, irr::s32 newMode,
+                                                     const std::string& startFolder, l10n::IL10n* l10n)
+            : irr::gui::IGUIFileOpenDialog(env, parent, id, rectangle), mode(newMode), localizer(l10n)
+        {
+            Type = toEngineType(ECGET_FILE_DIALOG);
+            fileSystem = env->getFileSystem();
+
+            if (!startFolder.empty())
+                currentFolder = toWideString(startFolder);
+            else if (fileSystem != nullptr)
+                currentFolder = toWideString(fileSystem->getWorkingDirectory().c_str());
+            resultFolder = toNarrowString(currentFolder).c_str();
+
+            if (Parent != nullptr)
+                setRelativePosition(Parent->getAbsoluteClippingRect());
+            updateAbsolutePosition();
+
+            irr::gui::IGUISkin* skin = env->getSkin();
+            irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
+            const irr::s32 h = measureText(font, L"Hello World").Height;
+            const irr::s32 W = 35 * h;
+            const irr::s32 H = 25 * h;
+
+            std::map<std::string, std::wstring> captions;
+            captions["title"] = mode == 0 ? L"Open File" : mode == 1 ? L"Save File as" : L"Select Folder";
+            captions["folder"] = L"Current Folder";
+            captions["select"] = L"Select";
+            captions["cancel"] = L"Cancel";
+            captions["name"] = mode == 2 ? L"Selected Folder" : L"Selected File";
+            for (auto& caption : captions)
+                caption.second = l10n::translateText(caption.second, localizer);
+
+            window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
+            irr::core::dimension2d<irr::s32> area(0, 0);
+            if (Parent != nullptr)
+                area = Parent->getRelativePosition().getSize();
+            window->setRelativePosition(Rect(0, 0, area.Width, area.Height));
+            window->updateAbsolutePosition();
+            if (window->getCloseButton() != nullptr)
+                window->getCloseButton()->setVisible(false);
+            window->setText(captions["title"].c_str());
+
+            // 1 folder label, 2 path box
+            const irr::s32 folderWidth = measureText(font, captions["folder"]).Width;
+            const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
+            irr::gui::IGUIStaticText* folderLabel =
+                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, window, -1, false);
+            folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            pathBox = new CGuiVostrelEditBox(
+                env, window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+            pathBox->updateAbsolutePosition();
+
+            // 3 folder tree, 4 file list
+            const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
+            folderTree = env->addTreeView(treeRect, window, -1, true, true, false);
+            folderTree->grab();
+            fileList = new CGuiVostrelListBox(env, window, -1,
+                                              Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
+                                                   W - h / 2, treeRect.LowerRightCorner.Y),
+                                              fontManager);
+            fileList->setDrawBackground(true);
+
+            // 5 name label, 6 name box, 7 type box
+            const irr::s32 nameWidth = measureText(font, captions["name"]).Width;
+            const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
+                                treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
+            irr::gui::IGUIStaticText* nameLabel =
+                env->addStaticText(captions["name"].c_str(), nameRect, false, true, window, -1, false);
+            nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
+            const irr::s32 sw = measureText(font, L"SomeExtension").Width;
+            const irr::s32 nameX2 = mode == 2 ? W - h : W - sw * 5 / 4 - h;
+            const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2,
+                                   nameRect.LowerRightCorner.Y);
+            nameBox = new CGuiVostrelEditBox(env, window, -1, nameBoxRect, fontManager);
+            if (mode != 2)
+            {
+                typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y,
+                                                W - h, nameBoxRect.LowerRightCorner.Y),
+                                           window, -1);
+                typeBox->grab();
+            }
+
+            // 8 Cancel, 9 Select
+            const irr::core::dimension2d<irr::s32> c = measureText(font, captions["cancel"]);
+            Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
+            cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            cancelButton->setText(captions["cancel"].c_str());
+            const irr::s32 selectWidth = measureText(font, captions["select"]).Width;
+            cancelRect -= irr::core::position2d<irr::s32>(selectWidth * 10 / 4 + h / 2, 0);
+            selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            selectButton->setText(captions["select"].c_str());
+            selectButton->setEnabled(mode == 2);
+
+            // The roots as the tree's top level ("/" here).
+            for (const std::wstring& drive : getDriveList())
+                folderTree->getRoot()->addChildBack(rootNodeText(drive).c_str(), 0, -1, -1, 0, 0);
+
+            window->fitAndCenter();
+            fillFileList();
+
+            // Scale the window with the screen.
+            const Rect windowRect = window->getRelativePosition();
+            const irr::core::dimension2d<irr::s32> screen = env->getRootGUIElement()->getAbsolutePosition().getSize();
+            if (screen.Width > 0 && screen.Height > 0)
+            {
+                window->setRelativePositionProportional(
+                    irr::core::rect<irr::f32>(static_cast<irr::f32>(windowRect.UpperLeftCorner.X) / screen.Width,
+                                              static_cast<irr::f32>(windowRect.UpperLeftCorner.Y) / screen.Height,
+                                              static_cast<irr::f32>(windowRect.LowerRightCorner.X) / screen.Width,
+                                              static_cast<irr::f32>(windowRect.LowerRightCorner.Y) / screen.Height));
+            }
+            window->setAlignment(irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE, irr::gui::EGUIA_SCALE,
+                                 irr::gui::EGUIA_SCALE);
+            for (irr::gui::IGUIElement* child : Children)
+            {
+                if (child->isSubElement())
+                    continue;
+                makeScalingSubElement(child);
+            }
+        }
+
+        CGuiVostrelFileDialog::~CGuiVostrelFileDialog()
+        {
+            if (window != nullptr)
+                window->drop();
+            if (pathBox != nullptr)
+                pathBox->drop();
+            if (nameBox != nullptr)
+                nameBox->drop();
+            if (fileList != nullptr)
+                fileList->drop();
+            if (selectButton != nullptr)
+                selectButton->drop();
+            if (cancelButton != nullptr)
+                cancelButton->drop();
+            if (folderTree != nullptr)
+                folderTree->drop();
+            if (typeBox != nullptr)
+                typeBox->drop();
+        }
+
+        const irr::c8* CGuiVostrelFileDialog::getTypeName() const
+        {
+            return getCustomGuiElementTypeName(ECGET_FILE_DIALOG);
+        }
+
+        const wchar_t* CGuiVostrelFileDialog::getFileName() const { return chosenFile.c_str(); }
+
+        const irr::io::path& CGuiVostrelFileDialog::getDirectoryName() { return resultFolder; }
+
+        const irr::io::path& CGuiVostrelFileDialog::getFileNameP() const { return chosenFilePath; }
+
+        const wchar_t* CGuiVostrelFileDialog::getDirectoryNameW() const { return currentFolder.c_str(); }
+
+        void CGuiVostrelFileDialog::centerWindow()
+        {
+            if (window != nullptr)
+                window->fitAndCenter();
+        }
+
+        void CGuiVostrelFileDialog::setFileExtensions(const std::vector<std::wstring>& newExtensions)
+        {
+            extensions = newExtensions;
+            if (typeBox != nullptr)
+            {
+                typeBox->clear();
+                if (!extensions.empty())
+                {
+                    const std::wstring all =
+                        localizer != nullptr ? localizer->translate(L"All known types", true) : L"All known types";
+                    typeBox->addItem(all.c_str(), 0);
+                    for (const std::wstring& extension : extensions)
+                        typeBox->addItem(extension.c_str(), 0);
+                }
+                if (typeBox->getItemCount() > 0)
+                    typeBox->setSelected(0);
+            }
+            fillFileList();
+        }
+
+        void CGuiVostrelFileDialog::setCurrentFolder(const std::wstring& folder)
+        {
+            currentFolder = folder;
+            fillFileList();
+            resultFolder = toNarrowString(currentFolder).c_str();
+        }
+
+        std::wstring CGuiVostrelFileDialog::currentFilter() const
+        {
+            if (typeBox == nullptr)
+                return L"";
+            if (typeBox->getItemCount() == 0)
+                return L".*";
+            const irr::s32 selected = typeBox->getSelected();
+            if (selected == 0)
+                return L"##";
+            if (selected < 0 || typeBox->getItem(static_cast<irr::u32>(selected)) == nullptr)
+                return L"";
+            return typeBox->getItem(static_cast<irr::u32>(selected));
+        }
+
+        bool CGuiVostrelFileDialog::passesFilter(const std::wstring& name, const std::wstring& filter) const
+        {
+            if (filter.empty() || filter == L".*")
+                return true;
+            if (filter == L"##")
+            {
+                for (const std::wstring& extension : extensions)
+                    if (endsWith(name, extension))
+                        return true;
+                return false;
+            }
+            return endsWith(name, filter);
+        }
+
+        void CGuiVostrelFileDialog::fillFileList()
+        {
+            pathBox->setText(currentFolder.c_str());
+            fileList->clear();
+            folderNames.clear();
+            fileNames.clear();
+            if (fileSystem != nullptr)
+            {
+                CWorkingDirectoryGuard guard(fileSystem);
+                const irr::io::path folder = toNarrowString(currentFolder).c_str();
+                // A path that exists but cannot be entered (a file, an entry of an archive, a
+                // folder without permission) lists as empty: the engine would list the folder
+                // we are in under the new name.
+                if (fileSystem->existFile(folder) && guard.changeTo(folder))
+                {
+                    irr::io::IFileList* list = fileSystem->createFileList();
+                    if (list != nullptr)
+                    {
+                        const std::wstring filter = currentFilter();
+                        for (irr::u32 i = 0; i < list->getFileCount(); ++i)
+                        {
+                            // At the root the engine keeps the leading '/' ("/bin", "/..").
+                            const std::wstring name = toWideString(entryName(list->getFullFileName(i).c_str()));
+                            if (list->isDirectory(i))
+                            {
+                                if (name != L"." && !name.empty())
+                                    folderNames.push_back(name);
+                            }
+                            else if (mode != 2 && passesFilter(name, filter))
+                                fileNames.push_back(name);
+                        }
+                        list->drop();
+                    }
+                }
+            }
+            for (const std::wstring& name : folderNames)
+                fileList->addItem(name.c_str());
+            for (const std::wstring& name : fileNames)
+                fileList->addItem(name.c_str());
+            expandFolderTree();
+        }
+
+        irr::gui::IGUITreeViewNode* CGuiVostrelFileDialog::addFolderPath(irr::gui::IGUITreeViewNode* node,
+                                                                         const std::wstring& name)
+        {
+            irr::gui::IGUITreeViewNode* child = node->getFirstChild();
+            while (child != nullptr && name != child->getText())
+                child = child->getNextSibling();
+            if (child == nullptr)
+                child = node->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            child->setExpanded(true);
+            child->setSelected(true);
+            return child;
+        }
+
+        void CGuiVostrelFileDialog::expandFolderTree()
+        {
+            irr::gui::IGUITreeViewNode* node = folderTree->getRoot();
+            for (const std::wstring& piece : folderTreePieces(currentFolder))
+                node = addFolderPath(node, piece);
+            irr::gui::IGUITreeViewNode* selected = folderTree->getSelected();
+            if (selected == nullptr)
+                return;
+            for (const std::wstring& name : folderNames)
+            {
+                if (name == L"..")
+                    continue;
+                irr::gui::IGUITreeViewNode* child = selected->getFirstChild();
+                while (child != nullptr && name != child->getText())
+                    child = child->getNextSibling();
+                if (child == nullptr)
+                    selected->addChildBack(name.c_str(), 0, -1, -1, 0, 0);
+            }
+        }
+
+        bool CGuiVostrelFileDialog::isFolderName(const std::wstring& name) const { return contains(folderNames, name); }
+
+        bool CGuiVostrelFileDialog::isFileName(const std::wstring& name) const { return contains(fileNames, name); }
+
+        void CGuiVostrelFileDialog::sendEvent(irr::gui::EGUI_EVENT_TYPE type)
+        {
+            postDialogEvent(this, eventReceiver != nullptr ? eventReceiver : Parent, type);
+        }
+
+        void CGuiVostrelFileDialog::onSelect()
+        {
+            const std::wstring name = nameBox->getText();
+            if (isFolderName(name))
+            {
+                currentFolder += L"/" + name;
+                fillFileList();
+                nameBox->setText(L"");
+                return;
+            }
+            if ((mode == 0 && isFileName(name)) || (mode == 1 && !name.empty()))
+            {
+                // "/" and the name, also at the root ("/name", not "//name").
+                chosenFile = appendFolderName(currentFolder, name);
+                chosenFilePath = toNarrowString(chosenFile).c_str();
+                resultFolder = toNarrowString(currentFolder).c_str();
+                sendEvent(irr::gui::EGET_FILE_SELECTED);
+                return;
+            }
+            if (mode == 2 && !currentFolder.empty())
+            {
+                resultFolder = toNarrowString(currentFolder).c_str();
+                sendEvent(irr::gui::EGET_FILE_SELECTED);
+            }
+        }
+
+        bool CGuiVostrelFileDialog::OnEvent(const irr::SEvent& event)
+        {
+            if (event.EventType != irr::EET_GUI_EVENT)
+                return false;
+            const irr::gui::IGUIElement* caller = event.GUIEvent.Caller;
+            switch (event.GUIEvent.EventType)
+            {
+            case irr::gui::EGET_LISTBOX_CHANGED:
+                if (caller != fileList)
+                    return false;
+                {
+                    const irr::s32 selected = fileList->getSelected();
+                    const std::wstring text =
+                        selected >= 0 && fileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? fileList->getListItem(static_cast<irr::u32>(selected))
+                            : L"";
+                    const bool known = !text.empty() && (isFileName(text) || isFolderName(text));
+                    nameBox->setText(known ? text.c_str() : L"");
+                    selectButton->setEnabled(known);
+                }
+                return true;
+            case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
+                if (caller != fileList)
+                    return false;
+                {
+                    const irr::s32 selected = fileList->getSelected();
+                    const std::wstring text =
+                        selected >= 0 && fileList->getListItem(static_cast<irr::u32>(selected)) != nullptr
+                            ? fileList->getListItem(static_cast<irr::u32>(selected))
+                            : L"";
+                    if (!isFolderName(text))
+                        return true;
+                    currentFolder = text == L".." ? parentFolder(currentFolder) : appendFolderName(currentFolder, text);
+                    resultFolder = toNarrowString(currentFolder).c_str();
+                    fillFileList();
+                }
+                return true;
+            case irr::gui::EGET_TREEVIEW_NODE_SELECT:
+                if (caller != folderTree)
+                    return false;
+                {
+                    std::vector<std::wstring> pieces;
+                    irr::gui::IGUITreeViewNode* node = folderTree->getSelected();
+                    if (node != nullptr)
+                        node->setExpanded(true);
+                    for (; node != nullptr && node != folderTree->getRoot(); node = node->getParent())
+                        pieces.insert(pieces.begin(), node->getText());
+                    currentFolder = folderFromTreePieces(pieces);
+                    fillFileList();
+                    nameBox->setText(L"");
+                    selectButton->setEnabled(mode == 2);
+                }
+                return true;
+            case irr::gui::EGET_COMBO_BOX_CHANGED:
+                if (caller != typeBox || typeBox == nullptr)
+                    return false;
+                fillFileList();
+                return true;
+            case irr::gui::EGET_EDITBOX_CHANGED:
+                if (caller != nameBox)
+                    return false;
+                {
+                    const std::wstring name = nameBox->getText();
+                    bool enabled = false;
+                    if (mode == 0)
+                        enabled = isFileName(name) || isFolderName(name);
+                    else if (mode == 1)
+                        enabled = !name.empty();
+                    else
+                        enabled = isFolderName(name);
+                    selectButton->setEnabled(enabled);
+                }
+                return true;
+            case irr::gui::EGET_BUTTON_CLICKED:
+                // The receiver may remove the dialog: posting is the last step.
+                if (caller == selectButton)
+                {
+                    onSelect();
+                    return true;
+                }
+                if (caller == cancelButton)
+                {
+                    sendEvent(irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
+                    return true;
+                }
+                return false;
+            default: return false;
+            }
+        }
+    }
+}

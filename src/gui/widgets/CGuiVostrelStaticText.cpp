@@ -1,0 +1,53 @@
+#include "gui/widgets/CGuiVostrelStaticText.h"
+#include "gui/widgets/getCustomGuiElementTypes.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        CGuiVostrelStaticText::CGuiVostrelStaticText(const wchar_t* text, bool border, bool background,
+                                                     irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
+                                                     irr::s32 id, const irr::core::rect<irr::s32>& rectangle,
+                                                     font::IFontManager* newFontManager)
+            : irr::gui::CGUIStaticText(text, border, env, parent, id, rectangle, background),
+              IGuiCustomFontElement(newFontManager)
+        {
+            Type = toEngineType(ECGET_STATIC_TEXT);
+        }
+
+        CGuiVostrelStaticText::~CGuiVostrelStaticText() = default;
+
+        void CGuiVostrelStaticText::updateFont()
+        {
+            irr::gui::IGUIFont* font = nullptr;
+            if (chooseFont(font))
+                setOverrideFont(font);
+        }
+
+        void CGuiVostrelStaticText::updateAbsolutePosition()
+        {
+            irr::gui::CGUIStaticText::updateAbsolutePosition();
+            updateFont();
+        }
+
+        const irr::c8* CGuiVostrelStaticText::getTypeName() const
+        {
+            return getCustomGuiElementTypeName(ECGET_STATIC_TEXT);
+        }
+
+        void CGuiVostrelStaticText::serializeAttributes(irr::io::IAttributes* out,
+                                                        irr::io::SAttributeReadWriteOptions* options) const
+        {
+            irr::gui::CGUIStaticText::serializeAttributes(out, options);
+            serializeFontAttributes(out, options);
+        }
+
+        void CGuiVostrelStaticText::deserializeAttributes(irr::io::IAttributes* in,
+                                                          irr::io::SAttributeReadWriteOptions* options)
+        {
+            irr::gui::CGUIStaticText::deserializeAttributes(in, options);
+            deserializeFontAttributes(in, options);
+            updateFont();
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include "gui/widgets/IGuiCustomFontElement.h"
+#include <limits>
+#include <IAttributes.h>
+#include "font/IFontManager.h"
+
+namespace vostrel
+{
+    namespace gui
+    {
+        IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* newFontManager) : fontManager(newFontManager)
+        {
+            if (fontManager)
+                fontManager->grab();
+        }
+
+        IGuiCustomFontElement::~IGuiCustomFontElement()
+        {
+            if (fontManager)
+                fontManager->drop();
+        }
+
+        irr::s32 IGuiCustomFontElement::getScaledFontSize() const
+        {
+            const irr::s32 base = fontManager ? fontManager->getDefaultSize() : 0;
+            // In 64 bits: a percentage read from a GUI file may be anything.
+            const long long scaled = static_cast<long long>(base) * fontSize / 100;
+            if (scaled > std::numeric_limits<irr::s32>::max())
+                return std::numeric_limits<irr::s32>::max();
+            if (scaled < std::numeric_limits<irr::s32>::min())
+                return std::numeric_limits<irr::s32>::min();
+            return static_cast<irr::s32>(scaled);
+        }
+
+        void IGuiCustomFontElement::setCustomFont(const std::string& spec, irr::s32 newFontSize)
+        {
+            customFont = spec;
+            fontSize = newFontSize;
+            updateFont();
+        }
+
+        bool IGuiCustomFontElement::chooseFont(irr::gui::IGUIFont*& font) const
+        {
+            font = nullptr;
+            if (customFont.empty())
+                return true;
+            if (!fontManager)
+                return false;
+            font = fontManager->getFont(customFont, getScaledFontSize());
+            return true;
+        }
+
+        void IGuiCustomFontElement::serializeFontAttributes(irr::io::IAttributes* out,
+                                                            irr::io::SAttributeReadWriteOptions*) const
+        {
+            if (!out)
+                return;
+            out->addString("CustomFont", customFont.c_str());
+            out->addInt("FontSize", fontSize);
+        }
+
+        void IGuiCustomFontElement::deserializeFontAttributes(irr::io::IAttributes* in,
+                                                              irr::io::SAttributeReadWriteOptions*)
+        {
+            if (!in)
+                return;
+            customFont = in->existsAttribute("CustomFont") ? in->getAttributeAsString("CustomFont").c_str() : "";
+            if (in->existsAttribute("FontSize"))
+                fontSize = in->getAttributeAsInt("FontSize");
+        }
+    }
+}
