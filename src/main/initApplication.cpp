@@ -14,19 +14,34 @@ namespace vostrel
 {
     namespace
     {
-        using SetupStep = void (*)(IMainClass*);
+        struct SSetupStep
+        {
+            const char* name;
+            void (*run)(IMainClass*);
+        };
 
         // In this order; each step creates its service, hands it to the hub or the engine and
         // drops its own reference.
-        const SetupStep SetupSteps[] = {
-            initFontManager,   l10n::initLocalization, initFileSystem, initAudio,      initGui,
-            initSceneRenderer, initAudioNodes,         initSkybox,     initStaleFiles,
+        const SSetupStep SetupSteps[] = {
+            {"initFontManager", initFontManager},
+            {"initLocalization", l10n::initLocalization},
+            {"initFileSystem", initFileSystem},
+            {"initAudio", initAudio},
+            {"initGui", initGui},
+            {"initSceneRenderer", initSceneRenderer},
+            {"initAudioNodes", initAudioNodes},
+            {"initSkybox", initSkybox},
+            {"initStaleFiles", initStaleFiles},
         };
     }
 
-    void initApplication(IMainClass* main)
+    void initApplication(IMainClass* main, const SetupStepListener& afterEachStep)
     {
-        for (SetupStep step : SetupSteps)
-            step(main);
+        for (const SSetupStep& step : SetupSteps)
+        {
+            step.run(main);
+            if (afterEachStep)
+                afterEachStep(step.name);
+        }
     }
 }

@@ -31,22 +31,39 @@ namespace vostrel
                 list.push_back(name);
         }
 
+        void CGouraudShadowCallback::recordValues(const char* name, const irr::f32* values, int count)
+        {
+            if (keepValues)
+                setValues[std::string(programName) + "." + name].assign(values, values + count);
+        }
+
+        const std::vector<irr::f32>* CGouraudShadowCallback::getSetValue(const std::string& program,
+                                                                         const std::string& name) const
+        {
+            const auto found = setValues.find(program + "." + name);
+            return found == setValues.end() ? nullptr : &found->second;
+        }
+
         void CGouraudShadowCallback::setVertex(irr::video::IMaterialRendererServices* services, const char* name,
                                                const irr::f32* values, int count)
         {
             record(name, services->setVertexShaderConstant(name, values, count));
+            recordValues(name, values, count);
         }
 
         void CGouraudShadowCallback::setPixel(irr::video::IMaterialRendererServices* services, const char* name,
                                               const irr::f32* values, int count)
         {
             record(name, services->setPixelShaderConstant(name, values, count));
+            recordValues(name, values, count);
         }
 
         void CGouraudShadowCallback::setPixel(irr::video::IMaterialRendererServices* services, const char* name,
                                               irr::s32 value)
         {
             record(name, services->setPixelShaderConstant(name, &value, 1));
+            const irr::f32 asFloat = static_cast<irr::f32>(value);
+            recordValues(name, &asFloat, 1);
         }
 
         bool CGouraudShadowCallback::unit4Available() const { return glUnit4Available(); }
@@ -65,6 +82,11 @@ namespace vostrel
             const irr::core::matrix4 world = driver->getTransform(irr::video::ETS_WORLD);
             const irr::s32 cascade = cascadeIndex >= 0 && cascadeIndex < 3 ? cascadeIndex : 0;
             const irr::f32 one = 1.0f;
+            programName = pass == ESP_DEPTH         ? "depth"
+                          : pass == ESP_DEPTH_TRANS ? "depthTransparent"
+                          : pass == ESP_COLOR       ? "color"
+                          : userData == 4           ? "receiver2Layer"
+                                                    : "receiver";
 
             switch (pass)
             {
@@ -107,6 +129,8 @@ namespace vostrel
             if (userData == 4)
             {
                 record("uHas2TCoords", services->setVertexShaderConstant("uHas2TCoords", &has2TCoords, 1));
+                const irr::f32 has2TCoordsValue = static_cast<irr::f32>(has2TCoords);
+                recordValues("uHas2TCoords", &has2TCoordsValue, 1);
                 setPixel(services, "uDiffuseMap1", 0);
                 setPixel(services, "uDiffuseMap2", 1);
                 setPixel(services, "uShadowMap", 2);

@@ -3,6 +3,7 @@
 #include <SColor.h>
 #include <matrix4.h>
 #include <vector3d.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ namespace vostrel
             // Names set successfully since the last clear, each once.
             const std::vector<std::string>& getSetUniforms() const { return setUniforms; }
             void clearSetUniforms() { setUniforms.clear(); }
+            // With values kept (off by default: it costs a map entry per uniform and draw), the
+            // last values set for each uniform of each program ("depth", "depthTransparent",
+            // "color", "receiver", "receiver2Layer"); integers as floats. Null when never set.
+            void keepSetValues(bool keep)
+            {
+                keepValues = keep;
+                setValues.clear();
+            }
+            const std::vector<irr::f32>* getSetValue(const std::string& program, const std::string& name) const;
             // True once unit 4 was bound with OpenGL; false when that route is unavailable.
             bool unit4Available() const;
 
@@ -78,12 +88,16 @@ namespace vostrel
                           int count);
             void setPixel(irr::video::IMaterialRendererServices* services, const char* name, irr::s32 value);
             void record(const char* name, bool ok);
+            void recordValues(const char* name, const irr::f32* values, int count);
             void bindUnit4();
 
             irr::s32 currentMaterialType = -1;
             irr::s32 materialReceives = 1;
             std::vector<std::string> failedUniforms;
             std::vector<std::string> setUniforms;
+            bool keepValues = false;
+            const char* programName = "receiver";
+            std::map<std::string, std::vector<irr::f32>> setValues;
         };
     }
 }

@@ -408,13 +408,16 @@ TEST_F(AudioNodes, PhysicsAttributesOnlyUnderABody)
     in->addEnum("SoundType_0", "None", literals);
     in->addEnum("SoundType_1", "Movement", literals);
     in->addEnum("SoundType_2", "None", literals);
+    in->addEnum("SoundType_3", "Impact", literals);
     copy->deserializeAttributes(in);
-    ASSERT_EQ(copy->getSoundData().size(), 1u);
-    const Entry* read = copy->getSoundData()[0];
-    EXPECT_FLOAT_EQ(read->min, 10.0f);
-    EXPECT_FLOAT_EQ(read->max, 100.0f);
-    EXPECT_FLOAT_EQ(read->volume, 1.0f);
-    EXPECT_FLOAT_EQ(read->attenuation, 0.1f);
+    ASSERT_EQ(copy->getSoundData().size(), 2u);
+    for (const Entry* read : copy->getSoundData()) // the movement's limits and the impact's
+    {
+        EXPECT_FLOAT_EQ(read->min, 10.0f) << read->type;
+        EXPECT_FLOAT_EQ(read->max, 100.0f) << read->type;
+        EXPECT_FLOAT_EQ(read->volume, 1.0f) << read->type;
+        EXPECT_FLOAT_EQ(read->attenuation, 0.1f) << read->type;
+    }
 
     // Under a parent that is not a body: nothing written, nothing read, no sounds made.
     irr::scene::ISceneNode* plain = smgr()->addEmptySceneNode();

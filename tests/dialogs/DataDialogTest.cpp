@@ -2,6 +2,7 @@
 #include <IGUIEditBox.h>
 #include <IGUIScrollBar.h>
 #include <cstdio>
+#include <string>
 #include "DialogFixture.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/factory/CGuiElementFactory.h"
@@ -87,8 +88,17 @@ TEST_F(DataDialogTest, ButtonsBeforeAnyRowGrowTheHundredByHundredDialog)
 TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
 {
     CGuiElementFactory factory(env, nullptr, nullptr);
-    for (bool ok : {true, false})
+    // Kept first: with the dialog still there, a click handed on after the result would reach
+    // the receiver as a raw button click (and with it removed, touch a deleted dialog).
+    const struct
     {
+        bool ok, removeInside;
+    } cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const auto& c : cases)
+    {
+        const bool ok = c.ok;
+        const bool removeInside = c.removeInside;
+        SCOPED_TRACE(std::string(ok ? "ok" : "cancel") + (removeInside ? ", removed by the receiver" : ", kept"));
         CGuiVostrelDataDialog* d = factory.addDataDialog(nullptr, -1, L"Your data");
         ASSERT_NE(d, nullptr);
         EXPECT_STREQ(d->getText(), L"Your data");
@@ -104,17 +114,21 @@ TEST_F(DataDialogTest, ReceiverReadsAndRemovesTheDialogInsideOkOrCancel)
                 return false;
             auto* dialog = static_cast<CGuiVostrelDataDialog*>(e.GUIEvent.Caller);
             read = dialog->getEntryValue("name")->getText();
-            dialog->getParent()->remove();
+            if (removeInside)
+                dialog->getParent()->remove();
             return true;
         };
         const std::size_t before = rootChildren();
         click(ok ? d->getOkButton() : d->getCancelButton());
         recorder.onGuiEvent = nullptr;
         EXPECT_EQ(read, L"Ada");
-        EXPECT_EQ(rootChildren(), before - 1);
+        EXPECT_EQ(rootChildren(), removeInside ? before - 1 : before);
         const auto results = recorder.results();
         ASSERT_EQ(results.size(), 1u) << "the raw click is not handed on as well";
         EXPECT_EQ(results[0].type, ok ? irr::gui::EGET_MESSAGEBOX_OK : irr::gui::EGET_MESSAGEBOX_CANCEL);
+        EXPECT_EQ(results[0].caller, d);
+        if (!removeInside)
+            d->getParent()->remove();
     }
 }
 

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 #include <cstdlib>
 #include <IGUIButton.h>
@@ -172,6 +176,25 @@ TEST_F(TextureDialogTest, SelectReturnsTheClickedTextureAfterPaging)
     EXPECT_EQ(rootChildren(), before - 1);
 }
 
+// Only the hovered image takes the focus as a selection: a focus event from another image (the
+// keyboard's tab order, say) selects nothing, nor does one after the pointer left.
+TEST_F(TextureDialogTest, OnlyTheHoveredImageIsSelectedByTheFocus)
+{
+    addTextures(3);
+    CGuiVostrelTextureDialog* d = make();
+    send(d, d->getImage(0), irr::gui::EGET_ELEMENT_HOVERED);
+    send(d, d->getImage(1), irr::gui::EGET_ELEMENT_FOCUSED);
+    // Fatal checks: a dialog that selects what nothing is hovering would not survive the next step.
+    ASSERT_EQ(d->getSelectedTexture(), nullptr) << "image 1 was not under the pointer";
+    EXPECT_FALSE(d->getButton(1)->isEnabled());
+    send(d, d->getImage(0), irr::gui::EGET_ELEMENT_LEFT);
+    send(d, d->getImage(0), irr::gui::EGET_ELEMENT_FOCUSED);
+    ASSERT_EQ(d->getSelectedTexture(), nullptr) << "the pointer had left image 0";
+    pick(d, 2);
+    EXPECT_EQ(d->getSelectedTexture(), d->getTextures()[2]);
+    EXPECT_TRUE(d->getButton(1)->isEnabled());
+}
+
 TEST_F(TextureDialogTest, EmptyImagesAreNeverHoveredAndSelectNeedsATexture)
 {
     addTextures(3);
@@ -198,7 +221,29 @@ TEST_F(TextureDialogTest, AddFolderLoadsRegularFilesOnlyAndClosesTheFileDialog)
     EXPECT_EQ(files->getMode(), 2);
     files->grab();
     files->setCurrentFolder(toWideString(folder));
-    send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED); // would hang on the FIFO
+    // Opening the FIFO for reading would block until a writer comes. A watcher that can open it
+    // for writing has found a reader (the dialog) and, by opening, lets it go on: the test ends
+    // either way and says so. Bounded: at most 200 tries, 10 ms apart, while the click runs.
+    const std::string pipe = folder + "/pipe.png";
+    std::atomic<bool> clickDone(false);
+    std::atomic<bool> pipeOpened(false);
+    std::thread watcher([&] {
+        for (int i = 0; i < 200 && !clickDone; ++i)
+        {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+            {
+                pipeOpened = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
+    clickDone = true;
+    watcher.join();
+    EXPECT_FALSE(pipeOpened) << "the dialog opened the FIFO to load it as a picture";
     EXPECT_EQ(loadedNamed("picture.png"), 1);
     EXPECT_EQ(loadedNamed("pipe.png"), 0);
     EXPECT_EQ(loadedNamed("inner.png"), 0);

@@ -1,7 +1,8 @@
 // Opens one dialog through the element factory's creator for its type name, in English or German
 // (captions translated by the localizer in the data hub's place), draws it in a real OpenGL window
-// and saves a screenshot. Checks that the dialog was drawn (the picture is not one colour) and that
-// its caption is the language's. Exit status 0 when both hold.
+// and saves a screenshot. Checks that the dialog was drawn (the picture is not one colour), that
+// its caption is the language's, and that its layout holds (every control on the screen and inside
+// its parent, no text cut, no two controls over each other). Exit status 0 when all hold.
 //   dialog_shots <type name> <English|German> <output .png>
 #include "helpers/PlatformHelpers.h"
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "gui/widgets/CGuiVostrelWindow.h"
 #include "l10n/CL10n.h"
 #include "support/ScreenShot.h"
+#include "support/findLayoutFaults.h"
 
 using namespace vostrel;
 
@@ -169,6 +171,11 @@ int main(int argc, char** argv)
         caption == expected && (language != L"German" || type == "VostrelDataDialog" || caption != L"");
     std::printf("%s %s: drawn %d, caption \"%ls\" (expected \"%ls\")\n", type.c_str(), argv[2], drawn, caption.c_str(),
                 expected.c_str());
+    // Every control on the screen, inside the dialog, its text whole, none over another.
+    const std::vector<std::string> layoutFaults =
+        testsupport::findLayoutFaults(env, dialog, irr::core::recti(0, 0, 1024, 768));
+    for (const std::string& fault : layoutFaults)
+        std::printf("layout: %s\n", fault.c_str());
 
     // The widgets hold the font manager: they go before it, and it goes before the driver.
     gui::CGuiDeletionQueue::getInstance().flush();
@@ -177,5 +184,5 @@ int main(int argc, char** argv)
     factory->drop();
     fonts->drop();
     device->drop();
-    return drawn && translated ? 0 : 1;
+    return drawn && translated && layoutFaults.empty() ? 0 : 1;
 }

@@ -92,6 +92,25 @@ namespace
         EXPECT_TRUE(logger.has("CGUITTFont", "Freetype got released"));
     }
 
+    // A new font has the codes 0 to 126 loaded: looking any of them up loads nothing more, and
+    // the first code above them is loaded only when it is asked for.
+    TEST_F(TrueTypeFontTest, CreationPreloadsTheCodesBelow127)
+    {
+        auto loadedGlyphs = [this] {
+            irr::u32 loaded = 0;
+            for (irr::u32 index = 1; font->getGlyph(index) != nullptr; ++index)
+                loaded += font->getGlyph(index)->hasImages() ? 1 : 0;
+            return loaded;
+        };
+        const irr::u32 preloaded = loadedGlyphs();
+        EXPECT_GE(preloaded, 90u) << "the printable ASCII glyphs";
+        for (irr::u32 code = 0; code < 127; ++code)
+            font->lookupGlyph(static_cast<wchar_t>(code));
+        EXPECT_EQ(loadedGlyphs(), preloaded);
+        ASSERT_NE(font->lookupGlyph(L'\u00e4'), 0u);
+        EXPECT_GT(loadedGlyphs(), preloaded);
+    }
+
     TEST_F(TrueTypeFontTest, MetricsAtEighteenPixels)
     {
         // DejaVu Sans at 18 px: ascender 17, descender about 4.

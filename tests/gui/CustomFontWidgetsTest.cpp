@@ -182,6 +182,10 @@ namespace
             EXPECT_EQ(widget.mixin->getCustomFont(), "Big|Book");
             EXPECT_EQ(widget.mixin->getFontSize(), 120);
             // Only the static text applies it at once; the others at their next position update.
+            if (widget.element->getType() == 32)
+            {
+                EXPECT_EQ(widget.overrideFont(), big) << "the static text takes its font as it reads it";
+            }
             widget.element->setRelativePosition(irr::core::recti(0, 0, 50, 50));
             EXPECT_EQ(widget.overrideFont(), big);
 

@@ -40,9 +40,10 @@ namespace
         vostrel::data::CDataHub* hub = new vostrel::data::CDataHub(&main, irr::video::EDT_NULL);
         main.setDataHub(hub);
         hub->drop();
+        ASSERT_TRUE(hub->createDevice()); // the window first, as the program opens it
         vostrel::initApplication(&main);
 
-        // The first step's manager, made before the device existed: no logger, but the system fonts.
+        // The GUI step's manager, which replaced the first one: it knows the system fonts.
         auto* manager = dynamic_cast<vostrel::font::CFontManager*>(hub->getFontManager());
         ASSERT_NE(manager, nullptr);
         EXPECT_NE(manager->findSystemFontFile("DejaVu Sans Mono|Book"), "");

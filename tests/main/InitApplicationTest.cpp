@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <irrlicht.h>
 #include "command/CStackObserverDefault.h"
 #include "command/ICommandStack.h"
@@ -20,6 +21,9 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
+#include "audio/IAudioInterface.h"
+#include "audio/CAudioNodeFactory.h"
+#include "scene/CVostrelSkyboxFactory.h"
 #include "support/TempFolder.h"
 
 using namespace vostrel;
@@ -66,12 +70,13 @@ namespace
         auto* hub = new data::CDataHub(&main, irr::video::EDT_NULL);
         main.setDataHub(hub);
         hub->drop();
+        ASSERT_TRUE(hub->createDevice()); // the window first, as the program opens it
         initApplication(&main);
         irr::gui::IGUIEnvironment* env = hub->getGUIEnvironment();
         ASSERT_NE(env, nullptr);
 
-        // Steps 1 and 5: the hub holds the second font manager, the one with the device's logger
-        // (the first one, made before the device, has none and logs nothing).
+        // Steps 1 and 5: the hub holds the second font manager, which logs through the device's
+        // logger.
         auto* fonts = dynamic_cast<font::CFontManager*>(hub->getFontManager());
         ASSERT_NE(fonts, nullptr);
         fonts->addFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -107,12 +112,120 @@ namespace
         EXPECT_STREQ(static_cast<gui::CGuiRibbonMenu*>(ribbon)->getItemText(1), L"Beenden");
     }
 
+    // What the hub and the engine hold right after one set-up step.
+    struct SStepState
+    {
+        std::string step;
+        font::IFontManager* fontManager = nullptr;
+        bool localizer = false;
+        bool archiveMounted = false;
+        // Only asked from the audio step on: asking earlier makes the hub's silent stand-in.
+        audio::IAudioInterface* audio = nullptr;
+        irr::u32 guiFactories = 0;
+        bool stackObserver = false;
+        std::vector<std::string> sceneNodeFactories; // the own ones, in registration order
+    };
+
+    // The eight steps run in their fixed order, and each finds what the steps before it set up:
+    // the state after every step is exactly the sum of the steps so far.
+    TEST_F(InitApplicationTest, TheSetUpStepsRunInTheirOrderEachOnWhatTheEarlierOnesLeft)
+    {
+        CMainClass main;
+        auto* hub = new data::CDataHub(&main, irr::video::EDT_NULL);
+        main.setDataHub(hub);
+        hub->drop();
+        // As the program does: the window first, so a start without a display ends before any
+        // step ran. The first font manager therefore has the device's logger.
+        ASSERT_TRUE(hub->createDevice());
+        std::vector<SStepState> states;
+        bool firstManagerLogs = false;
+        initApplication(&main, [&](const char* step) {
+            SStepState state;
+            state.step = step;
+            state.fontManager = hub->getFontManager();
+            if (states.empty() && state.fontManager != nullptr)
+            {
+                state.fontManager->addFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+                firstManagerLogs = logged(main, L"Information of font \"DejaVu Sans\"");
+            }
+            state.localizer = hub->getLocalizer() != nullptr;
+            state.archiveMounted = hub->getFileSystem()->existFile("data/dialogs/drozzle.xml");
+            if (states.size() >= 3)
+                state.audio = hub->getAudioInterface();
+            state.guiFactories = hub->getGUIEnvironment()->getRegisteredGUIElementFactoryCount();
+            state.stackObserver = main.getCommandStack()->getObserver() != nullptr;
+            irr::scene::ISceneManager* scene = hub->getSceneManager();
+            for (irr::u32 i = 0; i < scene->getRegisteredSceneNodeFactoryCount(); ++i)
+            {
+                irr::scene::ISceneNodeFactory* factory = scene->getSceneNodeFactory(i);
+                if (dynamic_cast<scene::CAudioNodeFactory*>(factory) != nullptr)
+                    state.sceneNodeFactories.push_back("audio");
+                else if (dynamic_cast<scene::CVostrelSkyboxFactory*>(factory) != nullptr)
+                    state.sceneNodeFactories.push_back("sky");
+            }
+            states.push_back(state);
+        });
+
+        const std::vector<std::string> steps = {"initFontManager", "initLocalization",  "initFileSystem", "initAudio",
+                                                "initGui",         "initSceneRenderer", "initAudioNodes", "initSkybox"};
+        ASSERT_EQ(states.size(), steps.size());
+        EXPECT_TRUE(firstManagerLogs);
+        for (size_t i = 0; i < states.size(); ++i)
+        {
+            const SStepState& state = states[i];
+            const size_t done = i + 1; // steps run so far
+            SCOPED_TRACE(state.step);
+            EXPECT_EQ(state.step, steps[i]);
+            EXPECT_NE(state.fontManager, nullptr);
+            EXPECT_EQ(state.localizer, done >= 2);
+            EXPECT_EQ(state.archiveMounted, done >= 3);
+            // The audio step's interface (the sound one, or a silent one without a sound
+            // device) from its step on, not a stand-in made on asking.
+            if (done >= 4)
+            {
+                EXPECT_NE(state.audio, nullptr);
+                EXPECT_EQ(state.audio, states.back().audio);
+            }
+            // The engine's own factory, and ours from the GUI step on.
+            EXPECT_EQ(state.guiFactories, done >= 5 ? 2u : 1u);
+            EXPECT_EQ(state.stackObserver, done >= 5);
+            // The GUI step replaces the first font manager.
+            if (i > 0)
+            {
+                EXPECT_EQ(state.fontManager == states[0].fontManager, done < 5);
+            }
+            std::vector<std::string> nodeFactories;
+            if (done >= 7)
+                nodeFactories.push_back("audio");
+            if (done >= 8)
+                nodeFactories.push_back("sky");
+            EXPECT_EQ(state.sceneNodeFactories, nodeFactories);
+        }
+
+        // The stack observer keeps the skin font at the smaller of width / 120 and height / 65:
+        // a wide window is bound by its height, a tall one by its width.
+        auto* observer = dynamic_cast<command::CStackObserverDefault*>(main.getCommandStack()->getObserver());
+        ASSERT_NE(observer, nullptr);
+        irr::gui::IGUIElement* rootElement = hub->getGUIEnvironment()->getRootGUIElement();
+        const struct
+        {
+            irr::s32 width, height, fontSize;
+        } sizes[] = {{2400, 910, 14}, {1800, 2600, 15}};
+        for (const auto& size : sizes)
+        {
+            rootElement->setRelativePosition(irr::core::recti(0, 0, size.width, size.height));
+            observer->update();
+            EXPECT_EQ(observer->getFontSize(), size.fontSize) << size.width << " x " << size.height;
+        }
+    }
+
     TEST_F(InitApplicationTest, TheGameStartsOnTheOwnWidgetsWithTheLogDisplayAttached)
     {
         CMainClass main;
         auto* hub = new data::CDataHub(&main, irr::video::EDT_NULL);
         main.setDataHub(hub);
         hub->drop();
+        ASSERT_TRUE(hub->createDevice());
         initApplication(&main);
         l10n::IL10n* first = hub->getLocalizer();
         initGame(&main);

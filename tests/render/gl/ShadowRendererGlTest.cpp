@@ -233,12 +233,14 @@ TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
         bool shadowRenderer;
         bool receiverGouraud;
         bool shadowExpected;
+        f32 cascade0Extent; // a small first cascade leaves the plane to the second
     };
     const SCase cases[] = {
-        {"shadow", {0, 0, 0}, true, true, true},
-        {"shadow_positive_coordinates", {30, 4, 25}, true, true, true},
-        {"default_renderer", {0, 0, 0}, false, true, false},
-        {"receiver_without_gouraud", {0, 0, 0}, true, false, false},
+        {"shadow", {0, 0, 0}, true, true, true, 75.0f},
+        {"shadow_positive_coordinates", {30, 4, 25}, true, true, true, 75.0f},
+        {"shadow_in_cascade_1", {0, 0, 0}, true, true, true, 4.0f},
+        {"default_renderer", {0, 0, 0}, false, true, false, 75.0f},
+        {"receiver_without_gouraud", {0, 0, 0}, true, false, false, 75.0f},
     };
     makeRenderer();
     for (const SCase& c : cases)
@@ -246,6 +248,7 @@ TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
         SCOPED_TRACE(c.name);
         smgr->clear();
         renderer->clearNodes();
+        renderer->setCascadeExtent(0, c.cascade0Extent);
         scene::IMeshSceneNode* plane = addPlane(smgr, c.offset, grey);
         plane->setMaterialFlag(video::EMF_GOURAUD_SHADING, c.receiverGouraud);
         const core::vector3df casterAt = c.offset + core::vector3df(0, 4, 0);
@@ -325,6 +328,73 @@ TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
         EXPECT_LT(dark.sum(), lit.sum() * 0.6) << dark.sum() << " vs " << lit.sum();
         EXPECT_TRUE(renderer->getShader()->getCallback()->unit4Available());
     }
+
+    smgr->clear();
+    renderer->clearNodes();
+    {
+        // The two-layer receiver takes the transmitted colour from the fifth unit's atlas: red
+        // glass tints its shadow as it tints a one-layer plane.
+        SCOPED_TRACE("two layers, tinted");
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        scene::IMesh* flat = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(20, 20));
+        scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWith2TCoords(flat);
+        flat->drop();
+        scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(mesh);
+        mesh->drop();
+        plane->setMaterialTexture(0, grey);
+        plane->setMaterialTexture(1, grey);
+        plane->setMaterialType(video::EMT_LIGHTMAP);
+        plane->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+        scene::IMeshSceneNode* glass = addBox(smgr, casterAt, red);
+        glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+        const std::vector<unsigned char> pixels = frame(renderer, "two_layer_tinted_shadow");
+        const SRgb tinted = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
+        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
+        EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
+        EXPECT_GT(tinted.r, tinted.b + 30);
+        EXPECT_LT(tinted.g, lit.g - 30) << "the green of the light is not taken out";
+    }
+}
+
+// Transparent nodes are drawn after the opaque ones, farthest from the camera first: nodes
+// registered at distances 10, 30 and 20 are drawn at 30, 20, 10.
+TEST_F(ShadowGl, TransparentNodesAreDrawnFarthestFirst)
+{
+    struct CTransparentProbe : public scene::ISceneNode
+    {
+        CTransparentProbe(scene::ISceneManager* smgr, const core::vector3df& at, std::vector<std::string>* newOrder,
+                          const char* newName)
+            : ISceneNode(smgr->getRootSceneNode(), smgr, -1, at), order(newOrder), name(newName)
+        {
+            material.Lighting = true;
+            material.MaterialType = video::EMT_TRANSPARENT_ADD_COLOR;
+        }
+        void render() override { order->push_back(name); }
+        const core::aabbox3df& getBoundingBox() const override { return box; }
+        u32 getMaterialCount() const override { return 1; }
+        video::SMaterial& getMaterial(u32) override { return material; }
+        std::vector<std::string>* order;
+        const char* name;
+        core::aabbox3df box{-1, -1, -1, 1, 1, 1};
+        video::SMaterial material;
+    };
+    makeRenderer();
+    std::vector<std::string> order;
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
+    for (const auto& probe : {std::make_pair(10.0f, "10"), std::make_pair(30.0f, "30"), std::make_pair(20.0f, "20")})
+        (new CTransparentProbe(smgr, core::vector3df(0, 0, probe.first), &order, probe.second))->drop();
+    renderer->setSceneManager(smgr); // registers the probes in the order they were added
+    ASSERT_EQ(renderer->getShader()->getEntries().size(), 3u);
+    device->run();
+    driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+    renderer->renderShadowMaps();
+    order.clear();
+    renderer->renderScene();
+    driver->endScene();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()), (std::vector<std::string>{"30", "20", "10"}));
 }
 
 // After every frame each node carries its own materials (types, parameters, all four layers),
@@ -454,14 +524,55 @@ TEST_F(ShadowGl, UniformContract)
     vostrel::shaders::CGouraudShadowCallback* callback = renderer->getShader()->getCallback();
     callback->clearFailedUniforms();
     callback->clearSetUniforms();
+    callback->keepSetValues(true);
     frame(renderer);
     EXPECT_TRUE(callback->getFailedUniforms().empty()) << callback->getFailedUniforms().front();
-    for (const char* name : {"uLightViewProj", "uWorldViewProj", "uLightViewProj2", "uShadowColorMap", "uHas2TCoords",
-                             "uDiffuseMap2", "uIsTransparent", "uShadowMapSize"})
+
+    // The values, by program: the sampler units match the layers the renderer binds (the
+    // two-layer receiver's colour atlas on the fifth unit), the receivers get all three cascade
+    // matrices, the map size and the shadow mode.
+    auto valueOf = [&](const char* program, const char* name) {
+        const std::vector<f32>* values = callback->getSetValue(program, name);
+        return values != nullptr ? *values : std::vector<f32>();
+    };
+    const struct
     {
-        const auto& set = callback->getSetUniforms();
-        EXPECT_NE(std::find(set.begin(), set.end(), name), set.end()) << name;
-    }
+        const char* program;
+        const char* name;
+        std::vector<f32> value;
+    } expectedValues[] = {
+        {"depth", "uDiffuseMap", {0}},
+        {"depth", "uIsTransparent", {0}},
+        {"depth", "uAlpha", {1}},
+        {"depthTransparent", "uDiffuseMap", {0}},
+        {"depthTransparent", "uIsTransparent", {1}},
+        {"color", "uDiffuseMap", {0}},
+        {"receiver", "uDiffuseMap", {0}},
+        {"receiver", "uShadowMap", {1}},
+        {"receiver", "uShadowMapTrans", {2}},
+        {"receiver", "uShadowColorMap", {3}},
+        {"receiver", "uShadowMode", {2}},
+        {"receiver", "uShadowMapSize", {static_cast<f32>(renderer->getShader()->getShadowMapSize())}},
+        {"receiver2Layer", "uDiffuseMap1", {0}},
+        {"receiver2Layer", "uDiffuseMap2", {1}},
+        {"receiver2Layer", "uShadowMap", {2}},
+        {"receiver2Layer", "uShadowMapTrans", {3}},
+        {"receiver2Layer", "uShadowColorMap", {4}},
+        {"receiver2Layer", "uHas2TCoords", {1}},
+        {"receiver2Layer", "uShadowMode", {2}},
+    };
+    for (const auto& expected : expectedValues)
+        EXPECT_EQ(valueOf(expected.program, expected.name), expected.value) << expected.program << " " << expected.name;
+    for (const char* program : {"receiver", "receiver2Layer"})
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::string name = "uLightViewProj" + std::to_string(k);
+            const f32* matrix = callback->lightMatrices[k].pointer();
+            EXPECT_EQ(valueOf(program, name.c_str()), std::vector<f32>(matrix, matrix + 16)) << program << " " << name;
+        }
+    EXPECT_NE(callback->lightMatrices[0], callback->lightMatrices[1]) << "the cascades have matrices of their own";
+    EXPECT_NE(callback->lightMatrices[1], callback->lightMatrices[2]);
+    callback->keepSetValues(false);
 
     // Active uniforms of the built-in texts, compiled here with OpenGL itself.
     using namespace vostrel::shaders;
@@ -533,6 +644,10 @@ TEST_F(ShadowGl, UniformContract)
             EXPECT_NE(type, GLenum(0x8B56)) << name << " is a bool uniform";
             EXPECT_NE(std::find(p.names.begin(), p.names.end(), name), p.names.end()) << name << " is never set";
         }
+        // And the other way round: the callback sets each uniform these programs use.
+        const auto& set = callback->getSetUniforms();
+        for (const std::string& name : p.names)
+            EXPECT_NE(std::find(set.begin(), set.end(), name), set.end()) << name << " is used but never set";
     }
 }
 
