@@ -126,8 +126,9 @@ namespace
         std::vector<std::string> sceneNodeFactories; // the own ones, in registration order
     };
 
-    // The eight steps run in their fixed order, and each finds what the steps before it set up:
-    // the state after every step is exactly the sum of the steps so far.
+    // The steps run in their fixed order, and each finds what the steps before it set up: the
+    // state after every step is exactly the sum of the steps so far (the last one, which removes
+    // stale temporary files, sets nothing up).
     TEST_F(InitApplicationTest, TheSetUpStepsRunInTheirOrderEachOnWhatTheEarlierOnesLeft)
     {
         CMainClass main;
@@ -166,8 +167,9 @@ namespace
             states.push_back(state);
         });
 
-        const std::vector<std::string> steps = {"initFontManager", "initLocalization",  "initFileSystem", "initAudio",
-                                                "initGui",         "initSceneRenderer", "initAudioNodes", "initSkybox"};
+        const std::vector<std::string> steps = {"initFontManager", "initLocalization", "initFileSystem",
+                                                "initAudio",       "initGui",          "initSceneRenderer",
+                                                "initAudioNodes",  "initSkybox",       "initStaleFiles"};
         ASSERT_EQ(states.size(), steps.size());
         EXPECT_TRUE(firstManagerLogs);
         for (size_t i = 0; i < states.size(); ++i)
