@@ -4,7 +4,7 @@
 if(DROZZLE_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(bench_filedialog ${CMAKE_CURRENT_LIST_DIR}/bench_filedialog.cpp)
-  target_link_libraries(bench_filedialog PRIVATE drozzle_lib benchmark::benchmark)
+  target_link_libraries(bench_filedialog PRIVATE vostrel benchmark::benchmark)
   add_test(NAME bench_filedialog_smoke COMMAND bench_filedialog --smoke --benchmark_min_time=0.01)
   set_tests_properties(bench_filedialog_smoke PROPERTIES LABELS bench TIMEOUT 300)
 endif()

@@ -18,7 +18,7 @@
 #include "helpers/StringHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
-#include "messages/CMessageTableFactory.h"
+#include "game/messages/CMsgFactory.h"
 #include "game/messages/CPlayerRegistered.h"
 #include "game/messages/CRegisterPlayer.h"
 #include "serializer/CDeSerializerBin.h"

@@ -146,7 +146,7 @@ namespace vostrel
 
             // The roots as the tree's top level ("/" here).
             for (const std::wstring& drive : getDriveList())
-                treeChild(folderTree->getRoot(), rootNodeText(drive));
+                treeChild(folderTree->getRoot(), toNarrowString(rootNodeText(drive)));
 
             window->fitAndCenter();
             fillFileList();
