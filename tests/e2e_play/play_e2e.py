@@ -184,8 +184,9 @@ class Program:
         return path
 
     def read_pixel(self, point):
-        """The colour at a window point, from the X server; None when it cannot be read."""
-        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "txt:-"])
+        """The colour at a window point (8 bits a channel), from the X server; None when it
+        cannot be read."""
+        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "-depth", "8", "txt:-"])
         m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
         return tuple(int(v) for v in m.groups()) if m else None
 
@@ -212,7 +213,6 @@ class Program:
 
     def menu_shown(self):
         # The menu's grey panel; during a game the point shows the renderer's sky-blue clear colour.
-        # (The channel depth of the pixel reading varies, so the blue cast is taken relative.)
         return self.menu_colour(self.pixel(MENU_PROBE))
 
     @staticmethod
