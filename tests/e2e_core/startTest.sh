@@ -82,10 +82,10 @@ writeSettings <<'XML'
 XML
 # The picture fills the window: its bottom right corner is not the black of an undrawn area. The
 # first frames may still be on their way: the corner is read again until it is drawn, for 60 s.
-export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$((SECONDS + 60));
+export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$(($(date +%s) + 60));
   while :; do px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:);
     [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ] && [ -n "$px" ] && { echo "corner $px"; exit 0; };
-    [ $SECONDS -lt $end ] || { echo "corner $px: still undrawn after 60 s of waiting for the first frame"; exit 1; };
+    [ "$(date +%s)" -lt "$end" ] || { echo "corner $px: timed out after 60 s waiting for the first frame"; exit 1; };
     sleep 0.2; done'
 start second
 unset XWINDOW_DRIVER_CHECK
