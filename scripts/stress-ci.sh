@@ -71,34 +71,38 @@ for run in $(seq 1 "$runs"); do
     runs=$((run - 1))
     break
   fi
-  junit="$logs/run$run.xml"
-  args=(--preset "$preset" -j"$jobs" --output-junit "$junit")
+  args=(--preset "$preset" -j"$jobs" --no-tests=error)
   [ -n "$regex" ] && args+=(-R "$regex")
   runStart=$(date +%s)
   ctest "${args[@]}" >"$logs/run$run.log" 2>&1
   status=$?
   load=$(cut -d' ' -f1 /proc/loadavg)
-  # The failing tests and, for each, the first output line that names the fault.
-  why=$(python3 - "$junit" <<'PY'
-import re, sys, xml.etree.ElementTree as ET
-try:
-    root = ET.parse(sys.argv[1]).getroot()
-except Exception as error:
-    print(f"    (no test results: {error})")
-    sys.exit(0)
-fault = re.compile(r"error|fail|FAIL|ERROR|Sanitizer|time-?out|Timeout|signal|Aborted|Segmentation|waiting for|assert", re.I)
-for case in root.iter("testcase"):
-    status = case.get("status", "")
-    if status in ("run", "notrun", "disabled", "") and case.find("failure") is None:
-        continue
-    if status == "notrun" or case.find("skipped") is not None:
-        continue
-    text = case.findtext("system-out") or ""
-    failure = case.find("failure")
-    message = failure.get("message", "") if failure is not None else status
-    lines = [line.strip() for line in text.splitlines() if line.strip()]
-    first = next((line for line in lines if fault.search(line)), lines[-1] if lines else "")
-    print(f"    {case.get('name')} ({message}): {first[:200]}")
+  # The failing tests (ctest's closing list) and, for each, the first line of its output that
+  # names the fault, or else its last line (a test that timed out may just have been slow).
+  why=$(python3 - "$logs/run$run.log" <<'PY'
+import re, sys
+lines = open(sys.argv[1], errors="replace").read().splitlines()
+fault = re.compile(r"error|fail|sanitizer|time-?out|timed out|signal|abort|segmentation|assert|waiting for", re.I)
+failed = []
+if "The following tests FAILED:" in lines:
+    for line in lines[lines.index("The following tests FAILED:") + 1:]:
+        m = re.match(r"\s*\d+ - (.+) \((.+)\)$", line)
+        if m:
+            failed.append(m.groups())
+for name, how in failed:
+    output = []
+    for i, line in enumerate(lines):
+        if re.match(r"\s*\d+/\d+ Test +#\d+: %s \.+" % re.escape(name), line) and "Passed" not in line:
+            for following in lines[i + 1:]:
+                if re.match(r"\s*(\d+/\d+ Test +#\d+:|Start +\d+:|\d+% tests passed)", following):
+                    break
+                if following.strip():
+                    output.append(following.strip())
+            break
+    first = next((line for line in output if fault.search(line)), None)
+    if first is None:
+        first = "last output: " + output[-1] if output else "no output"
+    print("    %s (%s): %s" % (name, how, first[:200]))
 PY
 )
   if [ "$status" -ne 0 ]; then
@@ -114,5 +118,9 @@ done
 stopLoad
 
 echo "stress-ci: $failedRuns of $runs runs failed (preset $preset${regex:+, -R '$regex'}); logs in $logs"
-[ "$failedRuns" -eq 0 ] || printf '%s' "$summary"
+if [ "$failedRuns" -ne 0 ]; then
+  printf '%s' "$summary"
+  echo "stress-ci: runs in which each test failed:"
+  printf '%s' "$summary" | sed -n 's/^    \([^ ]*\) (.*/\1/p' | sort | uniq -c | sort -rn
+fi
 [ "$failedRuns" -eq 0 ]
