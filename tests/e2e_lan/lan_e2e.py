@@ -85,8 +85,7 @@ def start_pair(args, homes):
     host.set_name(1, "Hostess")
     joiner.set_name(1, "Joiner")
     host.click(HOST, settle=0.8)
-    if host.menu_shown():
-        fail("the host's menu is still shown while it waits")
+    host.menu_becomes(False, "the host's menu to go while it waits")
     joiner.click(JOIN)
     joiner.wait_log(r'CCommandDiscoverClient: Server found: "Hostess", address %s, port %d$' % (re.escape(HOST_ADDRESS), GAME_PORT),
                     timeout=15)
@@ -185,8 +184,7 @@ def case_leave(args, homes):
         time.sleep(1.0)
         host.screenshot("alone")
         host.click(LEAVE, settle=1.0)
-        if not host.menu_shown():
-            fail("the leave button did not bring the host's menu back")
+        host.menu_becomes(True, "the leave button to bring the host's menu back")
         if host.proc.poll() is not None:
             fail("the host ended")
         host.quit()
@@ -239,8 +237,7 @@ def case_rogue(args, homes):
         time.sleep(0.8)
         host.screenshot("after_rogue")
         host.click(LEAVE, settle=1.0)
-        if not host.menu_shown():
-            fail("the leave button did not bring the host's menu back")
+        host.menu_becomes(True, "the leave button to bring the host's menu back")
         host.quit()
     finally:
         print("".join(rogue_out))

@@ -215,6 +215,11 @@ class Program:
         # The menu's grey panel; during a game the point shows the renderer's sky-blue clear colour.
         return self.menu_colour(self.pixel(MENU_PROBE))
 
+    def menu_becomes(self, shown, what):
+        """Waits until the menu is shown (or gone, shown False); fails with `what` after the
+        deadline. The screen follows the program's log by a frame or more on a loaded machine."""
+        wait_until(what, lambda: self.menu_shown() == shown, 5, stop=self.ended)
+
     @staticmethod
     def menu_colour(colour):
         r, g, b = colour
@@ -326,8 +331,7 @@ def case_two_people(args, home):
         prog.screenshot("menu")
         prog.click(START_GAME)
         prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
-        if prog.menu_shown():
-            fail("the menu is still shown during the game")
+        prog.menu_becomes(False, "the menu to go during the game")
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
         for player, column in moves:
             play_move(prog, player, column)
@@ -340,8 +344,7 @@ def case_two_people(args, home):
 
         # Back to the menu: the recorder wrote the replay.
         prog.click(RESULT_MENU, settle=0.8)
-        if not prog.menu_shown():
-            fail("the menu did not come back")
+        prog.menu_becomes(True, "the menu to come back")
         records = read_replay(home)
         if replay_drops(records) != moves:
             fail("replay.xml drops %s, expected %s" % (replay_drops(records), moves))
@@ -364,8 +367,7 @@ def case_two_people(args, home):
         time.sleep(0.8)
         prog.screenshot("replay_end")
         prog.click(LEAVE, settle=0.8)
-        if not prog.menu_shown():
-            fail("Leave did not bring the menu back")
+        prog.menu_becomes(True, "Leave to bring the menu back")
         prog.quit()
     finally:
         prog.kill()
@@ -524,8 +526,7 @@ def case_bad_replay(args, home):
         if prog.proc.poll() is not None:
             fail("the program ended during the replay")
         prog.click(LEAVE, settle=0.8)
-        if not prog.menu_shown():
-            fail("Leave did not bring the menu back")
+        prog.menu_becomes(True, "Leave to bring the menu back")
         prog.quit()
     finally:
         prog.kill()
@@ -586,8 +587,7 @@ def case_own_widgets(args, home):
         if yellow < 4 * 300:
             fail("the winning four is not in view (%d yellow pixels)" % yellow)
         prog.click(RESULT_MENU, settle=0.8)
-        if not prog.menu_shown():
-            fail("the result panel's button did not bring the menu back")
+        prog.menu_becomes(True, "the result panel's button to bring the menu back")
         prog.quit()
     finally:
         prog.kill()
