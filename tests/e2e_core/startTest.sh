@@ -23,6 +23,10 @@ settings="$folder/setup.xml"
 title="Drozzle_Shader (Version 0.1)"
 cd "$(dirname "$exe")"   # the folder that holds Drozzle.dat
 failures=0
+# Each start has a deadline of its own, far above its usual few seconds, so that it holds on a
+# machine loaded several times over (a sanitizer build under load starts slowly); the test's own
+# time-out (tests.cmake) covers all the starts at their deadlines.
+startDeadline=120
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -30,7 +34,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start() {
   local label=$1
   size=""
-  "$driver" "$title" 60 1000 -- "$exe" >"$work/$label.out" 2>&1
+  "$driver" "$title" "$startDeadline" 1000 -- "$exe" >"$work/$label.out" 2>&1
   local status=$?
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   local how="ended by itself"
@@ -83,9 +87,13 @@ writeSettings <<'XML'
 <bool name="fullscreen" value="false" />
 <float name="shader_cascade0" value="75.000000" />
 XML
-# The picture fills the window: its bottom right corner is not the black of an undrawn area.
-export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; sleep 1;
-  px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:); echo "corner $px"; [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ]'
+# The picture fills the window: its bottom right corner is not the black of an undrawn area. The
+# first frames may still be on their way: the corner is read again until it is drawn, for 60 s.
+export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$(($(date +%s) + 60));
+  while :; do px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:);
+    [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ] && [ -n "$px" ] && { echo "corner $px"; exit 0; };
+    [ "$(date +%s)" -lt "$end" ] || { echo "corner $px: timed out after 60 s waiting for the first frame"; exit 1; };
+    sleep 0.2; done'
 start second
 unset XWINDOW_DRIVER_CHECK
 grep -q '^check status 0$' "$work/second.out" || fail "second: the picture does not fill the window ($(grep corner "$work/second.out"))"

@@ -4,7 +4,7 @@ if(NOT DROZZLE_UNIT_ONLY)
   target_link_libraries(xWindowDriver PRIVATE X11)
   add_test(NAME e2e_core.start_close_and_settings
            COMMAND ${DROZZLE_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/startTest.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver>)
-  set_tests_properties(e2e_core.start_close_and_settings PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 240)
+  set_tests_properties(e2e_core.start_close_and_settings PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 1500)
   # These two start X servers of their own: one of 1600 x 1000 without video modes, and one
   # without -noreset and with no other client (tests/e2e_core/bareServerStarts.sh <drozzle> 50
   # runs the long form).

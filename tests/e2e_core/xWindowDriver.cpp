@@ -2,7 +2,8 @@
 // the top-level window with the given title and, once it is mapped, closes it the way a window
 // manager does (a WM_DELETE_WINDOW client message). If the program ends by itself first, that is
 // reported too. Prints "window <width>x<height>" for the window found and returns the program's
-// exit status; 3 when no such window appeared, 4 on a time-out (the program is then killed).
+// exit status; 3 when no such window appeared, 4 on a time-out (the program is then killed, and
+// the driver says what it was still waiting for).
 // With XWINDOW_DRIVER_CHECK set, that shell command runs once the window is mapped, before it is
 // closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
 // XWINDOW_DRIVER_CLOSE picks another way to end it: "destroy" (XDestroyWindow from outside),
@@ -171,7 +172,18 @@ int main(int argc, char** argv)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed.count() > timeout)
         {
-            std::fprintf(stderr, "xWindowDriver: time-out, killing the program\n");
+            // Say what the run was waiting for when the deadline passed.
+            std::string waitingFor;
+            if (found == 0)
+                waitingFor = "a window titled \"" + wanted + "\"";
+            else if (!mapped)
+                waitingFor = "the window to be mapped";
+            else if (!closeSent)
+                waitingFor = "the program to end by itself";
+            else
+                waitingFor = "the program to end after it was asked to close";
+            std::fprintf(stderr, "xWindowDriver: time-out after %.0f s waiting for %s; killing the program\n", timeout,
+                         waitingFor.c_str());
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             XCloseDisplay(display);

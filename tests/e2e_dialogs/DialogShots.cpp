@@ -141,28 +141,47 @@ int main(int argc, char** argv)
     };
     for (int i = 0; i < 3; ++i)
         frame();
-    testsupport::syncDisplay(driver);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    frame();
-    testsupport::syncDisplay(driver);
 
-    // The screen as the user sees it, then as a PNG beside it.
+    // The screen as the user sees it, then as a PNG beside it. Inside the window (at the screen's
+    // top left) the dialog shows something other than the clear colour; on a loaded machine the
+    // frames may reach the screen late, so the program draws and looks again until they have,
+    // for at most a minute.
     const std::string ppm = std::string(argv[3]) + ".ppm";
+    const auto drawnDeadline = std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + drawnDeadline;
     bool drawn = false;
-    if (testsupport::takeScreenshot(ppm))
+    bool shotTaken = false;
+    while (!drawn)
     {
-        if (irr::video::IImage* shot = driver->createImageFromFile(ppm.c_str()))
+        frame();
+        testsupport::syncDisplay(driver);
+        shotTaken = testsupport::takeScreenshot(ppm);
+        if (shotTaken)
         {
-            // Inside the window (at the screen's top left): something other than the clear colour.
-            const irr::core::dimension2du size = shot->getDimension();
-            for (irr::u32 y = 0; y < size.Height && y < 768 && !drawn; y += 5)
-                for (irr::u32 x = 0; x < size.Width && x < 1024 && !drawn; x += 5)
-                {
-                    const irr::video::SColor c = shot->getPixel(x, y);
-                    drawn = c.getRed() > 120 || c.getGreen() > 140 || c.getBlue() > 170;
-                }
-            shot->drop();
+            if (irr::video::IImage* shot = driver->createImageFromFile(ppm.c_str()))
+            {
+                const irr::core::dimension2du size = shot->getDimension();
+                for (irr::u32 y = 0; y < size.Height && y < 768 && !drawn; y += 5)
+                    for (irr::u32 x = 0; x < size.Width && x < 1024 && !drawn; x += 5)
+                    {
+                        const irr::video::SColor c = shot->getPixel(x, y);
+                        drawn = c.getRed() > 120 || c.getGreen() > 140 || c.getBlue() > 170;
+                    }
+                shot->drop();
+            }
         }
+        if (!drawn && std::chrono::steady_clock::now() > giveUp)
+        {
+            std::fprintf(stderr, "%s: timed out after %lld s waiting for the dialog to be drawn (%s)\n", type.c_str(),
+                         static_cast<long long>(drawnDeadline.count()),
+                         shotTaken ? "the screen shows only the clear colour" : "no screenshot could be taken");
+            break;
+        }
+        if (!drawn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (shotTaken)
+    {
         drawn = drawn && std::system(("convert '" + ppm + "' '" + argv[3] + "'").c_str()) == 0;
         std::remove(ppm.c_str());
     }

@@ -9,7 +9,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     foreach(_language English German)
       add_test(NAME e2e_dialog_shot_${_dialog}_${_language}
                COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:dialog_shots> ${_dialog} ${_language} ${CMAKE_CURRENT_BINARY_DIR}/dialog_${_dialog}_${_language}.png)
-      set_tests_properties(e2e_dialog_shot_${_dialog}_${_language} PROPERTIES LABELS e2e TIMEOUT 60 SKIP_RETURN_CODE 77)
+      set_tests_properties(e2e_dialog_shot_${_dialog}_${_language} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
     endforeach()
   endforeach()
 endif()

@@ -21,6 +21,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
+from play_e2e import wait_until, wait_for_exit  # noqa: E402
+
 SKIP = 77
 # The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
 START_BUTTON = (52, 92, 278, 130)
@@ -58,21 +61,32 @@ class Program:
                                      stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None
         self.factor = (1.0, 1.0)
-        deadline = time.time() + 20
-        while time.time() < deadline and self.window is None:
-            if self.proc.poll() is not None:
-                fail("the program ended at start, see " + self.log_path)
+
+        def found():
             r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
-            if r.returncode == 0 and r.stdout.split():
-                self.window = r.stdout.split()[0]
-            time.sleep(0.2)
-        if self.window is None:
-            fail("no window appeared")
+            return r.stdout.split()[0] if r.returncode == 0 and r.stdout.split() else None
+        self.window = wait_until("a window titled \"Drozzle_Shader\"", found, 30, stop=self.ended)
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
         self.size = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
         self.start_size = self.size
-        time.sleep(2.0)
+        self.wait_for_menu("the menu to be drawn")
+
+    def ended(self):
+        """Why waiting for the program is useless: it has ended (None while it runs)."""
+        if self.proc.poll() is None:
+            return None
+        return "the program ended with status %d (see %s)" % (self.proc.returncode, self.log_path)
+
+    def wait_for_menu(self, what):
+        """Waits until a screenshot of the window shows the menu panel in one of the layouts
+        detect_layout knows (the frames at the window's present size are drawn)."""
+        def drawn():
+            path = os.path.join(self.out, "%s_waiting.png" % self.tag)
+            if run(["import", "-window", self.window, path]).returncode != 0:
+                return False
+            return self.find_layout(path) is not None
+        wait_until("%s at %dx%d" % (what, self.size[0], self.size[1]), drawn, 15, step=0.3, stop=self.ended)
 
     def scaled(self, x, y):
         """A point of the GUI file's 640 x 480 layout in the window, with the layout's factor."""
@@ -80,16 +94,23 @@ class Program:
 
     def resize(self, size):
         run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
-        time.sleep(1.5)
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
         self.size = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
+        self.wait_for_menu("the menu to be drawn again after the resize")
 
     def detect_layout(self, shot):
         """The factor of the GUI layout in the window: the layout fitted to the window, kept as
         loaded, or scaled by the window's change since the start (elements that scale with their
         parent). The right one has the grey menu panel just inside its lower right corner
         (290, 380) and not just outside."""
+        factor = self.find_layout(shot)
+        if factor is None:
+            fail("cannot find the menu panel in " + shot)
+        self.factor = factor
+
+    def find_layout(self, shot):
+        """The layout factor whose menu panel a screenshot shows, or None."""
         def grey(point):
             x, y = int(point[0]), int(point[1])
             if x < 0 or y < 0 or x >= self.size[0] or y >= self.size[1]:
@@ -100,9 +121,8 @@ class Program:
                       (self.size[0] / float(self.start_size[0]), self.size[1] / float(self.start_size[1]))]
         for fx, fy in candidates:
             if grey((285 * fx, 375 * fy)) and not grey((296 * fx, 386 * fy)) and grey((45 * fx, 85 * fy)):
-                self.factor = (fx, fy)
-                return
-        fail("cannot find the menu panel in " + shot)
+                return (fx, fy)
+        return None
 
     def click(self, point):
         p = self.scaled(*point)
@@ -127,9 +147,7 @@ class Program:
 
     def quit(self):
         self.click(QUIT)
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+        if not wait_for_exit(self.proc, "the program to end after Quit", 10):
             self.kill()
             fail("the program did not end after Quit")
         self.log_file.close()
@@ -152,13 +170,17 @@ def read_rgb(path, box):
     return [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
 
-def measure_caption(path, prog):
-    """Height of the caption's ink, and the share of its ink pixels that are partly covered."""
+def caption_box(prog):
+    """The box inside the frame of the "Start Game" button, in window pixels."""
     x0, y0 = prog.scaled(START_BUTTON[0], START_BUTTON[1])
     x1, y1 = prog.scaled(START_BUTTON[2], START_BUTTON[3])
-    # Inside the button's frame.
     inset_x, inset_y = max(4, (x1 - x0) // 20), max(3, (y1 - y0) // 8)
-    rows = read_rgb(path, (x0 + inset_x, y0 + inset_y, x1 - inset_x, y1 - inset_y))
+    return (x0 + inset_x, y0 + inset_y, x1 - inset_x, y1 - inset_y)
+
+
+def measure_caption(path, prog):
+    """Height of the caption's ink, and the share of its ink pixels that are partly covered."""
+    rows = read_rgb(path, caption_box(prog))
     grey = [[sum(p) / 3.0 for p in row] for row in rows]
     ink_rows = []
     full = partial = 0
@@ -224,10 +246,16 @@ def main():
                 print("font_e2e: %dx%d (layout x%.2f): caption %d px high, %d ink pixels, %.0f%% partly covered (%s)"
                       % (size[0], size[1], prog.factor[0], height, ink, partial * 100, shot))
                 results.append((size, height, partial))
+            english = read_rgb(shot, caption_box(prog))
             prog.click(LANGUAGE_COMBO)
             prog.key("Down", "Return")
-            time.sleep(0.6)
             german = prog.screenshot("%dx%d_german" % sizes[-1])
+
+            def switched():
+                # The caption changes when the German texts are shown.
+                return read_rgb(prog.screenshot("%dx%d_german" % sizes[-1]), caption_box(prog)) != english
+            wait_until("the caption of \"Start Game\" to change after choosing German", switched, 10, step=0.3,
+                       stop=prog.ended)
             g_height, g_partial, g_ink = measure_caption(german, prog)
             print("font_e2e: German: caption %d px high, %d ink pixels (%s)" % (g_height, g_ink, german))
             # "Spiel starten" has a descender that "Start Game" lacks.

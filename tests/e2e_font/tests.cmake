@@ -6,7 +6,7 @@ if(NOT DROZZLE_UNIT_ONLY)
   target_link_libraries(drozzle_umlaut_render PRIVATE drozzle_test_support)
   add_test(NAME e2e_font_umlauts
            COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:drozzle_umlaut_render> ${CMAKE_BINARY_DIR}/e2e_font/umlaut_render.ppm)
-  set_tests_properties(e2e_font_umlauts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 60)
+  set_tests_properties(e2e_font_umlauts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/e2e_font)
 
   # Chinese and Cyrillic names in the turn indicators, through the fallback faces.
@@ -21,6 +21,6 @@ if(NOT DROZZLE_UNIT_ONLY)
     add_test(NAME e2e_font_menu_sizes
              COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/font_e2e.py
                      --exe $<TARGET_FILE:drozzle> --out ${CMAKE_BINARY_DIR}/e2e_font)
-    set_tests_properties(e2e_font_menu_sizes PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120)
+    set_tests_properties(e2e_font_menu_sizes PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 600)
   endif()
 endif()

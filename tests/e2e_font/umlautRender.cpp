@@ -118,21 +118,46 @@ int main(int argc, char** argv)
         text->drop();
     }
 
-    for (int i = 0; i < 4; ++i)
+    // The frames may reach the screen late on a loaded machine: the program draws and looks
+    // again (after the four frames it always draws) until every line shows white ink, for at most
+    // a minute.
+    const auto textsDeadline = std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + textsDeadline;
+    bool shotTaken = false;
+    bool read = false;
+    testsupport::SScreenImage shot;
+    for (int frame = 1;; ++frame)
     {
         device->run();
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         env->drawAll();
         driver->endScene();
         testsupport::syncDisplay(driver);
+        const irr::core::position2di origin = testsupport::windowOrigin(driver);
+        const irr::core::recti window(origin, irr::core::dimension2di(Width, Height));
+        shotTaken = testsupport::takeScreenshot(shotPath, &window);
+        read = shotTaken && readPpm(shotPath, shot) && shot.width == Width && shot.height == Height;
+        int linesDrawn = 0;
+        for (const irr::core::recti& box : boxes)
+        {
+            bool ink = false;
+            for (int y = box.UpperLeftCorner.Y; y < box.LowerRightCorner.Y && !ink; ++y)
+                for (int x = box.UpperLeftCorner.X; x < box.LowerRightCorner.X && !ink; ++x)
+                    ink = read && shot.grey(x, y) > 200;
+            linesDrawn += ink ? 1 : 0;
+        }
+        if (frame >= 4 && linesDrawn == static_cast<int>(boxes.size()))
+            break;
+        if (std::chrono::steady_clock::now() > giveUp)
+        {
+            std::fprintf(stderr, "umlautRender: timed out after %lld s waiting for the %d lines to be drawn (%d are)\n",
+                         static_cast<long long>(textsDeadline.count()), static_cast<int>(boxes.size()), linesDrawn);
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    const irr::core::position2di origin = testsupport::windowOrigin(driver);
-    const irr::core::recti window(origin, irr::core::dimension2di(Width, Height));
-    checks.check(testsupport::takeScreenshot(shotPath, &window), "import ran");
-    testsupport::SScreenImage shot;
-    const bool read = readPpm(shotPath, shot);
-    checks.check(read && shot.width == Width && shot.height == Height, "the screenshot can be read");
+    checks.check(shotTaken, "import ran");
+    checks.check(read, "the screenshot can be read");
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -61,21 +61,16 @@ class NetProgram(play_e2e.Program):
                                      stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None
         self.shots = 0
-        deadline = time.time() + 20
-        while time.time() < deadline and self.window is None:
-            if self.proc.poll() is not None:
-                fail("the %s program ended at start, see %s" % (tag, self.log_path))
+
+        def found():
             new = windows() - existing
-            if new:
-                self.window = sorted(new)[0]
-            time.sleep(0.2)
-        if self.window is None:
-            fail("no window appeared for " + tag)
+            return sorted(new)[0] if new else None
+        self.window = play_e2e.wait_until("the window of the %s program" % tag, found, 30, stop=self.ended)
         run(["xdotool", "windowmove", self.window, str(origin[0]), str(origin[1])])
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
         self.size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
-        time.sleep(1.5)
+        self.wait_for_menu()
 
     def screenshot(self, name):
         path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
@@ -94,8 +89,7 @@ def start_pair(args, homes):
     host.set_name(1, "Hostess")
     joiner.set_name(1, "Joiner")
     host.click(HOST, settle=0.8)
-    if host.menu_shown():
-        fail("the host's menu is still shown while it waits")
+    host.menu_becomes(False, "the host's menu to go while it waits")
     joiner.click(JOIN)
     joiner.wait_log(r'CCommandDiscoverClient: Server found: "Hostess", address %s, port %d$' % (re.escape(HOST_ADDRESS), GAME_PORT),
                     timeout=15)
@@ -175,9 +169,7 @@ def case_leave(args, homes):
     try:
         play(host, joiner, [(1, 3), (2, 2)])
         os.killpg(joiner.proc.pid, signal.SIGKILL)
-        try:
-            joiner.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+        if not play_e2e.wait_for_exit(joiner.proc, "the killed joining program to end", 10):
             joiner.kill()
         left = time.time()
         time.sleep(2.0)
@@ -196,8 +188,7 @@ def case_leave(args, homes):
         time.sleep(1.0)
         host.screenshot("alone")
         host.click(LEAVE, settle=1.0)
-        if not host.menu_shown():
-            fail("the leave button did not bring the host's menu back")
+        host.menu_becomes(True, "the leave button to bring the host's menu back")
         if host.proc.poll() is not None:
             fail("the host ended")
         host.quit()
@@ -221,12 +212,13 @@ def case_rogue(args, homes):
                                  start_new_session=True)
         reader = threading.Thread(target=lambda: rogue_out.extend(iter(rogue.stdout.readline, "")), daemon=True)
         reader.start()
-        deadline = time.time() + 40
-        while not any(l.startswith("ATTACKED") for l in rogue_out):
-            if time.time() > deadline or rogue.poll() is not None:
-                time.sleep(0.3)
-                fail("the rogue client did not get to attack: %s" % "".join(rogue_out))
-            time.sleep(0.1)
+        def rogue_ended():
+            if rogue.poll() is None:
+                return None
+            time.sleep(0.3)  # the reader thread takes the client's last lines
+            return "the rogue client ended (status %d): %s" % (rogue.returncode, "".join(rogue_out))
+        play_e2e.wait_until("the rogue client to attack (its line \"ATTACKED\")",
+                            lambda: any(l.startswith("ATTACKED") for l in rogue_out), 40, step=0.1, stop=rogue_ended)
         time.sleep(1.0)
         host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
         if scene_drops(host):
@@ -236,7 +228,8 @@ def case_rogue(args, homes):
         host.click(column_point(host, 3), settle=0, layout=False)
         host.wait_log(drop_line(1, 3), since=since)
         host.wait_log(drop_line(2, 5), since=since, timeout=15)
-        rogue.wait(timeout=20)
+        if not play_e2e.wait_for_exit(rogue, "the rogue client to end", 20):
+            fail("the rogue client did not end: %s" % "".join(rogue_out))
         if rogue.returncode != 0 or not any(l.startswith("ANSWERED") for l in rogue_out):
             fail("the rogue client: exit %s, %s" % (rogue.returncode, "".join(rogue_out)))
         if scene_drops(host) != [(1, 3), (2, 5)]:
@@ -248,8 +241,7 @@ def case_rogue(args, homes):
         time.sleep(0.8)
         host.screenshot("after_rogue")
         host.click(LEAVE, settle=1.0)
-        if not host.menu_shown():
-            fail("the leave button did not bring the host's menu back")
+        host.menu_becomes(True, "the leave button to bring the host's menu back")
         host.quit()
     finally:
         print("".join(rogue_out))

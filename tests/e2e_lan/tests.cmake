@@ -12,7 +12,7 @@ if(NOT DROZZLE_UNIT_ONLY)
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --netns ${CMAKE_SOURCE_DIR}/tests/netns/netns.sh
                        --rogue $<TARGET_FILE:drozzle_rogue_client> --out ${CMAKE_BINARY_DIR}/e2e_lan)
-      set_tests_properties(e2e_lan_${case} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180
+      set_tests_properties(e2e_lan_${case} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 900
                                                    RESOURCE_LOCK network_namespaces)
     endforeach()
   endif()

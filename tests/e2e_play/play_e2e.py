@@ -34,6 +34,12 @@ LEAVE = (575, 455)
 MENU_PROBE = (46, 280)
 
 
+# Every deadline below is what a step takes at most on a quiet machine; a wait allows this many
+# times as much, so that it holds on a machine loaded several times over (a sanitizer build under
+# load). A deadline costs nothing when the condition comes in time.
+LOAD_MARGIN = 4
+
+
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
@@ -50,6 +56,32 @@ def tz_for_local_time(hours):
     sign = "+" if offset >= 0 else "-"
     seconds = int(round(abs(offset) * 3600))
     return "SKY%s%02d:%02d:%02d" % (sign, seconds // 3600, seconds // 60 % 60, seconds % 60)
+def wait_until(what, condition, timeout, step=0.2, stop=None):
+    """Polls condition() until it returns a true value and returns that value; fails saying what
+    it was waiting for when timeout (times LOAD_MARGIN) seconds pass, or as soon as stop() says
+    that waiting longer is useless (stop returns the reason)."""
+    limit = timeout * LOAD_MARGIN
+    deadline = time.time() + limit
+    while True:
+        value = condition()
+        if value:
+            return value
+        reason = stop() if stop is not None else None
+        if reason:
+            fail("%s while waiting for %s" % (reason, what))
+        if time.time() > deadline:
+            fail("timed out after %.0f s waiting for %s" % (limit, what))
+        time.sleep(step)
+
+
+def wait_for_exit(proc, what, timeout):
+    """Waits for a process to end (timeout times LOAD_MARGIN); False when it did not."""
+    try:
+        proc.wait(timeout=timeout * LOAD_MARGIN)
+        return True
+    except subprocess.TimeoutExpired:
+        print("timed out after %.0f s waiting for %s" % (timeout * LOAD_MARGIN, what))
+        return False
 
 
 def run(cmd, **kw):
@@ -78,23 +110,29 @@ class Program:
                                      stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None
         self.shots = 0
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            if self.proc.poll() is not None:
-                fail("the program ended at start, see " + self.log_path)
+
+        def found():
             r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
             ids = r.stdout.split()
-            if r.returncode == 0 and ids:
-                self.window = ids[0]
-                break
-            time.sleep(0.2)
-        if self.window is None:
-            fail("no window appeared")
+            return ids[0] if r.returncode == 0 and ids else None
+        self.window = wait_until("a window titled \"Drozzle_Shader\"", found, 30, stop=self.ended)
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
         self.size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
-        self.wait_log(r"CCommandGameLogic|Adding file archive", timeout=5, optional=True)
-        time.sleep(1.0)
+        self.wait_for_menu()
+
+    def ended(self):
+        """Why waiting for the program is useless: it has ended (None while it runs)."""
+        if self.proc.poll() is None:
+            return None
+        return "the program ended with status %d (see %s)" % (self.proc.returncode, self.log_path)
+
+    def wait_for_menu(self, timeout=15):
+        """Waits until the window shows the menu (its first frames are drawn)."""
+        def shown():
+            colour = self.read_pixel(MENU_PROBE)
+            return colour is not None and self.menu_colour(colour)
+        wait_until("the menu to be drawn in the window", shown, timeout, stop=self.ended)
 
     def log(self):
         with open(self.log_path, errors="replace") as f:
@@ -104,17 +142,22 @@ class Program:
         return self.log().splitlines()
 
     def wait_log(self, pattern, timeout=10.0, count=1, optional=False, since=0):
-        """Waits until the log holds `count` lines matching pattern (after line `since`)."""
-        deadline = time.time() + timeout
+        """Waits until the log holds `count` lines matching pattern (after line `since`); the
+        deadline is timeout times LOAD_MARGIN."""
+        limit = timeout * LOAD_MARGIN
+        deadline = time.time() + limit
         regex = re.compile(pattern)
         while True:
             found = [l for l in self.lines()[since:] if regex.search(l)]
             if len(found) >= count:
                 return found
-            if time.time() > deadline or self.proc.poll() is not None:
+            ended = self.ended()
+            if time.time() > deadline or ended:
                 if optional:
                     return found
-                fail("timed out waiting for %d x /%s/ (found %d), see %s" % (count, pattern, len(found), self.log_path))
+                why = ended if ended else "timed out after %.0f s" % limit
+                fail("%s waiting for %d x /%s/ in the log (found %d), see %s"
+                     % (why, count, pattern, len(found), self.log_path))
             time.sleep(0.05)
 
     def scaled(self, point):
@@ -156,13 +199,19 @@ class Program:
         run(["import", "-window", "root", path])
         return path
 
+    def read_pixel(self, point):
+        """The colour at a window point (8 bits a channel), from the X server; None when it
+        cannot be read."""
+        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "-depth", "8", "txt:-"])
+        m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+        return tuple(int(v) for v in m.groups()) if m else None
+
     def pixel(self, point):
         """The colour at a window point, from the X server."""
-        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "txt:-"])
-        m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
-        if not m:
-            fail("cannot read a pixel: " + r.stdout)
-        return tuple(int(v) for v in m.groups())
+        colour = self.read_pixel(point)
+        if colour is None:
+            fail("cannot read a pixel of window %s" % self.window)
+        return colour
 
     def region(self, box):
         """The pixels of a box of the 640 x 480 layout in this window, as rows of (r, g, b)."""
@@ -185,14 +234,21 @@ class Program:
     def menu_shown(self):
         # The menu's grey panel; during a game the point shows the night sky (see the TZ above).
         # (The channel depth of the pixel reading varies, so the blue cast is taken relative.)
-        r, g, b = self.pixel(MENU_PROBE)
+        return self.menu_colour(self.pixel(MENU_PROBE))
+
+    def menu_becomes(self, shown, what):
+        """Waits until the menu is shown (or gone, shown False); fails with `what` after the
+        deadline. The screen follows the program's log by a frame or more on a loaded machine."""
+        wait_until(what, lambda: self.menu_shown() == shown, 5, stop=self.ended)
+
+    @staticmethod
+    def menu_colour(colour):
+        r, g, b = colour
         return r + g + b > 150 and (b - r) * 3 < 0.25 * (r + g + b)
 
     def quit(self):
         self.click(QUIT, settle=0)
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
+        if not wait_for_exit(self.proc, "the program to end after Quit", 10):
             self.kill()
             fail("the program did not end after Quit")
         self.log_file.close()
@@ -296,8 +352,7 @@ def case_two_people(args, home):
         prog.screenshot("menu")
         prog.click(START_GAME)
         prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
-        if prog.menu_shown():
-            fail("the menu is still shown during the game")
+        prog.menu_becomes(False, "the menu to go during the game")
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
         for player, column in moves:
             play_move(prog, player, column)
@@ -310,8 +365,7 @@ def case_two_people(args, home):
 
         # Back to the menu: the recorder wrote the replay.
         prog.click(RESULT_MENU, settle=0.8)
-        if not prog.menu_shown():
-            fail("the menu did not come back")
+        prog.menu_becomes(True, "the menu to come back")
         records = read_replay(home)
         if replay_drops(records) != moves:
             fail("replay.xml drops %s, expected %s" % (replay_drops(records), moves))
@@ -334,8 +388,7 @@ def case_two_people(args, home):
         time.sleep(0.8)
         prog.screenshot("replay_end")
         prog.click(LEAVE, settle=0.8)
-        if not prog.menu_shown():
-            fail("Leave did not bring the menu back")
+        prog.menu_becomes(True, "Leave to bring the menu back")
         prog.quit()
     finally:
         prog.kill()
@@ -494,8 +547,7 @@ def case_bad_replay(args, home):
         if prog.proc.poll() is not None:
             fail("the program ended during the replay")
         prog.click(LEAVE, settle=0.8)
-        if not prog.menu_shown():
-            fail("Leave did not bring the menu back")
+        prog.menu_becomes(True, "Leave to bring the menu back")
         prog.quit()
     finally:
         prog.kill()
@@ -556,8 +608,7 @@ def case_own_widgets(args, home):
         if yellow < 4 * 300:
             fail("the winning four is not in view (%d yellow pixels)" % yellow)
         prog.click(RESULT_MENU, settle=0.8)
-        if not prog.menu_shown():
-            fail("the result panel's button did not bring the menu back")
+        prog.menu_becomes(True, "the result panel's button to bring the menu back")
         prog.quit()
     finally:
         prog.kill()

@@ -11,7 +11,7 @@ if(NOT DROZZLE_UNIT_ONLY)
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
                        --out ${CMAKE_BINARY_DIR}/e2e_play)
-      set_tests_properties(e2e_play_${case} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+      set_tests_properties(e2e_play_${case} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 1200)
     endforeach()
     # The menu's screenshots, up to 1600 x 1000: on a larger screen.
     add_test(NAME e2e_play_menu_shots

@@ -104,8 +104,14 @@ def main():
             fail("the program fell back to the default renderer, see " + prog.log_path)
         prog.click(game.START_GAME)
         prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
-        time.sleep(0.5)
         origin = window_origin(prog)
+
+        def game_drawn():
+            # The game's first frames have reached the screen: its corner shows the clear colour.
+            colour = prog.read_pixel((3, 3))
+            return colour is not None and all(abs(a - b) <= 3 for a, b in zip(colour, CLEAR_COLOUR))
+        game.wait_until("the shadow renderer's clear colour %s in the window's corner" % (CLEAR_COLOUR,), game_drawn,
+                        10, stop=prog.ended)
         before = Shot(prog.screenshot("before"), origin)
         # The renderer draws the excluded sky first, with its own material: the corner is the
         # (night) sky, neither the renderer's clear colour nor an undrawn black.

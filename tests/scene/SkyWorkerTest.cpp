@@ -1,6 +1,6 @@
 // The sky box's worker protocol under load: a burst of requests, a time change every frame with
-// the upload the draw does, and destruction while a computation runs. Also built on its own
-// with ThreadSanitizer (tests/scene/tests.cmake, DROZZLE_SKY_TSAN).
+// the upload the draw does, and destruction while a computation runs. The test preset "threads"
+// runs it with ThreadSanitizer.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>

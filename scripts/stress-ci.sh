@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Runs one test preset of CMakePresets.json N times while every core is kept busy, and prints how
+# many runs failed and why (each failing test's name and the first line of its output that tells
+# the fault). It is for people chasing a test that fails now and then; CI does not run it.
+#
+#   scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>
+#
+#   -n  how many runs (default 10)
+#   -R  only the tests whose name matches (passed to ctest -R)
+#   -j  tests run side by side in each run (default: the number of cores)
+#   -l  busy processes per core beside the tests (default 1; 0 runs without load)
+#   -t  the whole stress run ends after this many seconds at the latest (default 3600): the busy
+#       processes are started under `timeout` and killed when the script ends, however it ends
+#
+# The preset's build must exist (cmake --preset P && cmake --build --preset P). End-to-end tests
+# start their own X servers; unit tests that open a window use $DISPLAY (test.sh starts one). The
+# logs of every run stay in the folder printed at the end.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+runs=10
+regex=""
+jobs=$(nproc)
+perCore=1
+limit=3600
+while getopts "n:R:j:l:t:h" option; do
+  case $option in
+    n) runs=$OPTARG ;;
+    R) regex=$OPTARG ;;
+    j) jobs=$OPTARG ;;
+    l) perCore=$OPTARG ;;
+    t) limit=$OPTARG ;;
+    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if [ $# -ne 1 ]; then
+  echo "usage: scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>" >&2
+  exit 2
+fi
+preset=$1
+for number in "$runs" "$jobs" "$perCore" "$limit"; do
+  case $number in '' | *[!0-9]*) echo "stress-ci: '$number' is not a count" >&2; exit 2 ;; esac
+done
+
+logs=$(mktemp -d "${TMPDIR:-/tmp}/stress-ci.XXXXXX")
+loaders=()
+stopLoad() {
+  local pid
+  for pid in "${loaders[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${loaders[@]}"; do wait "$pid" 2>/dev/null; done
+  loaders=()
+}
+trap stopLoad EXIT
+trap 'exit 130' INT TERM
+
+busy=$(($(nproc) * perCore))
+for _ in $(seq 1 "$busy"); do
+  timeout "$limit" sh -c 'while :; do :; done' &
+  loaders+=("$!")
+done
+echo "stress-ci: preset $preset${regex:+, tests matching '$regex'}, $runs runs, -j$jobs, $busy busy processes on $(nproc) cores"
+
+started=$(date +%s)
+failedRuns=0
+summary=""
+for run in $(seq 1 "$runs"); do
+  if [ $(($(date +%s) - started)) -ge "$limit" ]; then
+    echo "stress-ci: the time limit of $limit s is reached; $((run - 1)) runs done"
+    runs=$((run - 1))
+    break
+  fi
+  args=(--preset "$preset" -j"$jobs" --no-tests=error)
+  [ -n "$regex" ] && args+=(-R "$regex")
+  runStart=$(date +%s)
+  ctest "${args[@]}" >"$logs/run$run.log" 2>&1
+  status=$?
+  load=$(cut -d' ' -f1 /proc/loadavg)
+  # The failing tests (ctest's closing list) and, for each, the first line of its output that
+  # names the fault, or else its last line (a test that timed out may just have been slow).
+  why=$(python3 - "$logs/run$run.log" <<'PY'
+import re, sys
+lines = open(sys.argv[1], errors="replace").read().splitlines()
+fault = re.compile(r"error|fail|sanitizer|time-?out|timed out|signal|abort|segmentation|assert|waiting for", re.I)
+failed = []
+if "The following tests FAILED:" in lines:
+    for line in lines[lines.index("The following tests FAILED:") + 1:]:
+        m = re.match(r"\s*\d+ - (.+) \((.+)\)$", line)
+        if m:
+            failed.append(m.groups())
+for name, how in failed:
+    output = []
+    for i, line in enumerate(lines):
+        if re.match(r"\s*\d+/\d+ Test +#\d+: %s \.+" % re.escape(name), line) and "Passed" not in line:
+            for following in lines[i + 1:]:
+                if re.match(r"\s*(\d+/\d+ Test +#\d+:|Start +\d+:|\d+% tests passed)", following):
+                    break
+                if following.strip():
+                    output.append(following.strip())
+            break
+    first = next((line for line in output if fault.search(line)), None)
+    if first is None:
+        first = "last output: " + output[-1] if output else "no output"
+    print("    %s (%s): %s" % (name, how, first[:200]))
+PY
+)
+  if [ "$status" -ne 0 ]; then
+    failedRuns=$((failedRuns + 1))
+    [ -n "$why" ] || why="    ctest status $status: $(grep -m1 -iE 'error|fail' "$logs/run$run.log")"
+    echo "run $run: FAILED ($(($(date +%s) - runStart)) s, load $load)"
+    echo "$why"
+    summary+="run $run:"$'\n'"$why"$'\n'
+  else
+    echo "run $run: passed ($(($(date +%s) - runStart)) s, load $load)"
+  fi
+done
+stopLoad
+
+echo "stress-ci: $failedRuns of $runs runs failed (preset $preset${regex:+, -R '$regex'}); logs in $logs"
+if [ "$failedRuns" -ne 0 ]; then
+  printf '%s' "$summary"
+  echo "stress-ci: runs in which each test failed:"
+  printf '%s' "$summary" | sed -n 's/^    \([^ ]*\) (.*/\1/p' | sort | uniq -c | sort -rn
+fi
+[ "$failedRuns" -eq 0 ]
