@@ -624,11 +624,15 @@ MENU_SHOT_SIZES = [(640, 480), (800, 600), (1600, 1000)]
 def window_shot(prog, path):
     """The program's window as a PPM picture: (width, height, rows of (r, g, b))."""
     r = subprocess.run(["import", "-window", prog.window, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
-    parts = r.stdout.split(maxsplit=4)
-    if len(parts) < 5 or parts[0] != b"P6":
+    # The header ends with one whitespace byte; the pixels may begin with bytes that look like
+    # whitespace too (a dark sky), so the header is not split off by whitespace.
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", r.stdout)
+    if not m:
         fail("cannot take a picture of the window")
-    w, h = int(parts[1]), int(parts[2])
-    body = parts[4][-w * h * 3:]
+    w, h = int(m.group(1)), int(m.group(2))
+    body = r.stdout[m.end():m.end() + w * h * 3]
+    if len(body) < w * h * 3:
+        fail("cannot take a picture of the window")
     with open(path + ".ppm", "wb") as f:
         f.write(r.stdout)
     run(["convert", path + ".ppm", path])

@@ -106,11 +106,8 @@ def main():
         prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
         origin = window_origin(prog)
 
-        def game_drawn():
-            # The game's first frames have reached the screen: its corner shows the clear colour.
-            colour = prog.read_pixel((3, 3))
-            return colour is not None and all(abs(a - b) <= 3 for a, b in zip(colour, CLEAR_COLOUR))
-        game.wait_until("the shadow renderer's clear colour %s in the window's corner" % (CLEAR_COLOUR,), game_drawn,
+        # The game's first frames have reached the screen: the menu is gone from it.
+        game.wait_until("the game's first frame (the menu gone from the screen)", lambda: not prog.menu_shown(),
                         10, stop=prog.ended)
         before = Shot(prog.screenshot("before"), origin)
         # The renderer draws the excluded sky first, with its own material: the corner is the
