@@ -11,6 +11,7 @@ usage: shadow_e2e.py --exe <drozzle> --out <folder>
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,9 +33,13 @@ def fail(message):
 def load(path):
     """The screenshot's pixels as rows of (r, g, b), read through ImageMagick as a PPM."""
     raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
-    parts = raw.split(maxsplit=4)
-    width, height = int(parts[1]), int(parts[2])
-    data = parts[4]
+    # The header ends with one whitespace byte; the pixels may begin with bytes that look like
+    # whitespace too (a dark sky), so the header is not split off by whitespace.
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw)
+    if not m:
+        fail("cannot read the screenshot " + path)
+    width, height = int(m.group(1)), int(m.group(2))
+    data = raw[m.end():m.end() + width * height * 3]
     return width, height, data
 
 
