@@ -23,7 +23,6 @@
 #include "main/AppStrings.h"
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
-#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -35,10 +34,8 @@ namespace vostrel
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
-            : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr),
-              fileSystem(nullptr), eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr),
-              sceneRenderer(nullptr), audioInterface(nullptr), localizer(nullptr), fontManager(nullptr),
-              driverType(type), deviceFailed(false)
+            : videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr), fileSystem(nullptr),
+              eventReceiver(receiver), driverType(type), deviceFailed(false)
         {}
 
         CDataHub::~CDataHub()
@@ -55,28 +52,14 @@ namespace vostrel
             }
             saveSettings();
 
-            for (auto& entry : objects)
-                entry.second->drop();
             objects.clear();
 
-            if (fontManager != nullptr)
-                fontManager->drop();
-            fontManager = nullptr;
-            if (settings != nullptr)
-                settings->drop();
-            settings = nullptr;
-            if (runtimeAttributes != nullptr)
-                runtimeAttributes->drop();
-            runtimeAttributes = nullptr;
-            if (audioInterface != nullptr)
-                audioInterface->drop();
-            audioInterface = nullptr;
-            if (localizer != nullptr)
-                localizer->drop();
-            localizer = nullptr;
-            if (sceneRenderer != nullptr)
-                sceneRenderer->drop();
-            sceneRenderer = nullptr;
+            fontManager.reset();
+            settings.reset();
+            runtimeAttributes.reset();
+            audioInterface.reset();
+            localizer.reset();
+            sceneRenderer.reset();
 
             if (device != nullptr)
             {
@@ -89,10 +72,9 @@ namespace vostrel
                 // Nothing may log through the device's logger once it is gone.
                 if (vostrel::getLogger() == device->getLogger())
                     setLogger(nullptr);
-                device->drop();
+                device.reset();
                 watchXWindow(0);
             }
-            device = nullptr;
             videoDriver = nullptr;
             sceneManager = nullptr;
             guiEnvironment = nullptr;
@@ -135,7 +117,7 @@ namespace vostrel
         bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
                                         const std::wstring& rootName, irr::io::IAttributes* attributes)
         {
-            irr::io::IReadFile* file = files->createAndOpenFile(path.c_str());
+            CHeld<irr::io::IReadFile> file = adopt(files->createAndOpenFile(path.c_str()));
             if (file == nullptr)
                 return false;
             // First the whole file is checked: a file cut short or without its closing root tag
@@ -143,11 +125,12 @@ namespace vostrel
             bool damaged = false;
             bool rootOpened = false;
             bool rootClosed = false;
-            irr::io::IXMLReader* reader = serializer::createSafeXMLReader(files, file, &damaged);
-            if (reader != nullptr)
+            bool checked = false;
             {
+                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get(), &damaged));
+                checked = reader != nullptr;
                 int depth = 0;
-                while (!rootClosed && reader->read())
+                while (checked && !rootClosed && reader->read())
                 {
                     if (reader->getNodeType() == irr::io::EXN_ELEMENT)
                     {
@@ -165,17 +148,13 @@ namespace vostrel
                             rootClosed = true;
                     }
                 }
-                reader->drop();
             }
-            bool sound = reader != nullptr && !damaged && rootClosed;
+            bool sound = checked && !damaged && rootClosed;
             if (sound)
             {
-                reader = serializer::createSafeXMLReader(files, file);
-                sound = reader != nullptr && attributes->read(reader, false, rootName.c_str());
-                if (reader != nullptr)
-                    reader->drop();
+                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get()));
+                sound = reader != nullptr && attributes->read(reader.get(), false, rootName.c_str());
             }
-            file->drop();
             return sound;
         }
 
@@ -191,20 +170,19 @@ namespace vostrel
                 logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is not written", irr::ELL_WARNING);
                 return;
             }
-            CMemoryWriteFile* file = new CMemoryWriteFile(path.c_str());
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
+            CHeld<CMemoryWriteFile> file = adopt(new CMemoryWriteFile(path.c_str()));
+            CHeld<irr::io::IXMLWriter> writer = adopt(fileSystem->createXMLWriter(file.get()));
             if (writer == nullptr)
             {
-                file->drop();
+                file.reset();
                 const std::wstring text = L"CDataHub: Could not write \"" + toWideString(path) + L"\"";
                 logMessage(text.c_str(), irr::ELL_ERROR);
                 return;
             }
-            settings->write(writer, true, toWideString(getAppName()).c_str());
-            writer->drop();
+            settings->write(writer.get(), true, toWideString(getAppName()).c_str());
+            writer.reset();
             // The old file stays until the new one is completely on the disk.
             writeFileAtomically(path, file->getBytes());
-            file->drop();
         }
 
         void CDataHub::installLogger()
@@ -257,7 +235,7 @@ namespace vostrel
             probeParameters.Stencilbuffer = true;
             probeParameters.Vsync = false;
             probeParameters.EventReceiver = nullptr;
-            irr::IrrlichtDevice* probe = irr::createDeviceEx(probeParameters);
+            CHeld<irr::IrrlichtDevice> probe = adopt(irr::createDeviceEx(probeParameters));
 
             irr::core::dimension2du defaultSize(640, 480);
             irr::core::dimension2du desktop(800, 600);
@@ -289,10 +267,10 @@ namespace vostrel
                     defaultSize = videoModes.size() >= 2 ? videoModes[videoModes.size() - 2] : desktop;
                 }
 
-                irr::io::IAttributes* stored = loadSettings(probe->getFileSystem());
+                CHeld<irr::io::IAttributes> stored = adopt(loadSettings(probe->getFileSystem()));
                 if (stored != nullptr)
                 {
-                    if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
+                    if (hasSetting(stored.get(), "resolution", irr::io::EAT_DIMENSION2D))
                     {
                         storedSize = stored->getAttributeAsDimension2d("resolution");
                         hasStoredSize = true;
@@ -300,12 +278,12 @@ namespace vostrel
                             logMessage(L"CDataHub: The stored resolution is unreadable or zero, using the default size",
                                        irr::ELL_WARNING);
                     }
-                    if (hasSetting(stored, "fullscreen", irr::io::EAT_BOOL))
+                    if (hasSetting(stored.get(), "fullscreen", irr::io::EAT_BOOL))
                         fullscreen = stored->getAttributeAsBool("fullscreen");
-                    stored->drop();
+                    stored.reset();
                 }
                 probe->run();
-                probe->drop();
+                probe.reset();
             }
 
             const irr::core::dimension2du size =
@@ -319,7 +297,7 @@ namespace vostrel
             parameters.Stencilbuffer = false;
             parameters.Vsync = true;
             parameters.EventReceiver = eventReceiver;
-            device = irr::createDeviceEx(parameters);
+            device = adopt(irr::createDeviceEx(parameters));
             if (device == nullptr)
             {
                 deviceFailed = true;
@@ -339,16 +317,14 @@ namespace vostrel
             installLogger();
             logPendingXErrors();
 
-            if (settings != nullptr)
-                settings->drop();
-            settings = loadSettings(fileSystem);
+            settings = adopt(loadSettings(fileSystem));
             if (settings == nullptr)
-                settings = fileSystem->createEmptyAttributes(
-                    guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr);
+                settings = adopt(fileSystem->createEmptyAttributes(
+                    guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr));
             if (settings != nullptr)
             {
                 if (dropWrongTypedSettings(
-                        settings, fileSystem,
+                        settings.get(), fileSystem,
                         {{"resolution", irr::io::EAT_DIMENSION2D}, {"fullscreen", irr::io::EAT_BOOL}}))
                     logMessage(L"CDataHub: a window setting in \"setup.xml\" has the wrong type and is replaced",
                                irr::ELL_WARNING);
@@ -356,9 +332,7 @@ namespace vostrel
                 settings->setAttribute("fullscreen", fullscreen);
             }
 
-            if (runtimeAttributes != nullptr)
-                runtimeAttributes->drop();
-            runtimeAttributes = fileSystem->createEmptyAttributes(videoDriver);
+            runtimeAttributes = adopt(fileSystem->createEmptyAttributes(videoDriver));
 
             const std::string caption = getAppName() + " (Version " + getAppVersion() + ")";
             device->setWindowCaption(toWideString(caption).c_str());
@@ -371,18 +345,18 @@ namespace vostrel
                 device->getLogger()->log(text.c_str(), level);
         }
 
-        irr::io::IAttributes* CDataHub::getSettings() { return settings; }
-        irr::io::IAttributes* CDataHub::getRuntimeAttributes() { return runtimeAttributes; }
+        irr::io::IAttributes* CDataHub::getSettings() { return settings.get(); }
+        irr::io::IAttributes* CDataHub::getRuntimeAttributes() { return runtimeAttributes.get(); }
 
-        font::IFontManager* CDataHub::getFontManager() { return fontManager; }
+        font::IFontManager* CDataHub::getFontManager() { return fontManager.get(); }
 
-        void CDataHub::setFontManager(font::IFontManager* manager) { replaceHeld(fontManager, manager); }
+        void CDataHub::setFontManager(font::IFontManager* manager) { fontManager.hold(manager); }
 
         irr::IrrlichtDevice* CDataHub::getDevice()
         {
             if (device == nullptr)
                 createDevice();
-            return device;
+            return device.get();
         }
 
         irr::video::IVideoDriver* CDataHub::getVideoDriver()
@@ -416,43 +390,42 @@ namespace vostrel
         audio::IAudioInterface* CDataHub::getAudioInterface()
         {
             if (audioInterface == nullptr)
-                audioInterface = new audio::CAudioInterface_None(sceneManager);
-            return audioInterface;
+                audioInterface = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));
+            return audioInterface.get();
         }
 
-        void CDataHub::setAudioInterface(audio::IAudioInterface* audio) { replaceHeld(audioInterface, audio); }
+        void CDataHub::setAudioInterface(audio::IAudioInterface* audio) { audioInterface.hold(audio); }
 
-        l10n::IL10n* CDataHub::getLocalizer() { return localizer; }
-        void CDataHub::setLocalizer(l10n::IL10n* newLocalizer) { replaceHeld(localizer, newLocalizer); }
+        l10n::IL10n* CDataHub::getLocalizer() { return localizer.get(); }
+        void CDataHub::setLocalizer(l10n::IL10n* newLocalizer) { localizer.hold(newLocalizer); }
 
         render::ISceneRenderer* CDataHub::getSceneRenderer()
         {
             if (sceneRenderer == nullptr)
-                sceneRenderer = new render::CSceneRenderer_default(sceneManager, true);
-            return sceneRenderer;
+                sceneRenderer = adopt<render::ISceneRenderer>(new render::CSceneRenderer_default(sceneManager, true));
+            return sceneRenderer.get();
         }
 
-        void CDataHub::setSceneRenderer(render::ISceneRenderer* renderer) { replaceHeld(sceneRenderer, renderer); }
+        void CDataHub::setSceneRenderer(render::ISceneRenderer* renderer) { sceneRenderer.hold(renderer); }
 
         void CDataHub::setObject(const std::string& name, irr::IReferenceCounted* object)
         {
-            if (object != nullptr)
-                object->grab();
+            CHeld<irr::IReferenceCounted> held = share(object);
             auto it = objects.find(name);
             if (it != objects.end())
             {
-                irr::IReferenceCounted* old = it->second;
+                // Out of the map before it goes.
+                CHeld<irr::IReferenceCounted> old = std::move(it->second);
                 objects.erase(it);
-                old->drop();
             }
-            if (object != nullptr)
-                objects[name] = object;
+            if (held != nullptr)
+                objects[name] = std::move(held);
         }
 
         irr::IReferenceCounted* CDataHub::getObject(const std::string& name)
         {
             auto it = objects.find(name);
-            return it == objects.end() ? nullptr : it->second;
+            return it == objects.end() ? nullptr : it->second.get();
         }
 
         void CDataHub::activateJoysticks()

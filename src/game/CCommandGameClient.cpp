@@ -32,7 +32,7 @@ namespace vostrel
               stack(newStack), ownId(0), otherId(0), started(false), ended(false), wasConnected(false),
               leftNoticed(false), lastIgnoredId(0)
         {
-            addMessageFactory(new messages::CMsgFactory(), true);
+            addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }
 
         CCommandGameClient::~CCommandGameClient()

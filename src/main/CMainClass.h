@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <memory>
+#include "helpers/CHeld.h"
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
@@ -35,8 +37,8 @@ namespace vostrel
         // Writes to the console how often the line before was repeated.
         static void printRepeats(std::size_t repeats);
 
-        data::IDataHub* dataHub;
-        command::ICommandStack* commandStack;
+        CHeld<data::IDataHub> dataHub;
+        std::unique_ptr<command::ICommandStack> commandStack;
         LogList logMessages;
         CFramePacer framePacer;
     };
