@@ -1,7 +1,8 @@
-#include "game/IUserInput.h"
+#include "game/IPlayerInput.h"
 #include "messages/CActivePlayer.h"
 #include "messages/CClickColumn.h"
 #include "messages/CCoinDrop.h"
+#include "messages/CCoinDropped.h"
 #include "messages/CHoverColumn.h"
 #include "messages/CPlayerReady.h"
 #include "messages/CPlayerRegistered.h"
@@ -14,13 +15,13 @@ namespace vostrel
     {
         using namespace messages;
 
-        void IUserInput::onMessageFromAbove(IMessage* message)
+        void IPlayerInput::onMessageFromAbove(IMessage* message)
         {
             if (message != nullptr && message->getMessageId() == StartGame)
                 onStartGame();
         }
 
-        void IUserInput::onMessageFromBelow(IMessage* message)
+        void IPlayerInput::onMessageFromBelow(IMessage* message)
         {
             if (message == nullptr)
                 return;
@@ -33,26 +34,40 @@ namespace vostrel
                 break;
             }
             case ActivePlayer: onActivePlayer(static_cast<CActivePlayer*>(message)->getPlayerId()); break;
+            case CoinDropped:
+            {
+                CCoinDropped* m = static_cast<CCoinDropped*>(message);
+                onCoinDropped(m->getPlayerId(), m->getColumn());
+                break;
+            }
             default: break;
             }
         }
 
-        bool IUserInput::wantsEvents() { return false; }
+        bool IPlayerInput::wantsEvents() { return false; }
 
-        void IUserInput::sendRegisterPlayer(const std::string& uuid, const std::string& name)
+        void IPlayerInput::onCoinDropped(irr::s8, irr::u8) {}
+
+        void IPlayerInput::sendRegisterPlayer(const std::string& uuid, const std::string& name)
         {
             sendDown(new CRegisterPlayer(uuid, name));
         }
 
-        void IUserInput::sendPlayerReady(irr::u8 player) { sendDown(new CPlayerReady(player)); }
+        void IPlayerInput::sendPlayerReady(irr::u8 player) { sendDown(new CPlayerReady(player)); }
 
-        void IUserInput::sendCoinDrop(irr::u8 player, irr::u8 column)
+        void IPlayerInput::sendCoinDrop(irr::u8 player, irr::u8 column)
         {
             sendDown(new CCoinDrop(player, static_cast<irr::s8>(column)));
         }
 
-        void IUserInput::sendHoverColumn(irr::u8 player, irr::u8 column) { sendDown(new CHoverColumn(player, column)); }
+        void IPlayerInput::sendHoverColumn(irr::u8 player, irr::u8 column)
+        {
+            sendDown(new CHoverColumn(player, column));
+        }
 
-        void IUserInput::sendClickColumn(irr::u8 player, irr::u8 column) { sendDown(new CClickColumn(player, column)); }
+        void IPlayerInput::sendClickColumn(irr::u8 player, irr::u8 column)
+        {
+            sendDown(new CClickColumn(player, column));
+        }
     }
 }
