@@ -33,10 +33,7 @@ namespace vostrel
 
         irr::scene::ESCENE_NODE_TYPE CAudioNode::getType() const { return AUDI; }
 
-        void CAudioNode::clearSounds()
-        {
-            sounds.clear();
-        }
+        void CAudioNode::clearSounds() { sounds.clear(); }
 
         void CAudioNode::registerWithAudio(audio::IAudioInterface* newAudio)
         {
@@ -47,9 +44,9 @@ namespace vostrel
             const irr::core::vector3df position = getAbsolutePosition();
             for (const std::unique_ptr<SAudioNodeSound>& entry : sounds)
             {
-                CHeld<audio::ISound3d> sound = adopt(
-                    audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                         entry->volume, entry->attenuation, entry->playing, entry->loop));
+                CHeld<audio::ISound3d> sound =
+                    adopt(audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                               entry->volume, entry->attenuation, entry->playing, entry->loop));
                 if (sound == nullptr)
                     continue;
                 audio->assignSound(entry->id, Parent, sound.get());

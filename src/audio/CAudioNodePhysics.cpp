@@ -144,10 +144,7 @@ namespace vostrel
             return found != sounds.end() ? found->second.size() : 0;
         }
 
-        void CAudioNodePhysics::clearSoundData()
-        {
-            entries.clear();
-        }
+        void CAudioNodePhysics::clearSoundData() { entries.clear(); }
 
         void CAudioNodePhysics::render()
         {

@@ -8,7 +8,6 @@ namespace vostrel
         // Role of a person at this machine: a player input that does not follow the board (the
         // scene shows it).
         class IUserInput : public IPlayerInput
-        {
-        };
+        {};
     }
 }

@@ -32,8 +32,7 @@ namespace vostrel
         }
         template <typename U>
         CHeld(CHeld<U>&& other) noexcept : object(other.release())
-        {
-        }
+        {}
 
         CHeld& operator=(const CHeld& other)
         {

@@ -158,8 +158,7 @@ TEST(Held, WhileItsObjectGoesTheHolderAlreadyShowsWhatReplacedIt)
     {
         Looking(CHeld<irr::IReferenceCounted>* newHolder, irr::IReferenceCounted** newSeen)
             : holder(newHolder), seen(newSeen)
-        {
-        }
+        {}
         ~Looking() override { *seen = holder->get(); }
         CHeld<irr::IReferenceCounted>* holder;
         irr::IReferenceCounted** seen;
