@@ -8,7 +8,6 @@
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/SceneHelpers.h"
-#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -27,37 +26,30 @@ namespace vostrel
             if (audio != nullptr)
             {
                 audio->removeNode(registeredParent);
-                audio->drop();
-                audio = nullptr;
+                audio.reset();
             }
             clearSounds();
         }
 
         irr::scene::ESCENE_NODE_TYPE CAudioNode::getType() const { return AUDI; }
 
-        void CAudioNode::clearSounds()
-        {
-            for (SAudioNodeSound* sound : sounds)
-                delete sound;
-            sounds.clear();
-        }
+        void CAudioNode::clearSounds() { sounds.clear(); }
 
         void CAudioNode::registerWithAudio(audio::IAudioInterface* newAudio)
         {
-            replaceHeld(audio, newAudio);
+            audio.hold(newAudio);
             if (audio == nullptr)
                 return;
             registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
-            for (const SAudioNodeSound* entry : sounds)
+            for (const std::unique_ptr<SAudioNodeSound>& entry : sounds)
             {
-                audio::ISound3d* sound =
-                    audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                         entry->volume, entry->attenuation, entry->playing, entry->loop);
+                CHeld<audio::ISound3d> sound =
+                    adopt(audio->createSound3d(entry->id, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
+                                               entry->volume, entry->attenuation, entry->playing, entry->loop));
                 if (sound == nullptr)
                     continue;
-                audio->assignSound(entry->id, Parent, sound);
-                sound->drop();
+                audio->assignSound(entry->id, Parent, sound.get());
             }
         }
 
@@ -66,8 +58,7 @@ namespace vostrel
             if (audio == nullptr)
                 return;
             audio->removeNode(registeredParent);
-            audio->drop();
-            audio = nullptr;
+            audio.reset();
             registeredParent = nullptr;
         }
 
@@ -80,7 +71,7 @@ namespace vostrel
             size_t i = 0;
             for (; i < sounds.size(); ++i)
             {
-                const SAudioNodeSound* sound = sounds[i];
+                const SAudioNodeSound* sound = sounds[i].get();
                 out->addString(numberedKey("SoundFile_", i).c_str(), sound->file.c_str());
                 out->addInt(numberedKey("Id_", i).c_str(), sound->id);
                 out->addBool(numberedKey("Playing_", i).c_str(), sound->playing);
@@ -125,7 +116,7 @@ namespace vostrel
                 sound->volume = readFloat("Volume_");
                 sound->minDistance = readFloat("MinDistance_");
                 sound->attenuation = readFloat("Attenuation_");
-                sounds.push_back(sound);
+                sounds.emplace_back(sound);
             }
         }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <vector>
 #include <ISceneNode.h>
 #include "audio/SAudioNodeSound.h"
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
@@ -40,14 +42,14 @@ namespace vostrel
             void clearSounds();
 
             // The sound list (owned by the node); appended entries are taken over.
-            const std::vector<SAudioNodeSound*>& getSounds() const { return sounds; }
-            void addSound(SAudioNodeSound* sound) { sounds.push_back(sound); }
-            audio::IAudioInterface* getAudioInterface() const { return audio; }
+            const std::vector<std::unique_ptr<SAudioNodeSound>>& getSounds() const { return sounds; }
+            void addSound(SAudioNodeSound* sound) { sounds.emplace_back(sound); }
+            audio::IAudioInterface* getAudioInterface() const { return audio.get(); }
 
         private:
-            std::vector<SAudioNodeSound*> sounds;
+            std::vector<std::unique_ptr<SAudioNodeSound>> sounds;
             irr::core::aabbox3df box;
-            audio::IAudioInterface* audio = nullptr;
+            CHeld<audio::IAudioInterface> audio;
             // The node the sounds were filed under. The engine clears a child's parent link
             // before it releases the child, so the destructor cannot ask for the parent.
             irr::scene::ISceneNode* registeredParent = nullptr;

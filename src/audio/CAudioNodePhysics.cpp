@@ -10,7 +10,6 @@
 #include "scene/sceneNodeTypes.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/SceneHelpers.h"
-#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -117,10 +116,7 @@ namespace vostrel
         {
             for (auto& type : sounds)
                 for (auto& stored : type.second)
-                {
                     stored.first->stop();
-                    stored.first->drop();
-                }
             sounds.clear();
             clearSoundData();
             if (audio != nullptr)
@@ -129,8 +125,7 @@ namespace vostrel
                 audio->removeDataProvider(this);
                 if (registeredParent != nullptr)
                     audio->removeNode(registeredParent);
-                audio->drop();
-                audio = nullptr;
+                audio.reset();
             }
         }
 
@@ -149,12 +144,7 @@ namespace vostrel
             return found != sounds.end() ? found->second.size() : 0;
         }
 
-        void CAudioNodePhysics::clearSoundData()
-        {
-            for (SAudioDataPhysics* entry : entries)
-                delete entry;
-            entries.clear();
-        }
+        void CAudioNodePhysics::clearSoundData() { entries.clear(); }
 
         void CAudioNodePhysics::render()
         {
@@ -166,7 +156,7 @@ namespace vostrel
 
         void CAudioNodePhysics::registerWithAudio(audio::IAudioInterface* newAudio)
         {
-            replaceHeld(audio, newAudio);
+            audio.hold(newAudio);
             if (!hasBodyParent())
             {
                 body = nullptr;
@@ -177,15 +167,15 @@ namespace vostrel
                 return;
             registeredParent = Parent;
             const irr::core::vector3df position = getAbsolutePosition();
-            for (SAudioDataPhysics* entry : entries)
+            for (const std::unique_ptr<SAudioDataPhysics>& entry : entries)
             {
-                audio::ISound3d* sound =
+                CHeld<audio::ISound3d> sound = adopt(
                     audio->createSound3d(entry->type, entry->file, position, irr::core::vector3df(0.0f, 0.0f, 0.0f),
-                                         entry->volume, entry->attenuation, entry->playing, entry->looped);
-                audio->assignSound(entry->type, Parent, sound);
+                                         entry->volume, entry->attenuation, entry->playing, entry->looped));
+                audio->assignSound(entry->type, Parent, sound.get());
                 audio->assignDataProvider(entry->type, Parent, this);
                 if (sound != nullptr)
-                    sounds[entry->type].emplace_back(sound, entry);
+                    sounds[entry->type].emplace_back(std::move(sound), entry.get());
             }
         }
 
@@ -198,8 +188,7 @@ namespace vostrel
                 return;
             if (registeredParent != nullptr)
                 audio->removeNode(registeredParent);
-            audio->drop();
-            audio = nullptr;
+            audio.reset();
             registeredParent = nullptr;
         }
 
@@ -278,7 +267,7 @@ namespace vostrel
                     continue;
                 auto* entry = new SAudioDataPhysics();
                 entry->deserialize(in, i, fileSystem);
-                entries.push_back(entry);
+                entries.emplace_back(entry);
             }
         }
 

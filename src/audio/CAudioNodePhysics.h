@@ -1,10 +1,12 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include <ISceneNode.h>
 #include "audio/INodeAudioDataProvider.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -89,9 +91,9 @@ namespace vostrel
             void clearSoundData();
 
             // The entries (owned by the node); appended entries are taken over.
-            const std::vector<SAudioDataPhysics*>& getSoundData() const { return entries; }
-            void addSoundData(SAudioDataPhysics* entry) { entries.push_back(entry); }
-            audio::IAudioInterface* getAudioInterface() const { return audio; }
+            const std::vector<std::unique_ptr<SAudioDataPhysics>>& getSoundData() const { return entries; }
+            void addSoundData(SAudioDataPhysics* entry) { entries.emplace_back(entry); }
+            audio::IAudioInterface* getAudioInterface() const { return audio.get(); }
             // The number of sounds kept of the type.
             size_t getStoredSoundCount(irr::s32 type) const;
 
@@ -103,10 +105,11 @@ namespace vostrel
             bool hasBodyParent() const;
             IAudioPhysicsBody* bodyOf(irr::scene::ISceneNode* node) const;
 
-            std::vector<SAudioDataPhysics*> entries;
-            std::map<irr::s32, std::vector<std::pair<audio::ISound3d*, SAudioDataPhysics*>>> sounds;
+            std::vector<std::unique_ptr<SAudioDataPhysics>> entries;
+            // Per type: the sound (held) and its entry (one of entries).
+            std::map<irr::s32, std::vector<std::pair<CHeld<audio::ISound3d>, SAudioDataPhysics*>>> sounds;
             irr::core::aabbox3df box;
-            audio::IAudioInterface* audio = nullptr;
+            CHeld<audio::IAudioInterface> audio;
             irr::scene::ISceneNode* body = nullptr;
             bool resetPending = false;
             // The node the sounds were filed under (the destructor no longer knows the parent).

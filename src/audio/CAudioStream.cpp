@@ -6,17 +6,9 @@ namespace vostrel
 {
     namespace audio
     {
-        CAudioStream::CAudioStream(irr::io::IReadFile* newFile) : file(newFile)
-        {
-            if (newFile != nullptr)
-                newFile->grab();
-        }
+        CAudioStream::CAudioStream(irr::io::IReadFile* newFile) : file(share(newFile)) {}
 
-        CAudioStream::~CAudioStream()
-        {
-            if (file != nullptr)
-                file->drop();
-        }
+        CAudioStream::~CAudioStream() = default;
 
         sf::Int64 CAudioStream::read(void* data, sf::Int64 size)
         {

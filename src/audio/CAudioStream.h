@@ -1,6 +1,7 @@
 #pragma once
 #include <SFML/System/InputStream.hpp>
 #include <IReferenceCounted.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -32,10 +33,10 @@ namespace vostrel
             sf::Int64 tell() override;
             sf::Int64 getSize() override;
 
-            irr::io::IReadFile* getFile() const { return file; }
+            irr::io::IReadFile* getFile() const { return file.get(); }
 
         private:
-            irr::io::IReadFile* file;
+            CHeld<irr::io::IReadFile> file;
         };
     }
 }

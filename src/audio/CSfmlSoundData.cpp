@@ -9,23 +9,15 @@ namespace vostrel
 {
     namespace audio
     {
-        CSfmlSoundData::StreamReference::~StreamReference()
+        CSfmlSoundData::CSfmlSoundData(const wchar_t* owner, CAudioStream* newStream) : stream(share(newStream))
         {
-            if (stream != nullptr)
-                stream->drop();
-        }
-
-        CSfmlSoundData::CSfmlSoundData(const wchar_t* owner, CAudioStream* stream)
-        {
-            if (stream == nullptr)
+            if (newStream == nullptr)
             {
                 logMessage(std::wstring(owner) + L": Cannot create sound from nullptr stream.", irr::ELL_ERROR);
                 return;
             }
-            streamReference.stream = stream;
-            stream->grab();
             buffer = std::make_unique<sf::SoundBuffer>();
-            if (buffer->loadFromStream(*stream))
+            if (buffer->loadFromStream(*newStream))
                 makeSound();
             else
                 logMessage(std::wstring(owner) + L": Failed to load sound data from input stream.", irr::ELL_ERROR);

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <IReferenceCounted.h>
+#include "helpers/CHeld.h"
 
 namespace sf
 {
@@ -23,7 +23,7 @@ namespace vostrel
         public:
             // Decodes the whole stream at once. The stream is grabbed and dropped with the data;
             // a null stream is logged.
-            CSfmlSoundData(const wchar_t* owner, CAudioStream* stream);
+            CSfmlSoundData(const wchar_t* owner, CAudioStream* newStream);
             // Loads a file of the operating system's file system.
             CSfmlSoundData(const wchar_t* owner, const std::string& fileName);
             ~CSfmlSoundData();
@@ -38,11 +38,7 @@ namespace vostrel
             void makeSound();
 
             // Destroyed in reverse order: the sound before the buffer it plays from, the stream last.
-            struct StreamReference
-            {
-                ~StreamReference();
-                irr::IReferenceCounted* stream = nullptr;
-            } streamReference;
+            CHeld<CAudioStream> stream;
             std::unique_ptr<sf::SoundBuffer> buffer;
             std::unique_ptr<sf::Sound> sound;
         };

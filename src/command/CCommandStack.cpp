@@ -1,5 +1,6 @@
 #include "command/CCommandStack.h"
 #include <algorithm>
+#include <utility>
 #include <ICameraSceneNode.h>
 #include <IGUIEnvironment.h>
 #include <ISceneManager.h>
@@ -8,7 +9,6 @@
 #include "command/ICommand.h"
 #include "command/IStackObserver.h"
 #include "helpers/Log.h"
-#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -16,7 +16,7 @@ namespace vostrel
     {
         CCommandStack::CCommandStack()
             : restoreRequested(false), stashHappened(false), stackModified(false), pendingGui(nullptr),
-              pendingSceneManager(nullptr), observer(nullptr)
+              pendingSceneManager(nullptr)
         {}
 
         CCommandStack::~CCommandStack()
@@ -24,9 +24,7 @@ namespace vostrel
             // Nothing is offered events any more while commands die (their destructors may log).
             eventReceivers.clear();
             removalList.clear();
-            if (observer != nullptr)
-                observer->drop();
-            observer = nullptr;
+            observer.reset();
 
             std::vector<ICommand*> active;
             active.swap(stack);
@@ -39,10 +37,8 @@ namespace vostrel
             {
                 for (ICommand* command : entry.commands)
                     command->drop();
-                if (entry.scene != nullptr)
-                    entry.scene->drop();
-                if (entry.gui != nullptr)
-                    entry.gui->drop();
+                entry.scene.reset();
+                entry.gui.reset();
             }
         }
 
@@ -116,7 +112,7 @@ namespace vostrel
                                           irr::gui::IGUIEnvironment* gui)
         {
             SStashEntry entry;
-            entry.scene = new CStashScene(sceneManager);
+            entry.scene = adopt(new CStashScene(sceneManager));
             stashHappened = true;
             if (sceneManager != nullptr)
             {
@@ -125,7 +121,7 @@ namespace vostrel
                 for (irr::scene::ISceneNode* child : children)
                     entry.scene->addChild(child);
             }
-            entry.gui = new CStashGUI(gui);
+            entry.gui = adopt(new CStashGUI(gui));
             if (gui != nullptr)
             {
                 const irr::core::list<irr::gui::IGUIElement*> children = gui->getRootGUIElement()->getChildren();
@@ -133,7 +129,7 @@ namespace vostrel
                     entry.gui->addChild(child);
             }
             entry.camera = sceneManager != nullptr ? sceneManager->getActiveCamera() : nullptr;
-            stashEntries.push_back(entry);
+            stashEntries.push_back(std::move(entry));
             for (ICommand* command : commands)
             {
                 stashEntries.back().commands.push_back(command);
@@ -155,7 +151,7 @@ namespace vostrel
         {
             if (stashEntries.empty())
                 return false;
-            SStashEntry entry = stashEntries.back();
+            SStashEntry entry = std::move(stashEntries.back());
             stashEntries.pop_back();
             for (ICommand* command : entry.commands)
             {
@@ -165,10 +161,8 @@ namespace vostrel
                 eraseFirst(removalList, command);
                 command->drop();
             }
-            if (entry.scene != nullptr)
-                entry.scene->drop();
-            if (entry.gui != nullptr)
-                entry.gui->drop();
+            entry.scene.reset();
+            entry.gui.reset();
             return true;
         }
 
@@ -177,10 +171,8 @@ namespace vostrel
             if (stashEntries.empty())
                 return false;
             SStashEntry& entry = stashEntries.back();
-            if (entry.scene != nullptr)
-                entry.scene->drop();
-            if (entry.gui != nullptr)
-                entry.gui->drop();
+            entry.scene.reset();
+            entry.gui.reset();
             stashEntries.pop_back();
             return true;
         }
@@ -226,11 +218,11 @@ namespace vostrel
 
         IStackObserver* CCommandStack::setObserver(IStackObserver* newObserver)
         {
-            replaceHeld(observer, newObserver);
-            return observer;
+            observer.hold(newObserver);
+            return observer.get();
         }
 
-        IStackObserver* CCommandStack::getObserver() { return observer; }
+        IStackObserver* CCommandStack::getObserver() { return observer.get(); }
 
         bool CCommandStack::run()
         {

@@ -2,6 +2,7 @@
 #include <vector>
 #include "command/ICommandStack.h"
 #include "command/SStashEntry.h"
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
@@ -51,7 +52,7 @@ namespace vostrel
             bool stackModified;
             irr::gui::IGUIEnvironment* pendingGui;
             irr::scene::ISceneManager* pendingSceneManager;
-            IStackObserver* observer;
+            CHeld<IStackObserver> observer;
             std::vector<SStashEntry> stashEntries;
         };
     }

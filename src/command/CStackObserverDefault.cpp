@@ -11,18 +11,11 @@ namespace vostrel
         CStackObserverDefault::CStackObserverDefault(irr::gui::IGUIEnvironment* environment,
                                                      irr::gui::IGUIElement* watched, font::IFontManager* manager,
                                                      irr::s32 rowCount, irr::s32 columnCount, const std::string& spec)
-            : env(environment), element(watched), lastRect(0, 0, 0, 0), fontManager(manager), rows(rowCount),
+            : env(environment), element(watched), lastRect(0, 0, 0, 0), fontManager(share(manager)), rows(rowCount),
               columns(columnCount), fontSize(0), fontSpec(spec)
-        {
-            if (fontManager)
-                fontManager->grab();
-        }
+        {}
 
-        CStackObserverDefault::~CStackObserverDefault()
-        {
-            if (fontManager)
-                fontManager->drop();
-        }
+        CStackObserverDefault::~CStackObserverDefault() = default;
 
         void CStackObserverDefault::setElement(irr::gui::IGUIElement* watched)
         {

@@ -2,6 +2,7 @@
 #include <string>
 #include <rect.h>
 #include "command/IStackObserver.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -44,7 +45,7 @@ namespace vostrel
             irr::gui::IGUIEnvironment* env;
             irr::gui::IGUIElement* element;
             irr::core::recti lastRect;
-            font::IFontManager* fontManager;
+            CHeld<font::IFontManager> fontManager;
             irr::s32 rows;
             irr::s32 columns;
             irr::s32 fontSize;

@@ -20,11 +20,11 @@ namespace vostrel
         //     class CCommandEcho : public ICommand
         //     {
         //     public:
+        //         // Borrowed: once this returns, receiveFromAbove passes the message on down.
         //         void onMessageFromAbove(messages::IMessage* message) override
         //         {
         //             if (message->getMessageId() == messages::StartGame)
         //                 sendUp(new messages::CActivePlayer(1));  // the chain owns it from here
-        //             ICommand::onMessageFromAbove(message);         // pass it on down
         //         }
         //     };
         //

@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -23,8 +24,8 @@ namespace vostrel
         struct SStashEntry
         {
             irr::scene::ICameraSceneNode* camera = nullptr;
-            CStashGUI* gui = nullptr;
-            CStashScene* scene = nullptr;
+            CHeld<CStashGUI> gui;
+            CHeld<CStashScene> scene;
             std::vector<ICommand*> commands;
         };
     }

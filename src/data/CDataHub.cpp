@@ -23,7 +23,6 @@
 #include "helpers/getApplicationInfo.h"
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
-#include "helpers/replaceHeld.h"
 #include "helpers/CXDisplayConnection.h"
 #include "helpers/enableVsync.h"
 #include <algorithm>
@@ -41,10 +40,8 @@ namespace vostrel
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
-            : device(nullptr), videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr),
-              fileSystem(nullptr), eventReceiver(receiver), settings(nullptr), runtimeAttributes(nullptr),
-              sceneRenderer(nullptr), audioInterface(nullptr), localizer(nullptr), fontManager(nullptr),
-              driverType(type), deviceFailed(false)
+            : videoDriver(nullptr), sceneManager(nullptr), guiEnvironment(nullptr), fileSystem(nullptr),
+              eventReceiver(receiver), driverType(type), deviceFailed(false)
         {}
 
         CDataHub::~CDataHub()
@@ -61,28 +58,14 @@ namespace vostrel
             }
             saveSettings();
 
-            for (auto& entry : objects)
-                entry.second->drop();
             objects.clear();
 
-            if (fontManager != nullptr)
-                fontManager->drop();
-            fontManager = nullptr;
-            if (settings != nullptr)
-                settings->drop();
-            settings = nullptr;
-            if (runtimeAttributes != nullptr)
-                runtimeAttributes->drop();
-            runtimeAttributes = nullptr;
-            if (audioInterface != nullptr)
-                audioInterface->drop();
-            audioInterface = nullptr;
-            if (localizer != nullptr)
-                localizer->drop();
-            localizer = nullptr;
-            if (sceneRenderer != nullptr)
-                sceneRenderer->drop();
-            sceneRenderer = nullptr;
+            fontManager.reset();
+            settings.reset();
+            runtimeAttributes.reset();
+            audioInterface.reset();
+            localizer.reset();
+            sceneRenderer.reset();
 
             if (device != nullptr)
             {
@@ -95,10 +78,9 @@ namespace vostrel
                 // Nothing may log through the device's logger once it is gone.
                 if (vostrel::getLogger() == device->getLogger())
                     setLogger(nullptr);
-                device->drop();
+                device.reset();
                 watchXWindow(0);
             }
-            device = nullptr;
             videoDriver = nullptr;
             sceneManager = nullptr;
             guiEnvironment = nullptr;
@@ -141,7 +123,7 @@ namespace vostrel
         bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
                                         const std::wstring& rootName, irr::io::IAttributes* attributes)
         {
-            irr::io::IReadFile* file = files->createAndOpenFile(path.c_str());
+            CHeld<irr::io::IReadFile> file = adopt(files->createAndOpenFile(path.c_str()));
             if (file == nullptr)
                 return false;
             // First the whole file is checked: a file cut short or without its closing root tag
@@ -149,11 +131,12 @@ namespace vostrel
             bool damaged = false;
             bool rootOpened = false;
             bool rootClosed = false;
-            irr::io::IXMLReader* reader = serializer::createSafeXMLReader(files, file, &damaged);
-            if (reader != nullptr)
+            bool checked = false;
             {
+                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get(), &damaged));
+                checked = reader != nullptr;
                 int depth = 0;
-                while (!rootClosed && reader->read())
+                while (checked && !rootClosed && reader->read())
                 {
                     if (reader->getNodeType() == irr::io::EXN_ELEMENT)
                     {
@@ -171,17 +154,13 @@ namespace vostrel
                             rootClosed = true;
                     }
                 }
-                reader->drop();
             }
-            bool sound = reader != nullptr && !damaged && rootClosed;
+            bool sound = checked && !damaged && rootClosed;
             if (sound)
             {
-                reader = serializer::createSafeXMLReader(files, file);
-                sound = reader != nullptr && attributes->read(reader, false, rootName.c_str());
-                if (reader != nullptr)
-                    reader->drop();
+                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get()));
+                sound = reader != nullptr && attributes->read(reader.get(), false, rootName.c_str());
             }
-            file->drop();
             return sound;
         }
 
@@ -197,20 +176,19 @@ namespace vostrel
                 logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is not written", irr::ELL_WARNING);
                 return;
             }
-            CMemoryWriteFile* file = new CMemoryWriteFile(path.c_str());
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
+            CHeld<CMemoryWriteFile> file = adopt(new CMemoryWriteFile(path.c_str()));
+            CHeld<irr::io::IXMLWriter> writer = adopt(fileSystem->createXMLWriter(file.get()));
             if (writer == nullptr)
             {
-                file->drop();
+                file.reset();
                 const std::wstring text = L"CDataHub: Could not write \"" + toWideString(path) + L"\"";
                 logMessage(text.c_str(), irr::ELL_ERROR);
                 return;
             }
-            settings->write(writer, true, toWideString(getApplicationInfo().name).c_str());
-            writer->drop();
+            settings->write(writer.get(), true, toWideString(getApplicationInfo().name).c_str());
+            writer.reset();
             // The old file stays until the new one is completely on the disk.
             writeFileAtomically(path, file->getBytes());
-            file->drop();
         }
 
         void CDataHub::installLogger()
@@ -314,12 +292,12 @@ namespace vostrel
             const std::string path = getSettingsPath();
             if (files == nullptr || path.empty() || !files->existFile(path.c_str()))
                 return;
-            irr::io::IAttributes* stored = files->createEmptyAttributes();
+            CHeld<irr::io::IAttributes> stored = adopt(files->createEmptyAttributes());
             if (stored == nullptr)
                 return;
-            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), stored))
+            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), stored.get()))
             {
-                if (hasSetting(stored, "resolution", irr::io::EAT_DIMENSION2D))
+                if (hasSetting(stored.get(), "resolution", irr::io::EAT_DIMENSION2D))
                 {
                     storedSize = stored->getAttributeAsDimension2d("resolution");
                     hasStoredSize = true;
@@ -327,10 +305,9 @@ namespace vostrel
                         logMessage(L"CDataHub: The stored resolution is unreadable or zero, using the default size",
                                    irr::ELL_WARNING);
                 }
-                if (hasSetting(stored, "fullscreen", irr::io::EAT_BOOL))
+                if (hasSetting(stored.get(), "fullscreen", irr::io::EAT_BOOL))
                     fullscreen = stored->getAttributeAsBool("fullscreen");
             }
-            stored->drop();
         }
 
         irr::IrrlichtDevice* CDataHub::openWindow(const irr::core::dimension2du& size, bool fullscreen)
@@ -371,11 +348,11 @@ namespace vostrel
                                            std::to_wstring(StartAttempts);
                 // Held until the window exists: the server cannot reset in between (see the class).
                 CXDisplayConnection connection;
-                irr::IrrlichtDevice* probe = createProbe();
+                CHeld<irr::IrrlichtDevice> probe = adopt(createProbe());
                 irr::core::dimension2du desktop;
                 irr::core::dimension2du defaultSize;
                 const irr::core::dimension2du screen = connection.getScreenSize();
-                readVideoModes(probe, screen, desktop, defaultSize);
+                readVideoModes(probe.get(), screen, desktop, defaultSize);
                 bool hasStoredSize = false;
                 irr::core::dimension2du storedSize;
                 readStoredWindow(probe != nullptr ? probe->getFileSystem() : nullptr, hasStoredSize, storedSize,
@@ -383,11 +360,11 @@ namespace vostrel
                 if (probe != nullptr)
                 {
                     probe->run();
-                    probe->drop();
+                    probe.reset();
                 }
                 size = chooseWindowSize(videoModes, desktop, defaultSize, hasStoredSize, storedSize, fullscreen);
 
-                device = openWindow(size, fullscreen);
+                device = adopt(openWindow(size, fullscreen));
                 if (device != nullptr)
                 {
                     std::wstring opened = label + L": the window is open, " + std::to_wstring(size.Width) + L"x" +
@@ -445,16 +422,14 @@ namespace vostrel
                                irr::ELL_INFORMATION);
             }
 
-            if (settings != nullptr)
-                settings->drop();
-            settings = loadSettings(fileSystem);
+            settings = adopt(loadSettings(fileSystem));
             if (settings == nullptr)
-                settings = fileSystem->createEmptyAttributes(
-                    guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr);
+                settings = adopt(fileSystem->createEmptyAttributes(
+                    guiEnvironment != nullptr ? guiEnvironment->getVideoDriver() : nullptr));
             if (settings != nullptr)
             {
                 if (dropWrongTypedSettings(
-                        settings, fileSystem,
+                        settings.get(), fileSystem,
                         {{"resolution", irr::io::EAT_DIMENSION2D}, {"fullscreen", irr::io::EAT_BOOL}}))
                     logMessage(L"CDataHub: a window setting in \"setup.xml\" has the wrong type and is replaced",
                                irr::ELL_WARNING);
@@ -462,9 +437,7 @@ namespace vostrel
                 settings->setAttribute("fullscreen", fullscreen);
             }
 
-            if (runtimeAttributes != nullptr)
-                runtimeAttributes->drop();
-            runtimeAttributes = fileSystem->createEmptyAttributes(videoDriver);
+            runtimeAttributes = adopt(fileSystem->createEmptyAttributes(videoDriver));
 
             const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
             device->setWindowCaption(toWideString(caption).c_str());
@@ -476,18 +449,18 @@ namespace vostrel
                 device->getLogger()->log(toNarrowString(text).c_str(), level);
         }
 
-        irr::io::IAttributes* CDataHub::getSettings() { return settings; }
-        irr::io::IAttributes* CDataHub::getRuntimeAttributes() { return runtimeAttributes; }
+        irr::io::IAttributes* CDataHub::getSettings() { return settings.get(); }
+        irr::io::IAttributes* CDataHub::getRuntimeAttributes() { return runtimeAttributes.get(); }
 
-        font::IFontManager* CDataHub::getFontManager() { return fontManager; }
+        font::IFontManager* CDataHub::getFontManager() { return fontManager.get(); }
 
-        void CDataHub::setFontManager(font::IFontManager* manager) { replaceHeld(fontManager, manager); }
+        void CDataHub::setFontManager(font::IFontManager* manager) { fontManager.hold(manager); }
 
         irr::IrrlichtDevice* CDataHub::getDevice()
         {
             if (device == nullptr)
                 createDevice();
-            return device;
+            return device.get();
         }
 
         irr::video::IVideoDriver* CDataHub::getVideoDriver()
@@ -521,43 +494,42 @@ namespace vostrel
         audio::IAudioInterface* CDataHub::getAudioInterface()
         {
             if (audioInterface == nullptr)
-                audioInterface = new audio::CAudioInterface_None(sceneManager);
-            return audioInterface;
+                audioInterface = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));
+            return audioInterface.get();
         }
 
-        void CDataHub::setAudioInterface(audio::IAudioInterface* audio) { replaceHeld(audioInterface, audio); }
+        void CDataHub::setAudioInterface(audio::IAudioInterface* audio) { audioInterface.hold(audio); }
 
-        l10n::IL10n* CDataHub::getLocalizer() { return localizer; }
-        void CDataHub::setLocalizer(l10n::IL10n* newLocalizer) { replaceHeld(localizer, newLocalizer); }
+        l10n::IL10n* CDataHub::getLocalizer() { return localizer.get(); }
+        void CDataHub::setLocalizer(l10n::IL10n* newLocalizer) { localizer.hold(newLocalizer); }
 
         render::ISceneRenderer* CDataHub::getSceneRenderer()
         {
             if (sceneRenderer == nullptr)
-                sceneRenderer = new render::CSceneRenderer_default(sceneManager, true);
-            return sceneRenderer;
+                sceneRenderer = adopt<render::ISceneRenderer>(new render::CSceneRenderer_default(sceneManager, true));
+            return sceneRenderer.get();
         }
 
-        void CDataHub::setSceneRenderer(render::ISceneRenderer* renderer) { replaceHeld(sceneRenderer, renderer); }
+        void CDataHub::setSceneRenderer(render::ISceneRenderer* renderer) { sceneRenderer.hold(renderer); }
 
         void CDataHub::setObject(const std::string& name, irr::IReferenceCounted* object)
         {
-            if (object != nullptr)
-                object->grab();
+            CHeld<irr::IReferenceCounted> held = share(object);
             auto it = objects.find(name);
             if (it != objects.end())
             {
-                irr::IReferenceCounted* old = it->second;
+                // Out of the map before it goes.
+                CHeld<irr::IReferenceCounted> old = std::move(it->second);
                 objects.erase(it);
-                old->drop();
             }
-            if (object != nullptr)
-                objects[name] = object;
+            if (held != nullptr)
+                objects[name] = std::move(held);
         }
 
         irr::IReferenceCounted* CDataHub::getObject(const std::string& name)
         {
             auto it = objects.find(name);
-            return it == objects.end() ? nullptr : it->second;
+            return it == objects.end() ? nullptr : it->second.get();
         }
 
         void CDataHub::activateJoysticks()

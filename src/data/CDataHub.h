@@ -5,6 +5,7 @@
 #include <EDriverTypes.h>
 #include <dimension2d.h>
 #include "data/IDataHub.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -97,20 +98,22 @@ namespace vostrel
             irr::IrrlichtDevice* openWindow(const irr::core::dimension2du& size, bool fullscreen);
             void adoptDevice(const irr::core::dimension2du& size, bool fullscreen);
 
-            irr::IrrlichtDevice* device;
+            // The destructor lets the services go in a fixed order, the device last.
+            CHeld<irr::IrrlichtDevice> device;
+            // The device's parts, borrowed from it.
             irr::video::IVideoDriver* videoDriver;
             irr::scene::ISceneManager* sceneManager;
             irr::gui::IGUIEnvironment* guiEnvironment;
             irr::io::IFileSystem* fileSystem;
             irr::IEventReceiver* eventReceiver;
-            irr::io::IAttributes* settings;
-            irr::io::IAttributes* runtimeAttributes;
-            render::ISceneRenderer* sceneRenderer;
-            audio::IAudioInterface* audioInterface;
-            l10n::IL10n* localizer;
+            CHeld<irr::io::IAttributes> settings;
+            CHeld<irr::io::IAttributes> runtimeAttributes;
+            CHeld<render::ISceneRenderer> sceneRenderer;
+            CHeld<audio::IAudioInterface> audioInterface;
+            CHeld<l10n::IL10n> localizer;
             std::vector<irr::core::dimension2du> videoModes;
-            font::IFontManager* fontManager;
-            std::map<std::string, irr::IReferenceCounted*> objects;
+            CHeld<font::IFontManager> fontManager;
+            std::map<std::string, CHeld<irr::IReferenceCounted>> objects;
             irr::video::E_DRIVER_TYPE driverType;
             bool deviceFailed;
         };

@@ -85,13 +85,12 @@ namespace irr
             if (!sharedFace)
                 return;
             core::map<io::path, SGUITTFace*>::Node* node = ft.faces.find(fileName);
-            if (node && node->getValue() == sharedFace)
+            if (node && node->getValue() == sharedFace.get())
             {
                 if (sharedFace->getReferenceCount() == 1)
                     ft.faces.remove(fileName);
             }
-            sharedFace->drop();
-            sharedFace = nullptr;
+            sharedFace.reset();
             if (ft.faces.size() == 0 && ft.initialized)
             {
                 FT_Done_FreeType(ft.library);
@@ -133,17 +132,16 @@ namespace irr
             core::map<io::path, SGUITTFace*>::Node* node = ft.faces.find(file);
             if (node)
             {
-                sharedFace = node->getValue();
-                sharedFace->grab();
+                sharedFace = vostrel::share(node->getValue());
             }
             else
             {
-                SGUITTFace* loadedFace = new SGUITTFace();
-                ft.faces.insert(file, loadedFace);
+                vostrel::CHeld<SGUITTFace> loadedFace = vostrel::adopt(new SGUITTFace());
+                ft.faces.insert(file, loadedFace.get());
                 bool opened = false;
                 if (fileSystem)
                 {
-                    io::IReadFile* in = fileSystem->createAndOpenFile(file);
+                    vostrel::CHeld<io::IReadFile> in = vostrel::adopt(fileSystem->createAndOpenFile(file));
                     if (!in)
                     {
                         if (logger)
@@ -157,7 +155,7 @@ namespace irr
                             loadedFace->fileBytes = new FT_Byte[length];
                             loadedFace->fileSize = in->read(loadedFace->fileBytes, static_cast<u32>(length));
                         }
-                        in->drop();
+                        in.reset();
                         opened = loadedFace->fileSize > 0 &&
                                  FT_New_Memory_Face(ft.library, loadedFace->fileBytes, loadedFace->fileSize, 0,
                                                     &loadedFace->face) == 0;
@@ -180,10 +178,10 @@ namespace irr
                 if (!opened)
                 {
                     ft.faces.remove(file);
-                    loadedFace->drop();
+                    loadedFace.reset();
                     return false;
                 }
-                sharedFace = loadedFace;
+                sharedFace = std::move(loadedFace);
             }
 
             face = sharedFace->face;

@@ -6,6 +6,7 @@
 #include <irrString.h>
 #include <path.h>
 #include "font/SGUITTGlyph.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -161,7 +162,8 @@ namespace irr
             s32 globalKerningWidth;
             s32 globalKerningHeight;
             core::stringw invisible;
-            SGUITTFace* sharedFace = nullptr;
+            // One reference of the face this font draws with; the face cache holds none.
+            vostrel::CHeld<SGUITTFace> sharedFace;
         };
     }
 }

@@ -3,42 +3,17 @@
 #include <IImage.h>
 #include <ITexture.h>
 #include <IVideoDriver.h>
-#include "helpers/replaceHeld.h"
 
 namespace irr
 {
     namespace gui
     {
         CGUITTGlyphPage::PagedGlyphTextures::PagedGlyphTextures(video::IImage* newImage, const core::recti& newTarget)
-            : image(newImage), target(newTarget)
-        {
-            if (image)
-                image->grab();
-        }
-
-        CGUITTGlyphPage::PagedGlyphTextures::PagedGlyphTextures(const PagedGlyphTextures& other)
-            : image(other.image), target(other.target)
-        {
-            if (image)
-                image->grab();
-        }
-
-        CGUITTGlyphPage::PagedGlyphTextures&
-        CGUITTGlyphPage::PagedGlyphTextures::operator=(const PagedGlyphTextures& other)
-        {
-            vostrel::replaceHeld(image, other.image);
-            target = other.target;
-            return *this;
-        }
-
-        CGUITTGlyphPage::PagedGlyphTextures::~PagedGlyphTextures()
-        {
-            if (image)
-                image->drop();
-        }
+            : image(vostrel::share(newImage)), target(newTarget)
+        {}
 
         CGUITTGlyphPage::CGUITTGlyphPage(video::IVideoDriver* newDriver, const io::path& newName)
-            : texture(nullptr), driver(newDriver), name(newName), shelf(0, 0, 0, 0), size(0, 0)
+            : driver(newDriver), name(newName), shelf(0, 0, 0, 0), size(0, 0)
         {}
 
         CGUITTGlyphPage::~CGUITTGlyphPage()
@@ -47,8 +22,8 @@ namespace irr
             if (texture)
             {
                 if (driver)
-                    driver->removeTexture(texture);
-                texture->drop();
+                    driver->removeTexture(texture.get());
+                texture.reset();
             }
         }
 
@@ -62,11 +37,10 @@ namespace irr
             // maps need switching off (they would be stale after every glyph upload).
             const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
             driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-            texture = driver->addTexture(newSize, name, format);
+            texture = vostrel::share(driver->addTexture(newSize, name, format));
             driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
             if (!texture)
                 return false;
-            texture->grab();
             size = newSize;
             // A new texture's memory is not cleared: start fully transparent.
             if (void* data = texture->lock(video::ETLM_WRITE_ONLY))
@@ -122,12 +96,13 @@ namespace irr
                 {
                     if (void* data = texture->lock(video::ETLM_READ_WRITE, 0))
                     {
-                        video::IImage* wrapper = driver->createImageFromData(format, texSize, data, true, false);
+                        vostrel::CHeld<video::IImage> wrapper =
+                            vostrel::adopt(driver->createImageFromData(format, texSize, data, true, false));
                         if (wrapper)
                         {
                             for (u32 i = 0; i < pending.size(); ++i)
-                                pending[i].image->copyTo(wrapper, pending[i].target.UpperLeftCorner);
-                            wrapper->drop();
+                                pending[i].image->copyTo(wrapper.get(), pending[i].target.UpperLeftCorner);
+                            wrapper.reset();
                         }
                         texture->unlock();
                     }

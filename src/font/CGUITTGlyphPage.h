@@ -6,6 +6,7 @@
 #include <rect.h>
 #include <dimension2d.h>
 #include <SColor.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -27,12 +28,10 @@ namespace irr
             struct PagedGlyphTextures
             {
                 PagedGlyphTextures() = default;
+                // Grabs the image.
                 PagedGlyphTextures(video::IImage* newImage, const core::recti& newTarget);
-                PagedGlyphTextures(const PagedGlyphTextures& other);
-                PagedGlyphTextures& operator=(const PagedGlyphTextures& other);
-                ~PagedGlyphTextures();
 
-                video::IImage* image = nullptr;
+                vostrel::CHeld<video::IImage> image;
                 core::recti target;
             };
 
@@ -52,7 +51,7 @@ namespace irr
             // Copies every queued image into the texture (one lock) and empties the queue.
             void uploadPendingImages();
 
-            video::ITexture* getTexture() const { return texture; }
+            video::ITexture* getTexture() const { return texture.get(); }
             // The size asked for when the texture was made (the texture itself may differ).
             const core::dimension2du& getSize() const { return size; }
             const io::path& getName() const { return name; }
@@ -66,7 +65,8 @@ namespace irr
             core::array<core::recti> outlineRects;
 
         private:
-            video::ITexture* texture;
+            // Grabbed from the driver, which keeps its own reference until removeTexture.
+            vostrel::CHeld<video::ITexture> texture;
             core::array<PagedGlyphTextures> pending;
             video::IVideoDriver* driver;
             io::path name;

@@ -24,6 +24,12 @@ namespace vostrel
         namespace
         {
             bool isPlayer(int id) { return id == 1 || id == 2; }
+
+            // The player a game message names: null for player 1 or 2, else the reason.
+            const char* checkGamePlayer(int player)
+            {
+                return isPlayer(player) ? nullptr : "player id other than 1 and 2";
+            }
         }
 
         CCommandGameClient::CCommandGameClient(const std::string& serverAddress, irr::u16 newPort,
@@ -33,7 +39,7 @@ namespace vostrel
               stack(newStack), ownId(0), otherId(0), started(false), ended(false), wasConnected(false),
               leftNoticed(false), lastIgnoredId(0)
         {
-            addMessageFactory(new messages::CMsgFactory(), true);
+            addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }
 
         CCommandGameClient::~CCommandGameClient()
@@ -79,123 +85,125 @@ namespace vostrel
 
         bool CCommandGameClient::accepts(const messages::IMessage* message, const char*& reason)
         {
-            switch (message->getMessageId())
+            using Rule = const char* (CCommandGameClient::*)(const messages::IMessage*);
+            struct SRule
             {
-            case messages::StartGame:
-                if (started)
-                {
-                    reason = "second start";
-                    return false;
-                }
-                started = true;
-                return true;
-            case messages::PlayerRegistered:
+                irr::s16 id;
+                Rule rule;
+            };
+            static const SRule Rules[] = {
+                {messages::StartGame, &CCommandGameClient::acceptStart},
+                {messages::PlayerRegistered, &CCommandGameClient::acceptPlayerRegistered},
+                {messages::ActivePlayer, &CCommandGameClient::acceptActivePlayer},
+                {messages::CoinDropped, &CCommandGameClient::acceptCoinDropped},
+                {messages::GameFinished, &CCommandGameClient::acceptGameFinished},
+                {messages::ColumnHovered, &CCommandGameClient::acceptColumnHovered},
+                {messages::ColumnClicked, &CCommandGameClient::acceptColumnClicked},
+                {messages::WinStreak, &CCommandGameClient::acceptWinStreak},
+            };
+            for (const SRule& entry : Rules)
             {
-                auto* registered = static_cast<const messages::CPlayerRegistered*>(message);
-                const irr::u8 id = registered->getPlayerId();
-                if (!isPlayer(id))
-                {
-                    reason = "registration answer with a player id other than 1 and 2";
-                    return false;
-                }
-                if (!ownUuid.empty() && registered->getUuid() == ownUuid)
-                {
-                    if (ownId != 0)
-                    {
-                        reason = "registration answer after the own id";
-                        return false;
-                    }
-                    if (id == otherId)
-                    {
-                        reason = "own registration answer with the other player's id";
-                        return false;
-                    }
-                    ownId = id;
-                    return true;
-                }
-                if (otherId != 0)
-                {
-                    reason = "second registration answer for another player";
-                    return false;
-                }
-                if (id == ownId)
-                {
-                    reason = "registration answer for another player with the own id";
-                    return false;
-                }
-                otherId = id;
-                return true;
+                if (entry.id != message->getMessageId())
+                    continue;
+                const char* refusal = (this->*entry.rule)(message);
+                if (refusal != nullptr)
+                    reason = refusal;
+                return refusal == nullptr;
             }
-            case messages::ActivePlayer:
-            case messages::CoinDropped:
-            case messages::GameFinished:
-            case messages::ColumnHovered:
-            case messages::ColumnClicked:
-            case messages::WinStreak:
-            {
-                if (!started)
-                {
-                    reason = "game message before the start";
-                    return false;
-                }
-                if (ended)
-                {
-                    reason = "game message after the end";
-                    return false;
-                }
-                int player = 1;
-                const irr::s16 id = message->getMessageId();
-                if (id == messages::ActivePlayer)
-                    player = static_cast<const messages::CActivePlayer*>(message)->getPlayerId();
-                else if (id == messages::CoinDropped)
-                {
-                    player = static_cast<const messages::CCoinDropped*>(message)->getPlayerId();
-                    if (static_cast<const messages::CCoinDropped*>(message)->getColumn() > 6)
-                    {
-                        reason = "drop into a column that does not exist";
-                        return false;
-                    }
-                }
-                else if (id == messages::ColumnHovered)
-                {
-                    player = static_cast<const messages::CColumnHovered*>(message)->getPlayerId();
-                    // NoColumn: the pointer has left the board.
-                    const irr::u8 column = static_cast<const messages::CColumnHovered*>(message)->getColumn();
-                    if (column >= BoardColumns && column != NoColumn)
-                    {
-                        reason = "hover over a column that does not exist";
-                        return false;
-                    }
-                }
-                else if (id == messages::ColumnClicked)
-                {
-                    player = static_cast<const messages::CColumnClicked*>(message)->getPlayerId();
-                    if (static_cast<const messages::CColumnClicked*>(message)->getColumn() >= BoardColumns)
-                    {
-                        reason = "click on a column that does not exist";
-                        return false;
-                    }
-                }
-                else if (id == messages::GameFinished)
-                {
-                    const int result = static_cast<const messages::CGameFinished*>(message)->getResult();
-                    if (result != 0 && !isPlayer(result))
-                    {
-                        reason = "result other than 0, 1 and 2";
-                        return false;
-                    }
-                    ended = true;
-                }
-                if (!isPlayer(player))
-                {
-                    reason = "player id other than 1 and 2";
-                    return false;
-                }
-                return true;
-            }
-            default: reason = "message that only a client sends"; return false;
-            }
+            reason = "message that only a client sends";
+            return false;
         }
+
+        const char* CCommandGameClient::acceptStart(const messages::IMessage*)
+        {
+            if (started)
+                return "second start";
+            started = true;
+            return nullptr;
+        }
+
+        const char* CCommandGameClient::acceptPlayerRegistered(const messages::IMessage* message)
+        {
+            auto* registered = static_cast<const messages::CPlayerRegistered*>(message);
+            const irr::u8 id = registered->getPlayerId();
+            if (!isPlayer(id))
+                return "registration answer with a player id other than 1 and 2";
+            if (!ownUuid.empty() && registered->getUuid() == ownUuid)
+            {
+                if (ownId != 0)
+                    return "registration answer after the own id";
+                if (id == otherId)
+                    return "own registration answer with the other player's id";
+                ownId = id;
+                return nullptr;
+            }
+            if (otherId != 0)
+                return "second registration answer for another player";
+            if (id == ownId)
+                return "registration answer for another player with the own id";
+            otherId = id;
+            return nullptr;
+        }
+
+        const char* CCommandGameClient::checkDuringGame() const
+        {
+            if (!started)
+                return "game message before the start";
+            if (ended)
+                return "game message after the end";
+            return nullptr;
+        }
+
+        const char* CCommandGameClient::acceptActivePlayer(const messages::IMessage* message)
+        {
+            if (const char* refusal = checkDuringGame())
+                return refusal;
+            return checkGamePlayer(static_cast<const messages::CActivePlayer*>(message)->getPlayerId());
+        }
+
+        const char* CCommandGameClient::acceptCoinDropped(const messages::IMessage* message)
+        {
+            if (const char* refusal = checkDuringGame())
+                return refusal;
+            auto* coin = static_cast<const messages::CCoinDropped*>(message);
+            if (coin->getColumn() > 6)
+                return "drop into a column that does not exist";
+            return checkGamePlayer(coin->getPlayerId());
+        }
+
+        const char* CCommandGameClient::acceptGameFinished(const messages::IMessage* message)
+        {
+            if (const char* refusal = checkDuringGame())
+                return refusal;
+            const int result = static_cast<const messages::CGameFinished*>(message)->getResult();
+            if (result != 0 && !isPlayer(result))
+                return "result other than 0, 1 and 2";
+            ended = true;
+            return nullptr;
+        }
+
+        const char* CCommandGameClient::acceptColumnHovered(const messages::IMessage* message)
+        {
+            if (const char* refusal = checkDuringGame())
+                return refusal;
+            auto* hover = static_cast<const messages::CColumnHovered*>(message);
+            // NoColumn: the pointer has left the board.
+            if (hover->getColumn() >= BoardColumns && hover->getColumn() != NoColumn)
+                return "hover over a column that does not exist";
+            return checkGamePlayer(hover->getPlayerId());
+        }
+
+        const char* CCommandGameClient::acceptColumnClicked(const messages::IMessage* message)
+        {
+            if (const char* refusal = checkDuringGame())
+                return refusal;
+            auto* click = static_cast<const messages::CColumnClicked*>(message);
+            if (click->getColumn() >= BoardColumns)
+                return "click on a column that does not exist";
+            return checkGamePlayer(click->getPlayerId());
+        }
+
+        const char* CCommandGameClient::acceptWinStreak(const messages::IMessage*) { return checkDuringGame(); }
 
         void CCommandGameClient::onMessageFromNetwork(messages::IMessage* message, irr::u32)
         {

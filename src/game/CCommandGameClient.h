@@ -41,8 +41,20 @@ namespace vostrel
             void onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag) override;
 
         private:
-            // Whether a message of the host may go up; the state follows what passes.
+            // Whether a message of the host may go up; the state follows what passes. Each id has
+            // one rule in a table; an id without a rule is a request that only a client sends.
             bool accepts(const messages::IMessage* message, const char*& reason);
+            // The rules: null when the message passes, else why it does not.
+            const char* acceptStart(const messages::IMessage* message);
+            const char* acceptPlayerRegistered(const messages::IMessage* message);
+            const char* acceptActivePlayer(const messages::IMessage* message);
+            const char* acceptCoinDropped(const messages::IMessage* message);
+            const char* acceptGameFinished(const messages::IMessage* message);
+            const char* acceptColumnHovered(const messages::IMessage* message);
+            const char* acceptColumnClicked(const messages::IMessage* message);
+            const char* acceptWinStreak(const messages::IMessage* message);
+            // What every game message needs: a started game that has not ended.
+            const char* checkDuringGame() const;
 
             ICommandStack* stack;
             std::string ownUuid;

@@ -58,8 +58,7 @@ namespace vostrel
               activePlayer(0), hoveredColumn(NoColumn), clickedColumn(NoColumn),
               gameOver(false), turnIndicators{}, winStreak{}, winStreakKnown(false), result(0), peerLeft(false),
               stack(newStack), localizer(newLocalizer), falling(false), fallingCoin(nullptr), currentY(0.0f),
-              targetY(0.0f), speed(0.0f), lastTime(0), soundHover(nullptr), soundPress(nullptr), soundFalling(nullptr),
-              soundHit(nullptr), soundGameOver(nullptr), soundStart(nullptr)
+              targetY(0.0f), speed(0.0f), lastTime(0)
         {
             // Coin templates, hidden at once.
             coinTemplates[0] = findMeshNode(newSceneManager, elements::ChipPlayer1);
@@ -78,12 +77,10 @@ namespace vostrel
                 irr::scene::IMesh* mesh = static_cast<irr::scene::IMeshSceneNode*>(node)->getMesh();
                 if (mesh == nullptr)
                     continue;
-                irr::scene::ITriangleSelector* selector = newSceneManager->createOctreeTriangleSelector(mesh, node, 0);
+                const CHeld<irr::scene::ITriangleSelector> selector =
+                    adopt(newSceneManager->createOctreeTriangleSelector(mesh, node, 0));
                 if (selector != nullptr)
-                {
-                    node->setTriangleSelector(selector);
-                    selector->drop();
-                }
+                    node->setTriangleSelector(selector.get());
             }
 
             irr::gui::IGUIElement* root = newGui != nullptr ? newGui->getRootGUIElement() : nullptr;
@@ -98,20 +95,20 @@ namespace vostrel
 
             if (audio != nullptr)
             {
-                soundHover = audio->createSound2d(0, "data/sounds/button_hover.ogg", 1.0f, 0.0f, false, false);
-                soundPress = audio->createSound2d(1, "data/sounds/button_press.ogg", 1.0f, 0.0f, false, false);
-                soundFalling = audio->createSound2d(2, "data/sounds/falling.ogg", 1.0f, 0.0f, false, true);
-                soundHit = audio->createSound2d(3, "data/sounds/hit.ogg", 0.1f, 0.0f, false, false);
-                soundGameOver = audio->createSound2d(4, "data/sounds/gameover.ogg", 0.7f, 0.0f, false, false);
-                soundStart = audio->createSound2d(4, "data/sounds/start.ogg", 0.3f, 0.0f, true, false);
+                soundHover = adopt(audio->createSound2d(0, "data/sounds/button_hover.ogg", 1.0f, 0.0f, false, false));
+                soundPress = adopt(audio->createSound2d(1, "data/sounds/button_press.ogg", 1.0f, 0.0f, false, false));
+                soundFalling = adopt(audio->createSound2d(2, "data/sounds/falling.ogg", 1.0f, 0.0f, false, true));
+                soundHit = adopt(audio->createSound2d(3, "data/sounds/hit.ogg", 0.1f, 0.0f, false, false));
+                soundGameOver = adopt(audio->createSound2d(4, "data/sounds/gameover.ogg", 0.7f, 0.0f, false, false));
+                soundStart = adopt(audio->createSound2d(4, "data/sounds/start.ogg", 0.3f, 0.0f, true, false));
             }
         }
 
         CCommandGameScene::~CCommandGameScene()
         {
-            for (audio::ISound2d* sound : {soundHover, soundPress, soundFalling, soundHit, soundGameOver, soundStart})
-                if (sound != nullptr)
-                    sound->drop();
+            for (CHeld<audio::ISound2d>* sound :
+                 {&soundHover, &soundPress, &soundFalling, &soundHit, &soundGameOver, &soundStart})
+                sound->reset();
         }
 
         irr::f32 CCommandGameScene::getLandingHeight(irr::u8 row) { return LandingHeights[row < 5 ? row : 5]; }
@@ -337,7 +334,7 @@ namespace vostrel
             {
                 for (irr::u8 c = 0; c < BoardColumns; ++c)
                     setColumnTexture(c, TextureGray);
-                restart(soundPress);
+                restart(soundPress.get());
                 return;
             }
             if (column >= BoardColumns)
@@ -352,7 +349,7 @@ namespace vostrel
                 else
                     setColumnTexture(c, player == 1 ? TextureYellow : TextureRed);
             }
-            restart(soundHover);
+            restart(soundHover.get());
             if (soundFalling != nullptr)
             {
                 soundFalling->setVolume(0.0f);
@@ -400,11 +397,8 @@ namespace vostrel
                 resultLabel->setText(text.c_str());
                 logInfo(L"CCommandGameScene: result shown: " + text);
             }
-            if (finalResult == 0 && soundGameOver != nullptr)
-            {
-                soundGameOver->drop();
-                soundGameOver = nullptr;
-            }
+            if (finalResult == 0)
+                soundGameOver.reset();
             // Normally the last coin is still falling and the panel shows when it lands; a
             // result that comes after the coin is down (or with no coin) shows at once.
             if (!falling)

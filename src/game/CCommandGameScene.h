@@ -5,6 +5,7 @@
 #include <vector>
 #include <irrTypes.h>
 #include <vector2d.h>
+#include "helpers/CHeld.h"
 #include "game/IGameScene.h"
 #include "game/SGameBoard.h"
 
@@ -136,12 +137,12 @@ namespace vostrel
             irr::f32 targetY;
             irr::f32 speed;
             irr::u32 lastTime;
-            audio::ISound2d* soundHover;
-            audio::ISound2d* soundPress;
-            audio::ISound2d* soundFalling;
-            audio::ISound2d* soundHit;
-            audio::ISound2d* soundGameOver;
-            audio::ISound2d* soundStart;
+            CHeld<audio::ISound2d> soundHover;
+            CHeld<audio::ISound2d> soundPress;
+            CHeld<audio::ISound2d> soundFalling;
+            CHeld<audio::ISound2d> soundHit;
+            CHeld<audio::ISound2d> soundGameOver;
+            CHeld<audio::ISound2d> soundStart;
             std::map<irr::u8, std::wstring> playerNames;
         };
     }

@@ -31,7 +31,7 @@ namespace vostrel
               hostRegistered(false), hostStarted(false), opponentRegistering(false), opponentId(0), opponentTag(0),
               lateOpponent(false), opponentLeft(false), hoverTaken(false), clickTaken(false), lastRefusedId(0)
         {
-            addMessageFactory(new messages::CMsgFactory(), true);
+            addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }
 
         CCommandGameServer::~CCommandGameServer()

@@ -29,27 +29,22 @@ namespace vostrel
         CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
                                            const std::string& newPath, long newMaxFileSize)
             : fileSystem(newFileSystem), timer(newTimer), lastTime(newTimer != nullptr ? newTimer->getTime() : 0),
-              path(newPath), maxFileSize(newMaxFileSize), full(false), recordedSize(0), counter(nullptr),
-              sizeWriter(nullptr)
+              path(newPath), maxFileSize(newMaxFileSize), full(false), recordedSize(0)
         {
             if (newFileSystem == nullptr)
                 return;
-            counter = new serializer::CCountingWriteFile();
-            sizeWriter = newFileSystem->createXMLWriter(counter);
+            counter = adopt(new serializer::CCountingWriteFile());
+            sizeWriter = adopt(newFileSystem->createXMLWriter(counter.get()));
             if (sizeWriter != nullptr)
-                writeStart(sizeWriter);
+                writeStart(sizeWriter.get());
             recordedSize = counter->getSize();
         }
 
         CCommandRecorder::~CCommandRecorder()
         {
             writeFile();
-            if (sizeWriter != nullptr)
-                sizeWriter->drop();
-            if (counter != nullptr)
-                counter->drop();
-            for (messages::IMessage* message : messages)
-                delete message;
+            sizeWriter.reset();
+            counter.reset();
             messages.clear();
         }
 
@@ -66,7 +61,7 @@ namespace vostrel
             {
                 for (const messages::IMessage* m : {delay.get(), copy.get()})
                 {
-                    serializer::CSerializerXML record(sizeWriter);
+                    serializer::CSerializerXML record(sizeWriter.get());
                     m->serialize(&record);
                 }
                 if (counter->getSize() + EndReserve > maxFileSize)
@@ -79,8 +74,8 @@ namespace vostrel
                 }
                 recordedSize = counter->getSize();
             }
-            messages.push_back(delay.release());
-            messages.push_back(copy.release());
+            messages.push_back(std::move(delay));
+            messages.push_back(std::move(copy));
             lastTime = now;
         }
 
@@ -98,24 +93,20 @@ namespace vostrel
             if (fileSystem == nullptr || path.empty())
                 return;
             // Written in memory first: the previous replay stays until the new one is on the disk.
-            CMemoryWriteFile* file = new CMemoryWriteFile(irr::io::path(path.c_str()));
-            irr::io::IXMLWriter* writer = fileSystem->createXMLWriter(file);
+            const CHeld<CMemoryWriteFile> file = adopt(new CMemoryWriteFile(irr::io::path(path.c_str())));
+            CHeld<irr::io::IXMLWriter> writer = adopt(fileSystem->createXMLWriter(file.get()));
             if (writer == nullptr)
-            {
-                file->drop();
                 return;
-            }
-            writeStart(writer);
-            for (const messages::IMessage* message : messages)
+            writeStart(writer.get());
+            for (const std::unique_ptr<messages::IMessage>& message : messages)
             {
-                serializer::CSerializerXML record(writer);
+                serializer::CSerializerXML record(writer.get());
                 message->serialize(&record);
             }
             writer->writeClosingTag(L"Drozzle");
             writer->writeLineBreak();
-            writer->drop();
+            writer.reset();
             writeFileAtomically(path, file->getBytes());
-            file->drop();
         }
     }
 }

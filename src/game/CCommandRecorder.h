@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 #include <irrTypes.h>
 #include "command/ICommand.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -47,7 +49,7 @@ namespace vostrel
             void onMessageFromBelow(messages::IMessage* message) override;
 
             // The recorded messages so far (delays included), oldest first.
-            const std::vector<messages::IMessage*>& getMessages() const { return messages; }
+            const std::vector<std::unique_ptr<messages::IMessage>>& getMessages() const { return messages; }
             // Whether the recording has stopped at the size limit.
             bool isFull() const { return full; }
             // The size the file would have now, in bytes (0 without a file system).
@@ -63,15 +65,15 @@ namespace vostrel
             irr::io::IFileSystem* fileSystem;
             irr::ITimer* timer;
             irr::u32 lastTime;
-            std::vector<messages::IMessage*> messages;
+            std::vector<std::unique_ptr<messages::IMessage>> messages;
             std::string path;
             long maxFileSize;
             bool full;
             // The bytes of the file's start and of every record kept.
             long recordedSize;
             // The same writer as the file's, over a counter: the file's size as it would be.
-            serializer::CCountingWriteFile* counter;
-            irr::io::IXMLWriter* sizeWriter;
+            CHeld<serializer::CCountingWriteFile> counter;
+            CHeld<irr::io::IXMLWriter> sizeWriter;
         };
     }
 }

@@ -28,8 +28,8 @@ namespace vostrel
 
         CCommandReplay::CCommandReplay(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
                                        const std::string& path)
-            : fileSystem(newFileSystem), timer(newTimer), reader(nullptr), file(nullptr), nextTime(0),
-              factory(new messages::CMsgFactory()), deserializer(nullptr), ended(false), skipped(0)
+            : fileSystem(newFileSystem), timer(newTimer), nextTime(0),
+              factory(std::make_unique<messages::CMsgFactory>()), ended(false), skipped(0)
         {
             open(path);
         }
@@ -40,12 +40,10 @@ namespace vostrel
                 logMessage(
                     (L"CCommandReplay: skipped " + std::to_wstring(skipped) + L" damaged records in all").c_str(),
                     irr::ELL_WARNING);
-            delete deserializer;
-            if (reader != nullptr)
-                reader->drop();
-            if (file != nullptr)
-                file->drop();
-            delete factory;
+            deserializer.reset();
+            reader.reset();
+            file.reset();
+            factory.reset();
         }
 
         void CCommandReplay::open(const std::string& path)
@@ -55,21 +53,21 @@ namespace vostrel
             irr::io::path filePath(path.c_str());
             if (!fileSystem->existFile(filePath))
                 return;
-            file = fileSystem->createAndOpenFile(filePath);
+            file = adopt(fileSystem->createAndOpenFile(filePath));
             if (file == nullptr)
             {
                 logMessage(L"CCommandReplay: the replay file cannot be opened", irr::ELL_WARNING);
                 return;
             }
             // The engine reader itself reads past its buffer on damaged files.
-            reader = serializer::createSafeXMLReader(fileSystem, file);
+            reader = adopt(serializer::createSafeXMLReader(fileSystem, file.get()));
             if (reader == nullptr)
             {
                 logMessage(L"CCommandReplay: the replay file cannot be read as XML", irr::ELL_WARNING);
                 return;
             }
             // The deserialiser's constructor moves to the first record.
-            deserializer = new serializer::CDeSerializerXML(reader);
+            deserializer = std::make_unique<serializer::CDeSerializerXML>(reader.get());
             ended = !settle();
         }
 
@@ -115,7 +113,7 @@ namespace vostrel
             {
                 if (timer->getTime() < nextTime)
                     return;
-                messages::IMessage* message = factory->createMessage(deserializer);
+                messages::IMessage* message = factory->createMessage(deserializer.get());
                 if (message == nullptr)
                     skip(L"a record that is no message");
                 else if (message->getMessageId() == messages::Delay)

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <irrTypes.h>
 #include <IXMLReader.h>
 #include "command/ICommand.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -53,11 +55,11 @@ namespace vostrel
 
             irr::io::IFileSystem* fileSystem;
             irr::ITimer* timer;
-            irr::io::IXMLReader* reader;
-            irr::io::IReadFile* file;
+            CHeld<irr::io::IXMLReader> reader;
+            CHeld<irr::io::IReadFile> file;
             irr::u32 nextTime;
-            messages::IMessageFactory* factory;
-            serializer::CDeSerializerXML* deserializer;
+            std::unique_ptr<messages::IMessageFactory> factory;
+            std::unique_ptr<serializer::CDeSerializerXML> deserializer;
             bool ended;
             irr::u32 skipped;
         };

@@ -18,21 +18,15 @@ namespace vostrel
                                            irr::gui::IGUIElement* newWaitingNotice, bool newResumed)
             : CCommandDiscoveryServer(new serializer::CSerializerFactoryBin(), newServerName, newGamePort,
                                       SNetworkGame::DiscoveryPort, SNetworkGame::GameId),
-              resumed(newResumed), gameServer(newGameServer), stack(newStack), waitingNotice(newWaitingNotice)
-        {
-            if (newGameServer != nullptr)
-                newGameServer->grab();
-            if (newWaitingNotice != nullptr)
-                newWaitingNotice->grab();
-        }
+              resumed(newResumed), gameServer(share(newGameServer)), stack(newStack),
+              waitingNotice(share(newWaitingNotice))
+        {}
 
         CCommandStartNet::~CCommandStartNet()
         {
             logMessage(L"CCommandStartNet: destructor", irr::ELL_INFORMATION);
-            if (waitingNotice != nullptr)
-                waitingNotice->drop();
-            if (gameServer != nullptr)
-                gameServer->drop();
+            waitingNotice.reset();
+            gameServer.reset();
         }
 
         void CCommandStartNet::step()
@@ -40,7 +34,7 @@ namespace vostrel
             CCommandDiscoveryServer::step();
             if (finished || gameServer == nullptr)
                 return;
-            auto* game = dynamic_cast<CCommandGameServer*>(gameServer);
+            auto* game = dynamic_cast<CCommandGameServer*>(gameServer.get());
             if (game != nullptr ? !game->hasOpponent() : gameServer->getPeerCount() == 0)
                 return;
             logMessage(L"CCommandStartNet: client connected! Finishing discovery server command.",
@@ -52,23 +46,17 @@ namespace vostrel
                 game->setWaitAgain(makeWaitAgain());
             if (!resumed && stack != nullptr)
             {
-                ICommand* start = new CCommandStartGame();
-                stack->push(start, true);
-                start->drop();
+                CHeld<ICommand> start = adopt<ICommand>(new CCommandStartGame());
+                stack->push(start.get(), true);
             }
         }
 
         std::function<void()> CCommandStartNet::makeWaitAgain()
         {
-            if (waitingNotice != nullptr)
-                waitingNotice->grab();
-            std::shared_ptr<irr::gui::IGUIElement> notice(waitingNotice, [](irr::gui::IGUIElement* element) {
-                if (element != nullptr)
-                    element->drop();
-            });
+            const CHeld<irr::gui::IGUIElement> notice = waitingNotice;
             const std::string name = serverName;
             const irr::u16 port = gamePort;
-            network::CCommandENetServer* server = gameServer;
+            network::CCommandENetServer* server = gameServer.get();
             ICommandStack* owner = stack;
             return [name, port, server, owner, notice]() {
                 logMessage(L"CCommandStartNet: the opponent left before the game began; waiting for a client again",
@@ -77,9 +65,9 @@ namespace vostrel
                     notice->setVisible(true);
                 if (owner == nullptr)
                     return;
-                ICommand* waiting = new CCommandStartNet(name, port, server, owner, notice.get(), true);
-                owner->push(waiting, true);
-                waiting->drop();
+                CHeld<ICommand> waiting =
+                    adopt<ICommand>(new CCommandStartNet(name, port, server, owner, notice.get(), true));
+                owner->push(waiting.get(), true);
             };
         }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <irrTypes.h>
+#include "helpers/CHeld.h"
 #include "network/CCommandDiscoveryServer.h"
 
 namespace irr
@@ -47,9 +48,9 @@ namespace vostrel
             std::function<void()> makeWaitAgain();
 
             bool resumed;
-            network::CCommandENetServer* gameServer;
+            CHeld<network::CCommandENetServer> gameServer;
             ICommandStack* stack;
-            irr::gui::IGUIElement* waitingNotice;
+            CHeld<irr::gui::IGUIElement> waitingNotice;
         };
     }
 }

@@ -58,11 +58,8 @@ namespace vostrel
               gui(newHub != nullptr ? newHub->getGUIEnvironment() : nullptr), tabMenuButtons(nullptr),
               tabPlayer1(nullptr), tabPlayer2(nullptr), tabBackground(nullptr), tabResult(nullptr),
               findServerTab(nullptr), logoImage(nullptr), serverWaiting(nullptr), hub(newHub),
-              localizer(newHub != nullptr ? newHub->getLocalizer() : nullptr), stack(newStack)
+              localizer(share(newHub != nullptr ? newHub->getLocalizer() : nullptr)), stack(newStack)
         {
-            if (localizer != nullptr)
-                localizer->grab();
-
             tabMenuButtons = find(elements::TabMenuButtons, irr::gui::EGUIET_TAB);
             tabPlayer1 = find(elements::TabPlayer1, irr::gui::EGUIET_TAB);
             tabPlayer2 = find(elements::TabPlayer2, irr::gui::EGUIET_TAB);
@@ -107,8 +104,7 @@ namespace vostrel
                     }
                 }
             }
-            if (localizer != nullptr)
-                localizer->drop();
+            localizer.reset();
         }
 
         irr::gui::IGUIElement* CMenuMain::find(const std::string& name, irr::s32 type)
@@ -209,11 +205,12 @@ namespace vostrel
                 return false;
             const std::string name = event.Caller->getName();
 
-            auto pushCommand = [this](ICommand* command) {
-                stack->push(command, true);
-                command->drop();
+            // Takes over the creator's reference of a new command.
+            auto pushCommand = [this](ICommand* created) {
+                const CHeld<ICommand> command = adopt(created);
+                stack->push(command.get(), true);
             };
-            auto newScene = [this]() { return createGameScene(hub, stack, localizer); };
+            auto newScene = [this]() { return createGameScene(hub, stack, localizer.get()); };
 
             if (name == elements::ButtonStartGame)
             {
@@ -240,10 +237,10 @@ namespace vostrel
                 pushCommand(newScene());
                 pushCommand(createPlayerInput(tabPlayer1, hub));
                 pushCommand(new CCommandRecorder(gui != nullptr ? gui->getFileSystem() : nullptr, deviceTimer(hub)));
-                auto* server = new CCommandGameServer(SNetworkGame::GamePort);
-                stack->push(server, true);
-                pushCommand(new CCommandStartNet(serverName, SNetworkGame::GamePort, server, stack, serverWaiting));
-                server->drop();
+                const CHeld<CCommandGameServer> server = adopt(new CCommandGameServer(SNetworkGame::GamePort));
+                stack->push(server.get(), true);
+                pushCommand(
+                    new CCommandStartNet(serverName, SNetworkGame::GamePort, server.get(), stack, serverWaiting));
                 showMenu(false);
                 gui::setElementVisible(serverWaiting, true);
                 return true;
@@ -252,7 +249,7 @@ namespace vostrel
             {
                 showMenu(false);
                 stack->stash(nullptr, nullptr);
-                pushCommand(new CCommandDiscoverClient(hub, stack, tabPlayer1, localizer));
+                pushCommand(new CCommandDiscoverClient(hub, stack, tabPlayer1, localizer.get()));
                 return true;
             }
             if (name == elements::ButtonReplay)

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include "command/ICommand.h"
+#include "helpers/CHeld.h"
 #include "event/IGuiEventHandler.h"
 
 namespace irr
@@ -77,7 +78,7 @@ namespace vostrel
             irr::gui::IGUIElement* logoImage;
             irr::gui::IGUIElement* serverWaiting;
             data::IDataHub* hub;
-            l10n::IL10n* localizer;
+            CHeld<l10n::IL10n> localizer;
             ICommandStack* stack;
         };
     }

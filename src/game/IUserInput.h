@@ -1,33 +1,13 @@
 #pragma once
-#include <string>
-#include <irrTypes.h>
-#include "command/ICommand.h"
+#include "game/IPlayerInput.h"
 
 namespace vostrel
 {
     namespace command
     {
-        // Role of a person at this machine: it hears the start travelling down and the referee's
-        // answers travelling up, and sends its requests down to the referee.
-        class IUserInput : public ICommand
-        {
-        public:
-            void onMessageFromAbove(messages::IMessage* message) override;
-            void onMessageFromBelow(messages::IMessage* message) override;
-            bool wantsEvents() override;
-
-            virtual void onStartGame() = 0;
-            virtual void onPlayerRegistered(const std::string& uuid, const std::string& name, irr::u8 playerId) = 0;
-            virtual void onActivePlayer(irr::s8 player) = 0;
-
-            // Each sends its request down; the chain owns it from then on.
-            void sendRegisterPlayer(const std::string& uuid, const std::string& name);
-            void sendPlayerReady(irr::u8 player);
-            // The column travels as a signed byte: 255 arrives as -1.
-            void sendCoinDrop(irr::u8 player, irr::u8 column);
-            // Column 255: the player points at no column.
-            void sendHoverColumn(irr::u8 player, irr::u8 column);
-            void sendClickColumn(irr::u8 player, irr::u8 column);
-        };
+        // Role of a person at this machine: a player input that does not follow the board (the
+        // scene shows it).
+        class IUserInput : public IPlayerInput
+        {};
     }
 }

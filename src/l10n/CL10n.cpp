@@ -23,44 +23,29 @@ namespace vostrel
                 explicit CChildSnapshot(irr::gui::IGUIElement* element)
                 {
                     for (irr::gui::IGUIElement* child : element->getChildren())
-                    {
-                        child->grab();
-                        children.push_back(child);
-                    }
+                        children.push_back(share(child));
                 }
-                ~CChildSnapshot()
-                {
-                    for (irr::gui::IGUIElement* child : children)
-                        child->drop();
-                }
-                CChildSnapshot(const CChildSnapshot&) = delete;
-                CChildSnapshot& operator=(const CChildSnapshot&) = delete;
-                std::vector<irr::gui::IGUIElement*> children;
+                std::vector<CHeld<irr::gui::IGUIElement>> children;
             };
         }
 
         CL10n::CL10n(irr::gui::IGUIEnvironment* env, const std::wstring& newDefaultLanguage)
             : currentLanguage(newDefaultLanguage), defaultLanguage(newDefaultLanguage), environment(env)
         {
-            CDefaultLocalizer* localizer = new CDefaultLocalizer(this, env);
-            setCustomLocalizer(irr::gui::EGUIET_COMBO_BOX, localizer);
-            setCustomLocalizer(irr::gui::EGUIET_TREE_VIEW, localizer);
-            setCustomLocalizer(irr::gui::EGUIET_TABLE, localizer);
-            setCustomLocalizer(irr::gui::EGUIET_LIST_BOX, localizer);
+            const CHeld<CDefaultLocalizer> localizer = adopt(new CDefaultLocalizer(this, env));
+            setCustomLocalizer(irr::gui::EGUIET_COMBO_BOX, localizer.get());
+            setCustomLocalizer(irr::gui::EGUIET_TREE_VIEW, localizer.get());
+            setCustomLocalizer(irr::gui::EGUIET_TABLE, localizer.get());
+            setCustomLocalizer(irr::gui::EGUIET_LIST_BOX, localizer.get());
             // The program's own list box holds its items like the engine's.
-            setCustomLocalizer(gui::ECGET_LIST_BOX, localizer);
-            localizer->drop();
+            setCustomLocalizer(gui::ECGET_LIST_BOX, localizer.get());
             skippedTypes.push_back(irr::gui::EGUIET_EDIT_BOX);
             skippedTypes.push_back(irr::gui::EGUIET_SPIN_BOX);
             // What a user typed is no caption, in the program's own edit box neither.
             skippedTypes.push_back(gui::toEngineType(gui::ECGET_EDIT_BOX));
         }
 
-        CL10n::~CL10n()
-        {
-            for (auto& entry : customLocalizers)
-                entry.second->drop();
-        }
+        CL10n::~CL10n() = default;
 
         const std::wstring& CL10n::getDefaultLanguage() { return defaultLanguage; }
 
@@ -73,15 +58,14 @@ namespace vostrel
                 return;
             }
             languages[name] = std::make_pair(false, file);
-            irr::io::IReadFile* reader = fs->createAndOpenFile(file.c_str());
+            const CHeld<irr::io::IReadFile> reader = adopt(fs->createAndOpenFile(file.c_str()));
             if (!reader)
             {
                 logMessage((L"CL10n: Cannot open the language file \"" + toWideString(file) + L"\"").c_str(),
                            irr::ELL_WARNING);
                 return;
             }
-            readLanguageFile(name, reader);
-            reader->drop();
+            readLanguageFile(name, reader.get());
         }
 
         void CL10n::readLanguageFile(const std::wstring& name, irr::io::IReadFile* file)
@@ -170,13 +154,13 @@ namespace vostrel
 
             if (recursive)
             {
-                element->grab();
+                CHeld<irr::gui::IGUIElement> kept = share(element);
                 {
                     CChildSnapshot children(element);
-                    for (irr::gui::IGUIElement* child : children.children)
-                        localizeElement(child, true);
+                    for (const CHeld<irr::gui::IGUIElement>& child : children.children)
+                        localizeElement(child.get(), true);
                 }
-                element->drop();
+                kept.reset();
             }
 
             if (element == rootElement)
@@ -200,15 +184,7 @@ namespace vostrel
                 logMessage(L"CL10n: A custom localizer must not be null", irr::ELL_ERROR);
                 return;
             }
-            localizer->grab();
-            auto found = customLocalizers.find(type);
-            if (found != customLocalizers.end())
-            {
-                found->second->drop();
-                found->second = localizer;
-            }
-            else
-                customLocalizers.emplace(type, localizer);
+            customLocalizers[type].hold(localizer);
         }
 
         std::wstring CL10n::translate(const std::wstring& text, bool flag)
@@ -264,25 +240,22 @@ namespace vostrel
                 element->setText(restored.c_str());
             }
             // Every custom localizer checks the element's type itself (ascending type order).
-            std::vector<ICustomLocalizer*> localizers;
+            std::vector<CHeld<ICustomLocalizer>> localizers;
             for (auto& entry : customLocalizers)
-            {
-                entry.second->grab();
                 localizers.push_back(entry.second);
-            }
-            for (ICustomLocalizer* localizer : localizers)
+            for (CHeld<ICustomLocalizer>& localizer : localizers)
             {
                 localizer->restoreElement(element);
-                localizer->drop();
+                localizer.reset();
             }
 
-            element->grab();
+            CHeld<irr::gui::IGUIElement> kept = share(element);
             {
                 CChildSnapshot children(element);
-                for (irr::gui::IGUIElement* child : children.children)
-                    restoreElement(child);
+                for (const CHeld<irr::gui::IGUIElement>& child : children.children)
+                    restoreElement(child.get());
             }
-            element->drop();
+            kept.reset();
         }
 
         bool CL10n::isLanguageMissingTexts(const std::wstring& name) const

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "helpers/CHeld.h"
 #include "l10n/IL10n.h"
 #include "l10n/STranslationEntry.h"
 
@@ -56,7 +57,7 @@ namespace vostrel
         private:
             void readLanguageFile(const std::wstring& name, irr::io::IReadFile* file);
 
-            std::map<irr::s32, ICustomLocalizer*> customLocalizers;
+            std::map<irr::s32, CHeld<ICustomLocalizer>> customLocalizers;
             std::wstring currentLanguage;
             std::wstring defaultLanguage;
             std::vector<irr::gui::IGUIElement*> excludedElements;

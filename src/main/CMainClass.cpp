@@ -13,13 +13,12 @@
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
-#include "helpers/replaceHeld.h"
 #include "scene/CVostrelSkyBox.h"
 #include "scene/sceneNodeTypes.h"
 
 namespace vostrel
 {
-    CMainClass::CMainClass() : dataHub(nullptr), commandStack(new command::CCommandStack()) {}
+    CMainClass::CMainClass() : commandStack(std::make_unique<command::CCommandStack>()) {}
 
     CMainClass::~CMainClass()
     {
@@ -32,13 +31,10 @@ namespace vostrel
         }
         // The device's timer goes with the hub.
         command::CIdleFrames::getInstance().setTimer(nullptr);
-        delete commandStack;
-        commandStack = nullptr;
+        commandStack.reset();
         // GUI elements queued for removal go while the engine device still exists.
         gui::CGuiDeletionQueue::getInstance().flush();
-        if (dataHub != nullptr)
-            dataHub->drop();
-        dataHub = nullptr;
+        dataHub.reset();
         if (logMessages.getRepeats() != 0)
             printRepeats(logMessages.getRepeats());
         logMessages.clear();
@@ -73,24 +69,24 @@ namespace vostrel
 
     data::IDataHub* CMainClass::setDataHub(data::IDataHub* hub)
     {
-        replaceHeld(dataHub, hub);
+        dataHub.hold(hub);
         if (dataHub != nullptr)
         {
             irr::IrrlichtDevice* device = dataHub->getDevice();
             if (device != nullptr)
                 device->setEventReceiver(this);
         }
-        return dataHub;
+        return dataHub.get();
     }
 
     data::IDataHub* CMainClass::getDataHub()
     {
         if (dataHub == nullptr)
-            dataHub = new data::CDataHub(this);
-        return dataHub;
+            dataHub = adopt<data::IDataHub>(new data::CDataHub(this));
+        return dataHub.get();
     }
 
-    command::ICommandStack* CMainClass::getCommandStack() { return commandStack; }
+    command::ICommandStack* CMainClass::getCommandStack() { return commandStack.get(); }
 
     LogList* CMainClass::getLogMessages() { return &logMessages; }
 

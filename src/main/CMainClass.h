@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <dimension2d.h>
+#include <memory>
+#include "helpers/CHeld.h"
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 
@@ -43,8 +45,8 @@ namespace vostrel
         // Writes to the console how often the line before was repeated.
         static void printRepeats(std::size_t repeats);
 
-        data::IDataHub* dataHub;
-        command::ICommandStack* commandStack;
+        CHeld<data::IDataHub> dataHub;
+        std::unique_ptr<command::ICommandStack> commandStack;
         LogList logMessages;
         CFramePacer framePacer;
         // The window's size in the last frame: a new size is drawn at the full rate.

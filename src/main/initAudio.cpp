@@ -2,6 +2,7 @@
 #include "audio/CAudioInterface_None.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "data/IDataHub.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 #include <dlfcn.h>
@@ -64,22 +65,21 @@ namespace vostrel
         irr::io::IFileSystem* fileSystem = hub->getFileSystem();
         irr::scene::ISceneManager* sceneManager = hub->getSceneManager();
 
-        audio::IAudioInterface* audio = nullptr;
+        CHeld<audio::IAudioInterface> audio;
         if (fileSystem == nullptr)
         {
             logMessage(L"initAudio: No file system, sound is off.", irr::ELL_WARNING);
-            audio = new audio::CAudioInterface_None(sceneManager);
+            audio = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));
         }
         else if (!isAudioDeviceAvailable())
         {
             logMessage(L"initAudio: No audio device, sound is off.", irr::ELL_WARNING);
-            audio = new audio::CAudioInterface_None(sceneManager);
+            audio = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));
         }
         else
         {
-            audio = new audio::CAudioInterface_SFML(sceneManager, fileSystem);
+            audio = adopt<audio::IAudioInterface>(new audio::CAudioInterface_SFML(sceneManager, fileSystem));
         }
-        hub->setAudioInterface(audio);
-        audio->drop();
+        hub->setAudioInterface(audio.get());
     }
 }

@@ -1,4 +1,5 @@
 #include "main/initAudioNodes.h"
+#include "helpers/CHeld.h"
 #include <ISceneManager.h>
 #include "audio/CAudioNodeFactory.h"
 #include "data/IDataHub.h"
@@ -12,8 +13,7 @@ namespace vostrel
         irr::scene::ISceneManager* sceneManager = hub != nullptr ? hub->getSceneManager() : nullptr;
         if (sceneManager == nullptr)
             return;
-        auto* factory = new scene::CAudioNodeFactory(sceneManager);
-        sceneManager->registerSceneNodeFactory(factory);
-        factory->drop();
+        const CHeld<scene::CAudioNodeFactory> factory = adopt(new scene::CAudioNodeFactory(sceneManager));
+        sceneManager->registerSceneNodeFactory(factory.get());
     }
 }

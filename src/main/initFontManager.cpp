@@ -2,6 +2,7 @@
 #include <IGUIEnvironment.h>
 #include "data/IDataHub.h"
 #include "font/CFontManager.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 
@@ -21,8 +22,7 @@ namespace vostrel
             logMessage(L"initFontManager: No GUI environment, so there is no font manager", irr::ELL_ERROR);
             return;
         }
-        font::CFontManager* manager = new font::CFontManager(env, logger);
-        hub->setFontManager(manager);
-        manager->drop();
+        const CHeld<font::CFontManager> manager = adopt(new font::CFontManager(env, logger));
+        hub->setFontManager(manager.get());
     }
 }

@@ -17,6 +17,7 @@
 #include "gui/tree/findElement.h"
 #include <IFileSystem.h>
 #include <IReadFile.h>
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "serializer/createSafeXMLReader.h"
@@ -31,16 +32,16 @@ namespace vostrel
     {
         // A GUI or scene file of the archive as text the engine loaders read safely: a damaged
         // file loads up to the damage (logged) instead of ending the program.
-        irr::io::IReadFile* openSafeXMLFile(irr::io::IFileSystem* fileSystem, const char* path)
+        CHeld<irr::io::IReadFile> openSafeXMLFile(irr::io::IFileSystem* fileSystem, const char* path)
         {
             if (fileSystem == nullptr)
                 return nullptr;
-            irr::io::IReadFile* file = fileSystem->createAndOpenFile(path);
+            CHeld<irr::io::IReadFile> file = adopt(fileSystem->createAndOpenFile(path));
             if (file == nullptr)
                 return nullptr;
             bool damaged = false;
-            irr::io::IReadFile* safe = serializer::createSafeXMLFile(fileSystem, file, &damaged);
-            file->drop();
+            CHeld<irr::io::IReadFile> safe = adopt(serializer::createSafeXMLFile(fileSystem, file.get(), &damaged));
+            file.reset();
             if (damaged)
             {
                 const std::wstring text =
@@ -80,6 +81,132 @@ namespace vostrel
         }
     }
 
+    namespace
+    {
+        // What the steps of the game's start-up share. The engine parts are borrowed from the hub.
+        struct SGameStart
+        {
+            IMainClass* main;
+            data::IDataHub* hub;
+            irr::gui::IGUIEnvironment* gui;
+            irr::scene::ISceneManager* sceneManager;
+            // Made by the first step; the hub holds it too.
+            CHeld<l10n::IL10n> localizer;
+        };
+
+        // English and German; ribbon menus are translated by the game's localizer too, not only
+        // by the first one.
+        void makeGameLocalizer(SGameStart& start)
+        {
+            start.localizer = adopt<l10n::IL10n>(new l10n::CL10n(start.gui, L"English"));
+            start.localizer->addLanguage(L"German", "data/l10n/german.txt");
+            gui::localize::registerRibbonLocalizer(start.localizer.get(), start.gui);
+            start.hub->setLocalizer(start.localizer.get());
+        }
+
+        // The GUI file is laid out for a 640x480 screen with its elements scaling with their
+        // parents; the engine takes that layout at the window's size as it is at loading. The
+        // elements the file adds are scaled from that layout to the window once, so that the
+        // GUI fills the window at every start size (and follows it on a resize).
+        void loadGameGui(SGameStart& start)
+        {
+            irr::gui::IGUIElement* guiRoot = start.gui->getRootGUIElement();
+            const auto before = guiRoot->getChildren();
+            CHeld<irr::io::IReadFile> guiFile = openSafeXMLFile(start.hub->getFileSystem(), "data/dialogs/drozzle.xml");
+            const bool guiLoaded = guiFile != nullptr && start.gui->loadGUI(guiFile.get());
+            scaleFromLayoutSize(guiRoot, before, start.hub->getVideoDriver());
+            if (!guiLoaded)
+                logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
+        }
+
+        // The scene file; its sky shows the local time of day, and its audio nodes file their
+        // sounds under their parents.
+        void loadGameScene(SGameStart& start)
+        {
+            CHeld<irr::io::IReadFile> sceneFile =
+                openSafeXMLFile(start.hub->getFileSystem(), "data/scenes/drozzle.xml");
+            if (sceneFile == nullptr || !start.sceneManager->loadScene(sceneFile.get(), nullptr, nullptr))
+                logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
+            scene::CSkyClockAnimator::followLocalClock(start.sceneManager->getRootSceneNode());
+            start.hub->getAudioInterface()->registerAudioNodes(start.sceneManager->getRootSceneNode());
+        }
+
+        void addGameCamera(SGameStart& start)
+        {
+            start.sceneManager->addCameraSceneNode(nullptr, irr::core::vector3df(0.0f, -1.0f, -15.0f),
+                                                   irr::core::vector3df(0.0f, -1.0f, 0.0f), -1, true);
+        }
+
+        // The language choice lists every language; the stored one is selected and taken.
+        void fillLanguageChoice(SGameStart& start)
+        {
+            const std::wstring language = command::readTextSetting(start.hub->getSettings(), "language", L"English");
+            auto* combo = static_cast<irr::gui::IGUIComboBox*>(gui::findElement(
+                start.gui->getRootGUIElement(), command::elements::ComboLanguage, -1, irr::gui::EGUIET_COMBO_BOX));
+            if (combo == nullptr)
+                return;
+            combo->clear();
+            combo->addItem(start.localizer->getDefaultLanguage().c_str());
+            for (const std::wstring& name : start.localizer->getLanguages())
+                combo->addItem(name.c_str());
+            // The engine selects the first item added; only the stored language is selected.
+            combo->setSelected(-1);
+            for (irr::u32 i = 0; i < combo->getItemCount(); ++i)
+            {
+                if (language == combo->getItem(i))
+                {
+                    combo->setSelected(static_cast<irr::s32>(i));
+                    start.localizer->setLanguage(combo->getItem(i));
+                }
+            }
+        }
+
+        void localizeGameGui(SGameStart& start)
+        {
+            start.localizer->localizeElement(start.gui->getRootGUIElement(), true);
+            start.localizer.reset();
+        }
+
+        void setUpGameRenderer(SGameStart& start)
+        {
+            render::ISceneRenderer* renderer = start.hub->getSceneRenderer();
+            if (renderer == nullptr)
+                return;
+            renderer->addNode(start.sceneManager->getRootSceneNode());
+            renderer->setCascadeExtent(0, 75.0f);
+            renderer->setCascadeExtent(1, 100.0f);
+            renderer->setCascadeExtent(2, 500.0f);
+            // The sun stands above and in front of the board, on the camera's side.
+            renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, -0.3f).normalize());
+            renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
+        }
+
+        void pushMainMenu(SGameStart& start)
+        {
+            command::ICommandStack* stack = start.main->getCommandStack();
+            CHeld<command::ICommand> menu = adopt<command::ICommand>(new command::CMenuMain(start.hub, stack));
+            stack->push(menu.get(), true);
+        }
+
+        void connectLogDisplay(SGameStart& start)
+        {
+            irr::gui::IGUIElement* logDisplay =
+                gui::findElement(start.gui->getRootGUIElement(), command::elements::LogDisplay, -1,
+                                 gui::toEngineType(gui::ECGET_LOG_DISPLAY));
+            if (logDisplay != nullptr)
+                static_cast<gui::CGuiLogDisplay*>(logDisplay)->setLogMessages(start.main->getLogMessages());
+        }
+
+        using GameStep = void (*)(SGameStart&);
+
+        // In this order: the languages before the GUI that they translate, the GUI and scene
+        // files before the steps that look up their elements and nodes.
+        const GameStep GameSteps[] = {
+            makeGameLocalizer, loadGameGui,       loadGameScene, addGameCamera,     fillLanguageChoice,
+            localizeGameGui,   setUpGameRenderer, pushMainMenu,  connectLogDisplay,
+        };
+    }
+
     void initGame(IMainClass* main)
     {
         if (main == nullptr)
@@ -92,83 +219,8 @@ namespace vostrel
             logMessage(L"initGame: no engine device, the game cannot start", irr::ELL_ERROR);
             return;
         }
-
-        l10n::IL10n* localizer = new l10n::CL10n(gui, L"English");
-        localizer->addLanguage(L"German", "data/l10n/german.txt");
-        // Ribbon menus are translated by the game's localizer too, not only by the first one.
-        gui::localize::registerRibbonLocalizer(localizer, gui);
-        hub->setLocalizer(localizer);
-
-        // The GUI file is laid out for a 640x480 screen with its elements scaling with their
-        // parents; the engine takes that layout at the window's size as it is at loading. The
-        // elements the file adds are scaled from that layout to the window once, so that the
-        // GUI fills the window at every start size (and follows it on a resize).
-        irr::gui::IGUIElement* guiRoot = gui->getRootGUIElement();
-        const auto before = guiRoot->getChildren();
-        irr::io::IReadFile* guiFile = openSafeXMLFile(hub->getFileSystem(), "data/dialogs/drozzle.xml");
-        const bool guiLoaded = guiFile != nullptr && gui->loadGUI(guiFile);
-        scaleFromLayoutSize(guiRoot, before, hub->getVideoDriver());
-        if (!guiLoaded)
-            logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
-        if (guiFile != nullptr)
-            guiFile->drop();
-        irr::io::IReadFile* sceneFile = openSafeXMLFile(hub->getFileSystem(), "data/scenes/drozzle.xml");
-        if (sceneFile == nullptr || !sceneManager->loadScene(sceneFile, nullptr, nullptr))
-            logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
-        // The sky of the scene file shows the local time of day.
-        scene::CSkyClockAnimator::followLocalClock(sceneManager->getRootSceneNode());
-        // The audio nodes of the scene file file their sounds under their parents.
-        hub->getAudioInterface()->registerAudioNodes(sceneManager->getRootSceneNode());
-        if (sceneFile != nullptr)
-            sceneFile->drop();
-
-        sceneManager->addCameraSceneNode(nullptr, irr::core::vector3df(0.0f, -1.0f, -15.0f),
-                                         irr::core::vector3df(0.0f, -1.0f, 0.0f), -1, true);
-
-        const std::wstring language = command::readTextSetting(hub->getSettings(), "language", L"English");
-        irr::gui::IGUIElement* root = gui->getRootGUIElement();
-        auto* combo = static_cast<irr::gui::IGUIComboBox*>(
-            gui::findElement(root, command::elements::ComboLanguage, -1, irr::gui::EGUIET_COMBO_BOX));
-        if (combo != nullptr)
-        {
-            combo->clear();
-            combo->addItem(localizer->getDefaultLanguage().c_str());
-            for (const std::wstring& name : localizer->getLanguages())
-                combo->addItem(name.c_str());
-            // The engine selects the first item added; only the stored language is selected.
-            combo->setSelected(-1);
-            for (irr::u32 i = 0; i < combo->getItemCount(); ++i)
-            {
-                if (language == combo->getItem(i))
-                {
-                    combo->setSelected(static_cast<irr::s32>(i));
-                    localizer->setLanguage(combo->getItem(i));
-                }
-            }
-        }
-        localizer->localizeElement(root, true);
-        localizer->drop();
-
-        render::ISceneRenderer* renderer = hub->getSceneRenderer();
-        if (renderer != nullptr)
-        {
-            renderer->addNode(sceneManager->getRootSceneNode());
-            renderer->setCascadeExtent(0, 75.0f);
-            renderer->setCascadeExtent(1, 100.0f);
-            renderer->setCascadeExtent(2, 500.0f);
-            // The sun stands above and in front of the board, on the camera's side.
-            renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, -0.3f).normalize());
-            renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
-        }
-
-        command::ICommandStack* stack = main->getCommandStack();
-        command::ICommand* menu = new command::CMenuMain(hub, stack);
-        stack->push(menu, true);
-        menu->drop();
-
-        irr::gui::IGUIElement* logDisplay =
-            gui::findElement(root, command::elements::LogDisplay, -1, gui::toEngineType(gui::ECGET_LOG_DISPLAY));
-        if (logDisplay != nullptr)
-            static_cast<gui::CGuiLogDisplay*>(logDisplay)->setLogMessages(main->getLogMessages());
+        SGameStart start{main, hub, gui, sceneManager, nullptr};
+        for (GameStep step : GameSteps)
+            step(start);
     }
 }

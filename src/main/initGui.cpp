@@ -5,6 +5,7 @@
 #include "data/IDataHub.h"
 #include "font/CFontManager.h"
 #include "gui/factory/CGuiElementFactory.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 
@@ -26,24 +27,21 @@ namespace vostrel
             return;
         }
 
-        font::CFontManager* manager = new font::CFontManager(env, logger);
-        hub->setFontManager(manager);
-        manager->drop();
+        const CHeld<font::CFontManager> manager = adopt(new font::CFontManager(env, logger));
+        hub->setFontManager(manager.get());
 
         command::ICommandStack* stack = main->getCommandStack();
         if (stack)
         {
-            command::CStackObserverDefault* observer = new command::CStackObserverDefault(
-                env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec);
-            stack->setObserver(observer);
-            observer->drop();
+            const CHeld<command::CStackObserverDefault> observer = adopt(new command::CStackObserverDefault(
+                env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec));
+            stack->setObserver(observer.get());
         }
 
         // What the factory builds takes the hub's localizer of the moment. The factory lives in the
         // hub's GUI environment, so the hub outlives it.
-        gui::CGuiElementFactory* factory = new gui::CGuiElementFactory(env, hub->getFontManager(), hub->getLocalizer(),
-                                                                       [hub]() { return hub->getLocalizer(); });
-        env->registerGUIElementFactory(factory);
-        factory->drop();
+        const CHeld<gui::CGuiElementFactory> factory = adopt(new gui::CGuiElementFactory(
+            env, hub->getFontManager(), hub->getLocalizer(), [hub]() { return hub->getLocalizer(); }));
+        env->registerGUIElementFactory(factory.get());
     }
 }

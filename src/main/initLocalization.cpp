@@ -1,6 +1,7 @@
 #include "main/initLocalization.h"
 #include <IGUIEnvironment.h>
 #include "data/IDataHub.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "l10n/CL10n.h"
 #include "main/IMainClass.h"
@@ -18,9 +19,8 @@ namespace vostrel
                 logMessage(L"initLocalization: No GUI environment, so there is no localizer", irr::ELL_ERROR);
                 return;
             }
-            CL10n* localizer = new CL10n(env, L"English");
-            hub->setLocalizer(localizer);
-            localizer->drop();
+            const CHeld<CL10n> localizer = adopt(new CL10n(env, L"English"));
+            hub->setLocalizer(localizer.get());
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "main/initSceneRenderer.h"
 #include "data/IDataHub.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 #include "render/CSceneRenderer_AiShader.h"
@@ -23,17 +24,16 @@ namespace vostrel
             return;
         }
 
-        render::CSceneRenderer_AiShader* renderer = new render::CSceneRenderer_AiShader(device);
+        const CHeld<render::CSceneRenderer_AiShader> renderer = adopt(new render::CSceneRenderer_AiShader(device));
         renderer->initialize();
         if (!renderer->getShader()->isUsable())
         {
             logMessage(L"initSceneRenderer: the shadow shaders are unusable, the scene is drawn without shadows",
                        irr::ELL_ERROR);
-            renderer->drop();
             return;
         }
         renderer->addNode(device->getSceneManager()->getRootSceneNode());
-        hub->setSceneRenderer(renderer);
+        hub->setSceneRenderer(renderer.get());
 
         if (irr::io::IAttributes* settings = hub->getSettings())
         {
@@ -42,6 +42,5 @@ namespace vostrel
                 if (settings->existsAttribute(keys[i]))
                     renderer->setCascadeExtent(i, settings->getAttributeAsFloat(keys[i]));
         }
-        renderer->drop();
     }
 }

@@ -1,4 +1,5 @@
 #include "main/initSkybox.h"
+#include "helpers/CHeld.h"
 #include <ISceneManager.h>
 #include "data/IDataHub.h"
 #include "main/IMainClass.h"
@@ -14,9 +15,8 @@ namespace vostrel
         irr::scene::ISceneManager* sceneManager = hub != nullptr ? hub->getSceneManager() : nullptr;
         if (sceneManager == nullptr)
             return;
-        auto* factory = new scene::CVostrelSkyboxFactory(sceneManager);
-        sceneManager->registerSceneNodeFactory(factory);
-        factory->drop();
+        const CHeld<scene::CVostrelSkyboxFactory> factory = adopt(new scene::CVostrelSkyboxFactory(sceneManager));
+        sceneManager->registerSceneNodeFactory(factory.get());
         render::ISceneRenderer* renderer = hub->getSceneRenderer();
         if (renderer != nullptr)
             renderer->addExcludedNodeType(scene::VGSB);

@@ -1,6 +1,7 @@
 #include "network/CCommandENetBase.h"
 #include <memory>
 #include <string>
+#include <utility>
 #include "helpers/Log.h"
 #include "messages/IMessage.h"
 #include "messages/IMessageFactory.h"
@@ -17,17 +18,17 @@ namespace vostrel
     {
         CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                                            messages::IMessageFactory* messageFactory)
-            : serializerFactory(newSerializerFactory), thread(nullptr)
+            : serializerFactory(newSerializerFactory)
         {
-            addMessageFactory(messageFactory, false);
+            addMessageFactory(messageFactory);
         }
 
         CCommandENetBase::CCommandENetBase(serializer::ISerializerFactory* newSerializerFactory,
                                            const std::vector<messages::IMessageFactory*>& factories)
-            : serializerFactory(newSerializerFactory), thread(nullptr)
+            : serializerFactory(newSerializerFactory)
         {
             for (messages::IMessageFactory* factory : factories)
-                addMessageFactory(factory, false);
+                addMessageFactory(factory);
         }
 
         CCommandENetBase::~CCommandENetBase()
@@ -35,21 +36,23 @@ namespace vostrel
             stopThread();
             while (messages::IMessage* message = inputQueue.popMessage())
                 delete message;
-            for (std::size_t i = 0; i < messageFactories.size(); ++i)
-                if (ownedFactories[i])
-                    delete messageFactories[i];
             messageFactories.clear();
             ownedFactories.clear();
-            delete serializerFactory;
-            serializerFactory = nullptr;
+            serializerFactory.reset();
         }
 
-        void CCommandENetBase::addMessageFactory(messages::IMessageFactory* factory, bool owned)
+        void CCommandENetBase::addMessageFactory(messages::IMessageFactory* factory)
+        {
+            if (factory != nullptr)
+                messageFactories.push_back(factory);
+        }
+
+        void CCommandENetBase::addMessageFactory(std::unique_ptr<messages::IMessageFactory> factory)
         {
             if (factory == nullptr)
                 return;
-            messageFactories.push_back(factory);
-            ownedFactories.push_back(owned);
+            messageFactories.push_back(factory.get());
+            ownedFactories.push_back(std::move(factory));
         }
 
         void CCommandENetBase::sendMessage(messages::IMessage* message, irr::u32 peerTag)
@@ -93,7 +96,7 @@ namespace vostrel
         void CCommandENetBase::startThread(threads::IThread* newThread)
         {
             stopThread();
-            thread = newThread;
+            thread.reset(newThread);
             if (thread == nullptr)
                 return;
             thread->getOutputQueue()->connect(&inputQueue);
@@ -107,8 +110,7 @@ namespace vostrel
             thread->stop();
             thread->join();
             thread->getOutputQueue()->disconnect(&inputQueue);
-            delete thread;
-            thread = nullptr;
+            thread.reset();
         }
 
         void CCommandENetBase::processReceived(const wchar_t* className)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 #include <irrTypes.h>
 #include "command/ICommand.h"
@@ -45,8 +46,11 @@ namespace vostrel
             // Tries every message factory in turn, each on a freshly reset reader; null when
             // none gives a message. The caller owns the result.
             messages::IMessage* decodeMessage(const irr::u8* data, std::size_t size);
-            // A null factory is ignored; an owned one is deleted with the command.
-            void addMessageFactory(messages::IMessageFactory* factory, bool owned);
+            // Adds a factory to try after those added before. A null factory is ignored. Borrowed:
+            // the factory must outlive the command.
+            void addMessageFactory(messages::IMessageFactory* factory);
+            // The same for a factory the command takes over (deleted with the command).
+            void addMessageFactory(std::unique_ptr<messages::IMessageFactory> factory);
 
             // Received packets that did not decode or were larger than the record cap, since
             // the command was made.
@@ -55,7 +59,8 @@ namespace vostrel
             std::size_t getUnsentCount() const { return unsent.getTotal(); }
 
         protected:
-            void startThread(threads::IThread* thread);
+            // Takes the thread over and starts it (after stopping the one before).
+            void startThread(threads::IThread* newThread);
             void stopThread();
 
             // Takes every message the thread posted, decodes the packets and hands each
@@ -67,10 +72,13 @@ namespace vostrel
             // tells a server which client sent it (0 for a client's server). Deletes it here.
             virtual void onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag);
 
-            serializer::ISerializerFactory* serializerFactory;
+            // Destroyed in reverse order: the queue, the thread (already stopped), the factories,
+            // the serialiser factory last.
+            std::unique_ptr<serializer::ISerializerFactory> serializerFactory;
+            // Every factory in the order they are tried: borrowed ones and those of ownedFactories.
             std::vector<messages::IMessageFactory*> messageFactories;
-            std::vector<bool> ownedFactories;
-            threads::IThread* thread;
+            std::vector<std::unique_ptr<messages::IMessageFactory>> ownedFactories;
+            std::unique_ptr<threads::IThread> thread;
             threads::CInputQueue inputQueue;
 
         private:

@@ -17,13 +17,9 @@ namespace vostrel
             }
         }
 
-        CSafeXMLReader::CSafeXMLReader(irr::io::IXMLReader* engineReader) : reader(engineReader) {}
+        CSafeXMLReader::CSafeXMLReader(irr::io::IXMLReader* engineReader) : reader(adopt(engineReader)) {}
 
-        CSafeXMLReader::~CSafeXMLReader()
-        {
-            if (reader != nullptr)
-                reader->drop();
-        }
+        CSafeXMLReader::~CSafeXMLReader() = default;
 
         bool CSafeXMLReader::read()
         {

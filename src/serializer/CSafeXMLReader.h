@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <IXMLReader.h>
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
@@ -42,7 +43,7 @@ namespace vostrel
         private:
             int findAttribute(const wchar_t* name) const;
 
-            irr::io::IXMLReader* reader;
+            CHeld<irr::io::IXMLReader> reader;
             std::vector<std::wstring> values;
             std::wstring nodeName;
         };

@@ -126,7 +126,7 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     in->addString("SoundFile_0", "data/sounds/hit.ogg");
     node->deserializeAttributes(in);
     ASSERT_EQ(node->getSounds().size(), 1u);
-    const SAudioNodeSound* only = node->getSounds()[0];
+    const SAudioNodeSound* only = node->getSounds()[0].get();
     EXPECT_EQ(only->file, "data/sounds/hit.ogg"); // names that exist only in the archive stay whole
     EXPECT_EQ(only->id, 0);
     EXPECT_EQ(only->volume, 0.0f);
@@ -164,7 +164,7 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     CAudioNode* copy = addAudioNode(root());
     copy->deserializeAttributes(out);
     ASSERT_EQ(copy->getSounds().size(), 2u);
-    const SAudioNodeSound* back = copy->getSounds()[0];
+    const SAudioNodeSound* back = copy->getSounds()[0].get();
     EXPECT_EQ(back->file, "data/sounds/c.ogg");
     EXPECT_EQ(back->id, 3);
     EXPECT_TRUE(back->playing);
@@ -411,7 +411,7 @@ TEST_F(AudioNodes, PhysicsAttributesOnlyUnderABody)
     in->addEnum("SoundType_3", "Impact", literals);
     copy->deserializeAttributes(in);
     ASSERT_EQ(copy->getSoundData().size(), 2u);
-    for (const Entry* read : copy->getSoundData()) // the movement's limits and the impact's
+    for (const auto& read : copy->getSoundData()) // the movement's limits and the impact's
     {
         EXPECT_FLOAT_EQ(read->min, 10.0f) << read->type;
         EXPECT_FLOAT_EQ(read->max, 100.0f) << read->type;

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <sstream>
 #include <unistd.h>
-#include "helpers/replaceHeld.h"
 
 namespace audiotest
 {
@@ -181,8 +180,7 @@ namespace audiotest
 
     CTestHub::~CTestHub()
     {
-        if (audio != nullptr)
-            audio->drop();
+        audio.reset();
         if (device != nullptr)
             device->drop();
     }
@@ -204,9 +202,10 @@ namespace audiotest
     vostrel::audio::IAudioInterface* CTestHub::getAudioInterface()
     {
         if (audio == nullptr)
-            audio = new vostrel::audio::CAudioInterface_None(getSceneManager());
-        return audio;
+            audio = vostrel::adopt<vostrel::audio::IAudioInterface>(
+                new vostrel::audio::CAudioInterface_None(getSceneManager()));
+        return audio.get();
     }
 
-    void CTestHub::setAudioInterface(vostrel::audio::IAudioInterface* a) { vostrel::replaceHeld(audio, a); }
+    void CTestHub::setAudioInterface(vostrel::audio::IAudioInterface* a) { audio.hold(a); }
 }

@@ -3,6 +3,7 @@
 // Helpers of the audio tests: the wave output back end, WAV analysis, test sound files,
 // a capturing logger and a small service hub over a null engine device.
 #include "data/IDataHub.h"
+#include "helpers/CHeld.h"
 #include "main/IMainClass.h"
 #include <ILogger.h>
 #include <string>
@@ -84,7 +85,7 @@ namespace audiotest
 
     private:
         irr::IrrlichtDevice* device = nullptr;
-        vostrel::audio::IAudioInterface* audio = nullptr;
+        vostrel::CHeld<vostrel::audio::IAudioInterface> audio;
     };
 
     // A main object that only hands out its hub.

@@ -54,7 +54,7 @@ TEST_F(DataDialogTest, RowsLineUpInOneColumnRightOfTheWidestLabel)
 
 TEST_F(DataDialogTest, ADuplicateNameWarnsOnceAndTheNewElementWins)
 {
-    SLogLines log;
+    testsupport::CaptureLogger log;
     CGuiVostrelDataDialog* d = make();
     irr::gui::IGUIElement* old = edit();
     irr::gui::IGUIElement* replacement = edit();
@@ -62,8 +62,8 @@ TEST_F(DataDialogTest, ADuplicateNameWarnsOnceAndTheNewElementWins)
     EXPECT_TRUE(log.lines.empty());
     d->addEntry("key", replacement, L"Key", irr::core::dimension2du(50, 20));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].first, L"An element with the name \"key\" is already in the list.");
-    EXPECT_EQ(log.lines[0].second, irr::ELL_WARNING);
+    EXPECT_EQ(log.lines[0].text, L"An element with the name \"key\" is already in the list.");
+    EXPECT_EQ(log.lines[0].level, irr::ELL_WARNING);
     EXPECT_EQ(d->getEntryValue("key"), replacement);
     EXPECT_EQ(old->getParent(), d) << "the old row stays in the dialog";
 }

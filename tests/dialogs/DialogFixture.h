@@ -7,6 +7,7 @@
 #include "gui/StubFont.h"
 #include "helpers/Log.h"
 #include "l10n/IL10n.h"
+#include "support/CaptureLogger.h"
 
 // What reached the device's receiver (everything the GUI root hands on), with a hook that runs
 // inside the event, as a program's receiver would.
@@ -46,22 +47,6 @@ struct SEventRecorder : irr::IEventReceiver
     }
     std::vector<SGuiEvent> events;
     std::function<bool(const irr::SEvent&)> onGuiEvent;
-};
-
-// Keeps the lines written through logMessage while it lives.
-struct SLogLines : irr::ILogger
-{
-    SLogLines() : previous(vostrel::getLogger()) { vostrel::setLogger(this); }
-    ~SLogLines() override { vostrel::setLogger(previous); }
-    irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-    void setLogLevel(irr::ELOG_LEVEL) override {}
-    void log(const irr::c8* text, irr::ELOG_LEVEL level) override { log(irr::core::stringw(text).c_str(), level); }
-    void log(const irr::c8* text, const irr::c8*, irr::ELOG_LEVEL level) override { log(text, level); }
-    void log(const irr::c8* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-    void log(const wchar_t* text, const wchar_t*, irr::ELOG_LEVEL level) override { log(text, level); }
-    void log(const wchar_t* text, irr::ELOG_LEVEL level) override { lines.push_back({text, level}); }
-    std::vector<std::pair<std::wstring, irr::ELOG_LEVEL>> lines;
-    irr::ILogger* previous;
 };
 
 // A localizer that marks every text it translates: "[text]".

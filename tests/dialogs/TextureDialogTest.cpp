@@ -213,7 +213,7 @@ TEST_F(TextureDialogTest, EmptyImagesAreNeverHoveredAndSelectNeedsATexture)
 TEST_F(TextureDialogTest, AddFolderLoadsRegularFilesOnlyAndClosesTheFileDialog)
 {
     makeFolder();
-    SLogLines log;
+    testsupport::CaptureLogger log;
     CGuiVostrelTextureDialog* d = make();
     EXPECT_TRUE(send(d, d->getButton(2), irr::gui::EGET_BUTTON_CLICKED));
     CGuiVostrelFileDialog* files = d->getFileDialog();
@@ -259,7 +259,7 @@ TEST_F(TextureDialogTest, AddFolderLoadsRegularFilesOnlyAndClosesTheFileDialog)
 TEST_F(TextureDialogTest, AFolderThatCannotBeEnteredLoadsNothing)
 {
     makeFolder();
-    SLogLines log;
+    testsupport::CaptureLogger log;
     CGuiVostrelTextureDialog* d = make();
     const irr::u32 before = device->getVideoDriver()->getTextureCount();
     send(d, d->getButton(2), irr::gui::EGET_BUTTON_CLICKED);
@@ -268,7 +268,7 @@ TEST_F(TextureDialogTest, AFolderThatCannotBeEnteredLoadsNothing)
     send(files, files->getSelectButton(), irr::gui::EGET_BUTTON_CLICKED);
     EXPECT_EQ(device->getVideoDriver()->getTextureCount(), before) << "not the folder we were in either";
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].second, irr::ELL_WARNING);
+    EXPECT_EQ(log.lines[0].level, irr::ELL_WARNING);
 }
 
 TEST_F(TextureDialogTest, AddTextureLoadsTheChosenFileAndCancelLoadsNothing)

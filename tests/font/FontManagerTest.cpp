@@ -33,7 +33,7 @@ namespace
         // A second copy of the same family and style, listed after "sans/".
         copyInto(dejaVuSans(), "zz/Copy.ttf");
         writeFile("broken.ttf", "no font");
-        CRecordingLogger logger;
+        testsupport::CaptureLogger logger(false);
         CFontManager manager(env, &logger, temp);
         const std::vector<vostrel::font::SFontFile>& fonts = manager.getSystemFonts();
         ASSERT_EQ(fonts.size(), 4u);
@@ -47,11 +47,10 @@ namespace
         // The first listed of two equal entries is the one found.
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book;DejaVu Sans|Book"), temp + "/sans/DejaVuSans.ttf");
         EXPECT_EQ(manager.findSystemFontFile("Nope|Book"), "");
-        // Through the logger's 8-bit entry, as UTF-8 (the engine narrows its wide entry).
-        EXPECT_TRUE(logger.wideLines.empty());
-        ASSERT_EQ(logger.lines.size(), 1u);
-        EXPECT_EQ(std::get<0>(logger.lines[0]), "Failed to load font \"broken.ttf\".");
-        EXPECT_EQ(std::get<2>(logger.lines[0]), irr::ELL_WARNING);
+        const std::vector<testsupport::LogLine> lines = managerLines(logger);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, L"Failed to load font \"broken.ttf\".");
+        EXPECT_EQ(lines[0].level, irr::ELL_WARNING);
     }
 
     TEST_F(FontManagerTest, AFolderThatCannotBeEnteredScansNothingAndTheWorkingDirectoryIsKept)
@@ -149,7 +148,7 @@ namespace
 
     TEST_F(FontManagerTest, ProgramFontsComeFirstAndAreLogged)
     {
-        CRecordingLogger logger;
+        testsupport::CaptureLogger logger(false);
         CFontManager manager(env, &logger, temp);
         manager.addFont(temp + "/missing.ttf");
         writeFile("broken.ttf", "no font");
@@ -158,10 +157,12 @@ namespace
         manager.addFont(temp + "/program/Own.ttf");
         ASSERT_EQ(manager.getProgramFonts().size(), 1u);
         EXPECT_EQ(manager.getProgramFonts()[0].file, temp + "/program/Own.ttf");
-        ASSERT_EQ(logger.lines.size(), 2u);
-        EXPECT_EQ(std::get<0>(logger.lines[0]), "Failed to load font \"" + temp + "/broken.ttf\".");
-        EXPECT_EQ(std::get<0>(logger.lines[1]), "Information of font \"DejaVu Sans\" (style Book) stored.");
-        EXPECT_EQ(std::get<2>(logger.lines[1]), irr::ELL_INFORMATION);
+        const std::vector<testsupport::LogLine> lines = managerLines(logger);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text,
+                  irr::core::stringw(("Failed to load font \"" + temp + "/broken.ttf\".").c_str()).c_str());
+        EXPECT_EQ(lines[1].text, L"Information of font \"DejaVu Sans\" (style Book) stored.");
+        EXPECT_EQ(lines[1].level, irr::ELL_INFORMATION);
 
         // The program font wins over the system font of the same names.
         irr::gui::IGUIFont* font = manager.getFont("DejaVu Sans|Book", 18);

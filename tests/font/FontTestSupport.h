@@ -7,47 +7,30 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include "support/CaptureLogger.h"
 
 // The fonts every font test uses (fonts-dejavu-core).
 inline const char* dejaVuFolder() { return "/usr/share/fonts/truetype/dejavu"; }
 inline std::string dejaVuSans() { return std::string(dejaVuFolder()) + "/DejaVuSans.ttf"; }
 inline std::string dejaVuMono() { return std::string(dejaVuFolder()) + "/DejaVuSansMono.ttf"; }
 
-// A logger that keeps what it is told.
-class CRecordingLogger : public irr::ILogger
+// The lines of a logger handed to the font classes that are not the TrueType font's own
+// ("CGUITTFont..."): the font manager's.
+inline std::vector<testsupport::LogLine> managerLines(const testsupport::CaptureLogger& logger)
 {
-public:
-    irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-    void setLogLevel(irr::ELOG_LEVEL) override {}
-    void log(const irr::c8* text, irr::ELOG_LEVEL level) override { lines.emplace_back(text, "", level); }
-    void log(const irr::c8* text, const irr::c8* hint, irr::ELOG_LEVEL level) override
-    {
-        lines.emplace_back(text, hint, level);
-    }
-    void log(const irr::c8* text, const wchar_t* hint, irr::ELOG_LEVEL level) override
-    {
-        lines.emplace_back(text, irr::core::stringc(hint).c_str(), level);
-    }
-    void log(const wchar_t* text, const wchar_t* hint, irr::ELOG_LEVEL level) override
-    {
-        lines.emplace_back(irr::core::stringc(text).c_str(), irr::core::stringc(hint).c_str(), level);
-    }
-    void log(const wchar_t* text, irr::ELOG_LEVEL level) override
-    {
-        wideLines.emplace_back(text, level);
-        lines.emplace_back(irr::core::stringc(text).c_str(), "", level);
-    }
-    bool has(const std::string& text, const std::string& hint) const
-    {
-        for (const auto& line : lines)
-            if (std::get<0>(line) == text && std::get<1>(line) == hint)
-                return true;
-        return false;
-    }
+    std::vector<testsupport::LogLine> kept;
+    for (const testsupport::LogLine& line : logger.lines)
+        if (line.text.rfind(L"CGUITTFont", 0) != 0)
+            kept.push_back(line);
+    return kept;
+}
 
-    std::vector<std::tuple<std::string, std::string, irr::ELOG_LEVEL>> lines;
-    std::vector<std::tuple<std::wstring, irr::ELOG_LEVEL>> wideLines;
-};
+// The TrueType font's line "CGUITTFont...: hint", as the capturing logger keeps it.
+inline std::wstring fontLine(const std::string& text, const std::string& hint)
+{
+    const std::string line = text + ": " + hint;
+    return std::wstring(line.begin(), line.end());
+}
 
 // A null device (no window) and a temporary folder.
 struct NullDeviceFixture : ::testing::Test

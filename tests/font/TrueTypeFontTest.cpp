@@ -43,13 +43,14 @@ namespace
         EXPECT_EQ(CGUITTFont::create(driver, fs, dejaVuSans().c_str(), static_cast<irr::u32>(-10)), nullptr);
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18), nullptr);
         writeFile("broken.ttf", "not a font");
-        CRecordingLogger logger;
+        testsupport::CaptureLogger logger(false);
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/broken.ttf").c_str(), 18, true, true, 0.0f, &logger),
                   nullptr);
-        EXPECT_TRUE(logger.has("CGUITTFont", "FT_New_Memory_Face failed."));
+        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont", "FT_New_Memory_Face failed."), irr::ELL_INFORMATION));
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18, true, true, 0.0f, &logger),
                   nullptr);
-        EXPECT_TRUE(logger.has("CGUITTFont - failed to open the file.", temp + "/missing.ttf"));
+        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont - failed to open the file.", temp + "/missing.ttf"),
+                                   irr::ELL_INFORMATION));
         EXPECT_EQ(CGUITTFont::getFaceCacheSize(), cacheBefore);
 
         // Without a file system the face comes straight from disk.
@@ -68,7 +69,7 @@ namespace
 
     TEST_F(TrueTypeFontTest, FontsOfOneFileShareTheFaceAndReleaseItWithTheLast)
     {
-        CRecordingLogger logger;
+        testsupport::CaptureLogger logger(false);
         font->drop();
         font = nullptr;
         ASSERT_EQ(CGUITTFont::getFaceCacheSize(), 0u);
@@ -76,8 +77,10 @@ namespace
         CGUITTFont* a = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 18, true, true, 0.0f, &logger);
         CGUITTFont* b = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 24, true, true, 0.0f, &logger);
         ASSERT_TRUE(a && b);
-        EXPECT_TRUE(logger.has("CGUITTFont", "Freetype got initialized"));
-        EXPECT_TRUE(logger.has("CGUITTFont", "Creating new font: " + dejaVuSans() + " 24pt +antialias +transparency"));
+        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont", "Freetype got initialized"), irr::ELL_INFORMATION));
+        EXPECT_TRUE(logger.hasLine(
+            fontLine("CGUITTFont", "Creating new font: " + dejaVuSans() + " 24pt +antialias +transparency"),
+            irr::ELL_INFORMATION));
         EXPECT_EQ(a->getFace(), b->getFace());
         EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 1u);
         EXPECT_GT(b->getLineHeight(), a->getLineHeight());
@@ -89,7 +92,7 @@ namespace
         b->drop();
         EXPECT_EQ(CGUITTFont::getFaceCacheSize(), 0u);
         EXPECT_FALSE(CGUITTFont::isLibraryInitialized());
-        EXPECT_TRUE(logger.has("CGUITTFont", "Freetype got released"));
+        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont", "Freetype got released"), irr::ELL_INFORMATION));
     }
 
     // A new font has the codes 0 to 126 loaded: looking any of them up loads nothing more, and

@@ -11,40 +11,32 @@
 #include "helpers/StringHelpers.h"
 #include "helpers/LogList.h"
 #include "helpers/replaceControlCharacters.h"
+#include "support/CaptureLogger.h"
 
 namespace
 {
-    class Lines : public irr::ILogger
+    std::vector<std::wstring> textsOf(const testsupport::CaptureLogger& log)
     {
-    public:
-        Lines() { vostrel::setLogger(this); }
-        ~Lines() override { vostrel::setLogger(nullptr); }
-        irr::ELOG_LEVEL getLogLevel() const override { return irr::ELL_DEBUG; }
-        void setLogLevel(irr::ELOG_LEVEL) override {}
-        // logMessage writes UTF-8 through the 8-bit entry.
-        void log(const irr::c8* text, irr::ELOG_LEVEL level) override
-        {
-            texts.push_back(vostrel::toWideString(text));
-            levels.push_back(level);
-        }
-        void log(const irr::c8*, const irr::c8*, irr::ELOG_LEVEL) override {}
-        void log(const irr::c8*, const wchar_t*, irr::ELOG_LEVEL) override {}
-        void log(const wchar_t*, const wchar_t*, irr::ELOG_LEVEL) override {}
-        void log(const wchar_t* text, irr::ELOG_LEVEL level) override
-        {
-            texts.push_back(text);
-            levels.push_back(level);
-        }
         std::vector<std::wstring> texts;
+        for (const testsupport::LogLine& line : log.lines)
+            texts.push_back(line.text);
+        return texts;
+    }
+
+    std::vector<irr::ELOG_LEVEL> levelsOf(const testsupport::CaptureLogger& log)
+    {
         std::vector<irr::ELOG_LEVEL> levels;
-    };
+        for (const testsupport::LogLine& line : log.lines)
+            levels.push_back(line.level);
+        return levels;
+    }
 
     std::wstring countLine(std::size_t n) { return L"CTest: " + std::to_wstring(n) + L" events"; }
 }
 
 TEST(RateLimitedReport, FirstLineAtOnceThenAtMostOneAnIntervalWithEveryEventCounted)
 {
-    Lines log;
+    testsupport::CaptureLogger log;
     vostrel::CRateLimitedReport report(std::chrono::milliseconds(200));
     EXPECT_FALSE(report.flush(countLine, irr::ELL_WARNING)); // nothing pending: no line
     report.add();
@@ -57,8 +49,8 @@ TEST(RateLimitedReport, FirstLineAtOnceThenAtMostOneAnIntervalWithEveryEventCoun
     EXPECT_EQ(report.getPending(), 100u);
     std::this_thread::sleep_for(std::chrono::milliseconds(220));
     EXPECT_TRUE(report.flush(countLine, irr::ELL_WARNING));
-    EXPECT_EQ(log.texts, (std::vector<std::wstring>{L"CTest: 1 events", L"CTest: 100 events"}));
-    EXPECT_EQ(log.levels, (std::vector<irr::ELOG_LEVEL>{irr::ELL_WARNING, irr::ELL_WARNING}));
+    EXPECT_EQ(textsOf(log), (std::vector<std::wstring>{L"CTest: 1 events", L"CTest: 100 events"}));
+    EXPECT_EQ(levelsOf(log), (std::vector<irr::ELOG_LEVEL>{irr::ELL_WARNING, irr::ELL_WARNING}));
     EXPECT_EQ(report.getTotal(), 101u);
     EXPECT_EQ(report.getPending(), 0u);
 }
@@ -80,10 +72,10 @@ TEST(ControlCharacters, ReplacedInTextsAndInEveryLogLine)
         EXPECT_EQ(vostrel::replaceControlCharacters(c.in), c.out);
     EXPECT_EQ(vostrel::replaceControlCharacters(std::string("a\nb\x1b\xc3\xa4")), "a?b?\xc3\xa4");
 
-    Lines log;
+    testsupport::CaptureLogger log;
     vostrel::logMessage(L"CTest: name \"Eve\nCCommandGameLogic: forged\x1b[2J\"", irr::ELL_INFORMATION);
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], L"CTest: name \"Eve?CCommandGameLogic: forged?[2J\"");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text, L"CTest: name \"Eve?CCommandGameLogic: forged?[2J\"");
 }
 
 TEST(LogList, KeepsTheNewestLinesAndCountsRepeatsOfTheNewest)

@@ -23,6 +23,7 @@
 #include "network/CCommandDiscoveryClient.h"
 #include "network/NetworkTestSupport.h"
 #include "serializer/CSerializerFactoryBin.h"
+#include "support/TempFolder.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
@@ -103,10 +104,8 @@ namespace
         {
             if (!PrivateNetwork::isolated())
                 GTEST_SKIP() << "no private network namespace: " << PrivateNetwork::reason();
-            dataHome = std::string(DROZZLE_BINARY_DIR) + "/lan_menu_home_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::system(("rm -rf '" + dataHome + "'").c_str());
-            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            userData.reset(new testsupport::UserDataFolder("drozzle-lan-menu"));
+            ASSERT_FALSE(userData->path().empty());
             vostrel::setAppName("Drozzle_Shader");
         }
         void TearDown() override
@@ -117,8 +116,7 @@ namespace
             if (hub)
                 hub->drop();
             hub = nullptr;
-            if (!dataHome.empty())
-                std::system(("rm -rf '" + dataHome + "'").c_str());
+            userData.reset();
         }
         void start(bool withNameField = true)
         {
@@ -176,7 +174,7 @@ namespace
             return listener.found;
         }
 
-        std::string dataHome;
+        std::unique_ptr<testsupport::UserDataFolder> userData;
         NullReceiver receiver;
         vostrel::data::CDataHub* hub = nullptr;
         std::unique_ptr<NetGui> ui;

@@ -378,8 +378,8 @@ TEST(ENet, DecodeOffersEachFactoryAFreshReader)
     {
         CCommandENetBase base(new CSerializerFactoryBin,
                               std::vector<vostrel::messages::IMessageFactory*>{&greedy, nullptr, &factory});
-        base.addMessageFactory(new GreedyFactory(&destroyed), true);
-        base.addMessageFactory(nullptr, true);
+        base.addMessageFactory(std::make_unique<GreedyFactory>(&destroyed));
+        base.addMessageFactory(std::unique_ptr<vostrel::messages::IMessageFactory>());
 
         const std::vector<irr::u8> bytes = record(CCoinDrop(2, 4));
         std::unique_ptr<IMessage> decoded(base.decodeMessage(bytes.data(), bytes.size()));

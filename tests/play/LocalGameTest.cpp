@@ -68,11 +68,11 @@ TEST(LocalGame, MouseClicksPlayAVerticalWinAndTheRecorderKeepsTheRefereesAnswers
     // The recorder saw the referee's answers only: drops alternate, then the line and the result.
     std::vector<std::pair<int, int>> drops;
     std::vector<irr::s16> tail;
-    for (auto* m : recorder->getMessages())
+    for (const auto& m : recorder->getMessages())
     {
         if (m->getMessageId() == msg::CoinDropped)
         {
-            auto* d = static_cast<msg::CCoinDropped*>(m);
+            auto* d = static_cast<msg::CCoinDropped*>(m.get());
             drops.push_back({d->getPlayerId(), d->getColumn()});
         }
         if (m->getMessageId() != msg::Delay)

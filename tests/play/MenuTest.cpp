@@ -7,6 +7,7 @@
 #include <fstream>
 #include <typeinfo>
 #include "PlayFixture.h"
+#include "support/TempFolder.h"
 #include "main/AppStrings.h"
 #include "command/CCommandStack.h"
 #include "data/CDataHub.h"
@@ -94,25 +95,15 @@ namespace
     protected:
         void SetUp() override
         {
-            dataHome = std::string(DROZZLE_BINARY_DIR) + "/play_menu_home_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::system(("rm -rf '" + dataHome + "'").c_str());
-            const char* old = std::getenv("XDG_DATA_HOME");
-            hadDataHome = old != nullptr;
-            if (old)
-                savedDataHome = old;
-            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            userData.reset(new testsupport::UserDataFolder("drozzle-play-menu"));
+            ASSERT_FALSE(userData->path().empty());
             // The settings file's root element is the application name.
             vostrel::setAppName("Drozzle_Shader");
         }
         void TearDown() override
         {
             stop();
-            std::system(("rm -rf '" + dataHome + "'").c_str());
-            if (hadDataHome)
-                ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-            else
-                ::unsetenv("XDG_DATA_HOME");
+            userData.reset();
         }
         // A fresh program start: hub, GUI and the menu on a new stack.
         void start(const std::string& settingsXml = "")
@@ -206,8 +197,7 @@ namespace
             return text;
         }
 
-        std::string dataHome, savedDataHome;
-        bool hadDataHome = false;
+        std::unique_ptr<testsupport::UserDataFolder> userData;
         NullReceiver receiver;
         vostrel::data::CDataHub* hub = nullptr;
         vostrel::l10n::CL10n* localizer = nullptr;
@@ -343,7 +333,7 @@ TEST_F(MenuTest, PanelsSurviveARestartAndDamagedKeysFallBack)
 
 TEST_F(MenuTest, LanguageComboSwitchesByTheDefaultNameOfTheItem)
 {
-    const std::string file = dataHome + "_german.txt";
+    const std::string file = userData->file("german.txt");
     {
         std::ofstream out(file, std::ios::binary);
         const std::u16string text = u"\"English\":\"Englisch\"\n\"German\":\"Deutsch\"\n\"Quit\":\"Beenden\"\n";

@@ -176,17 +176,17 @@ TEST_F(RecorderReplayTest, LocalStartIsRecordedInOrderWithDelaysFromCreation)
     stack.run();
     std::vector<irr::s16> ids;
     std::vector<irr::u32> delays;
-    for (auto* m : recorder->getMessages())
+    for (const auto& m : recorder->getMessages())
     {
         ids.push_back(m->getMessageId());
         if (m->getMessageId() == msg::Delay)
-            delays.push_back(static_cast<msg::CDelay*>(m)->getDelay());
+            delays.push_back(static_cast<msg::CDelay*>(m.get())->getDelay());
     }
     EXPECT_EQ(ids, (std::vector<irr::s16>{msg::Delay, msg::PlayerRegistered, msg::Delay, msg::PlayerRegistered,
                                           msg::Delay, msg::ActivePlayer}));
     EXPECT_EQ(delays, (std::vector<irr::u32>{250, 0, 0}));
     ASSERT_EQ(recorder->getMessages().size(), 6u);
-    auto* first = static_cast<msg::CPlayerRegistered*>(recorder->getMessages()[1]);
+    auto* first = static_cast<msg::CPlayerRegistered*>(recorder->getMessages()[1].get());
     EXPECT_EQ(first->getName(), "Ann");
     EXPECT_EQ(first->getPlayerId(), 1);
     stack.clear();

@@ -7,6 +7,7 @@
 #include "main/initGame.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -27,9 +28,8 @@ namespace
 
 TEST(StartUpAudioNodes, TheLoadedSceneIsRegisteredWithTheAudioInterface)
 {
-    const std::string dataHome = std::string(DROZZLE_BINARY_DIR) + "/play_startup_audio_nodes";
-    std::system(("rm -rf '" + dataHome + "'").c_str());
-    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    testsupport::UserDataFolder home("drozzle-startup-audio");
+    ASSERT_FALSE(home.path().empty());
     vostrel::setAppName("Drozzle_Shader");
     {
         vostrel::CMainClass main;
@@ -50,6 +50,4 @@ TEST(StartUpAudioNodes, TheLoadedSceneIsRegisteredWithTheAudioInterface)
         EXPECT_GT(audio->children, 0u);
         main.getCommandStack()->clear();
     }
-    ::unsetenv("XDG_DATA_HOME");
-    std::system(("rm -rf '" + dataHome + "'").c_str());
 }

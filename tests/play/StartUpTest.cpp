@@ -15,6 +15,7 @@
 #include "gui/tree/findElement.h"
 #include "l10n/IL10n.h"
 #include "main/CMainClass.h"
+#include "support/TempFolder.h"
 
 using namespace playtest;
 
@@ -25,25 +26,15 @@ namespace
     protected:
         void SetUp() override
         {
-            dataHome = std::string(DROZZLE_BINARY_DIR) + "/play_startup_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::system(("rm -rf '" + dataHome + "'").c_str());
-            const char* old = std::getenv("XDG_DATA_HOME");
-            hadDataHome = old != nullptr;
-            if (old)
-                savedDataHome = old;
-            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            userData.reset(new testsupport::UserDataFolder("drozzle-play-startup"));
+            ASSERT_FALSE(userData->path().empty());
             // The settings file's root element is the application name.
             vostrel::setAppName("Drozzle_Shader");
         }
         void TearDown() override
         {
             main.reset();
-            std::system(("rm -rf '" + dataHome + "'").c_str());
-            if (hadDataHome)
-                ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-            else
-                ::unsetenv("XDG_DATA_HOME");
+            userData.reset();
         }
         void start(const std::wstring& language, const char* type = "string")
         {
@@ -89,8 +80,7 @@ namespace
             main->getCommandStack()->OnEvent(e);
         }
 
-        std::string dataHome, savedDataHome;
-        bool hadDataHome = false;
+        std::unique_ptr<testsupport::UserDataFolder> userData;
         std::unique_ptr<vostrel::CMainClass> main;
         vostrel::data::CDataHub* hub = nullptr;
         FakeRenderer* renderer = nullptr;

@@ -31,19 +31,13 @@ namespace vostrel
             : CGuiVostrelWindow(env, parent, id, rectangle, newFontManager), fontManager(newFontManager),
               localizer(l10n)
         {
-            message = env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false);
-            if (message != nullptr)
-                message->grab();
+            message = share(env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false));
             setButton(0, l10n::translateText(DefaultCaptions[0], localizer));
             setButton(1, l10n::translateText(DefaultCaptions[1], localizer));
             updateLayout();
         }
 
-        CGuiVostrelMessageBox::~CGuiVostrelMessageBox()
-        {
-            if (message != nullptr)
-                message->drop();
-        }
+        CGuiVostrelMessageBox::~CGuiVostrelMessageBox() = default;
 
         irr::gui::EGUI_EVENT_TYPE CGuiVostrelMessageBox::getEventType(irr::s32 kind)
         {

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include "gui/widgets/CGuiVostrelWindow.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -48,12 +49,13 @@ namespace vostrel
 
             // The button of a kind; null when the box has none.
             CGuiVostrelButton* getButton(irr::s32 kind) const;
-            irr::gui::IGUIStaticText* getMessageText() const { return message; }
+            irr::gui::IGUIStaticText* getMessageText() const { return message.get(); }
             // The event a button of the kind posts.
             static irr::gui::EGUI_EVENT_TYPE getEventType(irr::s32 kind);
 
         private:
-            irr::gui::IGUIStaticText* message = nullptr;
+            // A child of the box, grabbed too.
+            CHeld<irr::gui::IGUIStaticText> message;
             font::IFontManager* fontManager;
             l10n::IL10n* localizer;
             std::map<irr::s32, CGuiVostrelButton*> buttons;

@@ -21,7 +21,6 @@
 #include "helpers/StringHelpers.h"
 #include "l10n/translateText.h"
 #include "gui/tree/measureText.h"
-#include "helpers/replaceHeld.h"
 
 namespace vostrel
 {
@@ -113,13 +112,12 @@ namespace vostrel
         CGuiVostrelTextureDialog::~CGuiVostrelTextureDialog()
         {
             closeFileDialog();
-            if (filter != nullptr)
-                filter->drop();
+            filter.reset();
         }
 
         void CGuiVostrelTextureDialog::setTextureFilter(ITextureFilter* newFilter)
         {
-            replaceHeld(filter, newFilter);
+            filter.hold(newFilter);
             updateTextureList();
             updatePage();
         }
@@ -185,8 +183,8 @@ namespace vostrel
             closeFileDialog();
             irr::io::IFileSystem* fs = Environment->getFileSystem();
             const std::string start = fs != nullptr ? fs->getWorkingDirectory().c_str() : "";
-            fileDialog = new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1, Rect(0, 0, 0, 0),
-                                                   fontManager, mode, start, localizer);
+            fileDialog = adopt(new CGuiVostrelFileDialog(Environment, Environment->getRootGUIElement(), -1,
+                                                         Rect(0, 0, 0, 0), fontManager, mode, start, localizer));
             if (mode == 0)
                 fileDialog->setFileExtensions({L".png", L".jpg", L".jpeg", L".bmp", L".tga", L".pcx", L".*"});
             fileDialog->centerWindow();
@@ -200,9 +198,8 @@ namespace vostrel
                 return;
             fileDialog->setEventReceiver(nullptr);
             fileDialog->setVisible(false);
-            addToDeletionQueue(fileDialog);
-            fileDialog->drop();
-            fileDialog = nullptr;
+            addToDeletionQueue(fileDialog.get());
+            fileDialog.reset();
         }
 
         void CGuiVostrelTextureDialog::loadChosen()
@@ -223,7 +220,7 @@ namespace vostrel
                                irr::ELL_WARNING);
                     return;
                 }
-                irr::io::IFileList* list = fs->createFileList();
+                CHeld<irr::io::IFileList> list = adopt(fs->createFileList());
                 if (list == nullptr)
                     return;
                 for (irr::u32 i = 0; i < list->getFileCount(); ++i)
@@ -233,7 +230,6 @@ namespace vostrel
                         continue;
                     driver->getTexture(name.c_str());
                 }
-                list->drop();
                 return;
             }
             const irr::io::path file = fileDialog->getFileNameP();
@@ -298,12 +294,12 @@ namespace vostrel
                 }
                 return false;
             case irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED:
-                if (fileDialog != nullptr && caller == fileDialog)
+                if (fileDialog != nullptr && caller == fileDialog.get())
                     closeFileDialog();
                 return false;
             case irr::gui::EGET_FILE_SELECTED:
             case irr::gui::EGET_DIRECTORY_SELECTED:
-                if (fileDialog != nullptr && caller == fileDialog)
+                if (fileDialog != nullptr && caller == fileDialog.get())
                 {
                     loadChosen();
                     updateTextureList();

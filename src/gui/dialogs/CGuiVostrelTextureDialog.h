@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "gui/widgets/CGuiVostrelWindow.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -58,7 +59,7 @@ namespace vostrel
             irr::gui::IGUIScrollBar* getPageBar() const { return pageBar; }
             // 0 Cancel, 1 Select, 2 Add Folder, 3 Add Texture.
             irr::gui::IGUIButton* getButton(irr::u32 index) const { return index < 4 ? buttons[index] : nullptr; }
-            CGuiVostrelFileDialog* getFileDialog() const { return fileDialog; }
+            CGuiVostrelFileDialog* getFileDialog() const { return fileDialog.get(); }
             const std::vector<irr::video::ITexture*>& getTextures() const { return textures; }
 
         private:
@@ -75,9 +76,10 @@ namespace vostrel
             irr::video::IVideoDriver* driver = nullptr;
             irr::video::ITexture* selectedTexture = nullptr;
             std::string lastFolder;
-            ITextureFilter* filter = nullptr;
+            CHeld<ITextureFilter> filter;
             font::IFontManager* fontManager;
-            CGuiVostrelFileDialog* fileDialog = nullptr;
+            // Also a child of the root while it is open.
+            CHeld<CGuiVostrelFileDialog> fileDialog;
             l10n::IL10n* localizer;
             std::vector<irr::video::ITexture*> textures;
         };

@@ -36,25 +36,19 @@ namespace vostrel
 
         CGuiElementFactory::CGuiElementFactory(irr::gui::IGUIEnvironment* env, font::IFontManager* newFontManager,
                                                l10n::IL10n* l10n, std::function<l10n::IL10n*()> newCurrentLocalizer)
-            : environment(env), fontManager(newFontManager), localizer(l10n),
+            : environment(env), fontManager(newFontManager), localizer(share(l10n)),
               currentLocalizer(std::move(newCurrentLocalizer))
         {
-            if (localizer == nullptr)
-                return;
-            localizer->grab();
-            localize::registerRibbonLocalizer(localizer, env);
+            if (localizer != nullptr)
+                localize::registerRibbonLocalizer(localizer.get(), env);
         }
 
-        CGuiElementFactory::~CGuiElementFactory()
-        {
-            if (localizer != nullptr)
-                localizer->drop();
-        }
+        CGuiElementFactory::~CGuiElementFactory() = default;
 
         l10n::IL10n* CGuiElementFactory::getLocalizer() const
         {
             l10n::IL10n* current = currentLocalizer ? currentLocalizer() : nullptr;
-            return current != nullptr ? current : localizer;
+            return current != nullptr ? current : localizer.get();
         }
 
         irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(irr::gui::EGUI_ELEMENT_TYPE type,

@@ -4,6 +4,7 @@
 #include <vector>
 #include <IGUIElementFactory.h>
 #include <SColor.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -92,7 +93,7 @@ namespace vostrel
         private:
             irr::gui::IGUIEnvironment* environment;
             font::IFontManager* fontManager;
-            l10n::IL10n* localizer;
+            CHeld<l10n::IL10n> localizer;
             std::function<l10n::IL10n*()> currentLocalizer;
         };
     }

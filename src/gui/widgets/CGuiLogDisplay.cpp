@@ -7,6 +7,7 @@
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
@@ -176,8 +177,7 @@ namespace vostrel
                 if (scrollBar)
                     textClip.LowerRightCorner.X -= scrollBar->getAbsoluteClippingRect().getWidth();
 
-                irr::gui::IGUIFont* drawFont = font;
-                drawFont->grab();
+                CHeld<irr::gui::IGUIFont> drawFont = share(font);
                 for (std::size_t i = first; i < lineCount && i < logMessages->size(); ++i)
                 {
                     // Lines below the display are clipped anyway; stop at its bottom.
@@ -191,7 +191,7 @@ namespace vostrel
                     drawFont->draw(text, where, getLevelColor(level), false, false, &textClip);
                     pen.Y += static_cast<irr::s32>(lineHeight);
                 }
-                drawFont->drop();
+                drawFont.reset();
             }
 
             IGUIElement::draw();

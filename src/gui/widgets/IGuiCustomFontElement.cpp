@@ -7,17 +7,11 @@ namespace vostrel
 {
     namespace gui
     {
-        IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* newFontManager) : fontManager(newFontManager)
-        {
-            if (fontManager)
-                fontManager->grab();
-        }
+        IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* newFontManager)
+            : fontManager(share(newFontManager))
+        {}
 
-        IGuiCustomFontElement::~IGuiCustomFontElement()
-        {
-            if (fontManager)
-                fontManager->drop();
-        }
+        IGuiCustomFontElement::~IGuiCustomFontElement() = default;
 
         irr::s32 IGuiCustomFontElement::getScaledFontSize() const
         {

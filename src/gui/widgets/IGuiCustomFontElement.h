@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <irrTypes.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -46,7 +47,7 @@ namespace vostrel
             void setCustomFont(const std::string& spec, irr::s32 newFontSize);
             const std::string& getCustomFont() const { return customFont; }
             irr::s32 getFontSize() const { return fontSize; }
-            font::IFontManager* getFontManager() const { return fontManager; }
+            font::IFontManager* getFontManager() const { return fontManager.get(); }
 
             // "CustomFont" and "FontSize" (a missing "CustomFont" reads as empty, a missing
             // "FontSize" keeps the current value).
@@ -58,7 +59,7 @@ namespace vostrel
             // the manager has none. False when nothing is to change (a font string but no manager).
             bool chooseFont(irr::gui::IGUIFont*& font) const;
 
-            font::IFontManager* fontManager;
+            CHeld<font::IFontManager> fontManager;
             std::string customFont;
             irr::s32 fontSize = 90;
         };

@@ -1,4 +1,4 @@
-#include "game/IAiInput.h"
+#include "game/IPlayerInput.h"
 #include "game/messages/CActivePlayer.h"
 #include "game/messages/CClickColumn.h"
 #include "game/messages/CCoinDrop.h"
@@ -15,13 +15,13 @@ namespace vostrel
     {
         using namespace messages;
 
-        void IAiInput::onMessageFromAbove(IMessage* message)
+        void IPlayerInput::onMessageFromAbove(IMessage* message)
         {
             if (message != nullptr && message->getMessageId() == StartGame)
                 onStartGame();
         }
 
-        void IAiInput::onMessageFromBelow(IMessage* message)
+        void IPlayerInput::onMessageFromBelow(IMessage* message)
         {
             if (message == nullptr)
                 return;
@@ -44,22 +44,30 @@ namespace vostrel
             }
         }
 
-        bool IAiInput::wantsEvents() { return false; }
+        bool IPlayerInput::wantsEvents() { return false; }
 
-        void IAiInput::sendRegisterPlayer(const std::string& uuid, const std::string& name)
+        void IPlayerInput::onCoinDropped(irr::s8, irr::u8) {}
+
+        void IPlayerInput::sendRegisterPlayer(const std::string& uuid, const std::string& name)
         {
             sendDown(new CRegisterPlayer(uuid, name));
         }
 
-        void IAiInput::sendPlayerReady(irr::u8 player) { sendDown(new CPlayerReady(player)); }
+        void IPlayerInput::sendPlayerReady(irr::u8 player) { sendDown(new CPlayerReady(player)); }
 
-        void IAiInput::sendCoinDrop(irr::u8 player, irr::u8 column)
+        void IPlayerInput::sendCoinDrop(irr::u8 player, irr::u8 column)
         {
             sendDown(new CCoinDrop(player, static_cast<irr::s8>(column)));
         }
 
-        void IAiInput::sendHoverColumn(irr::u8 player, irr::u8 column) { sendDown(new CHoverColumn(player, column)); }
+        void IPlayerInput::sendHoverColumn(irr::u8 player, irr::u8 column)
+        {
+            sendDown(new CHoverColumn(player, column));
+        }
 
-        void IAiInput::sendClickColumn(irr::u8 player, irr::u8 column) { sendDown(new CClickColumn(player, column)); }
+        void IPlayerInput::sendClickColumn(irr::u8 player, irr::u8 column)
+        {
+            sendDown(new CClickColumn(player, column));
+        }
     }
 }
