@@ -31,7 +31,8 @@ namespace vostrel
             : CGuiVostrelWindow(env, parent, id, rectangle, newFontManager), fontManager(newFontManager),
               localizer(l10n)
         {
-            message = share(env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false));
+            message =
+                share(env->addStaticText(L"", irr::core::rect<irr::s32>(0, 0, 0, 0), false, true, this, -1, false));
             setButton(0, l10n::translateText(DefaultCaptions[0], localizer));
             setButton(1, l10n::translateText(DefaultCaptions[1], localizer));
             updateLayout();
