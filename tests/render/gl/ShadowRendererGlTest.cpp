@@ -285,27 +285,8 @@ TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
     video::ITexture* red = solidTexture(driver, "red", video::SColor(255, 255, 0, 0));
     smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
     const core::vector3df casterAt(0, 4, 0);
-
-    {
-        SCOPED_TRACE("tinted");
-        addPlane(smgr, {0, 0, 0}, grey);
-        scene::IMeshSceneNode* glass = addBox(smgr, casterAt, red);
-        glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
-        renderer->addNode(smgr->getRootSceneNode());
-        frame(renderer);
-        const std::vector<unsigned char> pixels = frame(renderer, "tinted_shadow");
-        const SRgb tinted = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
-        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
-        EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
-        EXPECT_GT(tinted.r, tinted.b + 30);
-        EXPECT_LT(tinted.g, lit.g - 30) << "the green of the light is not taken out";
-    }
-
-    smgr->clear();
-    renderer->clearNodes();
-    {
-        SCOPED_TRACE("two layers");
-        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    // A lightmapped plane: the two-layer receiver's material.
+    auto addTwoLayerPlane = [this] {
         scene::IMesh* flat = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(20, 20));
         scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWith2TCoords(flat);
         flat->drop();
@@ -315,6 +296,33 @@ TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
         plane->setMaterialTexture(1, grey);
         plane->setMaterialType(video::EMT_LIGHTMAP);
         plane->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+    };
+    // Red glass above the plane: its shadow lets the red of the light through, not the green.
+    auto expectRedTint = [&](const std::vector<unsigned char>& pixels) {
+        const SRgb tinted = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
+        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
+        EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
+        EXPECT_GT(tinted.r, tinted.b + 30);
+        EXPECT_LT(tinted.g, lit.g - 30) << "the green of the light is not taken out";
+    };
+
+    {
+        SCOPED_TRACE("tinted");
+        addPlane(smgr, {0, 0, 0}, grey);
+        scene::IMeshSceneNode* glass = addBox(smgr, casterAt, red);
+        glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+        const std::vector<unsigned char> pixels = frame(renderer, "tinted_shadow");
+        expectRedTint(pixels);
+    }
+
+    smgr->clear();
+    renderer->clearNodes();
+    {
+        SCOPED_TRACE("two layers");
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        addTwoLayerPlane();
         addBox(smgr, casterAt, grey);
         renderer->addNode(smgr->getRootSceneNode());
         ASSERT_TRUE(renderer->getShader()->getEntries().front().materials.front().twoLayer);
@@ -336,25 +344,13 @@ TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
         // glass tints its shadow as it tints a one-layer plane.
         SCOPED_TRACE("two layers, tinted");
         smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
-        scene::IMesh* flat = smgr->getGeometryCreator()->createPlaneMesh(core::dimension2df(20, 20));
-        scene::IMesh* mesh = smgr->getMeshManipulator()->createMeshWith2TCoords(flat);
-        flat->drop();
-        scene::IMeshSceneNode* plane = smgr->addMeshSceneNode(mesh);
-        mesh->drop();
-        plane->setMaterialTexture(0, grey);
-        plane->setMaterialTexture(1, grey);
-        plane->setMaterialType(video::EMT_LIGHTMAP);
-        plane->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+        addTwoLayerPlane();
         scene::IMeshSceneNode* glass = addBox(smgr, casterAt, red);
         glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
         renderer->addNode(smgr->getRootSceneNode());
         frame(renderer);
         const std::vector<unsigned char> pixels = frame(renderer, "two_layer_tinted_shadow");
-        const SRgb tinted = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0)));
-        const SRgb lit = meanAt(pixels, Width, Height, screenOf(shadowPoint(casterAt, 0) + core::vector3df(5, 0, 0)));
-        EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
-        EXPECT_GT(tinted.r, tinted.b + 30);
-        EXPECT_LT(tinted.g, lit.g - 30) << "the green of the light is not taken out";
+        expectRedTint(pixels);
     }
 }
 
