@@ -132,14 +132,24 @@ def case_game(args, homes):
                 fail("%s shows the result: %s" % (prog.tag, shown))
         if scene_drops(host) != moves or scene_drops(joiner) != moves:
             fail("the scenes showed %s and %s" % (scene_drops(host), scene_drops(joiner)))
-        time.sleep(0.8)
-        shots = [host.screenshot("result"), joiner.screenshot("result")]
-        # The same board on both screens: the two pictures differ in few pixels at most.
-        r = run(["compare", "-metric", "AE", "-fuzz", "15%", shots[0], shots[1], "null:"])
-        m = re.match(r"\s*([\d.e+]+)", r.stdout)
-        if m and float(m.group(1)) > 0.05 * host.size[0] * host.size[1]:
-            fail("the two screens differ in %s pixels" % m.group(1))
-        print("screens differ in %s pixels" % (m.group(1) if m else "?"))
+        # The same board on both screens: the two pictures differ in few pixels at most, once
+        # both have drawn the result (the coins fade; a slow machine is a frame or more behind).
+        limit = 0.05 * host.size[0] * host.size[1]
+        found = {"differ": None}
+
+        def screens_agree():
+            shots = [host.screenshot("result"), joiner.screenshot("result")]
+            r = run(["compare", "-metric", "AE", "-fuzz", "15%", shots[0], shots[1], "null:"])
+            m = re.match(r"\s*([\d.e+]+)", r.stdout)
+            found["differ"] = float(m.group(1)) if m else None
+            agree = found["differ"] is not None and found["differ"] <= limit
+            if not agree:
+                print("screens differ in %s pixels; waiting" % found["differ"])
+            return agree
+
+        play_e2e.wait_until("the two screens to show the same board (at most %d pixels apart)" % limit,
+                            screens_agree, 10, step=0.5)
+        print("screens differ in %s pixels" % found["differ"])
         if host.count(r"CCommandGameLogic: Let the game begin") != 1:
             fail("the host's referee started the game more than once")
         if joiner.count(r"CCommandGameLogic") != 0:
