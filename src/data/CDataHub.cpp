@@ -342,12 +342,33 @@ namespace vostrel
             irr::core::dimension2du size(640, 480);
             bool fullscreen = false;
             irr::u32 delayMs = FirstRetryDelayMs;
+            // A failed attempt: its line, and the pause before the next one.
+            auto noteFailure = [&](int attempt, const std::wstring& label, const CXDisplayConnection& connection) {
+                std::wstring failure = label + L": the window cannot be opened";
+                if (!connection.isOpen())
+                    failure += L" (" + toWideString(connection.getError()) + L")";
+                if (attempt < StartAttempts)
+                    failure += L"; next attempt in " + std::to_wstring(delayMs) + L" ms";
+                startLines.emplace_back(failure, irr::ELL_WARNING);
+                if (attempt < StartAttempts)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    delayMs *= 2;
+                }
+            };
             for (int attempt = 1; attempt <= StartAttempts && device == nullptr; ++attempt)
             {
                 const std::wstring label = L"CDataHub: window start, attempt " + std::to_wstring(attempt) + L" of " +
                                            std::to_wstring(StartAttempts);
                 // Held until the window exists: the server cannot reset in between (see the class).
                 CXDisplayConnection connection;
+                // A window needs the server: one that refused or did not answer this connection
+                // would leave the engine's own connections waiting without a bound.
+                if (!connection.isOpen() && driverType != irr::video::EDT_NULL)
+                {
+                    noteFailure(attempt, label, connection);
+                    continue;
+                }
                 CHeld<irr::IrrlichtDevice> probe = adopt(createProbe());
                 irr::core::dimension2du desktop;
                 irr::core::dimension2du defaultSize;
@@ -377,17 +398,7 @@ namespace vostrel
                     startLines.emplace_back(opened, irr::ELL_INFORMATION);
                     break;
                 }
-                std::wstring failure = label + L": the window cannot be opened";
-                if (!connection.isOpen())
-                    failure += L" (" + toWideString(connection.getError()) + L")";
-                if (attempt < StartAttempts)
-                    failure += L"; next attempt in " + std::to_wstring(delayMs) + L" ms";
-                startLines.emplace_back(failure, irr::ELL_WARNING);
-                if (attempt < StartAttempts)
-                {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                    delayMs *= 2;
-                }
+                noteFailure(attempt, label, connection);
             }
             if (device == nullptr)
             {

@@ -1,6 +1,10 @@
 #pragma once
+#include <chrono>
+#include <memory>
 #include <string>
 #include <dimension2d.h>
+
+struct xcb_connection_t;
 
 namespace vostrel
 {
@@ -10,24 +14,40 @@ namespace vostrel
     // server with no other client the window's connection then meets the reset and is refused.
     // While this connection is open the server keeps its state. It also tells the screen's size,
     // which the engine knows only through the video-mode extension.
+    //
+    // Opening is bounded: a server caught in the middle of its reset may take the connection
+    // and never answer it. A local display (":N", "unix:N") is reached through a socket of our
+    // own, so a server that has not answered the connection set-up within the deadline is cut
+    // off and the connection reports that it did not answer. Other display names (a host, a
+    // socket path) are opened the library's way, without a deadline.
     class CXDisplayConnection
     {
     public:
-        // Opens the connection (none when there is no display or it refuses; see getError).
-        CXDisplayConnection();
+        static constexpr std::chrono::milliseconds DefaultAnswerDeadline{10000};
+
+        // Opens the connection (none when there is no display, it refuses or does not answer in
+        // time; see getError).
+        explicit CXDisplayConnection(std::chrono::milliseconds answerDeadline = DefaultAnswerDeadline);
         ~CXDisplayConnection();
 
         CXDisplayConnection(const CXDisplayConnection&) = delete;
         CXDisplayConnection& operator=(const CXDisplayConnection&) = delete;
 
-        bool isOpen() const { return display != nullptr; }
-        // The size of the default screen in pixels; 0 x 0 without a connection.
+        bool isOpen() const { return connection != nullptr; }
+        // The size of the display's screen in pixels; 0 x 0 without a connection.
         irr::core::dimension2du getScreenSize() const;
-        // Why the connection failed: the display's name and the system's reason.
+        // Why the connection failed: the display's name and the reason.
         const std::string& getError() const { return error; }
 
     private:
-        void* display;
+        struct Disconnect
+        {
+            void operator()(xcb_connection_t* open) const;
+        };
+
+        std::unique_ptr<xcb_connection_t, Disconnect> connection;
+        int screenNumber;
+        std::string displayName;
         std::string error;
     };
 }
