@@ -499,8 +499,14 @@ TEST_F(AudioNodes, NodeSoundIsHeardAndFadesWithDistance)
     }
     const SRecording rec = readWav(useWaveOutput());
     ASSERT_TRUE(rec.valid);
-    const double nearLevel = rec.rms(0.15, 0.6);
-    const double farLevel = rec.rms(0.85, 1.3);
+    // The two phases are measured from the sound's own start and end in the recording: on a
+    // loaded machine the mixer's timeline drifts from the test's sleeps by a good part of a phase.
+    const double start = rec.firstLoud(5.0);
+    const double end = rec.lastLoud(5.0);
+    ASSERT_GE(start, 0.0);
+    ASSERT_GT(end, start + 0.9) << "the sound played for less than both phases";
+    const double nearLevel = rec.rms(start + 0.1, start + 0.45);
+    const double farLevel = rec.rms(end - 0.4, end - 0.05);
     EXPECT_GT(nearLevel, 100.0);
     EXPECT_GT(farLevel, 5.0); // still heard
     EXPECT_LT(farLevel * 4, nearLevel);

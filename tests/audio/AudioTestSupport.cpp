@@ -93,6 +93,15 @@ namespace audiotest
         return -1.0;
     }
 
+    double SRecording::lastLoud(double threshold) const
+    {
+        double last = -1.0;
+        for (double t = 0.0; t < seconds(); t += 0.02)
+            if (rms(t, t + 0.02) > threshold)
+                last = t + 0.02;
+        return last;
+    }
+
     namespace
     {
         unsigned le(const std::string& d, size_t at, int bytes)

@@ -38,6 +38,8 @@ namespace audiotest
         double peakWindowRms() const;
         // Start of the first 20 ms window whose RMS exceeds the threshold; -1 when none.
         double firstLoud(double threshold) const;
+        // End of the last 20 ms window whose RMS exceeds the threshold; -1 when none.
+        double lastLoud(double threshold) const;
     };
 
     // Reads the WAV file written by the wave back end (RIFF, PCM or extensible int16).
