@@ -379,121 +379,156 @@ namespace
             for (const std::string& line : faults)
                 all += line + "\n";
             EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << all;
+            faults.clear();
         }
-    };
 
-    TEST_P(GuiLayoutTest, EveryTextFitsItsElementInItsOwnFont)
-    {
-        fillRuntimeTexts();
-        std::vector<irr::gui::IGUIElement*> all;
-        collect(root, all);
-        for (irr::gui::IGUIElement* e : all)
-            checkElementTexts(e);
-        report();
-    }
-
-    // Each screen of the game as the game shows it: the menu as it starts, a game (turn
-    // indicators and the leave button), its result, the host's wait and the server search.
-    TEST_P(GuiLayoutTest, NoTwoElementsShownTogetherOverlapOrTouch)
-    {
-        checkOverlaps("menu");
-        setShown({names::TabBackground, names::LogoImage, names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2},
-                 false);
-        setShown({names::DropPlayer1, names::DropPlayer2, names::ButtonLeave}, true);
-        checkOverlaps("game");
-        setShown({names::TabResult}, true);
-        checkOverlaps("result");
-        setShown({names::TabResult, names::DropPlayer1, names::DropPlayer2}, false);
-        setShown({names::ServerWaiting}, true);
-        checkOverlaps("waiting for a player");
-        setShown({names::ServerWaiting, names::ButtonLeave}, false);
-        setShown({names::TabBackground, names::LogoImage, names::FindServerTab}, true);
-        checkOverlaps("server search");
-        report();
-    }
-
-    TEST_P(GuiLayoutTest, TheLogoKeepsItsAspectRatio)
-    {
-        irr::gui::IGUIElement* logo = named(names::LogoImage);
-        ASSERT_NE(logo, nullptr);
-        irr::video::IImage* image = hub->getVideoDriver()->createImageFromFile("data/textures/logo.png");
-        ASSERT_NE(image, nullptr);
-        const irr::f32 imageAspect = static_cast<irr::f32>(image->getDimension().Width) / image->getDimension().Height;
-        image->drop();
-        const irr::core::recti r = logo->getAbsolutePosition();
-        ASSERT_GT(r.getHeight(), 0);
-        const irr::f32 shownAspect = static_cast<irr::f32>(r.getWidth()) / r.getHeight();
-        EXPECT_NEAR(shownAspect / imageAspect, 1.0f, 0.03f) << describeRect(r);
-    }
-
-    // The menu is one picture in the middle of the window: its panels lie symmetrically about
-    // the window's centre line.
-    TEST_P(GuiLayoutTest, TheMenuIsCentred)
-    {
-        irr::core::recti box;
-        bool first = true;
-        for (const char* name : {names::LogoImage, names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2})
+        void checkEveryTextFitsItsElementInItsOwnFont()
         {
-            irr::gui::IGUIElement* e = named(name);
-            ASSERT_NE(e, nullptr) << name;
-            if (first)
-                box = e->getAbsolutePosition();
-            else
-                box.addInternalPoint(e->getAbsolutePosition().LowerRightCorner),
-                    box.addInternalPoint(e->getAbsolutePosition().UpperLeftCorner);
-            first = false;
+            fillRuntimeTexts();
+            std::vector<irr::gui::IGUIElement*> all;
+            collect(root, all);
+            for (irr::gui::IGUIElement* e : all)
+                checkElementTexts(e);
+            report();
         }
-        const irr::s32 left = box.UpperLeftCorner.X;
-        const irr::s32 right = static_cast<irr::s32>(GetParam().width) - box.LowerRightCorner.X;
-        EXPECT_LE(std::abs(left - right), 4) << describeRect(box);
-        EXPECT_GT(box.getWidth(), static_cast<irr::s32>(std::min(GetParam().width, GetParam().height * 4 / 3)) / 2)
-            << "the menu fills the window's middle";
-    }
 
-    // Over the 3D scene the panels and the engine widgets draw opaque, so the board never shows
-    // through their text: the panels the menu shows and the skin colours the widgets fill with.
-    TEST_P(GuiLayoutTest, ThePanelsDrawOpaqueOverTheScene)
-    {
-        irr::gui::IGUISkin* skin = env->getSkin();
-        for (irr::gui::EGUI_DEFAULT_COLOR colour :
-             {irr::gui::EGDC_3D_FACE, irr::gui::EGDC_3D_HIGH_LIGHT, irr::gui::EGDC_3D_LIGHT, irr::gui::EGDC_3D_SHADOW,
-              irr::gui::EGDC_3D_DARK_SHADOW, irr::gui::EGDC_WINDOW, irr::gui::EGDC_EDITABLE,
-              irr::gui::EGDC_GRAY_EDITABLE, irr::gui::EGDC_FOCUSED_EDITABLE, irr::gui::EGDC_HIGH_LIGHT})
-            EXPECT_EQ(skin->getColor(colour).getAlpha(), 255u) << "skin colour " << colour;
-        for (const char* name :
-             {names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2, names::FindServerTab, names::TabResult})
+        // Each screen of the game as the game shows it: the menu as it starts, a game (turn
+        // indicators and the leave button), its result, the host's wait and the server search.
+        void checkNoTwoElementsShownTogetherOverlapOrTouch()
         {
-            auto* tab = static_cast<irr::gui::IGUITab*>(named(name));
-            ASSERT_NE(tab, nullptr) << name;
-            EXPECT_TRUE(tab->isDrawingBackground()) << name;
-            EXPECT_GE(tab->getBackgroundColor().getAlpha(), 240u) << name;
+            checkOverlaps("menu");
+            setShown(
+                {names::TabBackground, names::LogoImage, names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2},
+                false);
+            setShown({names::DropPlayer1, names::DropPlayer2, names::ButtonLeave}, true);
+            checkOverlaps("game");
+            setShown({names::TabResult}, true);
+            checkOverlaps("result");
+            setShown({names::TabResult, names::DropPlayer1, names::DropPlayer2}, false);
+            setShown({names::ServerWaiting}, true);
+            checkOverlaps("waiting for a player");
+            setShown({names::ServerWaiting, names::ButtonLeave}, false);
+            setShown({names::TabBackground, names::LogoImage, names::FindServerTab}, true);
+            checkOverlaps("server search");
+            report();
         }
-    }
 
-    // The element under the middle of each control is the control (or a part of it): no clear
-    // layout tab or panel lies over it and takes its clicks.
-    TEST_P(GuiLayoutTest, EachControlOfTheMenuTakesItsOwnClicks)
-    {
-        for (const char* name : {names::ButtonStartGame, names::ButtonStartNetwork, names::ButtonJoinNetwork,
-                                 names::ButtonQuit, names::ComboLanguage, names::LogDisplay})
+        void checkTheLogoKeepsItsAspectRatio()
         {
-            irr::gui::IGUIElement* control = named(name);
-            ASSERT_NE(control, nullptr) << name;
-            irr::gui::IGUIElement* hit = root->getElementFromPoint(control->getAbsolutePosition().getCenter());
-            while (hit != nullptr && hit != control && hit->isSubElement())
-                hit = hit->getParent();
-            EXPECT_EQ(hit, control) << name << " is covered by " << (hit != nullptr ? describeElement(hit) : "nothing");
+            irr::gui::IGUIElement* logo = named(names::LogoImage);
+            ASSERT_NE(logo, nullptr);
+            irr::video::IImage* image = hub->getVideoDriver()->createImageFromFile("data/textures/logo.png");
+            ASSERT_NE(image, nullptr);
+            const irr::f32 imageAspect =
+                static_cast<irr::f32>(image->getDimension().Width) / image->getDimension().Height;
+            image->drop();
+            const irr::core::recti r = logo->getAbsolutePosition();
+            ASSERT_GT(r.getHeight(), 0);
+            const irr::f32 shownAspect = static_cast<irr::f32>(r.getWidth()) / r.getHeight();
+            EXPECT_NEAR(shownAspect / imageAspect, 1.0f, 0.03f) << describeRect(r);
         }
-        for (const char* panel : {names::TabPlayer1, names::TabPlayer2})
-            for (const char* name : {names::EditPlayerName, names::CheckAiPlayer, names::ComboAiLevel})
+
+        // The menu is one picture in the middle of the window: its panels lie symmetrically about
+        // the window's centre line.
+        void checkTheMenuIsCentred()
+        {
+            irr::core::recti box;
+            bool first = true;
+            for (const char* name : {names::LogoImage, names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2})
             {
-                irr::gui::IGUIElement* control = gui::findElement(named(panel), name, -1, gui::AnyGuiElementType);
+                irr::gui::IGUIElement* e = named(name);
+                ASSERT_NE(e, nullptr) << name;
+                if (first)
+                    box = e->getAbsolutePosition();
+                else
+                    box.addInternalPoint(e->getAbsolutePosition().LowerRightCorner),
+                        box.addInternalPoint(e->getAbsolutePosition().UpperLeftCorner);
+                first = false;
+            }
+            const irr::s32 left = box.UpperLeftCorner.X;
+            const irr::s32 right = static_cast<irr::s32>(GetParam().width) - box.LowerRightCorner.X;
+            EXPECT_LE(std::abs(left - right), 4) << describeRect(box);
+            EXPECT_GT(box.getWidth(), static_cast<irr::s32>(std::min(GetParam().width, GetParam().height * 4 / 3)) / 2)
+                << "the menu fills the window's middle";
+        }
+
+        // Over the 3D scene the panels and the engine widgets draw opaque, so the board never shows
+        // through their text: the panels the menu shows and the skin colours the widgets fill with.
+        void checkThePanelsDrawOpaqueOverTheScene()
+        {
+            irr::gui::IGUISkin* skin = env->getSkin();
+            for (irr::gui::EGUI_DEFAULT_COLOR colour :
+                 {irr::gui::EGDC_3D_FACE, irr::gui::EGDC_3D_HIGH_LIGHT, irr::gui::EGDC_3D_LIGHT,
+                  irr::gui::EGDC_3D_SHADOW, irr::gui::EGDC_3D_DARK_SHADOW, irr::gui::EGDC_WINDOW,
+                  irr::gui::EGDC_EDITABLE, irr::gui::EGDC_GRAY_EDITABLE, irr::gui::EGDC_FOCUSED_EDITABLE,
+                  irr::gui::EGDC_HIGH_LIGHT})
+                EXPECT_EQ(skin->getColor(colour).getAlpha(), 255u) << "skin colour " << colour;
+            for (const char* name :
+                 {names::TabMenuButtons, names::TabPlayer1, names::TabPlayer2, names::FindServerTab, names::TabResult})
+            {
+                auto* tab = static_cast<irr::gui::IGUITab*>(named(name));
+                ASSERT_NE(tab, nullptr) << name;
+                EXPECT_TRUE(tab->isDrawingBackground()) << name;
+                EXPECT_GE(tab->getBackgroundColor().getAlpha(), 240u) << name;
+            }
+        }
+
+        // The element under the middle of each control is the control (or a part of it): no clear
+        // layout tab or panel lies over it and takes its clicks.
+        void checkEachControlOfTheMenuTakesItsOwnClicks()
+        {
+            for (const char* name : {names::ButtonStartGame, names::ButtonStartNetwork, names::ButtonJoinNetwork,
+                                     names::ButtonQuit, names::ComboLanguage, names::LogDisplay})
+            {
+                irr::gui::IGUIElement* control = named(name);
                 ASSERT_NE(control, nullptr) << name;
                 irr::gui::IGUIElement* hit = root->getElementFromPoint(control->getAbsolutePosition().getCenter());
                 while (hit != nullptr && hit != control && hit->isSubElement())
                     hit = hit->getParent();
-                EXPECT_EQ(hit, control) << name << " of " << panel;
+                EXPECT_EQ(hit, control) << name << " is covered by "
+                                        << (hit != nullptr ? describeElement(hit) : "nothing");
             }
+            for (const char* panel : {names::TabPlayer1, names::TabPlayer2})
+                for (const char* name : {names::EditPlayerName, names::CheckAiPlayer, names::ComboAiLevel})
+                {
+                    irr::gui::IGUIElement* control = gui::findElement(named(panel), name, -1, gui::AnyGuiElementType);
+                    ASSERT_NE(control, nullptr) << name;
+                    irr::gui::IGUIElement* hit = root->getElementFromPoint(control->getAbsolutePosition().getCenter());
+                    while (hit != nullptr && hit != control && hit->isSubElement())
+                        hit = hit->getParent();
+                    EXPECT_EQ(hit, control) << name << " of " << panel;
+                }
+        }
+    };
+
+    // One start of the game per window size and language, with every check on it (a start
+    // costs far more than the checks). The overlap check goes last: it shows and hides screens.
+    TEST_P(GuiLayoutTest, TheMenuAtThisSizeAndLanguage)
+    {
+        {
+            SCOPED_TRACE("EveryTextFitsItsElementInItsOwnFont");
+            checkEveryTextFitsItsElementInItsOwnFont();
+        }
+        {
+            SCOPED_TRACE("TheLogoKeepsItsAspectRatio");
+            checkTheLogoKeepsItsAspectRatio();
+        }
+        {
+            SCOPED_TRACE("TheMenuIsCentred");
+            checkTheMenuIsCentred();
+        }
+        {
+            SCOPED_TRACE("ThePanelsDrawOpaqueOverTheScene");
+            checkThePanelsDrawOpaqueOverTheScene();
+        }
+        {
+            SCOPED_TRACE("EachControlOfTheMenuTakesItsOwnClicks");
+            checkEachControlOfTheMenuTakesItsOwnClicks();
+        }
+        {
+            SCOPED_TRACE("NoTwoElementsShownTogetherOverlapOrTouch");
+            checkNoTwoElementsShownTogetherOverlapOrTouch();
+        }
     }
 
     const SLayoutCase LayoutCases[] = {
