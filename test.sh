@@ -53,7 +53,7 @@ if [ -d tests/fuzz ]; then
   echo "== fuzz targets"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j"$JOBS"
-  ctest --preset fuzz || status=1
+  ctest --preset fuzz -j"$JOBS" || status=1
 fi
 
 exit $status
