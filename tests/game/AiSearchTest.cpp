@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 #include "game/CBitboardSearch.h"
 #include "game/CCommandAIInput.h"
 #include "game/CPlainSearch.h"
+#include "game/SSearchRules.h"
 
 using vostrel::command::CBitboardSearch;
 using vostrel::command::CCommandAIInput;
@@ -549,22 +549,21 @@ TEST_F(AiSearchTest, WholeGamesOfComputerPlayersFollowTheReference)
     EXPECT_EQ(random.draws, 0);
 }
 
-TEST_F(AiSearchTest, LevelTwoTurnsOnTheHardestPositionsTakeLittleTime)
+TEST_F(AiSearchTest, LevelTwoTurnsOnTheHardestPositionsAreForTheBitboardSearch)
 {
-    // The player searches with the bitboard search: the plain search needs well over a second for
-    // these positions together, the bitboard search a few milliseconds. The bound is generous.
-    if (SlowBuild)
-        GTEST_SKIP() << "timing is meaningless under the sanitizers";
-    std::vector<Player*> players;
+    // The fast search applies to the hardest positions the player meets, and there the player's
+    // column is the fast search's (how much faster it is, the benchmark shows).
     for (const char* moves : HardPositions)
-        players.push_back(new Player(fromString(moves), 2));
-    const auto start = std::chrono::steady_clock::now();
-    for (Player* p : players)
-        p->ai.chooseColumn();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (Player* p : players)
-        delete p;
-    EXPECT_LT(ms, 150.0);
+    {
+        const Game g = fromString(moves);
+        u8 cells[42], heights[7];
+        toCells(g, cells, heights);
+        ASSERT_TRUE(CBitboardSearch::canSearch(cells, heights, g.toMove(), SSearchRules::HardDepth)) << moves;
+        CBitboardSearch search;
+        const u8 fast = search.searchColumn(cells, heights, g.toMove(), SSearchRules::HardDepth);
+        Player player(g, 2);
+        EXPECT_EQ(player.ai.chooseColumn(), fast) << moves;
+    }
 }
 
 TEST_F(AiSearchTest, PlainSearchAgreesWithMinimaxAndLeavesTheBoardAsItWas)
