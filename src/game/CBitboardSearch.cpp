@@ -19,10 +19,17 @@ namespace vostrel
             const auto& SearchOrder = SSearchRules::ColumnOrder;
 
             const int WindowCount = SSearchRules::WindowCount;
-            // At most 13 windows pass through one cell.
-            const int WindowsPerCell = 13;
+            // At most 13 windows pass through one cell; a cell's list is padded to a multiple
+            // of 4 with the padding window, which holds a coin of each player for ever, so that
+            // its score and its changes are 0.
+            const int WindowsPerCell = 16;
+            const int PaddingWindow = SSearchRules::WindowCount;
             // Window state = own coins + 5 * opponent coins.
             const int StateCount = 32;
+            const int PaddingState = 1 + 5 * 1;
+            static_assert(SSearchRules::windowScore(2, 1, 1) == SSearchRules::windowScore(1, 1, 2) &&
+                              SSearchRules::windowScore(1, 2, 1) == SSearchRules::windowScore(1, 1, 2),
+                          "a coin in a window both players hold changes nothing");
 
             // Bit of column c and row r: c * 7 + r (the 7th bit of each column stays clear).
             const u64 BottomRow = 0x0040810204081ULL;
@@ -34,6 +41,7 @@ namespace vostrel
             {
                 u8 windowsOfCell[BoardCells][WindowsPerCell];
                 u8 windowCount[BoardCells];
+                u8 paddedCount[BoardCells]; // windowCount rounded up to a multiple of 4
                 u8 windowCells[WindowCount][4];
                 s32 score[StateCount];
                 s32 ownDelta[StateCount];
@@ -44,8 +52,8 @@ namespace vostrel
                 u8 sharedCount[BoardCells][BoardCells];
 
                 STables()
-                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre(),
-                      sharedWindows(), sharedCount()
+                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), score(), ownDelta(),
+                      opponentDelta(), centre(), sharedWindows(), sharedCount()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
@@ -54,6 +62,12 @@ namespace vostrel
                             windowCells[w][k] = static_cast<u8>(cell);
                             windowsOfCell[cell][windowCount[cell]++] = static_cast<u8>(w);
                         }
+                    for (int cell = 0; cell < BoardCells; ++cell)
+                    {
+                        paddedCount[cell] = static_cast<u8>((windowCount[cell] + 3) / 4 * 4);
+                        for (int i = windowCount[cell]; i < WindowsPerCell; ++i)
+                            windowsOfCell[cell][i] = static_cast<u8>(PaddingWindow);
+                    }
 
                     for (int mine = 0; mine <= 4; ++mine)
                         for (int theirs = 0; mine + theirs <= 4; ++theirs)
@@ -126,6 +140,10 @@ namespace vostrel
 
             inline int columnOfBit(u64 bit) { return __builtin_ctzll(bit) / 7; }
 
+            // Stands for completing cells not taken yet (completingCells never gives a cell
+            // outside the board).
+            const u64 UnknownCells = ~0ULL;
+
             enum EBound
             {
                 BOUND_EXACT = 0,
@@ -152,16 +170,19 @@ namespace vostrel
                     column[i] = static_cast<u8>(c);
                     priority[i] = p;
                 }
+
+                // Last, without a priority: for a list built in its order, never mixed with add.
+                void append(int c) { column[count++] = static_cast<u8>(c); }
             };
 
             // Move priorities below the top. The column the table remembers goes first. At a
             // remaining depth of ThreatDepth or more, a column gains PriorityThreat per
             // immediate threat it makes (one or two); from EvaluationDepth up, the change of the
             // evaluation its coin makes for the mover (always far below PriorityThreat) orders
-            // the rest. Closer to the leaves, the ply's two killers come next.
+            // the rest. Closer to the leaves, the ply's two killers come next, then the rest in
+            // the search order.
             const int PriorityTable = 1 << 24;
             const int PriorityThreat = 1 << 16;
-            const int PriorityKiller = 1 << 8;
             const int ThreatDepth = 4;
             // Marks an evaluation change not yet taken (beyond any real one).
             const int UnknownDelta = -InfiniteScore;
@@ -174,7 +195,7 @@ namespace vostrel
                 u16 generation;
                 u64 coins[2]; // [0] own, [1] opponent
                 u8 heights[BoardColumns];
-                u8 windowState[WindowCount];
+                u8 windowState[WindowCount + 1]; // and the padding window
                 int evaluation;
                 int coinCount;
                 u64 nodes;
@@ -187,6 +208,7 @@ namespace vostrel
                       evaluation(0), coinCount(0), nodes(0)
                 {
                     std::memset(killers, NoColumn, sizeof(killers));
+                    windowState[PaddingWindow] = PaddingState;
                 }
 
                 // Change of the evaluation if player WHO (0 own, 1 opponent) puts a coin on the cell.
@@ -196,20 +218,28 @@ namespace vostrel
                     const u8* w = t.windowsOfCell[cell];
                     const s32* d = WHO == 0 ? t.ownDelta : t.opponentDelta;
                     int sum = WHO == 0 ? t.centre[cell] : -t.centre[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        sum += d[windowState[w[i]]];
+                    for (int i = 0, n = t.paddedCount[cell]; i < n; i += 4)
+                        sum += d[windowState[w[i]]] + d[windowState[w[i + 1]]] + d[windowState[w[i + 2]]] +
+                               d[windowState[w[i + 3]]];
                     return sum;
                 }
 
+                // Player WHO's coin into the column; the evaluation change is taken on the way.
                 template <int WHO>
                 inline void place(int column)
                 {
                     const int row = heights[column];
                     const int cell = boardCellIndex(column, row);
-                    evaluation += delta<WHO>(cell);
                     const u8* w = t.windowsOfCell[cell];
+                    const s32* d = WHO == 0 ? t.ownDelta : t.opponentDelta;
+                    int sum = WHO == 0 ? t.centre[cell] : -t.centre[cell];
                     for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        windowState[w[i]] += WHO == 0 ? 1 : 5;
+                    {
+                        u8& state = windowState[w[i]];
+                        sum += d[state];
+                        state += WHO == 0 ? 1 : 5;
+                    }
+                    evaluation += sum;
                     coins[WHO] |= cellBit(column, row);
                     ++heights[column];
                     ++coinCount;
@@ -242,10 +272,14 @@ namespace vostrel
                 // position after ME drops into the column; the caller knows that this coin does
                 // not win. The values are those of the plain search, whose maximising player is
                 // own: its value v is v for own and -v for the opponent.
+                // theirCells: completingCells of the other player before the coin; myCellsAfter:
+                // those of ME after it, or UnknownCells.
                 template <int ME>
-                inline int child(int column, int depth, int alpha, int beta)
+                inline int child(int column, int depth, int alpha, int beta, u64 theirCells,
+                                 u64 myCellsAfter = UnknownCells)
                 {
                     const int saved = evaluation;
+                    const u64 bit = cellBit(column, heights[column]);
                     place<ME>(column);
                     int value;
                     if (depth - 1 <= 0 || coinCount == BoardCells)
@@ -254,7 +288,7 @@ namespace vostrel
                         value = ME == 0 ? evaluation : -evaluation;
                     }
                     else
-                        value = -search<1 - ME>(depth - 1, -beta, -alpha);
+                        value = -search<1 - ME>(depth - 1, -beta, -alpha, theirCells & ~bit, myCellsAfter);
                     takeBack<ME>(column, saved);
                     return value;
                 }
@@ -353,8 +387,10 @@ namespace vostrel
                 // A node of the plain search with depth >= 1, no line of four on the board and at
                 // least one free cell, as a negamax from the mover's point of view. Returns its
                 // value, or for a value outside (alpha, beta) a bound on the same side.
+                // myCells and theirCells: completingCells of the mover and of the other player,
+                // which the parent mostly knows already; theirCells may be UnknownCells.
                 template <int ME>
-                int search(int depth, int alpha, int beta)
+                int search(int depth, int alpha, int beta, u64 myCells, u64 theirCells)
                 {
                     ++nodes;
                     const u64 mine = coins[ME];
@@ -362,12 +398,13 @@ namespace vostrel
                     const u64 occupied = mine | theirs;
                     const u64 playable = playableCells(occupied);
                     // A winning coin of the mover is the best this node can get.
-                    if (completingCells(mine, occupied) & playable)
+                    if (myCells & playable)
                         return depth - 1 + WinScore;
                     if (depth == 1)
                         return lastPly<ME>(beta);
 
-                    const u64 theirCells = completingCells(theirs, occupied);
+                    if (theirCells == UnknownCells)
+                        theirCells = completingCells(theirs, occupied);
                     const u64 threats = theirCells & playable;
                     if (threats != 0)
                     {
@@ -378,7 +415,7 @@ namespace vostrel
                             nodes += 1;
                             return -(depth - 2) - WinScore;
                         }
-                        return child<ME>(columnOfBit(threats), depth, alpha, beta);
+                        return child<ME>(columnOfBit(threats), depth, alpha, beta, theirCells);
                     }
 
                     // The position: the own coins with a marker bit on top of each column, and
@@ -413,12 +450,17 @@ namespace vostrel
                     // Next to the leaves the replies' evaluation changes are taken once for
                     // the node: each child corrects them by the few windows its coin shares.
                     // Each is taken when a child first needs it.
+                    // Higher up, the ordering's completing cells of the mover after each column's coin
+                    // go to the children.
                     int replyDelta[BoardColumns];
                     for (int& change : replyDelta)
                         change = UnknownDelta;
+                    u64 myCellsAfter[BoardColumns];
+                    for (u64& cells : myCellsAfter)
+                        cells = UnknownCells;
                     auto value = [&](int column) {
                         return depth == 2 ? leafParentChild<ME>(column, replyDelta, theirCells, alpha)
-                                          : child<ME>(column, depth, alpha, beta);
+                                          : child<ME>(column, depth, alpha, beta, theirCells, myCellsAfter[column]);
                     };
 
                     int best = -InfiniteScore;
@@ -437,34 +479,40 @@ namespace vostrel
                     }
                     if (!cut)
                     {
-                        const u8* killer = killers[coinCount];
                         SMoveList moves;
-                        for (int column : SearchOrder)
+                        if (depth < EvaluationDepth)
                         {
-                            const int row = heights[column];
-                            if (row >= BoardRows || column == bestColumn)
-                                continue;
-                            int priority = 0;
-                            if (depth >= EvaluationDepth)
+                            // The ply's killers, then the rest in the search order.
+                            const u8* killer = killers[coinCount];
+                            for (int k = 0; k < 2; ++k)
+                                if (killer[k] != NoColumn && heights[killer[k]] < BoardRows &&
+                                    killer[k] != bestColumn && (k == 0 || killer[1] != killer[0]))
+                                    moves.append(killer[k]);
+                            for (int column : SearchOrder)
+                                if (heights[column] < BoardRows && column != bestColumn && column != killer[0] &&
+                                    column != killer[1])
+                                    moves.append(column);
+                        }
+                        else
+                            for (int column : SearchOrder)
                             {
+                                const int row = heights[column];
+                                if (row >= BoardRows || column == bestColumn)
+                                    continue;
+                                int priority = 0;
                                 if (depth >= ThreatDepth)
                                 {
                                     const u64 after = occupied | cellBit(column, row);
-                                    const u64 made =
-                                        completingCells(mine | cellBit(column, row), after) & playableCells(after);
+                                    myCellsAfter[column] = completingCells(mine | cellBit(column, row), after);
+                                    const u64 made = myCellsAfter[column] & playableCells(after);
                                     priority = made == 0                  ? 0
                                                : (made & (made - 1)) == 0 ? PriorityThreat
                                                                           : 2 * PriorityThreat;
                                 }
                                 const int change = delta<ME>(boardCellIndex(column, row));
                                 priority += ME == 0 ? change : -change;
+                                moves.add(column, priority);
                             }
-                            else if (column == killer[0])
-                                priority = 2 * PriorityKiller;
-                            else if (column == killer[1])
-                                priority = PriorityKiller;
-                            moves.add(column, priority);
-                        }
                         if (bestColumn == NoColumn)
                             bestColumn = moves.column[0];
                         for (int i = 0; i < moves.count; ++i)
@@ -572,7 +620,8 @@ namespace vostrel
             if (playable != 0)
             {
                 const u64 wins = completingCells(s.coins[0], occupied) & playable;
-                const u64 threats = completingCells(s.coins[1], occupied) & playable;
+                const u64 theirCells = completingCells(s.coins[1], occupied);
+                const u64 threats = theirCells & playable;
                 for (int column : SearchOrder)
                     if (chosen == NoColumn && (wins & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
@@ -591,12 +640,12 @@ namespace vostrel
                             continue;
                         if (chosen == NoColumn)
                         {
-                            best = s.child<0>(column, depth, -InfiniteScore, InfiniteScore);
+                            best = s.child<0>(column, depth, -InfiniteScore, InfiniteScore, theirCells);
                             chosen = static_cast<u8>(column);
                         }
-                        else if (s.child<0>(column, depth, best, best + 1) > best)
+                        else if (s.child<0>(column, depth, best, best + 1, theirCells) > best)
                         {
-                            best = s.child<0>(column, depth, best, InfiniteScore);
+                            best = s.child<0>(column, depth, best, InfiniteScore, theirCells);
                             chosen = static_cast<u8>(column);
                         }
                     }
