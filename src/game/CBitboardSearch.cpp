@@ -27,6 +27,10 @@ namespace vostrel
             // Window state = own coins + 5 * opponent coins.
             const int StateCount = 32;
             const int PaddingState = 1 + 5 * 1;
+            // The window states with the padding window, rounded up to whole 16-byte vectors:
+            // a coin changes all of them by one vector addition per 16 windows.
+            const int StateBytes = 80;
+            typedef u8 SStateVector __attribute__((vector_size(16)));
             static_assert(SSearchRules::windowScore(2, 1, 1) == SSearchRules::windowScore(1, 1, 2) &&
                               SSearchRules::windowScore(1, 2, 1) == SSearchRules::windowScore(1, 1, 2),
                           "a coin in a window both players hold changes nothing");
@@ -43,6 +47,9 @@ namespace vostrel
                 u8 windowCount[BoardCells];
                 u8 paddedCount[BoardCells]; // windowCount rounded up to a multiple of 4
                 u8 windowCells[WindowCount][4];
+                // What a coin of player WHO on the cell adds to each window state: 1 (own) or 5
+                // (opponent) in the windows through the cell, else 0.
+                alignas(16) u8 stateStep[2][BoardCells][StateBytes];
                 s32 score[StateCount];
                 s32 ownDelta[StateCount];
                 s32 opponentDelta[StateCount];
@@ -52,7 +59,7 @@ namespace vostrel
                 u8 sharedCount[BoardCells][BoardCells];
 
                 STables()
-                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), score(), ownDelta(),
+                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), stateStep(), score(), ownDelta(),
                       opponentDelta(), centre(), sharedWindows(), sharedCount()
                 {
                     for (int w = 0; w < WindowCount; ++w)
@@ -61,6 +68,8 @@ namespace vostrel
                             const int cell = SSearchRules::windows()[w].cells[k];
                             windowCells[w][k] = static_cast<u8>(cell);
                             windowsOfCell[cell][windowCount[cell]++] = static_cast<u8>(w);
+                            stateStep[0][cell][w] = 1;
+                            stateStep[1][cell][w] = 5;
                         }
                     for (int cell = 0; cell < BoardCells; ++cell)
                     {
@@ -195,7 +204,8 @@ namespace vostrel
                 u16 generation;
                 u64 coins[2]; // [0] own, [1] opponent
                 u8 heights[BoardColumns];
-                u8 windowState[WindowCount + 1]; // and the padding window
+                // The 69 windows, the padding window, and unused bytes up to a whole vector.
+                alignas(16) u8 windowState[StateBytes];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
@@ -224,22 +234,27 @@ namespace vostrel
                     return sum;
                 }
 
-                // Player WHO's coin into the column; the evaluation change is taken on the way.
+                // Adds (or takes back) one coin's steps to the window states, 16 at a time.
+                template <bool ADD>
+                inline void stepStates(const u8* step)
+                {
+                    for (int i = 0; i < StateBytes; i += 16)
+                    {
+                        SStateVector state, change;
+                        std::memcpy(&state, windowState + i, 16);
+                        std::memcpy(&change, step + i, 16);
+                        state = ADD ? state + change : state - change;
+                        std::memcpy(windowState + i, &state, 16);
+                    }
+                }
+
                 template <int WHO>
                 inline void place(int column)
                 {
                     const int row = heights[column];
                     const int cell = boardCellIndex(column, row);
-                    const u8* w = t.windowsOfCell[cell];
-                    const s32* d = WHO == 0 ? t.ownDelta : t.opponentDelta;
-                    int sum = WHO == 0 ? t.centre[cell] : -t.centre[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                    {
-                        u8& state = windowState[w[i]];
-                        sum += d[state];
-                        state += WHO == 0 ? 1 : 5;
-                    }
-                    evaluation += sum;
+                    evaluation += delta<WHO>(cell);
+                    stepStates<true>(t.stateStep[WHO][cell]);
                     coins[WHO] |= cellBit(column, row);
                     ++heights[column];
                     ++coinCount;
@@ -250,9 +265,7 @@ namespace vostrel
                 {
                     const int row = --heights[column];
                     const int cell = boardCellIndex(column, row);
-                    const u8* w = t.windowsOfCell[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        windowState[w[i]] -= WHO == 0 ? 1 : 5;
+                    stepStates<false>(t.stateStep[WHO][cell]);
                     coins[WHO] &= ~cellBit(column, row);
                     --coinCount;
                     evaluation = savedEvaluation;
@@ -449,18 +462,21 @@ namespace vostrel
 
                     // Next to the leaves the replies' evaluation changes are taken once for
                     // the node: each child corrects them by the few windows its coin shares.
-                    // Each is taken when a child first needs it.
-                    // Higher up, the ordering's completing cells of the mover after each column's coin
-                    // go to the children.
+                    // Each is taken when a child first needs it. From ThreatDepth up, the mover's
+                    // completing cells after each column's coin, which the ordering takes, go to
+                    // the children.
                     int replyDelta[BoardColumns];
-                    for (int& change : replyDelta)
-                        change = UnknownDelta;
                     u64 myCellsAfter[BoardColumns];
-                    for (u64& cells : myCellsAfter)
-                        cells = UnknownCells;
+                    if (depth == 2)
+                        for (int& change : replyDelta)
+                            change = UnknownDelta;
+                    if (depth >= ThreatDepth)
+                        for (u64& cells : myCellsAfter)
+                            cells = UnknownCells;
                     auto value = [&](int column) {
                         return depth == 2 ? leafParentChild<ME>(column, replyDelta, theirCells, alpha)
-                                          : child<ME>(column, depth, alpha, beta, theirCells, myCellsAfter[column]);
+                                          : child<ME>(column, depth, alpha, beta, theirCells,
+                                                      depth >= ThreatDepth ? myCellsAfter[column] : UnknownCells);
                     };
 
                     int best = -InfiniteScore;
