@@ -248,12 +248,14 @@ namespace vostrel
                     }
                 }
 
+                // Player WHO's coin into the column; change is its delta<WHO> when the caller
+                // has it, else UnknownDelta.
                 template <int WHO>
-                inline void place(int column)
+                inline void place(int column, int change)
                 {
                     const int row = heights[column];
                     const int cell = boardCellIndex(column, row);
-                    evaluation += delta<WHO>(cell);
+                    evaluation += change != UnknownDelta ? change : delta<WHO>(cell);
                     stepStates<true>(t.stateStep[WHO][cell]);
                     coins[WHO] |= cellBit(column, row);
                     ++heights[column];
@@ -286,14 +288,15 @@ namespace vostrel
                 // not win. The values are those of the plain search, whose maximising player is
                 // own: its value v is v for own and -v for the opponent.
                 // theirCells: completingCells of the other player before the coin; myCellsAfter:
-                // those of ME after it, or UnknownCells.
+                // those of ME after it, or UnknownCells; change: the coin's delta<ME>, or
+                // UnknownDelta.
                 template <int ME>
                 inline int child(int column, int depth, int alpha, int beta, u64 theirCells,
-                                 u64 myCellsAfter = UnknownCells)
+                                 u64 myCellsAfter = UnknownCells, int change = UnknownDelta)
                 {
                     const int saved = evaluation;
                     const u64 bit = cellBit(column, heights[column]);
-                    place<ME>(column);
+                    place<ME>(column, change);
                     int value;
                     if (depth - 1 <= 0 || coinCount == BoardCells)
                     {
@@ -462,13 +465,17 @@ namespace vostrel
 
                     // Next to the leaves the replies' evaluation changes are taken once for
                     // the node: each child corrects them by the few windows its coin shares.
-                    // Each is taken when a child first needs it. From ThreatDepth up, the mover's
-                    // completing cells after each column's coin, which the ordering takes, go to
-                    // the children.
+                    // Each is taken when a child first needs it. Higher up, what the ordering
+                    // takes goes to the children: the evaluation change of each column's coin
+                    // and, from ThreatDepth up, the mover's completing cells after it.
                     int replyDelta[BoardColumns];
+                    int myChange[BoardColumns];
                     u64 myCellsAfter[BoardColumns];
                     if (depth == 2)
                         for (int& change : replyDelta)
+                            change = UnknownDelta;
+                    else
+                        for (int& change : myChange)
                             change = UnknownDelta;
                     if (depth >= ThreatDepth)
                         for (u64& cells : myCellsAfter)
@@ -476,7 +483,8 @@ namespace vostrel
                     auto value = [&](int column) {
                         return depth == 2 ? leafParentChild<ME>(column, replyDelta, theirCells, alpha)
                                           : child<ME>(column, depth, alpha, beta, theirCells,
-                                                      depth >= ThreatDepth ? myCellsAfter[column] : UnknownCells);
+                                                      depth >= ThreatDepth ? myCellsAfter[column] : UnknownCells,
+                                                      myChange[column]);
                     };
 
                     int best = -InfiniteScore;
@@ -526,6 +534,7 @@ namespace vostrel
                                                                           : 2 * PriorityThreat;
                                 }
                                 const int change = delta<ME>(boardCellIndex(column, row));
+                                myChange[column] = change;
                                 priority += ME == 0 ? change : -change;
                                 moves.add(column, priority);
                             }
