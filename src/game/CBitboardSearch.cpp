@@ -47,6 +47,7 @@ namespace vostrel
                 u8 windowCount[BoardCells];
                 u8 paddedCount[BoardCells]; // windowCount rounded up to a multiple of 4
                 u8 windowCells[WindowCount][4];
+                u64 windowBits[WindowCount]; // the window's cells on the bitboard
                 // What a coin of player WHO on the cell adds to each window state: 1 (own) or 5
                 // (opponent) in the windows through the cell, else 0.
                 alignas(16) u8 stateStep[2][BoardCells][StateBytes];
@@ -59,14 +60,15 @@ namespace vostrel
                 u8 sharedCount[BoardCells][BoardCells];
 
                 STables()
-                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), stateStep(), score(), ownDelta(),
-                      opponentDelta(), centre(), sharedWindows(), sharedCount()
+                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), windowBits(), stateStep(), score(),
+                      ownDelta(), opponentDelta(), centre(), sharedWindows(), sharedCount()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
                         {
                             const int cell = SSearchRules::windows()[w].cells[k];
                             windowCells[w][k] = static_cast<u8>(cell);
+                            windowBits[w] |= cellBit(cell % BoardColumns, cell / BoardColumns);
                             windowsOfCell[cell][windowCount[cell]++] = static_cast<u8>(w);
                             stateStep[0][cell][w] = 1;
                             stateStep[1][cell][w] = 5;
@@ -232,6 +234,20 @@ namespace vostrel
                         sum += d[windowState[w[i]]] + d[windowState[w[i + 1]]] + d[windowState[w[i + 2]]] +
                                d[windowState[w[i + 3]]];
                     return sum;
+                }
+
+                // The empty cells that a coin of WHO on the cell makes complete a line of four,
+                // beside those that already do: the other empty cell of each window through the
+                // cell that holds two of WHO's coins and none of the other player's.
+                template <int WHO>
+                inline u64 newCompletingCells(int cell, u64 occupiedAfter) const
+                {
+                    const int twoCoins = WHO == 0 ? 2 : 2 * 5;
+                    const u8* w = t.windowsOfCell[cell];
+                    u64 cells = 0;
+                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
+                        cells |= windowState[w[i]] == twoCoins ? t.windowBits[w[i]] : 0;
+                    return cells & ~occupiedAfter;
                 }
 
                 // Adds (or takes back) one coin's steps to the window states, 16 at a time.
@@ -527,7 +543,10 @@ namespace vostrel
                                 if (depth >= ThreatDepth)
                                 {
                                     const u64 after = occupied | cellBit(column, row);
-                                    myCellsAfter[column] = completingCells(mine | cellBit(column, row), after);
+                                    // The mover has no playable winning cell, so this one is
+                                    // none of myCells.
+                                    myCellsAfter[column] =
+                                        myCells | newCompletingCells<ME>(boardCellIndex(column, row), after);
                                     const u64 made = myCellsAfter[column] & playableCells(after);
                                     priority = made == 0                  ? 0
                                                : (made & (made - 1)) == 0 ? PriorityThreat
