@@ -289,6 +289,7 @@ namespace vostrel
                     evaluation = savedEvaluation;
                 }
 
+                // The two killers of a ply are never the same column.
                 inline void addKiller(int column)
                 {
                     u8* k = killers[coinCount];
@@ -525,8 +526,7 @@ namespace vostrel
                             // The ply's killers, then the rest in the search order.
                             const u8* killer = killers[coinCount];
                             for (int k = 0; k < 2; ++k)
-                                if (killer[k] != NoColumn && heights[killer[k]] < BoardRows &&
-                                    killer[k] != bestColumn && (k == 0 || killer[1] != killer[0]))
+                                if (killer[k] != NoColumn && heights[killer[k]] < BoardRows && killer[k] != bestColumn)
                                     moves.append(killer[k]);
                             for (int column : SearchOrder)
                                 if (heights[column] < BoardRows && column != bestColumn && column != killer[0] &&
