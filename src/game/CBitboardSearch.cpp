@@ -19,10 +19,21 @@ namespace vostrel
             const auto& SearchOrder = SSearchRules::ColumnOrder;
 
             const int WindowCount = SSearchRules::WindowCount;
-            // At most 13 windows pass through one cell.
-            const int WindowsPerCell = 13;
+            // At most 13 windows pass through one cell; a cell's list is padded to a multiple
+            // of 4 with the padding window, which holds a coin of each player for ever, so that
+            // its score and its changes are 0.
+            const int WindowsPerCell = 16;
+            const int PaddingWindow = SSearchRules::WindowCount;
             // Window state = own coins + 5 * opponent coins.
             const int StateCount = 32;
+            const int PaddingState = 1 + 5 * 1;
+            // The window states with the padding window, rounded up to whole 16-byte vectors:
+            // a coin changes all of them by one vector addition per 16 windows.
+            const int StateBytes = 80;
+            typedef u8 SStateVector __attribute__((vector_size(16)));
+            static_assert(SSearchRules::windowScore(2, 1, 1) == SSearchRules::windowScore(1, 1, 2) &&
+                              SSearchRules::windowScore(1, 2, 1) == SSearchRules::windowScore(1, 1, 2),
+                          "a coin in a window both players hold changes nothing");
 
             // Bit of column c and row r: c * 7 + r (the 7th bit of each column stays clear).
             const u64 BottomRow = 0x0040810204081ULL;
@@ -34,7 +45,12 @@ namespace vostrel
             {
                 u8 windowsOfCell[BoardCells][WindowsPerCell];
                 u8 windowCount[BoardCells];
+                u8 paddedCount[BoardCells]; // windowCount rounded up to a multiple of 4
                 u8 windowCells[WindowCount][4];
+                u64 windowBits[WindowCount]; // the window's cells on the bitboard
+                // What a coin of player WHO on the cell adds to each window state: 1 (own) or 5
+                // (opponent) in the windows through the cell, else 0.
+                alignas(16) u8 stateStep[2][BoardCells][StateBytes];
                 s32 score[StateCount];
                 s32 ownDelta[StateCount];
                 s32 opponentDelta[StateCount];
@@ -44,16 +60,25 @@ namespace vostrel
                 u8 sharedCount[BoardCells][BoardCells];
 
                 STables()
-                    : windowsOfCell(), windowCount(), windowCells(), score(), ownDelta(), opponentDelta(), centre(),
-                      sharedWindows(), sharedCount()
+                    : windowsOfCell(), windowCount(), paddedCount(), windowCells(), windowBits(), stateStep(), score(),
+                      ownDelta(), opponentDelta(), centre(), sharedWindows(), sharedCount()
                 {
                     for (int w = 0; w < WindowCount; ++w)
                         for (int k = 0; k < 4; ++k)
                         {
                             const int cell = SSearchRules::windows()[w].cells[k];
                             windowCells[w][k] = static_cast<u8>(cell);
+                            windowBits[w] |= cellBit(cell % BoardColumns, cell / BoardColumns);
                             windowsOfCell[cell][windowCount[cell]++] = static_cast<u8>(w);
+                            stateStep[0][cell][w] = 1;
+                            stateStep[1][cell][w] = 5;
                         }
+                    for (int cell = 0; cell < BoardCells; ++cell)
+                    {
+                        paddedCount[cell] = static_cast<u8>((windowCount[cell] + 3) / 4 * 4);
+                        for (int i = windowCount[cell]; i < WindowsPerCell; ++i)
+                            windowsOfCell[cell][i] = static_cast<u8>(PaddingWindow);
+                    }
 
                     for (int mine = 0; mine <= 4; ++mine)
                         for (int theirs = 0; mine + theirs <= 4; ++theirs)
@@ -126,6 +151,10 @@ namespace vostrel
 
             inline int columnOfBit(u64 bit) { return __builtin_ctzll(bit) / 7; }
 
+            // Stands for completing cells not taken yet (completingCells never gives a cell
+            // outside the board).
+            const u64 UnknownCells = ~0ULL;
+
             enum EBound
             {
                 BOUND_EXACT = 0,
@@ -152,16 +181,19 @@ namespace vostrel
                     column[i] = static_cast<u8>(c);
                     priority[i] = p;
                 }
+
+                // Last, without a priority: for a list built in its order, never mixed with add.
+                void append(int c) { column[count++] = static_cast<u8>(c); }
             };
 
             // Move priorities below the top. The column the table remembers goes first. At a
             // remaining depth of ThreatDepth or more, a column gains PriorityThreat per
             // immediate threat it makes (one or two); from EvaluationDepth up, the change of the
             // evaluation its coin makes for the mover (always far below PriorityThreat) orders
-            // the rest. Closer to the leaves, the ply's two killers come next.
+            // the rest. Closer to the leaves, the ply's two killers come next, then the rest in
+            // the search order.
             const int PriorityTable = 1 << 24;
             const int PriorityThreat = 1 << 16;
-            const int PriorityKiller = 1 << 8;
             const int ThreatDepth = 4;
             // Marks an evaluation change not yet taken (beyond any real one).
             const int UnknownDelta = -InfiniteScore;
@@ -174,7 +206,8 @@ namespace vostrel
                 u16 generation;
                 u64 coins[2]; // [0] own, [1] opponent
                 u8 heights[BoardColumns];
-                u8 windowState[WindowCount];
+                // The 69 windows, the padding window, and unused bytes up to a whole vector.
+                alignas(16) u8 windowState[StateBytes];
                 int evaluation;
                 int coinCount;
                 u64 nodes;
@@ -187,6 +220,7 @@ namespace vostrel
                       evaluation(0), coinCount(0), nodes(0)
                 {
                     std::memset(killers, NoColumn, sizeof(killers));
+                    windowState[PaddingWindow] = PaddingState;
                 }
 
                 // Change of the evaluation if player WHO (0 own, 1 opponent) puts a coin on the cell.
@@ -196,20 +230,49 @@ namespace vostrel
                     const u8* w = t.windowsOfCell[cell];
                     const s32* d = WHO == 0 ? t.ownDelta : t.opponentDelta;
                     int sum = WHO == 0 ? t.centre[cell] : -t.centre[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        sum += d[windowState[w[i]]];
+                    for (int i = 0, n = t.paddedCount[cell]; i < n; i += 4)
+                        sum += d[windowState[w[i]]] + d[windowState[w[i + 1]]] + d[windowState[w[i + 2]]] +
+                               d[windowState[w[i + 3]]];
                     return sum;
                 }
 
+                // The empty cells that a coin of WHO on the cell makes complete a line of four,
+                // beside those that already do: the other empty cell of each window through the
+                // cell that holds two of WHO's coins and none of the other player's.
                 template <int WHO>
-                inline void place(int column)
+                inline u64 newCompletingCells(int cell, u64 occupiedAfter) const
+                {
+                    const int twoCoins = WHO == 0 ? 2 : 2 * 5;
+                    const u8* w = t.windowsOfCell[cell];
+                    u64 cells = 0;
+                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
+                        cells |= windowState[w[i]] == twoCoins ? t.windowBits[w[i]] : 0;
+                    return cells & ~occupiedAfter;
+                }
+
+                // Adds (or takes back) one coin's steps to the window states, 16 at a time.
+                template <bool ADD>
+                inline void stepStates(const u8* step)
+                {
+                    for (int i = 0; i < StateBytes; i += 16)
+                    {
+                        SStateVector state, change;
+                        std::memcpy(&state, windowState + i, 16);
+                        std::memcpy(&change, step + i, 16);
+                        state = ADD ? state + change : state - change;
+                        std::memcpy(windowState + i, &state, 16);
+                    }
+                }
+
+                // Player WHO's coin into the column; change is its delta<WHO> when the caller
+                // has it, else UnknownDelta.
+                template <int WHO>
+                inline void place(int column, int change)
                 {
                     const int row = heights[column];
                     const int cell = boardCellIndex(column, row);
-                    evaluation += delta<WHO>(cell);
-                    const u8* w = t.windowsOfCell[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        windowState[w[i]] += WHO == 0 ? 1 : 5;
+                    evaluation += change != UnknownDelta ? change : delta<WHO>(cell);
+                    stepStates<true>(t.stateStep[WHO][cell]);
                     coins[WHO] |= cellBit(column, row);
                     ++heights[column];
                     ++coinCount;
@@ -220,14 +283,13 @@ namespace vostrel
                 {
                     const int row = --heights[column];
                     const int cell = boardCellIndex(column, row);
-                    const u8* w = t.windowsOfCell[cell];
-                    for (int i = 0, n = t.windowCount[cell]; i < n; ++i)
-                        windowState[w[i]] -= WHO == 0 ? 1 : 5;
+                    stepStates<false>(t.stateStep[WHO][cell]);
                     coins[WHO] &= ~cellBit(column, row);
                     --coinCount;
                     evaluation = savedEvaluation;
                 }
 
+                // The two killers of a ply are never the same column.
                 inline void addKiller(int column)
                 {
                     u8* k = killers[coinCount];
@@ -242,11 +304,16 @@ namespace vostrel
                 // position after ME drops into the column; the caller knows that this coin does
                 // not win. The values are those of the plain search, whose maximising player is
                 // own: its value v is v for own and -v for the opponent.
+                // theirCells: completingCells of the other player before the coin; myCellsAfter:
+                // those of ME after it, or UnknownCells; change: the coin's delta<ME>, or
+                // UnknownDelta.
                 template <int ME>
-                inline int child(int column, int depth, int alpha, int beta)
+                inline int child(int column, int depth, int alpha, int beta, u64 theirCells,
+                                 u64 myCellsAfter = UnknownCells, int change = UnknownDelta)
                 {
                     const int saved = evaluation;
-                    place<ME>(column);
+                    const u64 bit = cellBit(column, heights[column]);
+                    place<ME>(column, change);
                     int value;
                     if (depth - 1 <= 0 || coinCount == BoardCells)
                     {
@@ -254,7 +321,7 @@ namespace vostrel
                         value = ME == 0 ? evaluation : -evaluation;
                     }
                     else
-                        value = -search<1 - ME>(depth - 1, -beta, -alpha);
+                        value = -search<1 - ME>(depth - 1, -beta, -alpha, theirCells & ~bit, myCellsAfter);
                     takeBack<ME>(column, saved);
                     return value;
                 }
@@ -353,8 +420,10 @@ namespace vostrel
                 // A node of the plain search with depth >= 1, no line of four on the board and at
                 // least one free cell, as a negamax from the mover's point of view. Returns its
                 // value, or for a value outside (alpha, beta) a bound on the same side.
+                // myCells and theirCells: completingCells of the mover and of the other player,
+                // which the parent mostly knows already; theirCells may be UnknownCells.
                 template <int ME>
-                int search(int depth, int alpha, int beta)
+                int search(int depth, int alpha, int beta, u64 myCells, u64 theirCells)
                 {
                     ++nodes;
                     const u64 mine = coins[ME];
@@ -362,12 +431,13 @@ namespace vostrel
                     const u64 occupied = mine | theirs;
                     const u64 playable = playableCells(occupied);
                     // A winning coin of the mover is the best this node can get.
-                    if (completingCells(mine, occupied) & playable)
+                    if (myCells & playable)
                         return depth - 1 + WinScore;
                     if (depth == 1)
                         return lastPly<ME>(beta);
 
-                    const u64 theirCells = completingCells(theirs, occupied);
+                    if (theirCells == UnknownCells)
+                        theirCells = completingCells(theirs, occupied);
                     const u64 threats = theirCells & playable;
                     if (threats != 0)
                     {
@@ -378,7 +448,7 @@ namespace vostrel
                             nodes += 1;
                             return -(depth - 2) - WinScore;
                         }
-                        return child<ME>(columnOfBit(threats), depth, alpha, beta);
+                        return child<ME>(columnOfBit(threats), depth, alpha, beta, theirCells);
                     }
 
                     // The position: the own coins with a marker bit on top of each column, and
@@ -412,13 +482,26 @@ namespace vostrel
 
                     // Next to the leaves the replies' evaluation changes are taken once for
                     // the node: each child corrects them by the few windows its coin shares.
-                    // Each is taken when a child first needs it.
+                    // Each is taken when a child first needs it. Higher up, what the ordering
+                    // takes goes to the children: the evaluation change of each column's coin
+                    // and, from ThreatDepth up, the mover's completing cells after it.
                     int replyDelta[BoardColumns];
-                    for (int& change : replyDelta)
-                        change = UnknownDelta;
+                    int myChange[BoardColumns];
+                    u64 myCellsAfter[BoardColumns];
+                    if (depth == 2)
+                        for (int& change : replyDelta)
+                            change = UnknownDelta;
+                    else
+                        for (int& change : myChange)
+                            change = UnknownDelta;
+                    if (depth >= ThreatDepth)
+                        for (u64& cells : myCellsAfter)
+                            cells = UnknownCells;
                     auto value = [&](int column) {
                         return depth == 2 ? leafParentChild<ME>(column, replyDelta, theirCells, alpha)
-                                          : child<ME>(column, depth, alpha, beta);
+                                          : child<ME>(column, depth, alpha, beta, theirCells,
+                                                      depth >= ThreatDepth ? myCellsAfter[column] : UnknownCells,
+                                                      myChange[column]);
                     };
 
                     int best = -InfiniteScore;
@@ -437,34 +520,43 @@ namespace vostrel
                     }
                     if (!cut)
                     {
-                        const u8* killer = killers[coinCount];
                         SMoveList moves;
-                        for (int column : SearchOrder)
+                        if (depth < EvaluationDepth)
                         {
-                            const int row = heights[column];
-                            if (row >= BoardRows || column == bestColumn)
-                                continue;
-                            int priority = 0;
-                            if (depth >= EvaluationDepth)
+                            // The ply's killers, then the rest in the search order.
+                            const u8* killer = killers[coinCount];
+                            for (int k = 0; k < 2; ++k)
+                                if (killer[k] != NoColumn && heights[killer[k]] < BoardRows && killer[k] != bestColumn)
+                                    moves.append(killer[k]);
+                            for (int column : SearchOrder)
+                                if (heights[column] < BoardRows && column != bestColumn && column != killer[0] &&
+                                    column != killer[1])
+                                    moves.append(column);
+                        }
+                        else
+                            for (int column : SearchOrder)
                             {
+                                const int row = heights[column];
+                                if (row >= BoardRows || column == bestColumn)
+                                    continue;
+                                int priority = 0;
                                 if (depth >= ThreatDepth)
                                 {
                                     const u64 after = occupied | cellBit(column, row);
-                                    const u64 made =
-                                        completingCells(mine | cellBit(column, row), after) & playableCells(after);
+                                    // The mover has no playable winning cell, so this one is
+                                    // none of myCells.
+                                    myCellsAfter[column] =
+                                        myCells | newCompletingCells<ME>(boardCellIndex(column, row), after);
+                                    const u64 made = myCellsAfter[column] & playableCells(after);
                                     priority = made == 0                  ? 0
                                                : (made & (made - 1)) == 0 ? PriorityThreat
                                                                           : 2 * PriorityThreat;
                                 }
                                 const int change = delta<ME>(boardCellIndex(column, row));
+                                myChange[column] = change;
                                 priority += ME == 0 ? change : -change;
+                                moves.add(column, priority);
                             }
-                            else if (column == killer[0])
-                                priority = 2 * PriorityKiller;
-                            else if (column == killer[1])
-                                priority = PriorityKiller;
-                            moves.add(column, priority);
-                        }
                         if (bestColumn == NoColumn)
                             bestColumn = moves.column[0];
                         for (int i = 0; i < moves.count; ++i)
@@ -572,7 +664,8 @@ namespace vostrel
             if (playable != 0)
             {
                 const u64 wins = completingCells(s.coins[0], occupied) & playable;
-                const u64 threats = completingCells(s.coins[1], occupied) & playable;
+                const u64 theirCells = completingCells(s.coins[1], occupied);
+                const u64 threats = theirCells & playable;
                 for (int column : SearchOrder)
                     if (chosen == NoColumn && (wins & cellBit(column, s.heights[column])) != 0)
                         chosen = static_cast<u8>(column);
@@ -591,12 +684,12 @@ namespace vostrel
                             continue;
                         if (chosen == NoColumn)
                         {
-                            best = s.child<0>(column, depth, -InfiniteScore, InfiniteScore);
+                            best = s.child<0>(column, depth, -InfiniteScore, InfiniteScore, theirCells);
                             chosen = static_cast<u8>(column);
                         }
-                        else if (s.child<0>(column, depth, best, best + 1) > best)
+                        else if (s.child<0>(column, depth, best, best + 1, theirCells) > best)
                         {
-                            best = s.child<0>(column, depth, best, InfiniteScore);
+                            best = s.child<0>(column, depth, best, InfiniteScore, theirCells);
                             chosen = static_cast<u8>(column);
                         }
                     }

@@ -10,9 +10,11 @@ namespace vostrel
         // 3, 2, 4, 1, 5, 0, 6 with the scores of SSearchRules and the strict tie rule at the top),
         // only faster:
         // - the board is two 49-bit masks (7 bits per column, the 7th always clear), so a four in
-        //   a line and every cell that would complete one are found with a few shifts;
+        //   a line and every cell that would complete one are found with a few shifts, and a node
+        //   gets the mover's such cells from its parent;
         // - each of the 69 windows of four keeps its (own, opponent) coin count, so a trial coin
-        //   changes the evaluation by table look-ups over the at most 13 windows through its cell;
+        //   changes the evaluation by table look-ups over the at most 13 windows through its cell,
+        //   and a placed coin steps all counts with a few vector additions;
         // - a node whose mover can win at once, or must block the only immediate threat, or
         //   faces two threats, gets its exact value without searching the other columns, and the
         //   leaves of the last ply are scored by those look-ups alone;
