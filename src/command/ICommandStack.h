@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include <IEventReceiver.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -54,8 +55,9 @@ namespace vostrel
             virtual bool requestRestore(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui) = 0;
             virtual bool dropTopStash() = 0;
             virtual void removeStashedReceivers() = 0;
-            // Parks only the listed commands (as stash does for all); the list and the arguments are borrowed.
-            virtual void stashCommands(std::vector<ICommand*>& commands, irr::scene::ISceneManager* sceneManager,
+            // Parks only the given commands (as stash does for all): the stash entry takes over the
+            // holders. The scene manager and GUI are borrowed.
+            virtual void stashCommands(std::vector<CHeld<ICommand>> commands, irr::scene::ISceneManager* sceneManager,
                                        irr::gui::IGUIEnvironment* gui) = 0;
             // Queues the command for removal at the end of the frame. False if it is not on the stack.
             virtual bool removeCommand(ICommand* command) = 0;
