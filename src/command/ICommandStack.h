@@ -29,9 +29,9 @@ namespace vostrel
         // later brings the parked stack back.
         //
         //     stack->stash(hub->getSceneManager(), hub->getGUIEnvironment());
-        //     ICommand* logic = new CCommandGameLogic();
-        //     stack->push(logic, true);   // grabs: the stack holds a reference
-        //     logic->drop();              // the creator's reference goes
+        //     const CHeld<ICommand> logic = adopt<ICommand>(new CCommandGameLogic());
+        //     stack->push(logic.get(), true);   // grabs: the stack holds a reference
+        //     // the creator's reference goes with the holder
         //     ...
         //     stack->clear();             // at the end of this frame every command goes,
         //     stack->requestRestore(sceneManager, gui);  // and the parked stack comes back
@@ -44,7 +44,7 @@ namespace vostrel
             bool OnEvent(const irr::SEvent& event) override = 0;
 
             // Links, grabs and appends the command; calls onPushed (fresh) or onRestored (not fresh).
-            // The caller drops its own creation reference afterwards. Null gives null.
+            // The caller lets its own creation reference go afterwards. Null gives null.
             virtual ICommand* push(ICommand* command, bool fresh) = 0;
             // Parks every command (the stash takes over the stack's references) together with the
             // scene nodes and GUI elements below the roots of the given scene manager and GUI
