@@ -94,13 +94,13 @@ namespace vostrel
             if (readFile == nullptr)
                 return nullptr;
             const CHeld<CAudioStream> stream = adopt(new CAudioStream(readFile.get()));
-            CSound2d* sound = new CSound2d(id, stream.get(), file);
+            CHeld<CSound2d> sound = adopt(new CSound2d(id, stream.get(), file));
             sound->setLoop(loop);
             sound->setVolume(volume);
             sound->setAuxValue(auxValue);
             if (playNow)
                 sound->play();
-            return sound;
+            return sound.release();
         }
 
         ISound3d* CAudioInterface_SFML::createSound3d(irr::s32 id, const std::string& file,
@@ -113,7 +113,7 @@ namespace vostrel
             if (readFile == nullptr)
                 return nullptr;
             const CHeld<CAudioStream> stream = adopt(new CAudioStream(readFile.get()));
-            CSound3d* sound = new CSound3d(id, stream.get(), file);
+            CHeld<CSound3d> sound = adopt(new CSound3d(id, stream.get(), file));
             sound->setPosition(position);
             sound->setVelocity(velocity);
             sound->setLoop(loop);
@@ -122,7 +122,7 @@ namespace vostrel
             sound->setVolume(spatialVolume * volume);
             if (playNow)
                 sound->play();
-            return sound;
+            return sound.release();
         }
 
         CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node,

@@ -129,11 +129,11 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CAudioNode(newParent, newManager);
-            copyNodeAttributes(this, node);
+            CHeld<CAudioNode> node = adopt(new CAudioNode(newParent, newManager));
+            copyNodeAttributes(this, node.get());
             for (irr::scene::ISceneNode* child : Children)
-                child->clone(node, newManager);
-            return node;
+                child->clone(node.get(), newManager);
+            return node.release();
         }
     }
 }

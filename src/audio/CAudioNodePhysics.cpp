@@ -280,9 +280,9 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CAudioNodePhysics(newParent, newManager);
-            copyNodeAttributes(this, node);
-            return node;
+            CHeld<CAudioNodePhysics> node = adopt(new CAudioNodePhysics(newParent, newManager));
+            copyNodeAttributes(this, node.get());
+            return node.release();
         }
     }
 }
