@@ -126,13 +126,13 @@ namespace vostrel
                     oversized.add();
                     continue;
                 }
-                messages::IMessage* decoded = decodeMessage(packet->getData(), packet->getSize());
+                std::unique_ptr<messages::IMessage> decoded(decodeMessage(packet->getData(), packet->getSize()));
                 if (decoded == nullptr)
                 {
                     dropped.add();
                     continue;
                 }
-                onMessageFromNetwork(decoded, packet->getPeerTag());
+                onMessageFromNetwork(decoded.release(), packet->getPeerTag());
             }
 
             const std::wstring name = className != nullptr ? className : L"CCommandENetBase";
