@@ -1,5 +1,6 @@
 #include "audio/CAudioBuffer.h"
 #include "audio/audioText.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include <IFileSystem.h>
 #include <IReadFile.h>
@@ -13,15 +14,15 @@ namespace vostrel
         {
             if (fileSystem != nullptr && fileSystem->existFile(fileName.c_str()))
             {
-                irr::io::IReadFile* file = fileSystem->createAndOpenFile(fileName.c_str());
+                const CHeld<irr::io::IReadFile> file = adopt(fileSystem->createAndOpenFile(fileName.c_str()));
                 if (file != nullptr)
                 {
                     const long fileSize = file->getSize();
                     if (fileSize >= 0 && fileSize <= std::numeric_limits<irr::s32>::max())
                     {
                         size = static_cast<irr::s32>(fileSize);
-                        data = new irr::u8[size > 0 ? size : 1];
-                        const irr::s32 got = size > 0 ? file->read(data, static_cast<irr::u32>(size)) : 0;
+                        data = std::make_unique<irr::u8[]>(size > 0 ? size : 1);
+                        const irr::s32 got = size > 0 ? file->read(data.get(), static_cast<irr::u32>(size)) : 0;
                         // A short read keeps only the bytes that really arrived.
                         if (got < size)
                             size = got < 0 ? 0 : got;
@@ -31,7 +32,6 @@ namespace vostrel
                         logMessage(audioText(L"CAudioBuffer: Error opening file \"", fileName, L"\".").c_str(),
                                    irr::ELL_ERROR);
                     }
-                    file->drop();
                 }
                 else
                 {
@@ -44,7 +44,5 @@ namespace vostrel
                 logMessage(audioText(L"CAudioBuffer: File \"", fileName, L"\" not found.").c_str(), irr::ELL_ERROR);
             }
         }
-
-        CAudioBuffer::~CAudioBuffer() { delete[] data; }
     }
 }

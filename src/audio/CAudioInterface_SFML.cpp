@@ -35,11 +35,8 @@ namespace vostrel
         CAudioInterface_SFML::~CAudioInterface_SFML()
         {
             clear();
-            // Every sound creation took a reference on its file's buffer and clear gives back only
-            // one per file; nobody else holds these buffers, so they all go now.
-            for (auto& cached : buffers)
-                while (!cached.second->drop())
-                    ;
+            // Every sound creation kept a holder of its file's buffer and clear gives back only
+            // one per file; the rest go now.
             buffers.clear();
         }
 
@@ -68,12 +65,12 @@ namespace vostrel
             auto found = buffers.find(file);
             if (found != buffers.end())
             {
-                found->second->grab();
-                return found->second;
+                found->second.push_back(found->second.front());
+                return found->second.front().get();
             }
-            CAudioBuffer* buffer = new CAudioBuffer(file, fileSystem);
-            buffers[file] = buffer;
-            return buffer;
+            std::vector<CHeld<CAudioBuffer>>& holders = buffers[file];
+            holders.push_back(adopt(new CAudioBuffer(file, fileSystem)));
+            return holders.front().get();
         }
 
         irr::io::IReadFile* CAudioInterface_SFML::openBuffer(CAudioBuffer* buffer, const std::string& file)
@@ -86,26 +83,24 @@ namespace vostrel
         const CAudioBuffer* CAudioInterface_SFML::getCachedBuffer(const std::string& file) const
         {
             auto found = buffers.find(file);
-            return found != buffers.end() ? found->second : nullptr;
+            return found != buffers.end() ? found->second.front().get() : nullptr;
         }
 
         ISound2d* CAudioInterface_SFML::createSound2d(irr::s32 id, const std::string& file, irr::f32 volume,
                                                       irr::f32 auxValue, bool playNow, bool loop)
         {
             CAudioBuffer* buffer = acquireBuffer(file);
-            irr::io::IReadFile* readFile = openBuffer(buffer, file);
+            const CHeld<irr::io::IReadFile> readFile = adopt(openBuffer(buffer, file));
             if (readFile == nullptr)
                 return nullptr;
-            CAudioStream* stream = new CAudioStream(readFile);
-            CSound2d* sound = new CSound2d(id, stream, file);
+            const CHeld<CAudioStream> stream = adopt(new CAudioStream(readFile.get()));
+            CHeld<CSound2d> sound = adopt(new CSound2d(id, stream.get(), file));
             sound->setLoop(loop);
             sound->setVolume(volume);
             sound->setAuxValue(auxValue);
             if (playNow)
                 sound->play();
-            readFile->drop();
-            stream->drop();
-            return sound;
+            return sound.release();
         }
 
         ISound3d* CAudioInterface_SFML::createSound3d(irr::s32 id, const std::string& file,
@@ -114,11 +109,11 @@ namespace vostrel
                                                       irr::f32 attenuation, bool playNow, bool loop)
         {
             CAudioBuffer* buffer = acquireBuffer(file);
-            irr::io::IReadFile* readFile = openBuffer(buffer, file);
+            const CHeld<irr::io::IReadFile> readFile = adopt(openBuffer(buffer, file));
             if (readFile == nullptr)
                 return nullptr;
-            CAudioStream* stream = new CAudioStream(readFile);
-            CSound3d* sound = new CSound3d(id, stream, file);
+            const CHeld<CAudioStream> stream = adopt(new CAudioStream(readFile.get()));
+            CHeld<CSound3d> sound = adopt(new CSound3d(id, stream.get(), file));
             sound->setPosition(position);
             sound->setVelocity(velocity);
             sound->setLoop(loop);
@@ -127,9 +122,7 @@ namespace vostrel
             sound->setVolume(spatialVolume * volume);
             if (playNow)
                 sound->play();
-            readFile->drop();
-            stream->drop();
-            return sound;
+            return sound.release();
         }
 
         CAudioInterface_SFML::SNodeEntry& CAudioInterface_SFML::ensureNodeEntry(irr::scene::ISceneNode* node,
@@ -153,8 +146,7 @@ namespace vostrel
                            irr::ELL_WARNING);
                 return;
             }
-            provider->grab();
-            entry.provider = provider;
+            entry.provider = share(provider);
         }
 
         void CAudioInterface_SFML::removeDataProvider(INodeAudioDataProvider* provider)
@@ -163,11 +155,8 @@ namespace vostrel
                 return;
             for (auto& node : nodes)
                 for (auto& id : node.second)
-                    if (id.second.provider == provider)
-                    {
-                        id.second.provider = nullptr;
-                        provider->drop();
-                    }
+                    if (id.second.provider.get() == provider)
+                        id.second.provider.reset();
         }
 
         void CAudioInterface_SFML::assignSound(irr::s32 id, irr::scene::ISceneNode* node, ISound3d* sound)
@@ -184,8 +173,7 @@ namespace vostrel
                            irr::ELL_WARNING);
                 return;
             }
-            sound->grab();
-            entry.sound = sound;
+            entry.sound = share(sound);
         }
 
         void CAudioInterface_SFML::removeNode(irr::scene::ISceneNode* node)
@@ -197,18 +185,13 @@ namespace vostrel
                 return;
             }
             for (auto& id : found->second)
-            {
-                if (id.second.sound != nullptr)
-                {
-                    id.second.sound->drop();
-                    id.second.sound = nullptr;
-                }
-                if (id.second.provider != nullptr)
-                {
-                    id.second.provider->drop();
-                    id.second.provider = nullptr;
-                }
-            }
+                releaseEntry(id.second);
+        }
+
+        void CAudioInterface_SFML::releaseEntry(SNodeEntry& entry)
+        {
+            entry.sound.reset();
+            entry.provider.reset();
         }
 
         void CAudioInterface_SFML::registerAudioNodes(irr::scene::ISceneNode* node)
@@ -236,12 +219,7 @@ namespace vostrel
             if (found != nodes.end())
             {
                 for (auto& id : found->second)
-                {
-                    if (id.second.sound != nullptr)
-                        id.second.sound->drop();
-                    if (id.second.provider != nullptr)
-                        id.second.provider->drop();
-                }
+                    releaseEntry(id.second);
                 nodes.erase(found);
             }
             for (irr::scene::ISceneNode* child : node->getChildren())
@@ -277,10 +255,10 @@ namespace vostrel
             {
                 for (auto& id : node.second)
                 {
-                    ISound3d* sound = id.second.sound;
+                    ISound3d* sound = id.second.sound.get();
                     if (sound == nullptr)
                         continue;
-                    INodeAudioDataProvider* provider = id.second.provider;
+                    INodeAudioDataProvider* provider = id.second.provider.get();
                     if (provider == nullptr)
                     {
                         sound->setPosition(node.first->getAbsolutePosition());
@@ -306,7 +284,7 @@ namespace vostrel
 
         void CAudioInterface_SFML::stopAllSounds3d()
         {
-            for (ISound3d* sound : sounds3d)
+            for (const CHeld<ISound3d>& sound : sounds3d)
                 sound->stop();
         }
 
@@ -316,20 +294,15 @@ namespace vostrel
             for (auto& node : nodes)
             {
                 for (auto& id : node.second)
-                {
-                    if (id.second.sound != nullptr)
-                        id.second.sound->drop();
-                    if (id.second.provider != nullptr)
-                        id.second.provider->drop();
-                }
+                    releaseEntry(id.second);
                 node.second.clear();
             }
             nodes.clear();
+            // Each out of the list before it goes, oldest first.
             while (!sounds3d.empty())
             {
-                ISound3d* sound = sounds3d.front();
+                const CHeld<ISound3d> sound = std::move(sounds3d.front());
                 sounds3d.erase(sounds3d.begin());
-                sound->drop();
             }
             std::vector<std::string> names;
             for (const auto& cached : buffers)
@@ -344,34 +317,37 @@ namespace vostrel
             auto found = buffers.find(file);
             if (found == buffers.end())
                 return;
-            if (found->second->drop())
+            // Out of the list before it goes.
+            const CHeld<CAudioBuffer> released = std::move(found->second.back());
+            found->second.pop_back();
+            if (found->second.empty())
                 buffers.erase(found);
         }
 
         void CAudioInterface_SFML::releaseSound3d(ISound3d* sound)
         {
-            auto found = std::find(sounds3d.begin(), sounds3d.end(), sound);
+            auto found = std::find_if(sounds3d.begin(), sounds3d.end(),
+                                      [sound](const CHeld<ISound3d>& kept) { return kept.get() == sound; });
             if (found == sounds3d.end())
                 return;
             const std::string name = sound->getName();
-            if (sound->drop())
+            {
+                const CHeld<ISound3d> released = std::move(*found);
                 sounds3d.erase(found);
+            }
             releaseBuffer(name);
         }
 
         void CAudioInterface_SFML::destroyAll()
         {
-            for (ISound3d* sound : sounds3d)
-            {
+            for (const CHeld<ISound3d>& sound : sounds3d)
                 releaseBuffer(sound->getName());
-                while (!sound->drop())
-                    ;
-            }
-            sounds3d.clear();
-            for (auto& cached : buffers)
-                while (!cached.second->drop())
-                    ;
-            buffers.clear();
+            std::vector<CHeld<ISound3d>> released;
+            released.swap(sounds3d);
+            released.clear();
+            std::map<std::string, std::vector<CHeld<CAudioBuffer>>> cached;
+            cached.swap(buffers);
+            cached.clear();
             clear();
         }
     }

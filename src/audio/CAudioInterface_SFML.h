@@ -2,6 +2,10 @@
 #include "audio/IAudioInterface.h"
 #include <map>
 #include <vector>
+#include "audio/CAudioBuffer.h"
+#include "audio/INodeAudioDataProvider.h"
+#include "audio/ISound3d.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -16,18 +20,17 @@ namespace vostrel
 {
     namespace audio
     {
-        class CAudioBuffer;
-
         // The audio interface that plays through SFML's audio module. Each sound file is read
         // once into a cached buffer; every sound decodes its own samples from that memory.
         class CAudioInterface_SFML : public IAudioInterface
         {
         public:
-            // What the interface keeps for one id of a scene node: each non-null pointer holds one reference.
+            // What the interface keeps for one id of a scene node: one reference each (null when
+            // there is none). The sound goes before the provider.
             struct SNodeEntry
             {
-                INodeAudioDataProvider* provider = nullptr;
-                ISound3d* sound = nullptr;
+                CHeld<INodeAudioDataProvider> provider;
+                CHeld<ISound3d> sound;
             };
             using IdMap = std::map<irr::s32, SNodeEntry>;
             using NodeMap = std::map<irr::scene::ISceneNode*, IdMap>;
@@ -74,21 +77,26 @@ namespace vostrel
             const irr::core::vector3df& getListenerVelocity() const { return listenerVelocity; }
 
         private:
-            // The cached buffer of the file, read on first use; takes one reference on it.
+            // The cached buffer of the file, read on first use; the cache keeps one more holder of it.
             CAudioBuffer* acquireBuffer(const std::string& file);
             // An engine read file over the buffer's bytes; null when the buffer has no data.
             irr::io::IReadFile* openBuffer(CAudioBuffer* buffer, const std::string& file);
+            // Lets one holder of the file's buffer go; the cache forgets the file with the last.
             void releaseBuffer(const std::string& file);
             SNodeEntry& ensureNodeEntry(irr::scene::ISceneNode* node, irr::s32 id);
+            // Lets the sound go first, then the provider; the entry stays, empty.
+            static void releaseEntry(SNodeEntry& entry);
 
             irr::io::IFileSystem* fileSystem;
             irr::f32 masterVolume = 1.0f;
             irr::f32 spatialVolume = 1.0f;
             irr::f32 extraVolume1 = 1.0f;
             irr::f32 extraVolume2 = 1.0f;
-            std::vector<ISound3d*> sounds3d;
+            std::vector<CHeld<ISound3d>> sounds3d;
             NodeMap nodes;
-            std::map<std::string, CAudioBuffer*> buffers;
+            // One holder for every sound creation that read the file and has not been given back
+            // by clear or releaseSound3d; the first one is the reference of the read.
+            std::map<std::string, std::vector<CHeld<CAudioBuffer>>> buffers;
             irr::core::vector3df listenerVelocity;
         };
     }

@@ -1,4 +1,6 @@
 #include "audio/CAudioNode.h"
+#include <memory>
+#include <utility>
 #include <IAttributes.h>
 #include <IFileSystem.h>
 #include <ISceneManager.h>
@@ -97,7 +99,7 @@ namespace vostrel
                 const std::string file = in->getAttributeAsString(numberedKey("SoundFile_", i).c_str()).c_str();
                 if (file.empty())
                     continue;
-                auto* sound = new SAudioNodeSound(makeRelativeFilename(file, workingDirectory));
+                auto sound = std::make_unique<SAudioNodeSound>(makeRelativeFilename(file, workingDirectory));
                 auto readInt = [&](const char* prefix, irr::s32 fallback) {
                     const std::string k = numberedKey(prefix, i);
                     return in->existsAttribute(k.c_str()) ? in->getAttributeAsInt(k.c_str()) : fallback;
@@ -116,7 +118,7 @@ namespace vostrel
                 sound->volume = readFloat("Volume_");
                 sound->minDistance = readFloat("MinDistance_");
                 sound->attenuation = readFloat("Attenuation_");
-                sounds.emplace_back(sound);
+                sounds.push_back(std::move(sound));
             }
         }
 
@@ -127,11 +129,11 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CAudioNode(newParent, newManager);
-            copyNodeAttributes(this, node);
+            CHeld<CAudioNode> node = adopt(new CAudioNode(newParent, newManager));
+            copyNodeAttributes(this, node.get());
             for (irr::scene::ISceneNode* child : Children)
-                child->clone(node, newManager);
-            return node;
+                child->clone(node.get(), newManager);
+            return node.release();
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <ISceneManager.h>
 #include "audio/CAudioNode.h"
 #include "audio/CAudioNodePhysics.h"
+#include "helpers/CHeld.h"
 #include "scene/sceneNodeTypes.h"
 
 namespace vostrel
@@ -19,13 +20,10 @@ namespace vostrel
                 parent = sceneManager->getRootSceneNode();
             if (parent == nullptr)
                 return nullptr;
-            irr::scene::ISceneNode* node = nullptr;
-            if (type == AUDI)
-                node = new CAudioNode(parent, sceneManager);
-            else
-                node = new CAudioNodePhysics(parent, sceneManager);
-            node->drop();
-            return node;
+            const CHeld<irr::scene::ISceneNode> node =
+                type == AUDI ? adopt<irr::scene::ISceneNode>(new CAudioNode(parent, sceneManager))
+                             : adopt<irr::scene::ISceneNode>(new CAudioNodePhysics(parent, sceneManager));
+            return node.get();
         }
 
         irr::scene::ISceneNode* CAudioNodeFactory::addSceneNode(const irr::c8* typeName, irr::scene::ISceneNode* parent)

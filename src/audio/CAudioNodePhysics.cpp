@@ -1,4 +1,6 @@
 #include "audio/CAudioNodePhysics.h"
+#include <memory>
+#include <utility>
 #include <algorithm>
 #include <IAttributes.h>
 #include <IFileSystem.h>
@@ -265,9 +267,9 @@ namespace vostrel
             {
                 if (soundTypeOf(in, numberedKey("SoundType_", i)) == EPST_NONE)
                     continue;
-                auto* entry = new SAudioDataPhysics();
+                auto entry = std::make_unique<SAudioDataPhysics>();
                 entry->deserialize(in, i, fileSystem);
-                entries.emplace_back(entry);
+                entries.push_back(std::move(entry));
             }
         }
 
@@ -278,9 +280,9 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CAudioNodePhysics(newParent, newManager);
-            copyNodeAttributes(this, node);
-            return node;
+            CHeld<CAudioNodePhysics> node = adopt(new CAudioNodePhysics(newParent, newManager));
+            copyNodeAttributes(this, node.get());
+            return node.release();
         }
     }
 }

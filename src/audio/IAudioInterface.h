@@ -28,21 +28,21 @@ namespace vostrel
         // Usage: a sound for a button and a positional sound that follows a scene node.
         //
         //     audio::IAudioInterface* audio = hub->getAudioInterface();    // borrowed
-        //     audio::ISound2d* press = audio->createSound2d(1, "data/sounds/press.ogg", 1.0f, 0.0f, false, false);
+        //     // The created sounds are the caller's: the holders take them over.
+        //     CHeld<audio::ISound2d> press =
+        //         adopt(audio->createSound2d(1, "data/sounds/press.ogg", 1.0f, 0.0f, false, false));
         //     if (press != nullptr)
         //         press->play();
-        //     audio::ISound3d* hum = audio->createSound3d(2, "data/sounds/hum.ogg", node->getAbsolutePosition(),
-        //                                                 irr::core::vector3df(), 1.0f, 1.0f, true, true);
-        //     if (hum != nullptr)
         //     {
-        //         audio->assignSound(2, node, hum);   // the interface grabs its own reference
-        //         hum->drop();                        // the caller's goes
-        //     }
-        //     audio->update();                         // once per frame
+        //         const CHeld<audio::ISound3d> hum = adopt(audio->createSound3d(
+        //             2, "data/sounds/hum.ogg", node->getAbsolutePosition(), irr::core::vector3df(), 1.0f, 1.0f, true, true));
+        //         if (hum != nullptr)
+        //             audio->assignSound(2, node, hum.get());   // the interface grabs its own reference
+        //     }                                                 // and the caller's goes here
+        //     audio->update();                                  // once per frame
         //     ...
-        //     if (press != nullptr)
-        //         press->drop();
-        //     audio->removeNode(node);                 // before the node is deleted
+        //     press.reset();
+        //     audio->removeNode(node);                          // before the node is deleted
         class IAudioInterface : public irr::IReferenceCounted
         {
         public:

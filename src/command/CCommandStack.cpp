@@ -26,23 +26,25 @@ namespace vostrel
             removalList.clear();
             observer.reset();
 
-            std::vector<ICommand*> active;
+            // Bottom first, out of the members: a command that calls back while it goes finds an
+            // empty stack.
+            std::vector<CHeld<ICommand>> active;
             active.swap(stack);
-            for (ICommand* command : active)
-                command->drop();
+            for (CHeld<ICommand>& command : active)
+                command.reset();
 
             std::vector<SStashEntry> entries;
             entries.swap(stashEntries);
             for (SStashEntry& entry : entries)
             {
-                for (ICommand* command : entry.commands)
-                    command->drop();
+                for (CHeld<ICommand>& command : entry.commands)
+                    command.reset();
                 entry.scene.reset();
                 entry.gui.reset();
             }
         }
 
-        bool CCommandStack::eraseFirst(std::vector<ICommand*>& list, ICommand* command)
+        bool CCommandStack::eraseFirst(std::vector<ICommand*>& list, const ICommand* command)
         {
             auto it = std::find(list.begin(), list.end(), command);
             if (it == list.end())
@@ -51,9 +53,38 @@ namespace vostrel
             return true;
         }
 
+        CHeld<ICommand> CCommandStack::takeFirst(std::vector<CHeld<ICommand>>& list, const ICommand* command)
+        {
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [command](const CHeld<ICommand>& held) { return held.get() == command; });
+            if (it == list.end())
+                return nullptr;
+            // Out of the vector before the erase: erasing a holder in place would drop the command
+            // while the later entries are being moved down, and its destructor may call back into
+            // the stack. The caller lets the reference go once the list is whole again.
+            CHeld<ICommand> taken = std::move(*it);
+            list.erase(it);
+            return taken;
+        }
+
         bool CCommandStack::contains(const std::vector<ICommand*>& list, const ICommand* command)
         {
             return std::find(list.begin(), list.end(), command) != list.end();
+        }
+
+        bool CCommandStack::contains(const std::vector<CHeld<ICommand>>& list, const ICommand* command)
+        {
+            return std::any_of(list.begin(), list.end(),
+                               [command](const CHeld<ICommand>& held) { return held.get() == command; });
+        }
+
+        std::vector<ICommand*> CCommandStack::getCommands() const
+        {
+            std::vector<ICommand*> commands;
+            commands.reserve(stack.size());
+            for (const CHeld<ICommand>& command : stack)
+                commands.push_back(command.get());
+            return commands;
         }
 
         bool CCommandStack::OnEvent(const irr::SEvent& event)
@@ -73,18 +104,20 @@ namespace vostrel
             return false;
         }
 
-        ICommand* CCommandStack::push(ICommand* command, bool fresh)
+        ICommand* CCommandStack::push(ICommand* command, bool fresh) { return pushHeld(share(command), fresh); }
+
+        ICommand* CCommandStack::pushHeld(CHeld<ICommand> held, bool fresh)
         {
-            if (command == nullptr)
+            if (held == nullptr)
                 return nullptr;
+            ICommand* command = held.get();
             stackModified = true;
             if (!stack.empty())
             {
                 stack.back()->setUpperCommand(command);
-                command->setLowerCommand(stack.back());
+                command->setLowerCommand(stack.back().get());
             }
-            command->grab();
-            stack.push_back(command);
+            stack.push_back(std::move(held));
             if (command->wantsEvents())
             {
                 if (contains(eventReceivers, command))
@@ -103,13 +136,13 @@ namespace vostrel
         {
             stackModified = true;
             stashHappened = true;
-            std::vector<ICommand*> commands;
+            std::vector<CHeld<ICommand>> commands;
             commands.swap(stack);
-            stashCommands(commands, sceneManager, gui);
+            stashCommands(std::move(commands), sceneManager, gui);
         }
 
-        void CCommandStack::stashCommands(std::vector<ICommand*>& commands, irr::scene::ISceneManager* sceneManager,
-                                          irr::gui::IGUIEnvironment* gui)
+        void CCommandStack::stashCommands(std::vector<CHeld<ICommand>> commands,
+                                          irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui)
         {
             SStashEntry entry;
             entry.scene = adopt(new CStashScene(sceneManager));
@@ -130,10 +163,11 @@ namespace vostrel
             }
             entry.camera = sceneManager != nullptr ? sceneManager->getActiveCamera() : nullptr;
             stashEntries.push_back(std::move(entry));
-            for (ICommand* command : commands)
+            for (CHeld<ICommand>& command : commands)
             {
-                stashEntries.back().commands.push_back(command);
-                command->onStashed();
+                ICommand* parked = command.get();
+                stashEntries.back().commands.push_back(std::move(command));
+                parked->onStashed();
             }
         }
 
@@ -153,13 +187,15 @@ namespace vostrel
                 return false;
             SStashEntry entry = std::move(stashEntries.back());
             stashEntries.pop_back();
-            for (ICommand* command : entry.commands)
+            // The entry is out of the members: a command that calls back while it goes sees the
+            // stash without it.
+            for (CHeld<ICommand>& command : entry.commands)
             {
                 // A parked command may still be listed as a receiver until the next frame.
-                if (!contains(stack, command))
-                    eraseFirst(eventReceivers, command);
-                eraseFirst(removalList, command);
-                command->drop();
+                if (!contains(stack, command.get()))
+                    eraseFirst(eventReceivers, command.get());
+                eraseFirst(removalList, command.get());
+                command.reset();
             }
             entry.scene.reset();
             entry.gui.reset();
@@ -210,11 +246,11 @@ namespace vostrel
 
         void CCommandStack::clear()
         {
-            for (ICommand* command : stack)
-                removalList.push_back(command);
+            for (const CHeld<ICommand>& command : stack)
+                removalList.push_back(command.get());
         }
 
-        ICommand* CCommandStack::top() { return stack.empty() ? nullptr : stack.back(); }
+        ICommand* CCommandStack::top() { return stack.empty() ? nullptr : stack.back().get(); }
 
         IStackObserver* CCommandStack::setObserver(IStackObserver* newObserver)
         {
@@ -234,7 +270,7 @@ namespace vostrel
             if (!stack.empty())
             {
                 // A snapshot: the step of a command may push or stash, which ends the walk.
-                const std::vector<ICommand*> walk(stack);
+                const std::vector<ICommand*> walk = getCommands();
                 for (auto it = walk.rbegin(); it != walk.rend(); ++it)
                 {
                     ICommand* command = *it;
@@ -249,9 +285,9 @@ namespace vostrel
             for (ICommand* command : finished)
             {
                 eraseFirst(eventReceivers, command);
-                // Stashed in this frame: its reference now belongs to the stash entry.
-                if (eraseFirst(stack, command))
-                    command->drop();
+                // Stashed in this frame: its reference now belongs to the stash entry, and the
+                // stack has no holder to let go.
+                takeFirst(stack, command);
             }
 
             if (stashHappened)
@@ -265,8 +301,7 @@ namespace vostrel
                 ICommand* command = removalList.front();
                 removalList.erase(removalList.begin());
                 eraseFirst(eventReceivers, command);
-                if (eraseFirst(stack, command))
-                    command->drop();
+                takeFirst(stack, command);
             }
 
             if (restoreRequested)
@@ -298,17 +333,14 @@ namespace vostrel
                     pendingGui->getRootGUIElement()->addChild(child);
             }
             // Take the commands out first: push may log, and logging re-enters OnEvent.
-            std::vector<ICommand*> commands;
+            std::vector<CHeld<ICommand>> commands;
             commands.swap(stashEntries.back().commands);
-            for (ICommand* command : commands)
-            {
-                push(command, false);
-                command->drop();
-            }
+            for (CHeld<ICommand>& command : commands)
+                pushHeld(std::move(command), false);
             dropTopStashHolders();
             pendingSceneManager = nullptr;
             pendingGui = nullptr;
-            const std::vector<ICommand*> restored(stack);
+            const std::vector<ICommand*> restored = getCommands();
             for (ICommand* command : restored)
                 command->onStackRestored();
         }

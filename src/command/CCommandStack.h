@@ -8,8 +8,9 @@ namespace vostrel
 {
     namespace command
     {
-        // The command stack of the program. Every command on the stack or in a stash entry holds
-        // exactly one reference owned by the stack, released once, when the command leaves.
+        // The command stack of the program. Every command on the stack or in a stash entry has
+        // one holder there, which lets its reference go once, when the command leaves; the
+        // receiver and removal lists only borrow commands that have a holder.
         class CCommandStack : public ICommandStack
         {
         public:
@@ -22,7 +23,7 @@ namespace vostrel
             bool requestRestore(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui) override;
             bool dropTopStash() override;
             void removeStashedReceivers() override;
-            void stashCommands(std::vector<ICommand*>& commands, irr::scene::ISceneManager* sceneManager,
+            void stashCommands(std::vector<CHeld<ICommand>> commands, irr::scene::ISceneManager* sceneManager,
                                irr::gui::IGUIEnvironment* gui) override;
             bool removeCommand(ICommand* command) override;
             bool isStashEmpty() override;
@@ -32,19 +33,24 @@ namespace vostrel
             IStackObserver* getObserver() override;
             bool run() override;
 
-            // For tests and diagnostics.
-            const std::vector<ICommand*>& getCommands() const { return stack; }
+            // For tests and diagnostics; the commands, bottom first, are borrowed.
+            std::vector<ICommand*> getCommands() const;
             const std::vector<ICommand*>& getEventReceivers() const { return eventReceivers; }
             std::size_t getStashSize() const { return stashEntries.size(); }
 
         private:
+            // Links and appends the command, taking the holder over; calls onPushed or onRestored.
+            ICommand* pushHeld(CHeld<ICommand> command, bool fresh);
             void restoreStash();
             bool dropTopStashHolders();
             // Removes the first occurrence; true when the command was found.
-            static bool eraseFirst(std::vector<ICommand*>& list, ICommand* command);
+            static bool eraseFirst(std::vector<ICommand*>& list, const ICommand* command);
+            // Takes the holder of the first occurrence out of the list (null when it is missing).
+            static CHeld<ICommand> takeFirst(std::vector<CHeld<ICommand>>& list, const ICommand* command);
             static bool contains(const std::vector<ICommand*>& list, const ICommand* command);
+            static bool contains(const std::vector<CHeld<ICommand>>& list, const ICommand* command);
 
-            std::vector<ICommand*> stack;
+            std::vector<CHeld<ICommand>> stack;
             std::vector<ICommand*> removalList;
             std::vector<ICommand*> eventReceivers;
             bool restoreRequested;

@@ -1,4 +1,5 @@
 #include "command/ICommand.h"
+#include <memory>
 #include "messages/IMessage.h"
 
 namespace vostrel
@@ -42,8 +43,8 @@ namespace vostrel
                 lowerCommand->receiveFromAbove(message);
                 return;
             }
-            onMessageReachedBottom(message);
-            delete message;
+            const std::unique_ptr<messages::IMessage> arrived(message);
+            onMessageReachedBottom(arrived.get());
         }
 
         void ICommand::sendUp(messages::IMessage* message)
@@ -53,8 +54,8 @@ namespace vostrel
                 upperCommand->receiveFromBelow(message);
                 return;
             }
-            onMessageReachedTop(message);
-            delete message;
+            const std::unique_ptr<messages::IMessage> arrived(message);
+            onMessageReachedTop(arrived.get());
         }
 
         bool ICommand::isFinished() { return false; }

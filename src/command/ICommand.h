@@ -28,9 +28,8 @@ namespace vostrel
         //         }
         //     };
         //
-        //     ICommand* echo = new CCommandEcho();   // one reference, the creator's
-        //     stack->push(echo, true);               // the stack grabs its own
-        //     echo->drop();                          // and the creator lets go
+        //     const CHeld<ICommand> echo = adopt<ICommand>(new CCommandEcho());   // the creator's reference
+        //     stack->push(echo.get(), true);   // the stack grabs its own; the holder lets the creator's go
         class ICommand : public irr::IEventReceiver, public irr::IReferenceCounted
         {
         public:

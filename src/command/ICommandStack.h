@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include <IEventReceiver.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -28,9 +29,9 @@ namespace vostrel
         // later brings the parked stack back.
         //
         //     stack->stash(hub->getSceneManager(), hub->getGUIEnvironment());
-        //     ICommand* logic = new CCommandGameLogic();
-        //     stack->push(logic, true);   // grabs: the stack holds a reference
-        //     logic->drop();              // the creator's reference goes
+        //     const CHeld<ICommand> logic = adopt<ICommand>(new CCommandGameLogic());
+        //     stack->push(logic.get(), true);   // grabs: the stack holds a reference
+        //     // the creator's reference goes with the holder
         //     ...
         //     stack->clear();             // at the end of this frame every command goes,
         //     stack->requestRestore(sceneManager, gui);  // and the parked stack comes back
@@ -43,7 +44,7 @@ namespace vostrel
             bool OnEvent(const irr::SEvent& event) override = 0;
 
             // Links, grabs and appends the command; calls onPushed (fresh) or onRestored (not fresh).
-            // The caller drops its own creation reference afterwards. Null gives null.
+            // The caller lets its own creation reference go afterwards. Null gives null.
             virtual ICommand* push(ICommand* command, bool fresh) = 0;
             // Parks every command (the stash takes over the stack's references) together with the
             // scene nodes and GUI elements below the roots of the given scene manager and GUI
@@ -54,8 +55,9 @@ namespace vostrel
             virtual bool requestRestore(irr::scene::ISceneManager* sceneManager, irr::gui::IGUIEnvironment* gui) = 0;
             virtual bool dropTopStash() = 0;
             virtual void removeStashedReceivers() = 0;
-            // Parks only the listed commands (as stash does for all); the list and the arguments are borrowed.
-            virtual void stashCommands(std::vector<ICommand*>& commands, irr::scene::ISceneManager* sceneManager,
+            // Parks only the given commands (as stash does for all): the stash entry takes over the
+            // holders. The scene manager and GUI are borrowed.
+            virtual void stashCommands(std::vector<CHeld<ICommand>> commands, irr::scene::ISceneManager* sceneManager,
                                        irr::gui::IGUIEnvironment* gui) = 0;
             // Queues the command for removal at the end of the frame. False if it is not on the stack.
             virtual bool removeCommand(ICommand* command) = 0;

@@ -20,13 +20,13 @@ namespace vostrel
 
         // One parked stack: the camera active when it was parked (not grabbed), the holders of the
         // parked scene nodes and GUI elements (owned), and the commands, bottom first, one
-        // reference each.
+        // holder each.
         struct SStashEntry
         {
             irr::scene::ICameraSceneNode* camera = nullptr;
             CHeld<CStashGUI> gui;
             CHeld<CStashScene> scene;
-            std::vector<ICommand*> commands;
+            std::vector<CHeld<ICommand>> commands;
         };
     }
 }

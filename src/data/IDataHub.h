@@ -55,14 +55,12 @@ namespace vostrel
         //
         //     irr::gui::IGUIEnvironment* gui = hub->getGUIEnvironment();   // borrowed, may be null
         //     audio::IAudioInterface* audio = hub->getAudioInterface();    // never null
-        //     audio::ISound2d* click = audio->createSound2d(0, "data/sounds/click.ogg", 1.0f, 0.0f, false, false);
-        //     ...
-        //     if (click != nullptr)
-        //         click->drop();   // the created sound was the caller's
+        //     // The created sound is the caller's: the holder takes it over and lets it go.
+        //     const CHeld<audio::ISound2d> click =
+        //         adopt(audio->createSound2d(0, "data/sounds/click.ogg", 1.0f, 0.0f, false, false));
         //
-        //     l10n::IL10n* localizer = new l10n::CL10n(gui, L"English");
-        //     hub->setLocalizer(localizer);   // the hub grabs it
-        //     localizer->drop();              // the creator lets go
+        //     const CHeld<l10n::IL10n> localizer = adopt<l10n::IL10n>(new l10n::CL10n(gui, L"English"));
+        //     hub->setLocalizer(localizer.get());   // the hub grabs it; the holder lets the creator's go
         class IDataHub : public irr::IReferenceCounted
         {
         public:

@@ -29,7 +29,7 @@ namespace vostrel
             std::vector<FT_Byte> readWhole(irr::io::IFileSystem* fs, const std::string& path)
             {
                 std::vector<FT_Byte> bytes;
-                irr::io::IReadFile* file = fs->createAndOpenFile(path.c_str());
+                const CHeld<irr::io::IReadFile> file = adopt(fs->createAndOpenFile(path.c_str()));
                 if (!file)
                     return bytes;
                 const long size = file->getSize();
@@ -39,7 +39,6 @@ namespace vostrel
                     const irr::s32 got = file->read(bytes.data(), static_cast<irr::u32>(size));
                     bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
                 }
-                file->drop();
                 return bytes;
             }
         }
@@ -86,7 +85,7 @@ namespace vostrel
             // A folder that cannot be entered is skipped: listing would list the folder we are in.
             if (depth > MaxFolderDepth || !fs->changeWorkingDirectoryTo(folder.c_str()))
                 return;
-            irr::io::IFileList* list = fs->createFileList();
+            const CHeld<irr::io::IFileList> list = adopt(fs->createFileList());
             if (!list)
                 return;
             struct SEntry
@@ -102,7 +101,6 @@ namespace vostrel
                     continue;
                 entries.push_back({name, list->isDirectory(i)});
             }
-            list->drop();
             std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) { return a.name < b.name; });
 
             FT_Library library = *static_cast<FT_Library*>(libraryHandle);
@@ -155,21 +153,22 @@ namespace vostrel
                 const std::string key = alternative + "|" + std::to_string(size);
                 auto cached = fontCache.find(key);
                 if (cached != fontCache.end())
-                    return cached->second;
+                    return cached->second.get();
                 const std::vector<std::string> names = splitString(alternative, '|');
                 if (names.size() != 2)
                     continue;
                 const SFontFile* match = findFont(names[0], names[1]);
                 if (!match)
                     continue;
-                irr::gui::IGUIFont* font = nullptr;
+                CHeld<irr::gui::IGUIFont> font;
                 if (env)
-                    font =
+                    font = adopt<irr::gui::IGUIFont>(
                         irr::gui::CGUITTFont::create(env->getVideoDriver(), env->getFileSystem(), match->file.c_str(),
-                                                     static_cast<irr::u32>(size), true, true, 0.0f, logger);
-                fontCache[key] = font;
-                addFallbacks(font, size);
-                return font;
+                                                     static_cast<irr::u32>(size), true, true, 0.0f, logger));
+                irr::gui::IGUIFont* made = font.get();
+                fontCache[key] = std::move(font);
+                addFallbacks(made, size);
+                return made;
             }
             return nullptr;
         }
@@ -190,14 +189,15 @@ namespace vostrel
                 auto cached = fallbackCache.find(key);
                 if (cached == fallbackCache.end())
                 {
-                    irr::gui::IGUIFont* made = nullptr;
+                    CHeld<irr::gui::CGUITTFont> made;
                     if (fs->existFile(file.c_str()))
-                        made = irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
-                                                            static_cast<irr::u32>(size), true, true, 0.0f, logger);
-                    cached = fallbackCache.emplace(key, made).first;
+                        made =
+                            adopt(irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
+                                                               static_cast<irr::u32>(size), true, true, 0.0f, logger));
+                    cached = fallbackCache.emplace(key, std::move(made)).first;
                 }
                 if (cached->second)
-                    ttFont->addFallback(static_cast<irr::gui::CGUITTFont*>(cached->second));
+                    ttFont->addFallback(cached->second.get());
             }
         }
 
@@ -231,21 +231,18 @@ namespace vostrel
 
         void CFontManager::clearFonts()
         {
+            // Each out of its cache before it goes, in key order.
             while (!fontCache.empty())
             {
                 auto first = fontCache.begin();
-                irr::gui::IGUIFont* font = first->second;
+                const CHeld<irr::gui::IGUIFont> font = std::move(first->second);
                 fontCache.erase(first);
-                if (font)
-                    font->drop();
             }
             while (!fallbackCache.empty())
             {
                 auto first = fallbackCache.begin();
-                irr::gui::IGUIFont* font = first->second;
+                const CHeld<irr::gui::CGUITTFont> font = std::move(first->second);
                 fallbackCache.erase(first);
-                if (font)
-                    font->drop();
             }
         }
 

@@ -4,13 +4,16 @@
 #include <vector>
 #include "font/IFontManager.h"
 #include "font/SFontFile.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
     class ILogger;
     namespace gui
     {
+        class CGUITTFont;
         class IGUIEnvironment;
+        class IGUIFont;
     }
 }
 
@@ -58,9 +61,10 @@ namespace vostrel
 
             std::vector<SFontFile> systemFonts;
             std::vector<SFontFile> programFonts;
-            std::map<std::string, irr::gui::IGUIFont*> fontCache;
+            // One reference each (null where the font could not be made).
+            std::map<std::string, CHeld<irr::gui::IGUIFont>> fontCache;
             // "file|size" to the fallback font made for it (null when it could not be made).
-            std::map<std::string, irr::gui::IGUIFont*> fallbackCache;
+            std::map<std::string, CHeld<irr::gui::CGUITTFont>> fallbackCache;
             irr::gui::IGUIEnvironment* env;
             irr::ILogger* logger;
             std::string fontFolder;

@@ -1,5 +1,8 @@
 #include "font/CGUITTFont.h"
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <string>
 #include <ILogger.h>
 #include <IReadFile.h>
@@ -55,14 +58,11 @@ namespace irr
                 if (logger)
                     logger->log("CGUITTFont", "Freetype got initialized", ELL_INFORMATION);
             }
-            CGUITTFont* font = new CGUITTFont(driver, fs);
+            vostrel::CHeld<CGUITTFont> font = vostrel::adopt(new CGUITTFont(driver, fs));
             font->logger = logger;
             if (!font->load(file, size, antialias, transparency, outline))
-            {
-                font->drop();
                 return nullptr;
-            }
-            return font;
+            return font.release();
         }
 
         CGUITTFont::CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs)
@@ -76,8 +76,6 @@ namespace irr
 
         CGUITTFont::~CGUITTFont()
         {
-            for (u32 i = 0; i < fallbacks.size(); ++i)
-                fallbacks[i]->drop();
             fallbacks.clear();
             resetGlyphs();
             glyphs.clear();
@@ -152,12 +150,12 @@ namespace irr
                         const long length = in->getSize();
                         if (length > 0)
                         {
-                            loadedFace->fileBytes = new FT_Byte[length];
-                            loadedFace->fileSize = in->read(loadedFace->fileBytes, static_cast<u32>(length));
+                            loadedFace->fileBytes.reset(new FT_Byte[length]);
+                            loadedFace->fileSize = in->read(loadedFace->fileBytes.get(), static_cast<u32>(length));
                         }
                         in.reset();
                         opened = loadedFace->fileSize > 0 &&
-                                 FT_New_Memory_Face(ft.library, loadedFace->fileBytes, loadedFace->fileSize, 0,
+                                 FT_New_Memory_Face(ft.library, loadedFace->fileBytes.get(), loadedFace->fileSize, 0,
                                                     &loadedFace->face) == 0;
                         if (!opened)
                         {
@@ -233,8 +231,6 @@ namespace irr
             for (u32 i = 0; i < glyphs.size(); ++i)
                 glyphs[i].clear();
             notdefGlyph.clear();
-            for (u32 i = 0; i < pages.size(); ++i)
-                delete pages[i];
             pages.clear();
             refreshLoadFlags();
         }
@@ -309,10 +305,11 @@ namespace irr
 
         void CGUITTFont::addFallback(CGUITTFont* fallback)
         {
-            if (!fallback || fallback == this || fallbacks.linear_search(fallback) >= 0)
+            if (!fallback || fallback == this ||
+                std::any_of(fallbacks.begin(), fallbacks.end(),
+                            [fallback](const vostrel::CHeld<CGUITTFont>& held) { return held.get() == fallback; }))
                 return;
-            fallback->grab();
-            fallbacks.push_back(fallback);
+            fallbacks.push_back(vostrel::share(fallback));
         }
 
         const CGUITTFont* CGUITTFont::findGlyphFont(wchar_t c, u32& glyphIndex) const
@@ -330,7 +327,7 @@ namespace irr
                 }
                 for (u32 i = 0; i < fallbacks.size(); ++i)
                 {
-                    const CGUITTFont* fallback = fallbacks[i];
+                    const CGUITTFont* fallback = fallbacks[i].get();
                     if (fallback->face && FT_Get_Char_Index(fallback->face, static_cast<FT_ULong>(wanted)) != 0)
                     {
                         glyphIndex = fallback->lookupGlyph(wanted);
@@ -549,7 +546,7 @@ namespace irr
             core::array<CGUITTFont*> fonts;
             fonts.push_back(this);
             for (u32 i = 0; i < fallbacks.size(); ++i)
-                fonts.push_back(fallbacks[i]);
+                fonts.push_back(fallbacks[i].get());
             for (u32 f = 0; f < fonts.size(); ++f)
                 fonts[f]->uploadGlyphPages();
 
@@ -561,7 +558,7 @@ namespace irr
                 for (u32 f = 0; f < fonts.size(); ++f)
                     for (u32 i = 0; i < fonts[f]->pages.size(); ++i)
                     {
-                        CGUITTGlyphPage* page = fonts[f]->pages[i];
+                        CGUITTGlyphPage* page = fonts[f]->pages[i].get();
                         if (page->outlinePositions.size() != 0 && page->getTexture())
                             driver->draw2DImageBatch(page->getTexture(), page->outlinePositions, page->outlineRects,
                                                      clip, outlineColor, true);
@@ -569,7 +566,7 @@ namespace irr
             for (u32 f = 0; f < fonts.size(); ++f)
                 for (u32 i = 0; i < fonts[f]->pages.size(); ++i)
                 {
-                    CGUITTGlyphPage* page = fonts[f]->pages[i];
+                    CGUITTGlyphPage* page = fonts[f]->pages[i].get();
                     if (page->fillPositions.size() != 0 && page->getTexture())
                         driver->draw2DImageBatch(page->getTexture(), page->fillPositions, page->fillRects, clip, color,
                                                  true);
@@ -578,10 +575,12 @@ namespace irr
 
         void CGUITTFont::clearBatches()
         {
-            core::array<CGUITTGlyphPage*> all = pages;
+            core::array<CGUITTGlyphPage*> all;
+            for (const std::unique_ptr<CGUITTGlyphPage>& page : pages)
+                all.push_back(page.get());
             for (u32 i = 0; i < fallbacks.size(); ++i)
                 for (u32 n = 0; n < fallbacks[i]->pages.size(); ++n)
-                    all.push_back(fallbacks[i]->pages[n]);
+                    all.push_back(fallbacks[i]->pages[n].get());
             for (u32 i = 0; i < all.size(); ++i)
             {
                 all[i]->fillPositions.set_used(0);
@@ -635,20 +634,17 @@ namespace irr
 
         CGUITTGlyphPage* CGUITTFont::addGlyphPage(video::ECOLOR_FORMAT format)
         {
-            CGUITTGlyphPage* page = new CGUITTGlyphPage(driver, makePageName());
+            auto page = std::make_unique<CGUITTGlyphPage>(driver, makePageName());
             if (!page->createTexture(format, pageSizeFor(size, getPageLimit())))
-            {
-                delete page;
                 return nullptr;
-            }
-            pages.push_back(page);
-            return page;
+            pages.push_back(std::move(page));
+            return pages.back().get();
         }
 
         CGUITTGlyphPage* CGUITTFont::allocateGlyphArea(core::recti& out, video::ECOLOR_FORMAT format, u32 w, u32 h)
         {
-            if (pages.size() != 0 && pages.getLast()->reserveArea(out, w, h))
-                return pages.getLast();
+            if (!pages.empty() && pages.back()->reserveArea(out, w, h))
+                return pages.back().get();
             // An area larger than an empty page would make a new page on every attempt.
             const core::dimension2du side = pageSizeFor(size, getPageLimit());
             if (w > side.Width || h > side.Height)

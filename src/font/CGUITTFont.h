@@ -5,6 +5,8 @@
 #include <irrArray.h>
 #include <irrString.h>
 #include <path.h>
+#include <memory>
+#include <vector>
 #include "font/SGUITTGlyph.h"
 #include "helpers/CHeld.h"
 
@@ -81,9 +83,9 @@ namespace irr
             // and a font already added are ignored. Fallbacks are not asked for their own
             // fallbacks.
             void addFallback(CGUITTFont* fallback);
-            u32 getFallbackCount() const { return fallbacks.size(); }
+            u32 getFallbackCount() const { return static_cast<u32>(fallbacks.size()); }
             // Borrowed; null when there is no such fallback.
-            CGUITTFont* getFallback(u32 n) const { return n < fallbacks.size() ? fallbacks[n] : nullptr; }
+            CGUITTFont* getFallback(u32 n) const { return n < fallbacks.size() ? fallbacks[n].get() : nullptr; }
             // The font whose face draws c, and the glyph index in that face: this font when its
             // face holds c, else the first fallback whose face holds it. A character that no face
             // holds is drawn as U+FFFD, found the same way, or as this face's .notdef glyph (index
@@ -104,8 +106,8 @@ namespace irr
             // The name of the next page.
             io::path makePageName() const;
 
-            u32 getPageCount() const { return pages.size(); }
-            CGUITTGlyphPage* getPage(u32 n) const { return n < pages.size() ? pages[n] : nullptr; }
+            u32 getPageCount() const { return static_cast<u32>(pages.size()); }
+            CGUITTGlyphPage* getPage(u32 n) const { return n < pages.size() ? pages[n].get() : nullptr; }
             const SGUITTGlyph* getGlyph(u32 index) const;
             u32 getSize() const { return size; }
             u32 getTextHeight() const { return textHeight; }
@@ -154,11 +156,12 @@ namespace irr
             FT_Face face;
             FT_Size_Metrics fontMetrics;
             FT_Int32 loadFlags;
-            mutable core::array<CGUITTGlyphPage*> pages;
+            mutable std::vector<std::unique_ptr<CGUITTGlyphPage>> pages;
             mutable core::array<SGUITTGlyph> glyphs;
             // Glyph index 0, for the characters no face holds.
             mutable SGUITTGlyph notdefGlyph;
-            core::array<CGUITTFont*> fallbacks;
+            // One reference each.
+            std::vector<vostrel::CHeld<CGUITTFont>> fallbacks;
             s32 globalKerningWidth;
             s32 globalKerningHeight;
             core::stringw invisible;

@@ -8,7 +8,6 @@ namespace irr
         {
             if (face)
                 FT_Done_Face(face);
-            delete[] fileBytes;
         }
     }
 }

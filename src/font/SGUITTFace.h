@@ -3,6 +3,7 @@
 #include FT_FREETYPE_H
 #include <IReferenceCounted.h>
 #include <irrTypes.h>
+#include <memory>
 
 namespace irr
 {
@@ -18,7 +19,8 @@ namespace irr
             ~SGUITTFace() override;
 
             FT_Face face = nullptr;
-            FT_Byte* fileBytes = nullptr;
+            // Freed after the face is done (the destructor ends the face first).
+            std::unique_ptr<FT_Byte[]> fileBytes;
             FT_Long fileSize = 0;
         };
     }

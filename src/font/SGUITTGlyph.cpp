@@ -6,6 +6,7 @@
 #include <IVideoDriver.h>
 #include "font/CGUITTFont.h"
 #include "font/CGUITTGlyphPage.h"
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -82,11 +83,8 @@ namespace irr
             }
             fill.page = page;
             fill.sourceRect = area;
-            if (video::IImage* image = makeFillImage(format, bitmap, driver))
-            {
-                page->queueImage(image, area);
-                image->drop();
-            }
+            if (const vostrel::CHeld<video::IImage> image = vostrel::adopt(makeFillImage(format, bitmap, driver)))
+                page->queueImage(image.get(), area);
 
             if (newOutline == 0.0f)
                 return;
@@ -107,11 +105,9 @@ namespace irr
                 return;
             outline.page = outlinePage;
             outline.sourceRect = outlineArea;
-            if (video::IImage* image = makeOutlineImage(video::ECF_A8R8G8B8, driver, box.getWidth(), box.getHeight()))
-            {
-                outlinePage->queueImage(image, outlineArea);
-                image->drop();
-            }
+            if (const vostrel::CHeld<video::IImage> image =
+                    vostrel::adopt(makeOutlineImage(video::ECF_A8R8G8B8, driver, box.getWidth(), box.getHeight())))
+                outlinePage->queueImage(image.get(), outlineArea);
         }
 
         bool SGUITTGlyph::strokeOutline(FT_Library* library, FT_Face* face, f32 thickness)

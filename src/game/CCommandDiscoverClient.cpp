@@ -18,6 +18,7 @@
 #include "game/drawFrame.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
@@ -103,13 +104,11 @@ namespace vostrel
 
             showSearch(false);
             setFinished();
-            ICommand* commands[] = {new CCommandGameClient(found->second.first, found->second.second, stack),
-                                    createGameScene(hub, stack, localizer), createPlayerInput(playerPanel, hub)};
-            for (ICommand* command : commands)
-            {
-                stack->push(command, true);
-                command->drop();
-            }
+            const CHeld<ICommand> commands[] = {
+                adopt<ICommand>(new CCommandGameClient(found->second.first, found->second.second, stack)),
+                adopt(createGameScene(hub, stack, localizer)), adopt(createPlayerInput(playerPanel, hub))};
+            for (const CHeld<ICommand>& command : commands)
+                stack->push(command.get(), true);
             return true;
         }
 

@@ -1,9 +1,11 @@
 #include "game/CCommandGameClient.h"
+#include <memory>
 #include <sstream>
 #include "command/ICommandStack.h"
 #include "game/CCommandStartGame.h"
 #include "game/SGameBoard.h"
 #include "game/notifyPeerLeft.h"
+#include "helpers/CHeld.h"
 #include "helpers/Log.h"
 #include "game/messages/CActivePlayer.h"
 #include "game/messages/CCoinDropped.h"
@@ -207,31 +209,30 @@ namespace vostrel
 
         void CCommandGameClient::onMessageFromNetwork(messages::IMessage* message, irr::u32)
         {
-            if (message == nullptr)
+            std::unique_ptr<messages::IMessage> received(message);
+            if (received == nullptr)
                 return;
             const char* reason = "";
-            if (!accepts(message, reason))
+            if (!accepts(received.get(), reason))
             {
-                lastIgnoredId = message->getMessageId();
+                lastIgnoredId = received->getMessageId();
                 lastReason = reason;
                 ignored.add();
-                delete message;
                 return;
             }
-            if (message->getMessageId() == messages::StartGame)
+            if (received->getMessageId() == messages::StartGame)
             {
                 logMessage(L"CCommandGameClient: received StartGame message, pushing CCommandStartGame to stack",
                            irr::ELL_INFORMATION);
-                delete message;
+                received.reset();
                 if (stack != nullptr)
                 {
-                    ICommand* start = new CCommandStartGame();
-                    stack->push(start, true);
-                    start->drop();
+                    const CHeld<ICommand> start = adopt<ICommand>(new CCommandStartGame());
+                    stack->push(start.get(), true);
                 }
                 return;
             }
-            sendUp(message);
+            sendUp(received.release());
         }
     }
 }

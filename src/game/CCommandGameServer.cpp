@@ -1,5 +1,6 @@
 #include "game/CCommandGameServer.h"
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include "game/SNetworkGame.h"
 #include "game/notifyPeerLeft.h"
@@ -213,17 +214,18 @@ namespace vostrel
 
         void CCommandGameServer::onMessageFromNetwork(messages::IMessage* message, irr::u32 peerTag)
         {
-            if (message == nullptr)
+            std::unique_ptr<messages::IMessage> received(message);
+            if (received == nullptr)
                 return;
             const char* reason = "";
             bool overLimit = false;
-            if (accepts(message, peerTag, reason, overLimit))
+            if (accepts(received.get(), peerTag, reason, overLimit))
             {
-                sendDown(message);
+                sendDown(received.release());
                 return;
             }
-            const irr::s16 id = message->getMessageId();
-            delete message;
+            const irr::s16 id = received->getMessageId();
+            received.reset();
             if (overLimit)
                 throttled.add();
             else

@@ -1,4 +1,5 @@
 #include "game/CCommandReplay.h"
+#include <memory>
 #include <IFileSystem.h>
 #include <IReadFile.h>
 #include <ITimer.h>
@@ -113,22 +114,21 @@ namespace vostrel
             {
                 if (timer->getTime() < nextTime)
                     return;
-                messages::IMessage* message = factory->createMessage(deserializer.get());
+                std::unique_ptr<messages::IMessage> message(factory->createMessage(deserializer.get()));
                 if (message == nullptr)
                     skip(L"a record that is no message");
                 else if (message->getMessageId() == messages::Delay)
                 {
-                    irr::u32 delay = static_cast<messages::CDelay*>(message)->getDelay();
+                    irr::u32 delay = static_cast<messages::CDelay*>(message.get())->getDelay();
                     if (delay > MaxDelayMs)
                     {
                         skip(L"an absurd delay");
                         delay = 0;
                     }
                     nextTime = timer->getTime() + delay;
-                    delete message;
                 }
                 else
-                    sendUp(message);
+                    sendUp(message.release());
                 ended = !nextRecord();
             }
         }

@@ -1,4 +1,5 @@
 #include "helpers/SceneHelpers.h"
+#include "helpers/CHeld.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -205,9 +206,8 @@ namespace vostrel
         irr::io::IFileSystem* fileSystem = sceneManager != nullptr ? sceneManager->getFileSystem() : nullptr;
         if (fileSystem == nullptr)
             return;
-        irr::io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
-        source->serializeAttributes(attributes);
-        target->deserializeAttributes(attributes);
-        attributes->drop();
+        const CHeld<irr::io::IAttributes> attributes = adopt(fileSystem->createEmptyAttributes(nullptr));
+        source->serializeAttributes(attributes.get());
+        target->deserializeAttributes(attributes.get());
     }
 }

@@ -1,4 +1,5 @@
 #include "helpers/SettingsHelpers.h"
+#include "helpers/CHeld.h"
 #include <cstring>
 #include <IAttributes.h>
 #include <IFileSystem.h>
@@ -40,15 +41,14 @@ namespace vostrel
             damaged = isWrongTyped(settings, static_cast<irr::s32>(i), keys);
         if (!damaged)
             return false;
-        irr::io::IAttributes* copy = fileSystem->createEmptyAttributes();
+        const CHeld<irr::io::IAttributes> copy = adopt(fileSystem->createEmptyAttributes());
         if (copy == nullptr)
             return false;
-        copyAttributes(settings, copy);
+        copyAttributes(settings, copy.get());
         settings->clear();
         for (irr::u32 i = 0; i < copy->getAttributeCount(); ++i)
-            if (!isWrongTyped(copy, static_cast<irr::s32>(i), keys))
-                copyAttribute(copy, static_cast<irr::s32>(i), settings);
-        copy->drop();
+            if (!isWrongTyped(copy.get(), static_cast<irr::s32>(i), keys))
+                copyAttribute(copy.get(), static_cast<irr::s32>(i), settings);
         return true;
     }
 }

@@ -1,4 +1,5 @@
 #include "l10n/CDefaultLocalizer.h"
+#include "helpers/CHeld.h"
 #include "helpers/ECustomGuiElementType.h"
 #include <string>
 #include <utility>
@@ -105,11 +106,11 @@ namespace vostrel
         {
             if (!environment || !environment->getFileSystem())
                 return;
-            irr::io::IAttributes* attributes =
-                environment->getFileSystem()->createEmptyAttributes(environment->getVideoDriver());
+            const CHeld<irr::io::IAttributes> attributes =
+                adopt(environment->getFileSystem()->createEmptyAttributes(environment->getVideoDriver()));
             if (!attributes)
                 return;
-            element->serializeAttributes(attributes);
+            element->serializeAttributes(attributes.get());
             const irr::s32 count =
                 attributes->existsAttribute(countName) ? attributes->getAttributeAsInt(countName) : 0;
             for (irr::s32 i = 0; i < count; ++i)
@@ -120,8 +121,7 @@ namespace vostrel
                                               : std::wstring();
                 attributes->setAttribute(name.c_str(), convert(text).c_str());
             }
-            element->deserializeAttributes(attributes);
-            attributes->drop();
+            element->deserializeAttributes(attributes.get());
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "messages/CMessageTableFactory.h"
+#include <memory>
 #include "messages/IMessage.h"
 #include "serializer/IDeSerializer.h"
 
@@ -20,16 +21,13 @@ namespace vostrel
             if (!d->isValid() || id >= count)
                 return nullptr;
 
-            IMessage* message = types[id].make(d);
+            std::unique_ptr<IMessage> message(types[id].make(d));
             // A value whose payload was cut short (or whose type byte carried extra bits) leaves
             // the message valid with a made-up default, but clears the reader's flag: such a
             // record is not a message either.
             if (!message->isValid() || !d->isValid())
-            {
-                delete message;
                 return nullptr;
-            }
-            return message;
+            return message.release();
         }
 
         irr::u32 CMessageTableFactory::getMessageCount() const { return static_cast<irr::u32>(count); }

@@ -14,7 +14,7 @@ namespace vostrel
             : serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort), gameId(newGameId),
               thread(nullptr), finished(false)
         {
-            thread = new CDiscoveryClientThread(newSerializerFactory, newDiscoveryPort, newGameId);
+            thread = std::make_unique<CDiscoveryClientThread>(newSerializerFactory, newDiscoveryPort, newGameId);
             thread->start();
         }
 
@@ -29,11 +29,9 @@ namespace vostrel
             {
                 thread->stop();
                 thread->join();
-                delete thread;
-                thread = nullptr;
+                thread.reset();
             }
-            delete serializerFactory;
-            serializerFactory = nullptr;
+            serializerFactory.reset();
         }
 
         void CCommandDiscoveryClient::step()

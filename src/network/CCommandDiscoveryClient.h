@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <irrTypes.h>
 #include "command/ICommand.h"
@@ -39,10 +40,11 @@ namespace vostrel
             void setFinished();
 
         protected:
-            serializer::ISerializerFactory* serializerFactory;
+            // The factory outlives the thread, which borrows it (members end in reverse order).
+            std::unique_ptr<serializer::ISerializerFactory> serializerFactory;
             irr::u16 discoveryPort;
             std::string gameId;
-            CDiscoveryClientThread* thread;
+            std::unique_ptr<CDiscoveryClientThread> thread;
             bool finished;
 
         private:

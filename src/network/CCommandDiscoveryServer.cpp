@@ -12,10 +12,10 @@ namespace vostrel
                                                          const std::string& newServerName, irr::u16 newGamePort,
                                                          irr::u16 newDiscoveryPort, const std::string& newGameId)
             : serializerFactory(newSerializerFactory), serverName(newServerName), gamePort(newGamePort),
-              discoveryPort(newDiscoveryPort), gameId(newGameId), thread(nullptr), finished(false)
+              discoveryPort(newDiscoveryPort), gameId(newGameId), finished(false)
         {
-            thread = new CDiscoveryServerThread(newSerializerFactory, newServerName, newGamePort, newDiscoveryPort,
-                                                newGameId);
+            thread = std::make_unique<CDiscoveryServerThread>(newSerializerFactory, newServerName, newGamePort,
+                                                              newDiscoveryPort, newGameId);
             thread->start();
         }
 
@@ -31,11 +31,9 @@ namespace vostrel
             {
                 thread->stop();
                 thread->join();
-                delete thread;
-                thread = nullptr;
+                thread.reset();
             }
-            delete serializerFactory;
-            serializerFactory = nullptr;
+            serializerFactory.reset();
         }
 
         void CCommandDiscoveryServer::step()

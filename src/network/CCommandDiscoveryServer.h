@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <irrTypes.h>
 #include "command/ICommand.h"
@@ -39,12 +40,13 @@ namespace vostrel
             bool isListening() const;
 
         protected:
-            serializer::ISerializerFactory* serializerFactory;
+            // The factory outlives the thread, which borrows it (members end in reverse order).
+            std::unique_ptr<serializer::ISerializerFactory> serializerFactory;
             std::string serverName;
             irr::u16 gamePort;
             irr::u16 discoveryPort;
             std::string gameId;
-            CDiscoveryServerThread* thread;
+            std::unique_ptr<CDiscoveryServerThread> thread;
             bool finished;
 
         private:

@@ -34,8 +34,8 @@ namespace vostrel
         CCommandENetBase::~CCommandENetBase()
         {
             stopThread();
-            while (messages::IMessage* message = inputQueue.popMessage())
-                delete message;
+            while (std::unique_ptr<messages::IMessage>(inputQueue.popMessage()) != nullptr)
+                ;
             messageFactories.clear();
             ownedFactories.clear();
             serializerFactory.reset();
@@ -93,10 +93,10 @@ namespace vostrel
             return nullptr;
         }
 
-        void CCommandENetBase::startThread(threads::IThread* newThread)
+        void CCommandENetBase::startThread(std::unique_ptr<threads::IThread> newThread)
         {
             stopThread();
-            thread.reset(newThread);
+            thread = std::move(newThread);
             if (thread == nullptr)
                 return;
             thread->getOutputQueue()->connect(&inputQueue);
@@ -126,13 +126,13 @@ namespace vostrel
                     oversized.add();
                     continue;
                 }
-                messages::IMessage* decoded = decodeMessage(packet->getData(), packet->getSize());
+                std::unique_ptr<messages::IMessage> decoded(decodeMessage(packet->getData(), packet->getSize()));
                 if (decoded == nullptr)
                 {
                     dropped.add();
                     continue;
                 }
-                onMessageFromNetwork(decoded, packet->getPeerTag());
+                onMessageFromNetwork(decoded.release(), packet->getPeerTag());
             }
 
             const std::wstring name = className != nullptr ? className : L"CCommandENetBase";
@@ -156,6 +156,9 @@ namespace vostrel
                 irr::ELL_WARNING);
         }
 
-        void CCommandENetBase::onMessageFromNetwork(messages::IMessage* message, irr::u32) { delete message; }
+        void CCommandENetBase::onMessageFromNetwork(messages::IMessage* message, irr::u32)
+        {
+            const std::unique_ptr<messages::IMessage> unused(message);
+        }
     }
 }

@@ -60,7 +60,7 @@ namespace vostrel
 
         protected:
             // Takes the thread over and starts it (after stopping the one before).
-            void startThread(threads::IThread* newThread);
+            void startThread(std::unique_ptr<threads::IThread> newThread);
             void stopThread();
 
             // Takes every message the thread posted, decodes the packets and hands each

@@ -1,5 +1,7 @@
 #include "network/CCommandENetClient.h"
 #include "network/CENetClientThread.h"
+#include <memory>
+#include <utility>
 
 namespace vostrel
 {
@@ -40,8 +42,9 @@ namespace vostrel
 
         void CCommandENetClient::createThread()
         {
-            clientThread = new CENetClientThread(serverHost, port);
-            startThread(clientThread);
+            auto created = std::make_unique<CENetClientThread>(serverHost, port);
+            clientThread = created.get();
+            startThread(std::move(created));
         }
 
         void CCommandENetClient::onMessageFromAbove(messages::IMessage* message) { sendMessage(message); }

@@ -39,6 +39,7 @@ namespace vostrel
         private:
             void createThread();
 
+            // The thread the base owns, borrowed for its own calls; null once the command goes.
             CENetClientThread* clientThread;
         };
     }

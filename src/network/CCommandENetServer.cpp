@@ -1,5 +1,7 @@
 #include "network/CCommandENetServer.h"
 #include "network/CENetServerThread.h"
+#include <memory>
+#include <utility>
 
 namespace vostrel
 {
@@ -35,8 +37,9 @@ namespace vostrel
 
         void CCommandENetServer::createThread(std::size_t maxClients)
         {
-            serverThread = new CENetServerThread(port, maxClients);
-            startThread(serverThread);
+            auto created = std::make_unique<CENetServerThread>(port, maxClients);
+            serverThread = created.get();
+            startThread(std::move(created));
         }
 
         void CCommandENetServer::onMessageFromBelow(messages::IMessage* message) { sendMessage(message); }

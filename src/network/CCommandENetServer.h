@@ -44,6 +44,7 @@ namespace vostrel
         private:
             void createThread(std::size_t maxClients);
 
+            // The thread the base owns, borrowed for its own calls; null once the command goes.
             CENetServerThread* serverThread;
         };
     }

@@ -12,8 +12,7 @@ namespace vostrel
     namespace network
     {
         CENetClientThread::CENetClientThread(const std::string& newServerHost, irr::u16 newPort)
-            : host(nullptr), peer(nullptr), serverHost(newServerHost), port(newPort), enetInitialised(false),
-              connected(false)
+            : peer(nullptr), serverHost(newServerHost), port(newPort), enetInitialised(false), connected(false)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -22,7 +21,7 @@ namespace vostrel
             if (!enetInitialised)
                 return;
 
-            host = enet_host_create(nullptr, 1, SENetLimits::ChannelCount, 0, 0);
+            host.reset(enet_host_create(nullptr, 1, SENetLimits::ChannelCount, 0, 0));
             if (host == nullptr)
             {
                 logMessage(L"CCommandENetClient: Failed to create ENet client host.", irr::ELL_ERROR);
@@ -37,7 +36,7 @@ namespace vostrel
                 return;
             }
             address.port = newPort;
-            peer = enet_host_connect(host, &address, SENetLimits::ChannelCount, 0);
+            peer = enet_host_connect(host.get(), &address, SENetLimits::ChannelCount, 0);
             if (peer != nullptr)
                 enet_peer_timeout(peer, SENetLimits::TimeoutLimit, SENetLimits::TimeoutMinimumMs,
                                   SENetLimits::TimeoutMaximumMs);
@@ -57,12 +56,11 @@ namespace vostrel
                     enet_peer_disconnect(peer, 0);
                     // Sends the queued disconnect now; without it the server would only notice
                     // the loss by its time-out.
-                    enet_host_flush(host);
+                    enet_host_flush(host.get());
                     peer = nullptr;
                 }
                 connected.store(false);
-                enet_host_destroy(host);
-                host = nullptr;
+                host.reset();
             }
             if (enetInitialised)
                 deinitENet(EEU_ENET_THREADS);
@@ -78,11 +76,11 @@ namespace vostrel
                     sendQueued();
 
                 ENetEvent event;
-                int result = enet_host_service(host, &event, SENetLimits::ServiceWaitMs);
+                int result = enet_host_service(host.get(), &event, SENetLimits::ServiceWaitMs);
                 while (result > 0)
                 {
                     handleEvent(event);
-                    result = enet_host_check_events(host, &event);
+                    result = enet_host_check_events(host.get(), &event);
                 }
             }
         }
@@ -104,7 +102,7 @@ namespace vostrel
                 // A refused packet (too large, peer gone) stays ours.
                 if (enet_peer_send(peer, SENetLimits::Channel, packet) < 0)
                     enet_packet_destroy(packet);
-                enet_host_flush(host);
+                enet_host_flush(host.get());
             }
         }
 

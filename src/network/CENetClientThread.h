@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
 #include <enet/enet.h>
 #include <irrTypes.h>
@@ -32,7 +33,8 @@ namespace vostrel
             void sendQueued();
             void handleEvent(const ENetEvent& event);
 
-            ENetHost* host;
+            std::unique_ptr<ENetHost, void (*)(ENetHost*)> host{nullptr, &enet_host_destroy};
+            // The connection inside the host (the host frees it).
             ENetPeer* peer;
             ENetAddress address;
             std::string serverHost;

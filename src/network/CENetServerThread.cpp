@@ -22,9 +22,8 @@ namespace vostrel
         }
 
         CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients)
-            : host(nullptr), port(newPort),
-              maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients), enetInitialised(false),
-              nextPeerTag(1), peerCount(0)
+            : port(newPort), maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients),
+              enetInitialised(false), nextPeerTag(1), peerCount(0)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -33,7 +32,7 @@ namespace vostrel
             if (!enetInitialised)
                 return;
 
-            host = enet_host_create(&address, maxClients, SENetLimits::ChannelCount, 0, 0);
+            host.reset(enet_host_create(&address, maxClients, SENetLimits::ChannelCount, 0, 0));
             if (host == nullptr)
             {
                 logMessage(L"CCommandENetServer: Failed to create ENet server host.", irr::ELL_ERROR);
@@ -52,12 +51,11 @@ namespace vostrel
                 for (ENetPeer* peer : peers)
                     enet_peer_disconnect(peer, 0);
                 // Sends the queued disconnects now, so the clients see them at once.
-                enet_host_flush(host);
+                enet_host_flush(host.get());
                 peers.clear();
                 peerCount.store(0);
                 publishTags();
-                enet_host_destroy(host);
-                host = nullptr;
+                host.reset();
             }
             if (enetInitialised)
                 deinitENet(EEU_ENET_THREADS);
@@ -72,11 +70,11 @@ namespace vostrel
                 sendQueued();
 
                 ENetEvent event;
-                int result = enet_host_service(host, &event, SENetLimits::ServiceWaitMs);
+                int result = enet_host_service(host.get(), &event, SENetLimits::ServiceWaitMs);
                 while (result > 0)
                 {
                     handleEvent(event);
-                    result = enet_host_check_events(host, &event);
+                    result = enet_host_check_events(host.get(), &event);
                 }
             }
         }
@@ -136,9 +134,9 @@ namespace vostrel
                 else
                 {
                     // Destroys the packet itself when no peer took it.
-                    enet_host_broadcast(host, SENetLimits::Channel, packet);
+                    enet_host_broadcast(host.get(), SENetLimits::Channel, packet);
                 }
-                enet_host_flush(host);
+                enet_host_flush(host.get());
             }
         }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -42,7 +43,7 @@ namespace vostrel
             // Copies the tags of the connected peers for getPeerTags.
             void publishTags();
 
-            ENetHost* host;
+            std::unique_ptr<ENetHost, void (*)(ENetHost*)> host{nullptr, &enet_host_destroy};
             ENetAddress address;
             irr::u16 port;
             std::size_t maxClients;

@@ -1,16 +1,19 @@
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CShader.h"
 #include <irrlicht.h>
+#include <memory>
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
     namespace render
     {
         CSceneRenderer_AiShader::CSceneRenderer_AiShader(irr::IrrlichtDevice* device)
-            : shader(new shaders::CShader(device)), driver(device != nullptr ? device->getVideoDriver() : nullptr)
+            : shader(std::make_unique<shaders::CShader>(device)),
+              driver(device != nullptr ? device->getVideoDriver() : nullptr)
         {}
 
-        CSceneRenderer_AiShader::~CSceneRenderer_AiShader() { delete shader; }
+        CSceneRenderer_AiShader::~CSceneRenderer_AiShader() = default;
 
         void CSceneRenderer_AiShader::addNode(irr::scene::ISceneNode* node)
         {
@@ -38,11 +41,10 @@ namespace vostrel
             if (node == nullptr)
                 return;
             // Held across the walk: the renderer's reference may be the last one.
-            node->grab();
+            const CHeld<irr::scene::ISceneNode> held = share(node);
             shader->unregisterNode(node);
             for (irr::scene::ISceneNode* child : node->getChildren())
                 removeNode(child);
-            node->drop();
         }
 
         void CSceneRenderer_AiShader::renderShadowMaps() { shader->renderShadowMaps(); }

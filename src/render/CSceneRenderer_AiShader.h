@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "render/ISceneRenderer.h"
 
 namespace irr
@@ -41,10 +42,11 @@ namespace vostrel
             void setLightDirection(const irr::core::vector3df& direction) override;
             void setAmbientColor(const irr::video::SColor& color) override;
 
-            shaders::CShader* getShader() const { return shader; }
+            // Borrowed: the renderer owns the shadow renderer.
+            shaders::CShader* getShader() const { return shader.get(); }
 
         private:
-            shaders::CShader* shader;
+            std::unique_ptr<shaders::CShader> shader;
             irr::video::IVideoDriver* driver;
         };
     }

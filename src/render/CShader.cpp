@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vostrel
 {
@@ -121,16 +122,15 @@ namespace vostrel
             {
                 driver = newDevice->getVideoDriver();
                 sceneManager = newDevice->getSceneManager();
-                callback = new CGouraudShadowCallback();
+                callback = adopt(new CGouraudShadowCallback());
                 if (driver != nullptr)
                 {
-                    irr::video::IImage* white =
-                        driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1));
+                    const CHeld<irr::video::IImage> white =
+                        adopt(driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(1, 1)));
                     if (white != nullptr)
                     {
                         white->fill(irr::video::SColor(255, 255, 255, 255));
-                        whiteTexture = driver->addTexture("SunShadowWhite", white);
-                        white->drop();
+                        whiteTexture = driver->addTexture("SunShadowWhite", white.get());
                     }
                 }
                 // Made here, not at the first shadow pass: the first game frame would take
@@ -150,12 +150,16 @@ namespace vostrel
                     if (texture != nullptr)
                         driver->removeTexture(texture);
             }
-            if (callback != nullptr)
-                callback->drop();
-            for (SShadowNodeEntry& entry : entries)
-                if (entry.node != nullptr)
-                    entry.node->drop();
-            entries.clear();
+            callback.reset();
+            releaseEntries();
+        }
+
+        void CShader::releaseEntries()
+        {
+            // Out of the member first: the list is empty while the nodes go.
+            std::vector<SShadowNodeEntry> released;
+            released.swap(entries);
+            released.clear();
         }
 
         void CShader::createRenderTargets()
@@ -203,12 +207,12 @@ namespace vostrel
             using namespace irr::video;
             auto fromText = [&](const char* vertex, const char* fragment, E_MATERIAL_TYPE base, irr::s32 userData) {
                 return gpu->addHighLevelShaderMaterial(vertex, "main", EVST_VS_1_1, fragment, "main", EPST_PS_2_0,
-                                                       callback, base, userData, EGSL_DEFAULT);
+                                                       callback.get(), base, userData, EGSL_DEFAULT);
             };
             auto fromFile = [&](int first, int second, E_MATERIAL_TYPE base, irr::s32 userData) {
                 return gpu->addHighLevelShaderMaterialFromFiles(ShaderFiles[first], "main", EVST_VS_1_1,
-                                                                ShaderFiles[second], "main", EPST_PS_2_0, callback,
-                                                                base, userData, EGSL_DEFAULT);
+                                                                ShaderFiles[second], "main", EPST_PS_2_0,
+                                                                callback.get(), base, userData, EGSL_DEFAULT);
             };
             // The transparent receiver blends on the vertex-alpha base: the alpha-channel base adds
             // an alpha test against MaterialTypeParam that rejects the alpha this program writes.
@@ -308,7 +312,7 @@ namespace vostrel
 
         void CShader::buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const
         {
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             irr::scene::IMesh* mesh = findMesh(node, false);
             const irr::u32 count = node->getMaterialCount();
             entry.materials.assign(count, SShadowMaterialEntry());
@@ -336,20 +340,19 @@ namespace vostrel
             if (node == nullptr || isExcludedNode(node))
                 return;
             SShadowNodeEntry entry;
-            entry.node = node;
+            entry.node = share(node);
             entry.lit = lit;
             entry.receive = receive;
             buildEntry(entry, receive, false);
             for (SShadowNodeEntry& existing : entries)
             {
-                if (existing.node == node)
+                if (existing.node.get() == node)
                 {
                     existing = entry;
                     return;
                 }
             }
-            node->grab();
-            entries.push_back(entry);
+            entries.push_back(std::move(entry));
         }
 
         void CShader::registerNodeWithMaterials(irr::scene::ISceneNode* node,
@@ -377,21 +380,20 @@ namespace vostrel
                 m.receivesShadow = receive && material.GouraudShading;
             }
             SShadowNodeEntry entry;
-            entry.node = node;
+            entry.node = share(node);
             entry.lit = lit;
             entry.receive = receive;
             entry.materials = std::move(materials);
             computeFlags(entry);
             for (SShadowNodeEntry& existing : entries)
             {
-                if (existing.node == node)
+                if (existing.node.get() == node)
                 {
                     existing = entry;
                     return;
                 }
             }
-            node->grab();
-            entries.push_back(entry);
+            entries.push_back(std::move(entry));
         }
 
         void CShader::unregisterNode(irr::scene::ISceneNode* node)
@@ -400,7 +402,7 @@ namespace vostrel
                 return;
             for (auto it = entries.begin(); it != entries.end();)
             {
-                if (it->node != node)
+                if (it->node.get() != node)
                 {
                     ++it;
                     continue;
@@ -415,18 +417,16 @@ namespace vostrel
                         if (it->materials[i].ownKnown)
                             node->getMaterial(i) = it->materials[i].own;
                 }
+                // Out of the list before it goes: the list is whole while the node is let go.
+                const CHeld<irr::scene::ISceneNode> released = std::move(it->node);
                 it = entries.erase(it);
-                node->drop();
             }
         }
 
         void CShader::clear()
         {
             restoreMaterials();
-            for (SShadowNodeEntry& entry : entries)
-                if (entry.node != nullptr)
-                    entry.node->drop();
-            entries.clear();
+            releaseEntries();
         }
 
         void CShader::registerNodeTree(irr::scene::ISceneNode* node)
@@ -452,7 +452,7 @@ namespace vostrel
             }
             for (SShadowNodeEntry& entry : entries)
             {
-                if (entry.node == node)
+                if (entry.node.get() == node)
                 {
                     syncNodeMaterials(entry);
                     return;
@@ -462,7 +462,7 @@ namespace vostrel
 
         void CShader::syncNodeMaterials(SShadowNodeEntry& entry)
         {
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             if (node == nullptr || node->getMaterialCount() == 0)
                 return;
             if (node->getMaterialCount() != entry.materials.size())
@@ -566,12 +566,12 @@ namespace vostrel
                 pruned = false;
                 for (auto it = entries.begin(); it != entries.end(); ++it)
                 {
-                    irr::scene::ISceneNode* node = it->node;
+                    irr::scene::ISceneNode* node = it->node.get();
                     if (node != nullptr && node->getParent() == nullptr && node->getReferenceCount() == 1 &&
                         (sceneManager == nullptr || node != sceneManager->getRootSceneNode()))
                     {
+                        const CHeld<irr::scene::ISceneNode> released = std::move(it->node);
                         entries.erase(it);
-                        node->drop();
                         pruned = true;
                         break;
                     }
@@ -600,7 +600,7 @@ namespace vostrel
             std::vector<irr::scene::ISceneNode*> known;
             for (const SShadowNodeEntry& entry : entries)
                 if (entry.node != nullptr && entry.node->getType() == type)
-                    known.push_back(entry.node);
+                    known.push_back(entry.node.get());
             for (irr::scene::ISceneNode* node : known)
                 unregisterNode(node);
         }
@@ -757,7 +757,7 @@ namespace vostrel
 
         bool CShader::casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const
         {
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             return node != nullptr && node->isTrulyVisible() && entry.lit &&
                    (transparentPass ? entry.hasTransparent : entry.hasOpaque) &&
                    node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
@@ -830,7 +830,7 @@ namespace vostrel
 
         void CShader::setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType)
         {
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             const irr::u32 count = node->getMaterialCount();
             for (irr::u32 i = 0; i < count; ++i)
             {
@@ -863,13 +863,13 @@ namespace vostrel
                 out.insert(out.end(), callback->lightMatrices[k].pointer(), callback->lightMatrices[k].pointer() + 16);
             out.push_back(static_cast<irr::f32>(atlasSize));
             for (const SShadowNodeEntry& entry : entries)
-                pushPointer(out, entry.node);
+                pushPointer(out, entry.node.get());
         }
 
         void CShader::casterState(const SShadowNodeEntry& entry, std::vector<irr::f32>& out)
         {
             out.clear();
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             if (node == nullptr || !node->isTrulyVisible() || !entry.lit)
                 return;
             out.push_back(entry.hasOpaque ? 1.0f : 0.0f);
@@ -1059,7 +1059,7 @@ namespace vostrel
         {
             // Mesh nodes draw transparent buffers only inside the scene manager's transparent
             // pass, which runs in drawAll alone: the buffers are drawn here directly.
-            irr::scene::ISceneNode* node = entry.node;
+            irr::scene::ISceneNode* node = entry.node.get();
             irr::scene::IMesh* mesh = findMesh(node, true);
             if (mesh == nullptr)
             {
@@ -1130,7 +1130,7 @@ namespace vostrel
 
             for (SShadowNodeEntry& entry : entries)
             {
-                irr::scene::ISceneNode* node = entry.node;
+                irr::scene::ISceneNode* node = entry.node.get();
                 if (node == nullptr || !node->isTrulyVisible() || !entry.hasOpaque || culled(entry))
                     continue;
                 callback->isTransparent = 0;
@@ -1176,7 +1176,7 @@ namespace vostrel
             std::vector<std::pair<irr::f32, SShadowNodeEntry*>> transparent;
             for (SShadowNodeEntry& entry : entries)
             {
-                irr::scene::ISceneNode* node = entry.node;
+                irr::scene::ISceneNode* node = entry.node.get();
                 if (node == nullptr || !node->isTrulyVisible() || !entry.hasTransparent || culled(entry))
                     continue;
                 transparent.emplace_back(node->getAbsolutePosition().getDistanceFromSQ(cameraPosition), &entry);
@@ -1186,7 +1186,7 @@ namespace vostrel
             for (auto& item : transparent)
             {
                 SShadowNodeEntry& entry = *item.second;
-                irr::scene::ISceneNode* node = entry.node;
+                irr::scene::ISceneNode* node = entry.node.get();
                 callback->isTransparent = 1;
                 callback->twoLayer = 0;
                 callback->has2TCoords = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "render/SShadowNodeEntry.h"
+#include "helpers/CHeld.h"
 #include <ESceneNodeTypes.h>
 #include <SColor.h>
 #include <aabbox3d.h>
@@ -96,7 +97,7 @@ namespace vostrel
 
             // State for checks and tests.
             const std::vector<SShadowNodeEntry>& getEntries() const { return entries; }
-            CGouraudShadowCallback* getCallback() const { return callback; }
+            CGouraudShadowCallback* getCallback() const { return callback.get(); }
             irr::video::ITexture* getDepthAtlas() const { return depthAtlas; }
             irr::video::ITexture* getTransDepthAtlas() const { return transDepthAtlas; }
             irr::video::ITexture* getColorAtlas() const { return colorAtlas; }
@@ -120,6 +121,8 @@ namespace vostrel
 
         private:
             void createRenderTargets();
+            // Lets every registered node go, with the list already empty while they go.
+            void releaseEntries();
             void createMaterials();
             void renderExcludedNodes(irr::scene::ISceneNode* node);
             void buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const;
@@ -150,7 +153,7 @@ namespace vostrel
             irr::IrrlichtDevice* device;
             irr::video::IVideoDriver* driver = nullptr;
             irr::scene::ISceneManager* sceneManager = nullptr;
-            CGouraudShadowCallback* callback = nullptr;
+            CHeld<CGouraudShadowCallback> callback;
             irr::s32 depthMaterial = -1;
             irr::s32 hideMaterial = -1;
             irr::s32 colorMaterial = -1;

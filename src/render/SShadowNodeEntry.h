@@ -1,6 +1,7 @@
 #pragma once
 #include <SMaterial.h>
 #include <vector>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -35,10 +36,10 @@ namespace vostrel
             bool ownKnown = false;
         };
 
-        // One registered node; the renderer holds one reference to the node.
+        // One registered node, with the renderer's reference to it.
         struct SShadowNodeEntry
         {
-            irr::scene::ISceneNode* node = nullptr;
+            CHeld<irr::scene::ISceneNode> node;
             std::vector<SShadowMaterialEntry> materials;
             bool lit = true;
             bool hasOpaque = false;

@@ -1,4 +1,5 @@
 #include "scene/CSkyClockAnimator.h"
+#include "helpers/CHeld.h"
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -63,9 +64,8 @@ namespace vostrel
             {
                 // At once, so that the faces the worker computes first are the clock's.
                 static_cast<CVostrelSkyBox*>(root)->setTimeOfDay(localHours());
-                CSkyClockAnimator* animator = new CSkyClockAnimator();
-                root->addAnimator(animator);
-                animator->drop();
+                const CHeld<CSkyClockAnimator> animator = adopt(new CSkyClockAnimator());
+                root->addAnimator(animator.get());
                 ++count;
             }
             for (irr::scene::ISceneNode* child : root->getChildren())

@@ -1,4 +1,5 @@
 #include "scene/CVostrelSkyBox.h"
+#include "helpers/CHeld.h"
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -800,7 +801,8 @@ namespace vostrel
                 newParent = Parent;
             if (newManager == nullptr)
                 newManager = SceneManager;
-            auto* node = new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness, textureSize);
+            CHeld<CVostrelSkyBox> node =
+                adopt(new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness, textureSize));
             node->cloneMembers(this, newManager);
             for (int i = 0; i < 6; ++i)
             {
@@ -808,7 +810,7 @@ namespace vostrel
                 // The clone draws its own faces.
                 node->materials[i].setTexture(0, node->textures[i]);
             }
-            return node;
+            return node.release();
         }
 
         void CVostrelSkyBox::serializeAttributes(irr::io::IAttributes* out,

@@ -1,4 +1,5 @@
 #include "scene/CVostrelSkyboxFactory.h"
+#include "helpers/CHeld.h"
 #include <ISceneManager.h>
 #include "scene/CVostrelSkyBox.h"
 #include "scene/sceneNodeTypes.h"
@@ -19,9 +20,9 @@ namespace vostrel
             if (parent == nullptr)
                 return nullptr;
             // The worker computes the first faces: the loader sets the file's parameters next.
-            auto* node = new CVostrelSkyBox(parent, sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024, false);
-            node->drop();
-            return node;
+            const CHeld<CVostrelSkyBox> node =
+                adopt(new CVostrelSkyBox(parent, sceneManager, -1, 12.0f, 45.0f, 0.0f, 1024, false));
+            return node.get();
         }
 
         irr::scene::ISceneNode* CVostrelSkyboxFactory::addSceneNode(const irr::c8* typeName,

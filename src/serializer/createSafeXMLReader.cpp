@@ -1,4 +1,6 @@
 #include "serializer/createSafeXMLReader.h"
+#include "helpers/CHeld.h"
+#include <memory>
 #include <string>
 #include <vector>
 #include <IFileSystem.h>
@@ -261,8 +263,8 @@ namespace vostrel
                 // engine reader takes over without conversion; the end marks go in on the way.
                 // Freed by the memory file.
                 const size_t units = text.size() + marks.size() + 1;
-                irr::c8* data = new irr::c8[4 * units];
-                unsigned char* out = reinterpret_cast<unsigned char*>(data);
+                std::unique_ptr<irr::c8[]> data(new irr::c8[4 * units]);
+                unsigned char* out = reinterpret_cast<unsigned char*>(data.get());
                 size_t o = 0;
                 auto put = [&](char32 c) {
                     out[o++] = static_cast<unsigned char>(c);
@@ -282,9 +284,9 @@ namespace vostrel
                     put(text[i]);
                 }
                 irr::io::IReadFile* copy =
-                    fileSystem->createMemoryReadFile(data, static_cast<long>(o), file->getFileName(), true);
-                if (!copy)
-                    delete[] data;
+                    fileSystem->createMemoryReadFile(data.get(), static_cast<long>(o), file->getFileName(), true);
+                if (copy != nullptr)
+                    data.release();
                 return copy;
             }
         }
@@ -297,12 +299,11 @@ namespace vostrel
         irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file,
                                                  bool* damaged)
         {
-            irr::io::IReadFile* copy = prepareText(fileSystem, file, damaged, true);
+            const CHeld<irr::io::IReadFile> copy = adopt(prepareText(fileSystem, file, damaged, true));
             if (!copy)
                 return nullptr;
             // The engine reader takes in the whole text when it is made; the copy can go then.
-            irr::io::IXMLReader* reader = fileSystem->createXMLReader(copy);
-            copy->drop();
+            irr::io::IXMLReader* reader = fileSystem->createXMLReader(copy.get());
             return reader != nullptr ? new CSafeXMLReader(reader) : nullptr;
         }
     }

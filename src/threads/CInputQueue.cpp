@@ -1,5 +1,6 @@
 #include "threads/CInputQueue.h"
 #include <algorithm>
+#include <utility>
 #include "messages/IMessage.h"
 #include "threads/COutputQueue.h"
 
@@ -21,8 +22,6 @@ namespace vostrel
                 sender->disconnect(this);
 
             std::lock_guard<std::mutex> guard(lock);
-            for (messages::IMessage* message : messages)
-                delete message;
             messages.clear();
         }
 
@@ -30,12 +29,12 @@ namespace vostrel
         {
             if (message == nullptr)
                 return;
-            messages::IMessage* copy = message->clone();
+            std::unique_ptr<messages::IMessage> copy(message->clone());
             if (copy == nullptr)
                 return;
             {
                 std::lock_guard<std::mutex> guard(lock);
-                messages.push_back(copy);
+                messages.push_back(std::move(copy));
             }
             signal.notify_one();
         }
@@ -45,7 +44,7 @@ namespace vostrel
             std::lock_guard<std::mutex> guard(lock);
             if (messages.empty())
                 return nullptr;
-            messages::IMessage* message = messages.front();
+            messages::IMessage* message = messages.front().release();
             messages.pop_front();
             return message;
         }
@@ -61,7 +60,7 @@ namespace vostrel
                 woken = false;
                 return nullptr;
             }
-            messages::IMessage* message = messages.front();
+            messages::IMessage* message = messages.front().release();
             messages.pop_front();
             return message;
         }
@@ -75,7 +74,7 @@ namespace vostrel
                 woken = false;
                 return nullptr;
             }
-            messages::IMessage* message = messages.front();
+            messages::IMessage* message = messages.front().release();
             messages.pop_front();
             return message;
         }

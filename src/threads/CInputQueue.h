@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 #include "threads/IQueue.h"
@@ -51,7 +52,7 @@ namespace vostrel
 
             std::mutex lock;
             std::condition_variable signal;
-            std::deque<messages::IMessage*> messages;
+            std::deque<std::unique_ptr<messages::IMessage>> messages;
             std::vector<COutputQueue*> senders;
             bool woken;
         };

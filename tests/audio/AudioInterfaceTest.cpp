@@ -359,8 +359,8 @@ TEST_F(AudioInterface, NodeMapBookkeeping)
     // The first of each stays, holding one reference; a null sound made no entry.
     ASSERT_EQ(audio.getNodeMap().count(stranger), 0u);
     const auto& entry = audio.getNodeMap().at(node).at(5);
-    EXPECT_EQ(entry.sound, first);
-    EXPECT_EQ(entry.provider, provider);
+    EXPECT_EQ(entry.sound.get(), first);
+    EXPECT_EQ(entry.provider.get(), provider);
     EXPECT_EQ(first->getReferenceCount(), 2);
     EXPECT_EQ(second->getReferenceCount(), 1);
     EXPECT_EQ(provider->getReferenceCount(), 2);
@@ -370,7 +370,7 @@ TEST_F(AudioInterface, NodeMapBookkeeping)
     audio.removeDataProvider(provider);
     EXPECT_EQ(provider->getReferenceCount(), 1);
     EXPECT_EQ(audio.getNodeMap().at(node).at(5).provider, nullptr);
-    EXPECT_EQ(audio.getNodeMap().at(node).at(5).sound, first);
+    EXPECT_EQ(audio.getNodeMap().at(node).at(5).sound.get(), first);
 
     // After removeNode the entries are empty, so the same id takes a sound again without a warning.
     audio.removeNode(node);

@@ -237,7 +237,7 @@ TEST_F(AudioNodes, RegisteredSoundsFollowTheParent)
     ASSERT_EQ(map.count(parent), 1u);
     const auto& ids = map.at(parent);
     ASSERT_EQ(ids.size(), 2u); // 1 and 2; the missing file gave no sound
-    auto* first = static_cast<CSound3d*>(ids.at(1).sound);
+    auto* first = static_cast<CSound3d*>(ids.at(1).sound.get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getName(), Tone);
 
@@ -264,7 +264,8 @@ TEST_F(AudioNodes, PhysicsNodeSteersItsSoundsFromTheBody)
     audio.registerAudioNodes(root());
     ASSERT_EQ(audio.getNodeMap().count(body), 1u);
     EXPECT_EQ(audio.getNodeMap().at(body).size(), 4u);
-    EXPECT_EQ(audio.getNodeMap().at(body).at(1).provider, static_cast<vostrel::audio::INodeAudioDataProvider*>(node));
+    EXPECT_EQ(audio.getNodeMap().at(body).at(1).provider.get(),
+              static_cast<vostrel::audio::INodeAudioDataProvider*>(node));
     body->setPosition({3, 0, 0});
     body->updateAbsolutePosition();
 

@@ -4,7 +4,6 @@
 // a capturing logger and a small service hub over a null engine device.
 #include "data/IDataHub.h"
 #include "helpers/CHeld.h"
-#include "main/IMainClass.h"
 #include <ILogger.h>
 #include <string>
 #include <vector>
@@ -88,26 +87,5 @@ namespace audiotest
     private:
         irr::IrrlichtDevice* device = nullptr;
         vostrel::CHeld<vostrel::audio::IAudioInterface> audio;
-    };
-
-    // A main object that only hands out its hub.
-    class CTestMain : public vostrel::IMainClass
-    {
-    public:
-        explicit CTestMain(vostrel::data::IDataHub* newHub) : hub(newHub) {}
-        bool OnEvent(const irr::SEvent&) override { return false; }
-        vostrel::data::IDataHub* setDataHub(vostrel::data::IDataHub* h) override
-        {
-            hub = h;
-            return hub;
-        }
-        vostrel::data::IDataHub* getDataHub() override { return hub; }
-        vostrel::command::ICommandStack* getCommandStack() override { return nullptr; }
-        vostrel::LogList* getLogMessages() override { return &logs; }
-        bool run() override { return false; }
-
-    private:
-        vostrel::data::IDataHub* hub;
-        vostrel::LogList logs;
     };
 }

@@ -408,6 +408,61 @@ TEST_F(StackFixture, DestroyingTheStackReleasesEveryCommandAndTheObserver)
     // TearDown checks that X and Y are held by nobody but the test.
 }
 
+// A command whose last reference is the stack's and whose destructor calls back into the
+// stack: it must find the stack whole (without itself and without a gap), and a command it
+// pushes from there stays on the stack.
+TEST_F(StackFixture, ACommandReleasedFromTheMiddleMayCallBackIntoTheStack)
+{
+    struct CallingBack : ICommand
+    {
+        CallingBack(CCommandStack* newStack, Probe* newPushed, std::vector<ICommand*>* newSeen)
+            : stack(newStack), pushed(newPushed), seen(newSeen)
+        {}
+        ~CallingBack() override
+        {
+            *seen = stack->getCommands();
+            stack->push(pushed, true);
+        }
+        void step() override {}
+        bool isFinished() override { return finished; }
+        CCommandStack* stack;
+        Probe* pushed;
+        std::vector<ICommand*>* seen;
+        bool finished = false;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CCommandStack&, CallingBack*)> release;
+    };
+    const std::vector<Case> cases = {
+        {"finished", [](CCommandStack&, CallingBack* c) { c->finished = true; }},
+        {"removed", [](CCommandStack& s, CallingBack* c) { EXPECT_TRUE(s.removeCommand(c)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stack = std::make_unique<CCommandStack>();
+        const std::string tag = c.name;
+        Probe* below = make("below-" + tag);
+        Probe* above = make("above-" + tag);
+        Probe* top = make("top-" + tag);
+        Probe* late = make("late-" + tag);
+        std::vector<ICommand*> seen;
+        auto* middle = new CallingBack(stack.get(), late, &seen);
+        stack->push(below, true);
+        stack->push(middle, true);
+        middle->drop();
+        stack->push(above, true);
+        stack->push(top, true);
+        c.release(*stack, middle);
+        stack->run();
+        EXPECT_EQ(seen, (std::vector<ICommand*>{below, above, top}));
+        EXPECT_EQ(stack->getCommands(), (std::vector<ICommand*>{below, above, top, late}));
+        EXPECT_EQ(held(late), 1);
+    }
+}
+
 // With an engine scene and GUI the stash parks the nodes, elements and camera and a restore
 // brings them back.
 TEST_F(StackFixture, StashParksSceneNodesGuiElementsAndTheCamera)

@@ -15,7 +15,7 @@
 #include "font/IFontManager.h"
 #include "helpers/Log.h"
 #include "helpers/CXDisplayConnection.h"
-#include "main/AppStrings.h"
+#include "helpers/getApplicationInfo.h"
 #include "support/TempFolder.h"
 
 using vostrel::data::CDataHub;
@@ -47,10 +47,12 @@ namespace
 
         void SetUp() override
         {
-            vostrel::setAppName("Drozzle_Shader");
-            vostrel::setAppFolder("Drozzle");
-            vostrel::setAppSubFolder("Drozzle");
-            vostrel::setAppVersion("0.1");
+            vostrel::SApplicationInfo info;
+            info.name = "Drozzle_Shader";
+            info.folder = "Drozzle";
+            info.subFolder = "Drozzle";
+            info.version = "0.1";
+            vostrel::setApplicationInfo(info);
             home.reset(new testsupport::UserDataFolder("drozzle-hub", "data"));
             root = home->path();
             ASSERT_FALSE(root.empty());

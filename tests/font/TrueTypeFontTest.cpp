@@ -205,6 +205,27 @@ namespace
         EXPECT_EQ(vPen - aPen, static_cast<irr::s32>(font->getCharacterWidth(L'A')) + pair);
     }
 
+    // A font keeps one reference of each fallback, however often it is offered, and gives it
+    // back when the font goes; the font itself and null are no fallbacks.
+    TEST_F(TrueTypeFontTest, AFallbackIsHeldOnceUntilTheFontGoes)
+    {
+        CGUITTFont* fallback = CGUITTFont::create(driver, fs, dejaVuMono().c_str(), 18);
+        ASSERT_NE(fallback, nullptr);
+        font->addFallback(fallback);
+        font->addFallback(fallback);
+        font->addFallback(font);
+        font->addFallback(nullptr);
+        EXPECT_EQ(font->getFallbackCount(), 1u);
+        EXPECT_EQ(font->getFallback(0), fallback);
+        EXPECT_EQ(font->getFallback(1), nullptr);
+        EXPECT_EQ(fallback->getReferenceCount(), 2);
+        EXPECT_EQ(font->getReferenceCount(), 1);
+        font->drop();
+        font = nullptr;
+        EXPECT_EQ(fallback->getReferenceCount(), 1);
+        fallback->drop();
+    }
+
     TEST_F(TrueTypeFontTest, CharacterFromPositionAndMissingCharacters)
     {
         EXPECT_EQ(font->getCharacterFromPos(L"Hello", 0), 0);

@@ -202,8 +202,8 @@ TEST_F(ShadowNodes, RegistrationKeepsOneEntryAndOneReferencePerNode)
     renderer->addNode(box);
     const auto& entries = renderer->getShader()->getEntries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].node, box);
-    EXPECT_EQ(entries[1].node, animated);
+    EXPECT_EQ(entries[0].node.get(), box);
+    EXPECT_EQ(entries[1].node.get(), animated);
     EXPECT_EQ(box->getReferenceCount(), boxReferences + 1);
     EXPECT_EQ(animated->getReferenceCount(), animatedReferences + 1);
 

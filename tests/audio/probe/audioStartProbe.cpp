@@ -1,6 +1,7 @@
 // Starts the audio service the way the program does and reports what it got. Run by the
 // audio tests in a process of its own, under an audio set-up of their choosing.
 #include "AudioTestSupport.h"
+#include "probe/CTestMain.h"
 #include "audio/CAudioInterface_None.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/ISound2d.h"
