@@ -229,6 +229,7 @@ namespace
         parent->onSelected = [this] {
             ribbon->removeAllItems();
             ribbon->remove();
+            EXPECT_EQ(destroyed, 0) << "the ribbon lives until the parent's handler returns";
         };
         EXPECT_TRUE(click(20, 20));
         EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
