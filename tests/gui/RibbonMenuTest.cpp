@@ -155,9 +155,9 @@ namespace
         EXPECT_FALSE(ribbon->setItemIcon(7, "icon.png", 4));
         EXPECT_FALSE(ribbon->setItemIcon(5, "icon.png", 0));
         EXPECT_TRUE(ribbon->setItemIcon(7, "a.pn", 0));
-        EXPECT_EQ(ribbon->findItem(7)->icons[0], nullptr);
+        EXPECT_EQ(ribbon->findItem(7)->icons[0].get(), nullptr);
         EXPECT_TRUE(ribbon->setItemIcon(7, "icon.png", 3));
-        EXPECT_EQ(ribbon->findItem(7)->icons[3], icon);
+        EXPECT_EQ(ribbon->findItem(7)->icons[3].get(), icon);
         EXPECT_FALSE(ribbon->findItem(7)->setIcon(icon, 4));
 
         ribbon->removeItem(9);
@@ -198,12 +198,38 @@ namespace
         EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
     }
 
+    // The texture cache holds the icon once; every item state showing it holds one more.
+    TEST_F(RibbonMenuTest, ItemsHoldTheirIconsAndLetThemGo)
+    {
+        const irr::s32 cached = icon->getReferenceCount();
+        fill();
+        EXPECT_EQ(icon->getReferenceCount(), cached + 3);
+        ribbon->findItem(1)->setIcon(icon, ERIS_HOVER);
+        ribbon->findItem(1)->setIcon(icon, ERIS_HOVER);
+        EXPECT_EQ(icon->getReferenceCount(), cached + 4) << "setting the same icon again keeps one reference";
+        {
+            CGuiRibbonMenu::SRibbonItem copy = *ribbon->findItem(1);
+            EXPECT_EQ(icon->getReferenceCount(), cached + 6);
+            copy = *ribbon->findItem(2);
+            EXPECT_EQ(icon->getReferenceCount(), cached + 5);
+        }
+        EXPECT_EQ(icon->getReferenceCount(), cached + 4);
+        ribbon->findItem(1)->setIcon(nullptr, ERIS_DEFAULT);
+        EXPECT_EQ(icon->getReferenceCount(), cached + 3);
+        ribbon->removeItem(3);
+        EXPECT_EQ(icon->getReferenceCount(), cached + 2);
+        ribbon->remove();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(icon->getReferenceCount(), cached);
+    }
+
     TEST_F(RibbonMenuTest, AParentMayRemoveTheRibbonWhileItHandlesTheSelection)
     {
         fill();
         parent->onSelected = [this] {
             ribbon->removeAllItems();
             ribbon->remove();
+            EXPECT_EQ(destroyed, 0) << "the ribbon lives until the parent's handler returns";
         };
         EXPECT_TRUE(click(20, 20));
         EXPECT_EQ(parent->selected, std::vector<irr::s32>{1});
@@ -264,9 +290,9 @@ namespace
         ASSERT_EQ(groups[1].items.size(), 1u);
         EXPECT_EQ(groups[0].items[1].text, L"Two");
         EXPECT_EQ(groups[0].items[1].id, 2);
-        EXPECT_EQ(groups[0].items[1].icons[ERIS_DEFAULT], icon);
-        EXPECT_EQ(groups[0].items[1].icons[ERIS_HOVER], icon);
-        EXPECT_EQ(groups[0].items[1].icons[ERIS_CLICK], nullptr);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_DEFAULT].get(), icon);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_HOVER].get(), icon);
+        EXPECT_EQ(groups[0].items[1].icons[ERIS_CLICK].get(), nullptr);
         EXPECT_EQ(groups[1].items[0].state, ERIS_DEFAULT);
         EXPECT_EQ(groups[1].items[0].rect, rect<irr::s32>(100, 5, 140, 45));
     }

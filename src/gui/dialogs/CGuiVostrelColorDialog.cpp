@@ -46,9 +46,9 @@ namespace vostrel
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
             const irr::s32 w2 = 45 * h / 2;
             const irr::s32 h2 = 14 * h / 2;
-            window = new CGuiVostrelWindow(
+            window = adopt(new CGuiVostrelWindow(
                 env, this, -1, irr::core::rect<irr::s32>(centre.X - w2, centre.Y - h2, centre.X + w2, centre.Y + h2),
-                fontManager);
+                fontManager));
             window->updateAbsolutePosition();
             window->setText(l10n::translateText(L"Select Color", l10n).c_str());
             if (window->getCloseButton() != nullptr)
@@ -67,19 +67,18 @@ namespace vostrel
             for (int i = 0; i < 4; ++i)
             {
                 SRow& row = rows[i];
-                row.label =
-                    new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, window, -1, labelRect, fontManager);
-                row.scrollBar = env->addScrollBar(true, barRect, window, -1);
-                row.scrollBar->grab();
+                row.label = adopt(new CGuiVostrelStaticText(texts[i].c_str(), false, false, env, window.get(), -1,
+                                                            labelRect, fontManager));
+                row.scrollBar = share(env->addScrollBar(true, barRect, window.get(), -1));
                 row.scrollBar->setMin(0);
                 row.scrollBar->setMax(255);
-                row.editBox = new CGuiVostrelEditBox(env, window, -1, editRect, fontManager);
+                row.editBox = adopt(new CGuiVostrelEditBox(env, window.get(), -1, editRect, fontManager));
                 row.editBox->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
                 row.editBox->setValidChars(L"0123456789");
                 row.label->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-                makeScalingSubElement(row.label);
-                makeScalingSubElement(row.scrollBar);
-                makeScalingSubElement(row.editBox);
+                makeScalingSubElement(row.label.get());
+                makeScalingSubElement(row.scrollBar.get());
+                makeScalingSubElement(row.editBox.get());
                 const irr::core::position2d<irr::s32> step(0, 5 * h / 2);
                 labelRect += step;
                 barRect += step;
@@ -88,14 +87,13 @@ namespace vostrel
 
             const irr::core::rect<irr::s32> alphaEdit = rows[0].editBox->getRelativePosition();
             const irr::core::rect<irr::s32> blueEdit = rows[3].editBox->getRelativePosition();
-            preview = env->addTab(
+            preview = share(env->addTab(
                 irr::core::rect<irr::s32>(alphaEdit.LowerRightCorner.X + h, alphaEdit.UpperLeftCorner.Y,
                                           alphaEdit.LowerRightCorner.X + 10 * h, blueEdit.LowerRightCorner.Y),
-                window, -1);
-            makeScalingSubElement(preview);
+                window.get(), -1));
+            makeScalingSubElement(preview.get());
             preview->setDrawBackground(true);
             preview->setBackgroundColor(colour);
-            preview->grab();
 
             const std::wstring cancelText = l10n::translateText(L"Cancel", l10n);
             const std::wstring selectText = l10n::translateText(L"Select", l10n);
@@ -107,37 +105,18 @@ namespace vostrel
                 irr::core::position2d<irr::s32>(blueEdit.LowerRightCorner.X - b.Width,
                                                 blueEdit.LowerRightCorner.Y + b.Height / 2),
                 b);
-            cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            cancelButton = adopt(new CGuiVostrelButton(env, window.get(), -1, cancelRect, fontManager));
             cancelButton->setText(cancelText.c_str());
             cancelRect -= irr::core::position2d<irr::s32>(b.Width + b.Height / 4, 0);
-            selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            selectButton = adopt(new CGuiVostrelButton(env, window.get(), -1, cancelRect, fontManager));
             selectButton->setText(selectText.c_str());
-            makeScalingSubElement(cancelButton);
-            makeScalingSubElement(selectButton);
+            makeScalingSubElement(cancelButton.get());
+            makeScalingSubElement(selectButton.get());
 
             syncComponent(nullptr);
         }
 
-        CGuiVostrelColorDialog::~CGuiVostrelColorDialog()
-        {
-            if (preview != nullptr)
-                preview->drop();
-            if (window != nullptr)
-                window->drop();
-            if (selectButton != nullptr)
-                selectButton->drop();
-            if (cancelButton != nullptr)
-                cancelButton->drop();
-            for (SRow& row : rows)
-            {
-                if (row.scrollBar != nullptr)
-                    row.scrollBar->drop();
-                if (row.label != nullptr)
-                    row.label->drop();
-                if (row.editBox != nullptr)
-                    row.editBox->drop();
-            }
-        }
+        CGuiVostrelColorDialog::~CGuiVostrelColorDialog() = default;
 
         const irr::c8* CGuiVostrelColorDialog::getTypeName() const
         {
@@ -171,13 +150,13 @@ namespace vostrel
             for (irr::u32 i = 0; i < 4; ++i)
             {
                 SRow& row = rows[i];
-                if (changed != nullptr && changed == row.scrollBar)
+                if (changed != nullptr && changed == row.scrollBar.get())
                     setComponent(i, static_cast<irr::u32>(row.scrollBar->getPos()));
-                if (changed != nullptr && changed == row.editBox)
+                if (changed != nullptr && changed == row.editBox.get())
                     setComponent(i, readComponent(row.editBox->getText()));
-                if (changed != row.scrollBar)
+                if (changed != row.scrollBar.get())
                     row.scrollBar->setPos(static_cast<irr::s32>(getComponent(i)));
-                if (changed != row.editBox)
+                if (changed != row.editBox.get())
                     row.editBox->setText(std::to_wstring(row.scrollBar->getPos()).c_str());
             }
             if (preview != nullptr)
@@ -193,7 +172,7 @@ namespace vostrel
             for (irr::u32 i = 0; i < 4; ++i)
             {
                 rows[i].scrollBar->setPos(static_cast<irr::s32>((newColour.color >> Shifts[i]) & 0xFFu));
-                syncComponent(rows[i].scrollBar);
+                syncComponent(rows[i].scrollBar.get());
             }
         }
 
@@ -208,7 +187,7 @@ namespace vostrel
             case irr::gui::EGET_EDITBOX_CHANGED:
                 for (const SRow& row : rows)
                 {
-                    if (caller == row.scrollBar || caller == row.editBox)
+                    if (caller == row.scrollBar.get() || caller == row.editBox.get())
                     {
                         syncComponent(caller);
                         return true;
@@ -217,9 +196,9 @@ namespace vostrel
                 return false;
             case irr::gui::EGET_BUTTON_CLICKED:
                 // The receiver may remove the dialog: post last and leave at once.
-                if (caller == selectButton)
+                if (caller == selectButton.get())
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
-                else if (caller == cancelButton)
+                else if (caller == cancelButton.get())
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
             default: return false;

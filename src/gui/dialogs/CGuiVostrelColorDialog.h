@@ -2,6 +2,7 @@
 #include <string>
 #include <IGUIColorSelectDialog.h>
 #include <SColor.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -55,24 +56,25 @@ namespace vostrel
             // Row 0 alpha, 1 red, 2 green, 3 blue; null outside.
             irr::gui::IGUIScrollBar* getScrollBar(irr::u32 row) const
             {
-                return row < 4 ? rows[row].scrollBar : nullptr;
+                return row < 4 ? rows[row].scrollBar.get() : nullptr;
             }
-            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? rows[row].editBox : nullptr; }
-            irr::gui::IGUITab* getPreview() const { return preview; }
-            CGuiVostrelWindow* getWindow() const { return window; }
-            CGuiVostrelButton* getSelectButton() const { return selectButton; }
-            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
+            CGuiVostrelEditBox* getEditBox(irr::u32 row) const { return row < 4 ? rows[row].editBox.get() : nullptr; }
+            irr::gui::IGUITab* getPreview() const { return preview.get(); }
+            CGuiVostrelWindow* getWindow() const { return window.get(); }
+            CGuiVostrelButton* getSelectButton() const { return selectButton.get(); }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton.get(); }
 
             // The low 8 bits of the number the leading decimal digits of the text spell, however
             // many there are (0 without a leading digit).
             static irr::u32 readComponent(const std::wstring& text);
 
         private:
+            // Children of the window, each also held by the dialog.
             struct SRow
             {
-                irr::gui::IGUIScrollBar* scrollBar = nullptr;
-                CGuiVostrelStaticText* label = nullptr;
-                CGuiVostrelEditBox* editBox = nullptr;
+                CHeld<irr::gui::IGUIScrollBar> scrollBar;
+                CHeld<CGuiVostrelStaticText> label;
+                CHeld<CGuiVostrelEditBox> editBox;
             };
 
             void syncComponent(const irr::gui::IGUIElement* changed);
@@ -80,10 +82,12 @@ namespace vostrel
             void setComponent(irr::u32 row, irr::u32 value);
 
             SRow rows[4];
-            irr::gui::IGUITab* preview = nullptr;
-            CGuiVostrelWindow* window = nullptr;
-            CGuiVostrelButton* selectButton = nullptr;
-            CGuiVostrelButton* cancelButton = nullptr;
+            // The window is the dialog's child, the others the window's; the dialog holds a
+            // reference of its own to each.
+            CHeld<irr::gui::IGUITab> preview;
+            CHeld<CGuiVostrelWindow> window;
+            CHeld<CGuiVostrelButton> selectButton;
+            CHeld<CGuiVostrelButton> cancelButton;
             irr::video::SColor colour;
         };
     }

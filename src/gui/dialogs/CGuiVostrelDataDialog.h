@@ -53,6 +53,7 @@ namespace vostrel
                 irr::core::rect<irr::s32> elementRect;
                 irr::core::rect<irr::s32> labelRect;
                 std::wstring labelText;
+                // Children of the dialog, which keeps them (not grabbed here).
                 irr::gui::IGUIStaticText* label = nullptr;
                 irr::gui::IGUIElement* element = nullptr;
             };
@@ -64,6 +65,8 @@ namespace vostrel
             void placeRows();
 
             std::map<std::string, SEntry> entries;
+            // The bar and the buttons are children of the dialog, which keeps them (not grabbed
+            // here).
             irr::gui::IGUIScrollBar* scrollBar = nullptr;
             irr::s32 nextX = 0;
             irr::s32 nextY = 0;

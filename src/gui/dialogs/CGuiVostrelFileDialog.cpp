@@ -81,7 +81,7 @@ namespace vostrel
             for (auto& caption : captions)
                 caption.second = l10n::translateText(caption.second, localizer);
 
-            window = new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager);
+            window = adopt(new CGuiVostrelWindow(env, this, -1, Rect(0, 0, 0, 0), fontManager));
             irr::core::dimension2d<irr::s32> area(0, 0);
             if (Parent != nullptr)
                 area = Parent->getRelativePosition().getSize();
@@ -95,22 +95,25 @@ namespace vostrel
             const irr::s32 folderWidth = measureText(font, captions["folder"]).Width;
             const Rect folderRect(h / 2, 4 * h / 3, h / 2 + folderWidth * 11 / 10, 8 * h / 3);
             irr::gui::IGUIStaticText* folderLabel =
-                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, window, -1, false);
+                env->addStaticText(captions["folder"].c_str(), folderRect, false, true, window.get(), -1, false);
             folderLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            pathBox = new CGuiVostrelEditBox(
-                env, window, -1, Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3), fontManager);
+            pathBox = adopt(new CGuiVostrelEditBox(env, window.get(), -1,
+                                                   Rect(folderRect.LowerRightCorner.X, 4 * h / 3, W - h / 2, 8 * h / 3),
+                                                   fontManager));
             pathBox->updateAbsolutePosition();
 
             // 3 folder tree, 4 file list
             const Rect treeRect(folderRect.UpperLeftCorner.X, folderRect.LowerRightCorner.Y + h / 2, W / 3, H - 6 * h);
             // The tree view whose nodes find their siblings at once: a folder may hold 50,000
             // sub-folders. Made as the environment's addTreeView makes its own.
-            folderTree = new irr::gui::CGUIFastTreeView(env, window, -1, treeRect, true, true, true, false);
+            folderTree =
+                adopt(new irr::gui::CGUIFastTreeView(env, window.get(), -1, treeRect, true, true, true, false));
             folderTree->setIconFont(env->getBuiltInFont());
-            fileList = new CGuiVostrelListBox(env, window, -1,
-                                              Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
-                                                   W - h / 2, treeRect.LowerRightCorner.Y),
-                                              fontManager);
+            fileList =
+                adopt(new CGuiVostrelListBox(env, window.get(), -1,
+                                             Rect(treeRect.LowerRightCorner.X + h / 2, treeRect.UpperLeftCorner.Y,
+                                                  W - h / 2, treeRect.LowerRightCorner.Y),
+                                             fontManager));
             fileList->setDrawBackground(true);
 
             // 5 name label, 6 name box, 7 type box
@@ -118,29 +121,29 @@ namespace vostrel
             const Rect nameRect(treeRect.UpperLeftCorner.X, treeRect.LowerRightCorner.Y + 2 * h / 3,
                                 treeRect.UpperLeftCorner.X + nameWidth * 10 / 8, treeRect.LowerRightCorner.Y + 2 * h);
             irr::gui::IGUIStaticText* nameLabel =
-                env->addStaticText(captions["name"].c_str(), nameRect, false, true, window, -1, false);
+                env->addStaticText(captions["name"].c_str(), nameRect, false, true, window.get(), -1, false);
             nameLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
             const irr::s32 sw = measureText(font, L"SomeExtension").Width;
             const irr::s32 nameX2 = mode == 2 ? W - h : W - sw * 5 / 4 - h;
             const Rect nameBoxRect(nameRect.LowerRightCorner.X + h / 2, nameRect.UpperLeftCorner.Y, nameX2,
                                    nameRect.LowerRightCorner.Y);
-            nameBox = new CGuiVostrelEditBox(env, window, -1, nameBoxRect, fontManager);
+            nameBox = adopt(new CGuiVostrelEditBox(env, window.get(), -1, nameBoxRect, fontManager));
             if (mode != 2)
             {
-                typeBox = env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y,
+                typeBox =
+                    share(env->addComboBox(Rect(nameBoxRect.LowerRightCorner.X + h / 2, nameBoxRect.UpperLeftCorner.Y,
                                                 W - h, nameBoxRect.LowerRightCorner.Y),
-                                           window, -1);
-                typeBox->grab();
+                                           window.get(), -1));
             }
 
             // 8 Cancel, 9 Select
             const irr::core::dimension2d<irr::s32> c = measureText(font, captions["cancel"]);
             Rect cancelRect(W - h / 2 - c.Width * 10 / 4, H - h / 2 - c.Height * 10 / 4, W - h / 2, H - h / 2);
-            cancelButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            cancelButton = adopt(new CGuiVostrelButton(env, window.get(), -1, cancelRect, fontManager));
             cancelButton->setText(captions["cancel"].c_str());
             // Select, as wide as Cancel, half a text height left of it.
             cancelRect -= irr::core::position2d<irr::s32>(cancelRect.getWidth() + h / 2, 0);
-            selectButton = new CGuiVostrelButton(env, window, -1, cancelRect, fontManager);
+            selectButton = adopt(new CGuiVostrelButton(env, window.get(), -1, cancelRect, fontManager));
             selectButton->setText(captions["select"].c_str());
             selectButton->setEnabled(mode == 2);
 
@@ -172,25 +175,7 @@ namespace vostrel
             }
         }
 
-        CGuiVostrelFileDialog::~CGuiVostrelFileDialog()
-        {
-            if (window != nullptr)
-                window->drop();
-            if (pathBox != nullptr)
-                pathBox->drop();
-            if (nameBox != nullptr)
-                nameBox->drop();
-            if (fileList != nullptr)
-                fileList->drop();
-            if (selectButton != nullptr)
-                selectButton->drop();
-            if (cancelButton != nullptr)
-                cancelButton->drop();
-            if (folderTree != nullptr)
-                folderTree->drop();
-            if (typeBox != nullptr)
-                typeBox->drop();
-        }
+        CGuiVostrelFileDialog::~CGuiVostrelFileDialog() = default;
 
         const irr::c8* CGuiVostrelFileDialog::getTypeName() const
         {
@@ -319,7 +304,7 @@ namespace vostrel
                 // we are in under the new name.
                 if (fileSystem->existFile(folder) && guard.changeTo(folder))
                 {
-                    irr::io::IFileList* list = fileSystem->createFileList();
+                    const CHeld<irr::io::IFileList> list = adopt(fileSystem->createFileList());
                     if (list != nullptr)
                     {
                         const std::wstring filter = currentFilter();
@@ -342,7 +327,6 @@ namespace vostrel
                                 fileBytes.push_back(bytes);
                             }
                         }
-                        list->drop();
                     }
                 }
             }
@@ -456,7 +440,7 @@ namespace vostrel
             switch (event.GUIEvent.EventType)
             {
             case irr::gui::EGET_LISTBOX_CHANGED:
-                if (caller != fileList)
+                if (caller != fileList.get())
                     return false;
                 {
                     const irr::s32 selected = fileList->getSelected();
@@ -470,7 +454,7 @@ namespace vostrel
                 }
                 return true;
             case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
-                if (caller != fileList)
+                if (caller != fileList.get())
                     return false;
                 {
                     const irr::s32 selected = fileList->getSelected();
@@ -486,7 +470,7 @@ namespace vostrel
                 }
                 return true;
             case irr::gui::EGET_TREEVIEW_NODE_SELECT:
-                if (caller != folderTree)
+                if (caller != folderTree.get())
                     return false;
                 {
                     std::vector<std::string> pieces;
@@ -506,12 +490,12 @@ namespace vostrel
                 }
                 return true;
             case irr::gui::EGET_COMBO_BOX_CHANGED:
-                if (caller != typeBox || typeBox == nullptr)
+                if (caller != typeBox.get() || typeBox == nullptr)
                     return false;
                 fillFileList();
                 return true;
             case irr::gui::EGET_EDITBOX_CHANGED:
-                if (caller != nameBox)
+                if (caller != nameBox.get())
                     return false;
                 {
                     const std::wstring name = nameBox->getText();
@@ -527,12 +511,12 @@ namespace vostrel
                 return true;
             case irr::gui::EGET_BUTTON_CLICKED:
                 // The receiver may remove the dialog: posting is the last step.
-                if (caller == selectButton)
+                if (caller == selectButton.get())
                 {
                     onSelect();
                     return true;
                 }
-                if (caller == cancelButton)
+                if (caller == cancelButton.get())
                 {
                     sendEvent(irr::gui::EGET_FILE_CHOOSE_DIALOG_CANCELLED);
                     return true;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 #include <IGUIFileOpenDialog.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -73,14 +74,14 @@ namespace vostrel
             // Not grabbed; null sends results to the parent.
             void setEventReceiver(irr::IEventReceiver* receiver) { eventReceiver = receiver; }
 
-            CGuiVostrelWindow* getWindow() const { return window; }
-            CGuiVostrelEditBox* getPathBox() const { return pathBox; }
-            CGuiVostrelEditBox* getNameBox() const { return nameBox; }
-            CGuiVostrelListBox* getFileList() const { return fileList; }
-            CGuiVostrelButton* getSelectButton() const { return selectButton; }
-            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
-            irr::gui::IGUITreeView* getFolderTree() const { return folderTree; }
-            irr::gui::IGUIComboBox* getTypeBox() const { return typeBox; }
+            CGuiVostrelWindow* getWindow() const { return window.get(); }
+            CGuiVostrelEditBox* getPathBox() const { return pathBox.get(); }
+            CGuiVostrelEditBox* getNameBox() const { return nameBox.get(); }
+            CGuiVostrelListBox* getFileList() const { return fileList.get(); }
+            CGuiVostrelButton* getSelectButton() const { return selectButton.get(); }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton.get(); }
+            irr::gui::IGUITreeView* getFolderTree() const { return folderTree.get(); }
+            irr::gui::IGUIComboBox* getTypeBox() const { return typeBox.get(); }
             const std::vector<std::wstring>& getFolderNames() const { return folderNames; }
             const std::vector<std::wstring>& getFileNames() const { return fileNames; }
             // The listed names as the system's bytes, in the order of getFolderNames and
@@ -112,14 +113,17 @@ namespace vostrel
             void fitTypeBox();
 
             irr::s32 mode;
-            CGuiVostrelWindow* window = nullptr;
-            CGuiVostrelEditBox* pathBox = nullptr;
-            CGuiVostrelEditBox* nameBox = nullptr;
-            CGuiVostrelListBox* fileList = nullptr;
-            CGuiVostrelButton* selectButton = nullptr;
-            CGuiVostrelButton* cancelButton = nullptr;
-            irr::gui::IGUITreeView* folderTree = nullptr;
-            irr::gui::IGUIComboBox* typeBox = nullptr;
+            // The window is the dialog's child, the others the window's; the dialog holds a
+            // reference of its own to each.
+            CHeld<CGuiVostrelWindow> window;
+            CHeld<CGuiVostrelEditBox> pathBox;
+            CHeld<CGuiVostrelEditBox> nameBox;
+            CHeld<CGuiVostrelListBox> fileList;
+            CHeld<CGuiVostrelButton> selectButton;
+            CHeld<CGuiVostrelButton> cancelButton;
+            CHeld<irr::gui::IGUITreeView> folderTree;
+            CHeld<irr::gui::IGUIComboBox> typeBox;
+            // Borrowed: the environment's.
             irr::io::IFileSystem* fileSystem = nullptr;
             irr::IEventReceiver* eventReceiver = nullptr;
             l10n::IL10n* localizer;

@@ -45,9 +45,9 @@ namespace vostrel
             Point centre(0, 0);
             if (Parent != nullptr)
                 centre = Parent->getRelativePosition().getCenter() - Parent->getRelativePosition().UpperLeftCorner;
-            window = new CGuiVostrelWindow(
+            window = adopt(new CGuiVostrelWindow(
                 env, this, -1, Rect(centre.X - 13 * u, centre.Y - 13 * u, centre.X + 13 * u, centre.Y + 13 * u),
-                newFontManager);
+                newFontManager));
             window->updateAbsolutePosition();
             window->setText(l10n::translateText(L"Select Fonts", l10n).c_str());
             if (window->getCloseButton() != nullptr)
@@ -56,15 +56,15 @@ namespace vostrel
                                  irr::gui::EGUIA_SCALE);
 
             irr::s32 y = u;
-            fontList = env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), window, -1, true);
-            fontList->grab();
+            fontList = share(env->addListBox(Rect(Point(u, y), Size(24 * u, 10 * u)), window.get(), -1, true));
 
             y += 21 * u / 2;
-            addButton = new CGuiVostrelButton(env, window, -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager);
+            addButton =
+                adopt(new CGuiVostrelButton(env, window.get(), -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager));
             addButton->setText(l10n::translateText(L"Add", l10n).c_str());
             addButton->setEnabled(false);
-            removeButton =
-                new CGuiVostrelButton(env, window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager);
+            removeButton = adopt(
+                new CGuiVostrelButton(env, window.get(), -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager));
             removeButton->setText(l10n::translateText(L"Remove", l10n).c_str());
             removeButton->setEnabled(false);
 
@@ -75,26 +75,25 @@ namespace vostrel
             const Size s = measureText(font, styleText);
             const Size label(std::max(f.Width, s.Width) * 3 / 2, std::max(f.Height, s.Height) * 3 / 2);
             irr::gui::IGUIStaticText* fontLabel =
-                env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, window, -1, false);
+                env->addStaticText(fontText.c_str(), Rect(Point(u, y), label), false, true, window.get(), -1, false);
             fontLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            familyBox =
-                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), window, -1);
-            familyBox->grab();
+            familyBox = share(env->addComboBox(
+                Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), window.get(), -1));
 
             y += 3 * u / 2;
             irr::gui::IGUIStaticText* styleLabel =
-                env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, window, -1, false);
+                env->addStaticText(styleText.c_str(), Rect(Point(u, y), label), false, true, window.get(), -1, false);
             styleLabel->setTextAlignment(irr::gui::EGUIA_CENTER, irr::gui::EGUIA_CENTER);
-            styleBox =
-                env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)), window, -1);
+            styleBox = share(env->addComboBox(Rect(Point(label.Width + u, y), Size(24 * u - label.Width, label.Height)),
+                                              window.get(), -1));
             styleBox->setEnabled(false);
-            styleBox->grab();
 
             y += 3 * u / 2;
-            selectButton = new CGuiVostrelButton(env, window, -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager);
+            selectButton =
+                adopt(new CGuiVostrelButton(env, window.get(), -1, Rect(Point(u, y), Size(12 * u, u)), newFontManager));
             selectButton->setText(l10n::translateText(L"Select", l10n).c_str());
-            cancelButton =
-                new CGuiVostrelButton(env, window, -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager);
+            cancelButton = adopt(
+                new CGuiVostrelButton(env, window.get(), -1, Rect(Point(13 * u, y), Size(12 * u, u)), newFontManager));
             cancelButton->setText(l10n::translateText(L"Cancel", l10n).c_str());
 
             window->setRelativePosition(
@@ -111,17 +110,12 @@ namespace vostrel
             }
 
             for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
-                     addButton, removeButton, selectButton, cancelButton, familyBox, styleBox, fontLabel, styleLabel})
+                     addButton.get(), removeButton.get(), selectButton.get(), cancelButton.get(), familyBox.get(),
+                     styleBox.get(), fontLabel, styleLabel})
                 makeScalingSubElement(e);
         }
 
-        CGuiVostrelFontDialog::~CGuiVostrelFontDialog()
-        {
-            for (irr::gui::IGUIElement* e : std::initializer_list<irr::gui::IGUIElement*>{
-                     window, selectButton, cancelButton, removeButton, addButton, fontList, familyBox, styleBox})
-                if (e != nullptr)
-                    e->drop();
-        }
+        CGuiVostrelFontDialog::~CGuiVostrelFontDialog() = default;
 
         const irr::c8* CGuiVostrelFontDialog::getTypeName() const
         {
@@ -189,22 +183,22 @@ namespace vostrel
             switch (event.GUIEvent.EventType)
             {
             case irr::gui::EGET_COMBO_BOX_CHANGED:
-                if (caller != familyBox)
+                if (caller != familyBox.get())
                     return false;
                 onFamilyChanged();
                 return true;
             case irr::gui::EGET_LISTBOX_CHANGED:
-                if (caller != fontList)
+                if (caller != fontList.get())
                     return false;
                 removeButton->setEnabled(fontList->getSelected() >= 0);
                 return true;
             case irr::gui::EGET_BUTTON_CLICKED:
-                if (caller == addButton)
+                if (caller == addButton.get())
                 {
                     addAlternative();
                     return true;
                 }
-                if (caller == removeButton)
+                if (caller == removeButton.get())
                 {
                     if (fontList->getSelected() >= 0)
                     {
@@ -215,9 +209,9 @@ namespace vostrel
                     return true;
                 }
                 // The receiver may remove the dialog: post last and leave at once.
-                if (caller == selectButton)
+                if (caller == selectButton.get())
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_OK);
-                else if (caller == cancelButton)
+                else if (caller == cancelButton.get())
                     postDialogEvent(this, Parent, irr::gui::EGET_MESSAGEBOX_CANCEL);
                 return false;
             default: return false;

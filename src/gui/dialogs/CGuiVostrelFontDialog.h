@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include <IGUIElement.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -48,28 +49,30 @@ namespace vostrel
             void setFontString(const std::string& spec);
             const std::string& getFontString() const { return fontString; }
 
-            CGuiVostrelWindow* getWindow() const { return window; }
-            CGuiVostrelButton* getSelectButton() const { return selectButton; }
-            CGuiVostrelButton* getCancelButton() const { return cancelButton; }
-            CGuiVostrelButton* getRemoveButton() const { return removeButton; }
-            CGuiVostrelButton* getAddButton() const { return addButton; }
-            irr::gui::IGUIComboBox* getFamilyBox() const { return familyBox; }
-            irr::gui::IGUIComboBox* getStyleBox() const { return styleBox; }
-            irr::gui::IGUIListBox* getFontList() const { return fontList; }
+            CGuiVostrelWindow* getWindow() const { return window.get(); }
+            CGuiVostrelButton* getSelectButton() const { return selectButton.get(); }
+            CGuiVostrelButton* getCancelButton() const { return cancelButton.get(); }
+            CGuiVostrelButton* getRemoveButton() const { return removeButton.get(); }
+            CGuiVostrelButton* getAddButton() const { return addButton.get(); }
+            irr::gui::IGUIComboBox* getFamilyBox() const { return familyBox.get(); }
+            irr::gui::IGUIComboBox* getStyleBox() const { return styleBox.get(); }
+            irr::gui::IGUIListBox* getFontList() const { return fontList.get(); }
 
         private:
             void updateFontString();
             void onFamilyChanged();
             void addAlternative();
 
-            CGuiVostrelWindow* window = nullptr;
-            CGuiVostrelButton* selectButton = nullptr;
-            CGuiVostrelButton* cancelButton = nullptr;
-            CGuiVostrelButton* removeButton = nullptr;
-            CGuiVostrelButton* addButton = nullptr;
-            irr::gui::IGUIComboBox* familyBox = nullptr;
-            irr::gui::IGUIComboBox* styleBox = nullptr;
-            irr::gui::IGUIListBox* fontList = nullptr;
+            // The window is the dialog's child, the others the window's; the dialog holds a
+            // reference of its own to each.
+            CHeld<CGuiVostrelWindow> window;
+            CHeld<CGuiVostrelButton> selectButton;
+            CHeld<CGuiVostrelButton> cancelButton;
+            CHeld<CGuiVostrelButton> removeButton;
+            CHeld<CGuiVostrelButton> addButton;
+            CHeld<irr::gui::IGUIComboBox> familyBox;
+            CHeld<irr::gui::IGUIComboBox> styleBox;
+            CHeld<irr::gui::IGUIListBox> fontList;
             std::string fontString;
             font::IFontManager* fontManager;
             std::map<std::string, std::vector<std::string>> families;

@@ -90,9 +90,10 @@ namespace vostrel
             CGuiVostrelButton*& button = buttons[kind];
             if (button == nullptr)
             {
-                button =
-                    new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), fontManager);
-                button->drop(); // the box, its parent, keeps it
+                // The box, its parent, keeps it once the creation reference goes.
+                const CHeld<CGuiVostrelButton> made = adopt(
+                    new CGuiVostrelButton(Environment, this, -1, irr::core::rect<irr::s32>(0, 0, 0, 0), fontManager));
+                button = made.get();
             }
             button->setText(l10n::translateText(text, localizer).c_str());
             updateLayout();

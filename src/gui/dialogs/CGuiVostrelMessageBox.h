@@ -58,6 +58,7 @@ namespace vostrel
             CHeld<irr::gui::IGUIStaticText> message;
             font::IFontManager* fontManager;
             l10n::IL10n* localizer;
+            // Children of the box, which keeps them (not grabbed here).
             std::map<irr::s32, CGuiVostrelButton*> buttons;
         };
     }

@@ -50,6 +50,7 @@ namespace vostrel
             irr::gui::IGUIButton* getCancelButton() const { return cancelButton; }
 
         private:
+            // Children of the dialog, which keeps them (not grabbed here).
             irr::gui::IGUIComboBox* choiceBox = nullptr;
             irr::gui::IGUIButton* okButton = nullptr;
             irr::gui::IGUIButton* cancelButton = nullptr;

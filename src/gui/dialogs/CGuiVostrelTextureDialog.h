@@ -68,6 +68,8 @@ namespace vostrel
             void loadChosen();
             bool isImage(const irr::gui::IGUIElement* element) const;
 
+            // The images, the bar and the buttons are children of the dialog, which keeps them
+            // (not grabbed here); the textures are the video driver's.
             irr::gui::IGUIImage* images[8] = {};
             irr::gui::IGUIScrollBar* pageBar = nullptr;
             irr::gui::IGUIButton* buttons[4] = {};

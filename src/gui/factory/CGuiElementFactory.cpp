@@ -61,9 +61,9 @@ namespace vostrel
             const SCustomGuiElementType* row = findCreatable(static_cast<irr::s32>(type));
             if (row == nullptr)
                 return nullptr;
-            irr::gui::IGUIElement* element = row->create(environment, parent, fontManager);
-            element->drop();
-            return element;
+            // The parent keeps the element once the creation reference goes.
+            const CHeld<irr::gui::IGUIElement> element = adopt(row->create(environment, parent, fontManager));
+            return element.get();
         }
 
         irr::gui::IGUIElement* CGuiElementFactory::addGUIElement(const irr::c8* typeName, irr::gui::IGUIElement* parent)

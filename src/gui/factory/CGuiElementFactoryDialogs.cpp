@@ -17,14 +17,13 @@ namespace vostrel
         {
             const irr::core::rect<irr::s32> NoArea(0, 0, 0, 0);
 
-            // The parent keeps the dialog (through its modal screen for a window); the creation
-            // reference is dropped once the dialog has the focus.
+            // Gives the dialog the focus. The parent keeps the dialog (through its modal screen for
+            // a window) when the caller's holder drops the creation reference.
             template <typename T>
-            T* finish(irr::gui::IGUIEnvironment* env, T* dialog)
+            T* finish(irr::gui::IGUIEnvironment* env, const CHeld<T>& dialog)
             {
-                env->setFocus(dialog);
-                dialog->drop();
-                return dialog;
+                env->setFocus(dialog.get());
+                return dialog.get();
             }
         }
 
@@ -39,8 +38,8 @@ namespace vostrel
                     return nullptr;
                 if (parent == nullptr)
                     parent = env->getRootGUIElement();
-                CGuiVostrelFileDialog* dialog =
-                    new CGuiVostrelFileDialog(env, parent, id, NoArea, fontManager, mode, startFolder, l10n);
+                const CHeld<CGuiVostrelFileDialog> dialog =
+                    adopt(new CGuiVostrelFileDialog(env, parent, id, NoArea, fontManager, mode, startFolder, l10n));
                 if (extensions != nullptr)
                     dialog->setFileExtensions(*extensions);
                 dialog->centerWindow();
@@ -76,8 +75,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelColorDialog* dialog =
-                new CGuiVostrelColorDialog(environment, parent, id, NoArea, fontManager, getLocalizer());
+            const CHeld<CGuiVostrelColorDialog> dialog =
+                adopt(new CGuiVostrelColorDialog(environment, parent, id, NoArea, fontManager, getLocalizer()));
             dialog->setColor(colour);
             return finish(environment, dialog);
         }
@@ -89,8 +88,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelFontDialog* dialog =
-                new CGuiVostrelFontDialog(environment, parent, id, NoArea, fontManager, getLocalizer());
+            const CHeld<CGuiVostrelFontDialog> dialog =
+                adopt(new CGuiVostrelFontDialog(environment, parent, id, NoArea, fontManager, getLocalizer()));
             dialog->setFontString(spec);
             dialog->setVisible(true);
             return finish(environment, dialog);
@@ -103,8 +102,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelTextureDialog* dialog =
-                new CGuiVostrelTextureDialog(environment, parent, id, NoArea, fontManager, path, getLocalizer());
+            const CHeld<CGuiVostrelTextureDialog> dialog =
+                adopt(new CGuiVostrelTextureDialog(environment, parent, id, NoArea, fontManager, path, getLocalizer()));
             dialog->setVisible(true);
             return finish(environment, dialog);
         }
@@ -118,8 +117,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelSelectDialog* dialog = new CGuiVostrelSelectDialog(environment, parent, id, NoArea, fontManager,
-                                                                          caption, prompt, choices, getLocalizer());
+            const CHeld<CGuiVostrelSelectDialog> dialog = adopt(new CGuiVostrelSelectDialog(
+                environment, parent, id, NoArea, fontManager, caption, prompt, choices, getLocalizer()));
             dialog->setVisible(true);
             return finish(environment, dialog);
         }
@@ -132,8 +131,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelMessageBox* box =
-                new CGuiVostrelMessageBox(environment, parent, id, NoArea, fontManager, getLocalizer());
+            const CHeld<CGuiVostrelMessageBox> box =
+                adopt(new CGuiVostrelMessageBox(environment, parent, id, NoArea, fontManager, getLocalizer()));
             box->setMessage(message, translate);
             box->setButtons(ok, cancel, yes, no);
             return finish(environment, box);
@@ -146,7 +145,8 @@ namespace vostrel
                 return nullptr;
             if (parent == nullptr)
                 parent = environment->getRootGUIElement();
-            CGuiVostrelDataDialog* dialog = new CGuiVostrelDataDialog(environment, parent, id, NoArea, fontManager);
+            const CHeld<CGuiVostrelDataDialog> dialog =
+                adopt(new CGuiVostrelDataDialog(environment, parent, id, NoArea, fontManager));
             dialog->setVisible(true);
             dialog->setText(title.c_str());
             return finish(environment, dialog);

@@ -18,25 +18,27 @@ namespace vostrel
         {
             if (element == nullptr || contains(element))
                 return;
-            element->grab();
-            elements.push_back(element);
+            elements.push_back(share(element));
         }
 
         bool CGuiDeletionQueue::contains(const irr::gui::IGUIElement* element) const
         {
-            return std::find(elements.begin(), elements.end(), element) != elements.end();
+            return std::any_of(elements.begin(), elements.end(), [element](const CHeld<irr::gui::IGUIElement>& queued) {
+                return queued.get() == element;
+            });
         }
 
         void CGuiDeletionQueue::flush()
         {
             // Removing an element may queue others (a destructor, a modal screen that removes
             // itself); those wait in the emptied list for the next flush.
-            std::vector<irr::gui::IGUIElement*> pending;
+            // Each reference goes right after its element leaves its parent.
+            std::vector<CHeld<irr::gui::IGUIElement>> pending;
             pending.swap(elements);
-            for (irr::gui::IGUIElement* element : pending)
+            for (CHeld<irr::gui::IGUIElement>& element : pending)
             {
                 element->remove();
-                element->drop();
+                element.reset();
             }
         }
 

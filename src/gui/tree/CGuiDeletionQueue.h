@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <vector>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -39,7 +40,7 @@ namespace vostrel
             void flush();
 
         private:
-            std::vector<irr::gui::IGUIElement*> elements;
+            std::vector<CHeld<irr::gui::IGUIElement>> elements;
         };
 
         // Queues the element in the process-wide queue.

@@ -1,5 +1,6 @@
 #include "gui/tree/postDialogEvent.h"
 #include <IGUIElement.h>
+#include "helpers/CHeld.h"
 
 namespace vostrel
 {
@@ -14,9 +15,8 @@ namespace vostrel
             event.GUIEvent.Caller = dialog;
             event.GUIEvent.Element = dialog;
             event.GUIEvent.EventType = type;
-            dialog->grab();
+            const CHeld<irr::gui::IGUIElement> kept = share(dialog);
             target->OnEvent(event);
-            dialog->drop();
         }
     }
 }

@@ -28,55 +28,24 @@ namespace vostrel
         CGuiRibbonMenu::SRibbonItem::SRibbonItem(const std::wstring& newText, irr::s32 newId) : text(newText), id(newId)
         {}
 
-        CGuiRibbonMenu::SRibbonItem::SRibbonItem(const SRibbonItem& other)
-            : state(other.state), text(other.text), id(other.id), rect(other.rect)
-        {
-            for (int i = 0; i < ERIS_COUNT; ++i)
-            {
-                icons[i] = other.icons[i];
-                if (icons[i] != nullptr)
-                    icons[i]->grab();
-            }
-        }
+        // Copies share the icons (each copy grabs them).
+        CGuiRibbonMenu::SRibbonItem::SRibbonItem(const SRibbonItem& other) = default;
 
-        CGuiRibbonMenu::SRibbonItem& CGuiRibbonMenu::SRibbonItem::operator=(const SRibbonItem& other)
-        {
-            if (this == &other)
-                return *this;
-            state = other.state;
-            text = other.text;
-            id = other.id;
-            rect = other.rect;
-            for (int i = 0; i < ERIS_COUNT; ++i)
-                setIcon(other.icons[i], static_cast<irr::u32>(i));
-            return *this;
-        }
+        CGuiRibbonMenu::SRibbonItem& CGuiRibbonMenu::SRibbonItem::operator=(const SRibbonItem& other) = default;
 
-        CGuiRibbonMenu::SRibbonItem::~SRibbonItem()
-        {
-            for (irr::video::ITexture*& icon : icons)
-            {
-                if (icon != nullptr)
-                    icon->drop();
-                icon = nullptr;
-            }
-        }
+        CGuiRibbonMenu::SRibbonItem::~SRibbonItem() = default;
 
         bool CGuiRibbonMenu::SRibbonItem::setIcon(irr::video::ITexture* icon, irr::u32 newState)
         {
             if (newState >= ERIS_COUNT)
                 return false;
-            if (icon != nullptr)
-                icon->grab();
-            if (icons[newState] != nullptr)
-                icons[newState]->drop();
-            icons[newState] = icon;
+            icons[newState].hold(icon);
             return true;
         }
 
         irr::video::ITexture* CGuiRibbonMenu::SRibbonItem::getCurrentIcon() const
         {
-            return state >= 0 && state < ERIS_COUNT ? icons[state] : nullptr;
+            return state >= 0 && state < ERIS_COUNT ? icons[state].get() : nullptr;
         }
 
         CGuiRibbonMenu::CGuiRibbonMenu(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent, irr::s32 id,
@@ -325,9 +294,8 @@ namespace vostrel
             event.GUIEvent.Element = this;
             event.GUIEvent.EventType = irr::gui::EGET_MENU_ITEM_SELECTED;
             // The parent may change or remove the ribbon while it handles the event.
-            grab();
+            const CHeld<CGuiRibbonMenu> kept = share(this);
             Parent->OnEvent(event);
-            drop();
         }
 
         void CGuiRibbonMenu::openPopup(const SRibbonGroup& group, const irr::core::position2d<irr::s32>& corner)
@@ -493,7 +461,7 @@ namespace vostrel
                         irr::io::path file;
                         if (item.icons[s] != nullptr && fs != nullptr)
                             file = fs->getRelativeFilename(item.icons[s]->getName().getPath(), base);
-                        out->addTexture((key + IconKeys[s]).c_str(), item.icons[s], file);
+                        out->addTexture((key + IconKeys[s]).c_str(), item.icons[s].get(), file);
                     }
                     out->addInt((key + "_Id").c_str(), item.id);
                 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include <IGUIContextMenu.h>
+#include "helpers/CHeld.h"
 
 namespace irr
 {
@@ -52,7 +53,7 @@ namespace vostrel
                 irr::s32 state = ERIS_DEFAULT;
                 std::wstring text;
                 irr::s32 id;
-                irr::video::ITexture* icons[ERIS_COUNT] = {nullptr, nullptr, nullptr, nullptr};
+                CHeld<irr::video::ITexture> icons[ERIS_COUNT];
                 irr::core::recti rect;
             };
 
@@ -127,7 +128,9 @@ namespace vostrel
 
             irr::s32 selectedId = -1;
             std::vector<SRibbonGroup> groups;
+            // The last popup opened; the root element keeps it (not grabbed here).
             irr::gui::IGUIContextMenu* popup = nullptr;
+            // Only compared with the skin's font, never used.
             irr::gui::IGUIFont* layoutFont = nullptr;
         };
     }

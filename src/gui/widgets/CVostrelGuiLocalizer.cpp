@@ -4,6 +4,7 @@
 #include <IFileSystem.h>
 #include <IGUIEnvironment.h>
 #include "gui/widgets/CGuiRibbonMenu.h"
+#include "helpers/CHeld.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "l10n/IL10n.h"
 
@@ -15,20 +16,21 @@ namespace vostrel
         {
             namespace
             {
-                irr::io::IAttributes* writeRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* element)
+                // The ribbon's attributes; null without a file system.
+                CHeld<irr::io::IAttributes> writeRibbon(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* element)
                 {
                     irr::io::IFileSystem* fs = env != nullptr ? env->getFileSystem() : nullptr;
-                    irr::io::IAttributes* attributes =
-                        fs != nullptr ? fs->createEmptyAttributes(env->getVideoDriver()) : nullptr;
+                    CHeld<irr::io::IAttributes> attributes =
+                        adopt(fs != nullptr ? fs->createEmptyAttributes(env->getVideoDriver()) : nullptr);
                     if (attributes != nullptr)
-                        element->serializeAttributes(attributes);
+                        element->serializeAttributes(attributes.get());
                     return attributes;
                 }
 
+                // The attributes are borrowed.
                 void readRibbon(irr::gui::IGUIElement* element, irr::io::IAttributes* attributes)
                 {
                     element->deserializeAttributes(attributes);
-                    attributes->drop();
                     static_cast<CGuiRibbonMenu*>(element)->recalculateLayout();
                 }
 
@@ -47,7 +49,7 @@ namespace vostrel
             {
                 if (!isRibbon(element) || localizer == nullptr)
                     return true;
-                irr::io::IAttributes* attributes = writeRibbon(environment, element);
+                const CHeld<irr::io::IAttributes> attributes = writeRibbon(environment, element);
                 if (attributes == nullptr)
                     return true;
                 // Wide strings all the way: umlauts and the like come through unchanged.
@@ -69,7 +71,7 @@ namespace vostrel
                         translate(item);
                     }
                 }
-                readRibbon(element, attributes);
+                readRibbon(element, attributes.get());
                 return true;
             }
 
@@ -77,7 +79,7 @@ namespace vostrel
             {
                 if (!isRibbon(element) || localizer == nullptr)
                     return true;
-                irr::io::IAttributes* attributes = writeRibbon(environment, element);
+                const CHeld<irr::io::IAttributes> attributes = writeRibbon(environment, element);
                 if (attributes == nullptr)
                     return true;
                 // The ribbon writes no "Item_" keys, so this leaves its texts as they are; a
@@ -98,7 +100,7 @@ namespace vostrel
                     const std::wstring text = attributes->getAttributeAsStringW(key.c_str()).c_str();
                     attributes->setAttribute(key.c_str(), localizer->getDefaultText(text).c_str());
                 }
-                readRibbon(element, attributes);
+                readRibbon(element, attributes.get());
                 return true;
             }
 
@@ -106,9 +108,9 @@ namespace vostrel
             {
                 if (localizer == nullptr)
                     return;
-                CVostrelGuiLocalizer* ribbon = new CVostrelGuiLocalizer(localizer, environment);
-                localizer->setCustomLocalizer(toEngineType(ECGET_RIBBON_MENU), ribbon);
-                ribbon->drop();
+                // The localizer keeps its own reference.
+                const CHeld<CVostrelGuiLocalizer> ribbon = adopt(new CVostrelGuiLocalizer(localizer, environment));
+                localizer->setCustomLocalizer(toEngineType(ECGET_RIBBON_MENU), ribbon.get());
             }
         }
     }
