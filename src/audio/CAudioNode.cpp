@@ -133,6 +133,10 @@ namespace vostrel
             copyNodeAttributes(this, node.get());
             for (irr::scene::ISceneNode* child : Children)
                 child->clone(node.get(), newManager);
+            // As the engine's own clones: a clone with a parent belongs to the parent alone,
+            // one without comes with the creator's reference for the caller.
+            if (newParent != nullptr)
+                return node.get();
             return node.release();
         }
     }

@@ -282,6 +282,10 @@ namespace vostrel
                 newManager = SceneManager;
             CHeld<CAudioNodePhysics> node = adopt(new CAudioNodePhysics(newParent, newManager));
             copyNodeAttributes(this, node.get());
+            // As the engine's own clones: a clone with a parent belongs to the parent alone,
+            // one without comes with the creator's reference for the caller.
+            if (newParent != nullptr)
+                return node.get();
             return node.release();
         }
     }

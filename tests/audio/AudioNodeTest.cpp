@@ -178,7 +178,10 @@ TEST_F(AudioNodes, AudioNodeAttributesReadWithTheirDefaultsAndRoundTrip)
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->getType(), vostrel::scene::AUDI);
     EXPECT_EQ(static_cast<CAudioNode*>(twin)->getSounds().size(), 2u);
-    twin->drop();
+    // Like the engine's clones, the twin of a node with a parent belongs to that parent alone.
+    EXPECT_EQ(twin->getParent(), node->getParent());
+    EXPECT_EQ(twin->getReferenceCount(), 1);
+    twin->remove();
     in->drop();
     out->drop();
 }
