@@ -505,6 +505,7 @@ namespace vostrel
         void CGuiRibbonMenu::deserializeAttributes(irr::io::IAttributes* in,
                                                    irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             groups.clear();
             for (std::size_t i = 0;; ++i)

@@ -4,6 +4,7 @@
 #include <IAttributes.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -11,7 +12,8 @@ namespace vostrel
     {
         namespace
         {
-            irr::s32 roundHalfUp(irr::f32 v) { return static_cast<irr::s32>(std::floor(v + 0.5f)); }
+            // Saturated: a design from a file may scale to any float, even an infinite one.
+            irr::s32 roundHalfUp(irr::f32 v) { return saturatingFloatSize(std::floor(v + 0.5f)); }
 
             // One axis of the placement: the layout's start and end, the layout and parent
             // extents, the scaled size and the axis factor.
@@ -21,9 +23,11 @@ namespace vostrel
                 if (anchor == 0)
                     return roundHalfUp(static_cast<irr::f32>(start) * factor);
                 if (anchor == 1)
-                    return parent - roundHalfUp((static_cast<irr::f32>(design) - static_cast<irr::f32>(end)) * factor) -
-                           size;
-                const irr::s32 centre = (start + end) / 2;
+                    return saturatingSum(saturatingSum(parent, -roundHalfUp((static_cast<irr::f32>(design) -
+                                                                             static_cast<irr::f32>(end)) *
+                                                                            factor)),
+                                         -static_cast<irr::s64>(size));
+                const irr::s32 centre = static_cast<irr::s32>((static_cast<irr::s64>(start) + end) / 2);
                 return roundHalfUp(static_cast<irr::f32>(parent) / 2.0f +
                                    (static_cast<irr::f32>(centre) - static_cast<irr::f32>(design) / 2.0f) * factor -
                                    static_cast<irr::f32>(size) / 2.0f);
@@ -87,7 +91,7 @@ namespace vostrel
             const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y,
                                      windowSize.Height, p.Height, h, sy);
             placing = true;
-            setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
+            setRelativePosition(irr::core::rect<irr::s32>(x, y, saturatingSum(x, w), saturatingSum(y, h)));
             placing = false;
         }
 
@@ -96,7 +100,7 @@ namespace vostrel
             irr::gui::CGUITab::updateAbsolutePosition();
             if (placing || dirty || Parent == nullptr || Parent->getAbsolutePosition() != rememberedParentRect)
                 return;
-            designRect = RelativeRect;
+            designRect = saturatingRect(RelativeRect);
             const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
             windowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                           static_cast<irr::u32>(std::max(p.Height, 0)));
@@ -133,10 +137,11 @@ namespace vostrel
                                                          irr::io::SAttributeReadWriteOptions* options)
         {
             placing = true;
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUITab::deserializeAttributes(in, options);
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, anchorH);
             anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, anchorV);
-            designRect = readRectOr(in, "Rect", RelativeRect);
+            designRect = readSizeRectOr(in, "Rect", saturatingRect(RelativeRect), getTypeName());
             irr::core::dimension2d<irr::u32> size = windowSize;
             if (Parent != nullptr)
             {

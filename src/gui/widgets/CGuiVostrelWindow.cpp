@@ -3,6 +3,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "helpers/saturatingSize.h"
 
@@ -69,6 +70,13 @@ namespace vostrel
                 laidOut = true;
             }
             irr::gui::CGUIWindow::draw();
+        }
+
+        void CGuiVostrelWindow::deserializeAttributes(irr::io::IAttributes* in,
+                                                      irr::io::SAttributeReadWriteOptions* options)
+        {
+            holdRectAttribute(in, getTypeName());
+            irr::gui::CGUIWindow::deserializeAttributes(in, options);
         }
 
         void CGuiVostrelWindow::fitAndCenter()
