@@ -255,6 +255,20 @@ namespace
             area->remove();
         }
 
+        // Enough held portions that their plain sum would pass the largest s32.
+        {
+            irr::gui::IGUIElement* area = addArea(800, 600);
+            auto* c = new CGuiVostrelLayoutContainer(env, area, -1, rect<irr::s32>(0, 0, 0, 0), nullptr);
+            c->drop();
+            c->setDirection(ELD_ROWS);
+            for (int i = 0; i < 2100; ++i)
+                c->addPortion(ELF_GRID, 0x7FFFFFFF, 1.0f);
+            c->addPortion(ELF_FILL, 10, 1.0f);
+            c->draw();
+            expectInRange(c, "2100 portions");
+            area->remove();
+        }
+
         rect<irr::s32> bar;
         const irr::f32 positions[] = {inf, 1e30f, 3e9f};
         for (irr::f32 pos : positions)
@@ -279,6 +293,8 @@ namespace
         list->setAutoScrollEnabled(true);
         for (int i = 0; i < 3000; ++i)
             list->addItem(L"row");
+        // Drawn from the top, then scrolled to the end.
+        list->draw();
         list->setSelected(2999);
         list->draw();
         EXPECT_EQ(list->getSelected(), 2999);

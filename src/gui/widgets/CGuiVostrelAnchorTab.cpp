@@ -23,11 +23,9 @@ namespace vostrel
                 if (anchor == 0)
                     return roundHalfUp(static_cast<irr::f32>(start) * factor);
                 if (anchor == 1)
-                    return saturatingSum(saturatingSum(parent, -roundHalfUp((static_cast<irr::f32>(design) -
-                                                                             static_cast<irr::f32>(end)) *
-                                                                            factor)),
-                                         -static_cast<irr::s64>(size));
-                const irr::s32 centre = static_cast<irr::s32>((static_cast<irr::s64>(start) + end) / 2);
+                    return parent - roundHalfUp((static_cast<irr::f32>(design) - static_cast<irr::f32>(end)) * factor) -
+                           size;
+                const irr::s32 centre = (start + end) / 2;
                 return roundHalfUp(static_cast<irr::f32>(parent) / 2.0f +
                                    (static_cast<irr::f32>(centre) - static_cast<irr::f32>(design) / 2.0f) * factor -
                                    static_cast<irr::f32>(size) / 2.0f);
@@ -90,8 +88,10 @@ namespace vostrel
                                      windowSize.Width, p.Width, w, sx);
             const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y,
                                      windowSize.Height, p.Height, h, sy);
+            // Every term is held (a file's design by holdRectAttribute, the scaled values by
+            // roundHalfUp), and the parent is positive: the sums below and in place() cannot overflow.
             placing = true;
-            setRelativePosition(irr::core::rect<irr::s32>(x, y, saturatingSum(x, w), saturatingSum(y, h)));
+            setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
             placing = false;
         }
 
@@ -100,7 +100,7 @@ namespace vostrel
             irr::gui::CGUITab::updateAbsolutePosition();
             if (placing || dirty || Parent == nullptr || Parent->getAbsolutePosition() != rememberedParentRect)
                 return;
-            designRect = saturatingRect(RelativeRect);
+            designRect = RelativeRect;
             const irr::core::dimension2d<irr::s32> p = Parent->getRelativePosition().getSize();
             windowSize = irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::max(p.Width, 0)),
                                                           static_cast<irr::u32>(std::max(p.Height, 0)));
@@ -141,7 +141,7 @@ namespace vostrel
             irr::gui::CGUITab::deserializeAttributes(in, options);
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, anchorH);
             anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, anchorV);
-            designRect = readSizeRectOr(in, "Rect", saturatingRect(RelativeRect), getTypeName());
+            designRect = readRectOr(in, "Rect", RelativeRect);
             irr::core::dimension2d<irr::u32> size = windowSize;
             if (Parent != nullptr)
             {
