@@ -3,6 +3,7 @@
 #include <string>
 #include "support/CaptureLogger.h"
 #include "WidgetFixture.h"
+#include "gui/dialogs/CGuiVostrelMessageBox.h"
 #include "gui/factory/CGuiElementFactory.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/widgets/CGuiVostrelCircleBar.h"
@@ -298,6 +299,26 @@ namespace
         list->setSelected(2999);
         list->draw();
         EXPECT_EQ(list->getSelected(), 2999);
+    }
+
+    // A font may report any size: the dialogs lay out with held text sizes.
+    TEST_F(GuiFileSizesTest, AHugeFontLeavesTheMessageBoxInRange)
+    {
+        font->height = 0x7FFFFFFFu;
+        auto* box = new CGuiVostrelMessageBox(env, root, -1, rect<irr::s32>(0, 0, 0, 0), nullptr, nullptr);
+        box->drop();
+        box->setMessage(L"A message", false);
+        box->setButtons(true, true, true, true);
+        box->updateLayout();
+        // Each text is one held font height high: the box and its buttons are at least that
+        // large (a wrapped sum would make them negative).
+        EXPECT_GE(box->getRelativePosition().getHeight(), vostrel::MaxGuiSize);
+        EXPECT_GE(box->getRelativePosition().getWidth(), vostrel::MaxGuiSize);
+        for (irr::s32 kind = 0; kind < 4; ++kind)
+        {
+            ASSERT_NE(box->getButton(kind), nullptr) << kind;
+            EXPECT_GE(box->getButton(kind)->getRelativePosition().getHeight(), vostrel::MaxGuiSize) << kind;
+        }
     }
 
     // A list's item count beyond the file's attributes is not believed (it would add billions).

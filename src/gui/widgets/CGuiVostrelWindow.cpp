@@ -41,7 +41,8 @@ namespace vostrel
         {
             irr::gui::IGUISkin* skin = Environment != nullptr ? Environment->getSkin() : nullptr;
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            return font != nullptr ? static_cast<irr::s32>(font->getDimension(L"Hello World").Height) : 0;
+            // Held: the title-bar layout and fitAndCenter multiply and add it.
+            return font != nullptr ? saturatingSize(font->getDimension(L"Hello World").Height) : 0;
         }
 
         void CGuiVostrelWindow::updateAbsolutePosition()
