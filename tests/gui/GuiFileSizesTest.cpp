@@ -6,6 +6,7 @@
 #include "gui/dialogs/CGuiVostrelMessageBox.h"
 #include "gui/factory/CGuiElementFactory.h"
 #include "gui/tree/CGuiDeletionQueue.h"
+#include "gui/widgets/CGuiRibbonMenu.h"
 #include "gui/widgets/CGuiVostrelCircleBar.h"
 #include "gui/widgets/CGuiVostrelLayoutContainer.h"
 #include "gui/widgets/CGuiVostrelListBox.h"
@@ -319,6 +320,14 @@ namespace
             ASSERT_NE(box->getButton(kind), nullptr) << kind;
             EXPECT_GE(box->getButton(kind)->getRelativePosition().getHeight(), vostrel::MaxGuiSize) << kind;
         }
+
+        // The ribbon lays its icons out from the font's height.
+        auto* ribbon = new CGuiRibbonMenu(env, addArea(800, 600), -1, rect<irr::s32>(0, 0, 800, 100));
+        ribbon->drop();
+        ribbon->addGroup(L"Group");
+        ribbon->addItem(L"Item", 7, true, false, false, false);
+        ribbon->recalculateLayout();
+        ribbon->draw();
     }
 
     // A list's item count beyond the file's attributes is not believed (it would add billions).
