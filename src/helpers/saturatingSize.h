@@ -1,5 +1,6 @@
 #pragma once
 #include <irrTypes.h>
+#include <rect.h>
 
 namespace vostrel
 {
@@ -13,4 +14,9 @@ namespace vostrel
     // a + b and a * b of the saturated values, saturated again.
     irr::s32 saturatingSum(irr::s64 a, irr::s64 b);
     irr::s32 saturatingProduct(irr::s64 a, irr::s64 b);
+    // A scaled size: the value truncated toward zero and held to [-MaxGuiSize, MaxGuiSize]; NaN
+    // gives 0. (Converting a float beyond the integer's range, or NaN, is undefined.)
+    irr::s32 saturatingFloatSize(irr::f64 value);
+    // The rectangle with each corner coordinate saturated.
+    irr::core::rect<irr::s32> saturatingRect(const irr::core::rect<irr::s32>& r);
 }

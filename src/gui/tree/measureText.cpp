@@ -1,5 +1,6 @@
 #include "gui/tree/measureText.h"
 #include <IGUIFont.h>
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -10,7 +11,8 @@ namespace vostrel
             if (font == nullptr || text == nullptr)
                 return irr::core::dimension2d<irr::s32>(0, 0);
             const irr::core::dimension2du d = font->getDimension(text);
-            return irr::core::dimension2d<irr::s32>(static_cast<irr::s32>(d.Width), static_cast<irr::s32>(d.Height));
+            // Held: the dialogs add and multiply these sizes, and a font may report any u32.
+            return irr::core::dimension2d<irr::s32>(saturatingSize(d.Width), saturatingSize(d.Height));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "gui/widgets/CGUIOverrideFontListBox.h"
 #include <chrono>
+#include <climits>
 #include <IGUISkin.h>
 #include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
@@ -11,6 +12,9 @@
 #include <IGUISpriteBank.h>
 #include <IAttributes.h>
 #include "CGUIScrollBar.h"
+#include "gui/tree/readAttributeOr.h"
+#include "helpers/Log.h"
+#include "helpers/saturatingSize.h"
 
 namespace
 {
@@ -26,6 +30,13 @@ namespace irr
 {
     namespace gui
     {
+        namespace
+        {
+            s32 saturatingToInt(s64 value)
+            {
+                return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<s32>(value));
+            }
+        }
 
         //! constructor
         CGUIOverrideFontListBox::CGUIOverrideFontListBox(IGUIEnvironment* environment, IGUIElement* parent, s32 id,
@@ -174,7 +185,8 @@ namespace irr
                 }
             }
 
-            TotalItemHeight = ItemHeight * Items.size();
+            // In 64 bits: a long list of tall rows passes the largest s32.
+            TotalItemHeight = saturatingToInt(static_cast<s64>(ItemHeight) * static_cast<s64>(Items.size()));
             ScrollBar->setMax(core::max_(0, TotalItemHeight - AbsoluteRect.getHeight()));
             s32 minItemHeight = ItemHeight > 0 ? ItemHeight : 1;
             ScrollBar->setSmallStep(minItemHeight);
@@ -558,6 +570,9 @@ namespace irr
                     }
                 }
 
+                // The rows below the box are not drawn: the walk ends before their sum can overflow.
+                if (frameRect.UpperLeftCorner.Y > AbsoluteRect.LowerRightCorner.Y)
+                    break;
                 frameRect.UpperLeftCorner.Y += ItemHeight;
                 frameRect.LowerRightCorner.Y += ItemHeight;
             }
@@ -596,15 +611,17 @@ namespace irr
             if (!AutoScroll)
                 return;
 
-            const s32 selPos = (Selected == -1 ? TotalItemHeight : Selected * ItemHeight) - ScrollBar->getPos();
+            const s32 selPos = saturatingToInt(
+                (Selected == -1 ? TotalItemHeight : static_cast<s64>(Selected) * ItemHeight) - ScrollBar->getPos());
 
+            const s64 pos = ScrollBar->getPos();
             if (selPos < 0)
             {
-                ScrollBar->setPos(ScrollBar->getPos() + selPos);
+                ScrollBar->setPos(saturatingToInt(pos + selPos));
             }
             else if (selPos > AbsoluteRect.getHeight() - ItemHeight)
             {
-                ScrollBar->setPos(ScrollBar->getPos() + selPos - AbsoluteRect.getHeight() + ItemHeight);
+                ScrollBar->setPos(saturatingToInt(pos + selPos - AbsoluteRect.getHeight() + ItemHeight));
             }
         }
 
@@ -692,9 +709,19 @@ namespace irr
             MoveOverSelect = in->getAttributeAsBool("MoveOverSelect");
             AutoScroll = in->getAttributeAsBool("AutoScroll");
 
+            vostrel::gui::holdRectAttribute(in, getTypeName());
             IGUIListBox::deserializeAttributes(in, options);
 
-            const s32 count = in->getAttributeAsInt("ItemCount");
+            // Each item has its own attributes: a count beyond them is a damaged file.
+            s32 count = in->getAttributeAsInt("ItemCount");
+            const s32 most = static_cast<s32>(in->getAttributeCount());
+            if (count > most)
+            {
+                vostrel::logMessage(L"CGUIOverrideFontListBox: the GUI file's ItemCount " + std::to_wstring(count) +
+                                        L" is more than its attributes hold; " + std::to_wstring(most) + L" are read",
+                                    ELL_WARNING);
+                count = most;
+            }
             for (s32 i = 0; i < count; ++i)
             {
                 core::stringc label("text");
@@ -844,7 +871,8 @@ namespace irr
         //! set global itemHeight
         void CGUIOverrideFontListBox::setItemHeight(s32 height)
         {
-            ItemHeight = height;
+            // A caller's height is held to [0, MaxGuiSize]; the row sums stay in range.
+            ItemHeight = core::clamp(height, 0, vostrel::MaxGuiSize);
             ItemHeightOverride = 1;
         }
 

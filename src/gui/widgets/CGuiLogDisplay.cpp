@@ -6,6 +6,7 @@
 #include <IGUIScrollBar.h>
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "helpers/CHeld.h"
 
@@ -234,6 +235,7 @@ namespace vostrel
         void CGuiLogDisplay::deserializeAttributes(irr::io::IAttributes* in,
                                                    irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             IGUIElement::deserializeAttributes(in, options);
             overrideBackground =
                 in->existsAttribute("OverrideBackground") ? in->getAttributeAsBool("OverrideBackground") : false;

@@ -8,6 +8,7 @@
 #include <IVideoDriver.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -205,7 +206,8 @@ namespace vostrel
             irr::gui::IGUIFont* font = getSkinFont();
             if (font == nullptr)
                 return;
-            const irr::s32 t = static_cast<irr::s32>(font->getDimension(L"TessTexT").Height);
+            // Held: a font may report any height, and the layout doubles it.
+            const irr::s32 t = saturatingSize(font->getDimension(L"TessTexT").Height);
             const irr::s32 height = AbsoluteClippingRect.getHeight();
             const irr::s32 icon = height - 2 * t;
             const irr::s32 gap = t / 2;
@@ -473,6 +475,7 @@ namespace vostrel
         void CGuiRibbonMenu::deserializeAttributes(irr::io::IAttributes* in,
                                                    irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             groups.clear();
             for (std::size_t i = 0;; ++i)

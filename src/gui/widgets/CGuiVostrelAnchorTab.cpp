@@ -4,6 +4,7 @@
 #include <IAttributes.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -11,7 +12,8 @@ namespace vostrel
     {
         namespace
         {
-            irr::s32 roundHalfUp(irr::f32 v) { return static_cast<irr::s32>(std::floor(v + 0.5f)); }
+            // Saturated: a design from a file may scale to any float, even an infinite one.
+            irr::s32 roundHalfUp(irr::f32 v) { return saturatingFloatSize(std::floor(v + 0.5f)); }
 
             // One axis of the placement: the layout's start and end, the layout and parent
             // extents, the scaled size and the axis factor.
@@ -86,6 +88,8 @@ namespace vostrel
                                      windowSize.Width, p.Width, w, sx);
             const irr::s32 y = place(anchorV, designRect.UpperLeftCorner.Y, designRect.LowerRightCorner.Y,
                                      windowSize.Height, p.Height, h, sy);
+            // Every term is held (a file's design by holdRectAttribute, the scaled values by
+            // roundHalfUp), and the parent is positive: the sums below and in place() cannot overflow.
             placing = true;
             setRelativePosition(irr::core::rect<irr::s32>(x, y, x + w, y + h));
             placing = false;
@@ -133,6 +137,7 @@ namespace vostrel
                                                          irr::io::SAttributeReadWriteOptions* options)
         {
             placing = true;
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUITab::deserializeAttributes(in, options);
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, anchorH);
             anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, anchorV);

@@ -1,4 +1,5 @@
 #include "gui/widgets/CGuiVostrelButton.h"
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
@@ -41,6 +42,7 @@ namespace vostrel
         void CGuiVostrelButton::deserializeAttributes(irr::io::IAttributes* in,
                                                       irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUIButton::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);
         }

@@ -5,6 +5,7 @@
 #include <IVideoDriver.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -121,8 +122,9 @@ namespace vostrel
                 static_cast<irr::f32>((clip.UpperLeftCorner.X + clip.LowerRightCorner.X) / 2),
                 static_cast<irr::f32>((clip.UpperLeftCorner.Y + clip.LowerRightCorner.Y) / 2));
             const irr::s32 h = clip.getHeight();
-            const irr::s32 ro = h * outerRadius / 200;
-            const irr::s32 ri = h * innerRadius / 200;
+            // The radii are percentages from a caller or a file: the products saturate.
+            const irr::s32 ro = saturatingProduct(h, outerRadius) / 200;
+            const irr::s32 ri = saturatingProduct(h, innerRadius) / 200;
             const irr::f32 a0 = maxAngle * valueMin / max;
             const irr::f32 a1 = maxAngle * valueMax / max;
             // Max 0 makes the angles undefined: no ring.
@@ -178,6 +180,7 @@ namespace vostrel
         void CGuiVostrelCircleBar::deserializeAttributes(irr::io::IAttributes* in,
                                                          irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             max = readFloatOr(in, "Max", 100.0f);
             maxAngle = clampAngle(readFloatOr(in, "MaxAngle", 360.0f));
@@ -187,8 +190,8 @@ namespace vostrel
             color = readColorOr(in, "Color", irr::video::SColor(232, 255, 192, 0));
             setValueMin(readFloatOr(in, "ValueMin", 0.0f));
             setValueMax(readFloatOr(in, "ValueMax", 75.0f));
-            setInnerRadius(readIntOr(in, "InnerRadius", 70));
-            setOuterRadius(readIntOr(in, "OuterRadius", 90));
+            setInnerRadius(readSizeOr(in, "InnerRadius", 70, getTypeName()));
+            setOuterRadius(readSizeOr(in, "OuterRadius", 90, getTypeName()));
             rebuildMesh();
         }
     }

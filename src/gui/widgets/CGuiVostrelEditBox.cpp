@@ -1,6 +1,7 @@
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include <algorithm>
 #include <IAttributes.h>
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
@@ -63,6 +64,7 @@ namespace vostrel
         void CGuiVostrelEditBox::deserializeAttributes(irr::io::IAttributes* in,
                                                        irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUIEditBox::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);
             validChars =

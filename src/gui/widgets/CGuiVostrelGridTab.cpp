@@ -81,10 +81,11 @@ namespace vostrel
         void CGuiVostrelGridTab::deserializeAttributes(irr::io::IAttributes* in,
                                                        irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUITab::deserializeAttributes(in, options);
             anchorH = readEnumOr(in, "AnchorH", HorizontalAnchorNames, EHA_LEFT);
             anchorV = readEnumOr(in, "AnchorV", VerticalAnchorNames, EVA_TOP);
-            gridSize = readDimensionOr(in, "GridSize", irr::core::dimension2d<irr::u32>(25, 15));
+            gridSize = readSizeDimensionOr(in, "GridSize", irr::core::dimension2d<irr::u32>(25, 15), getTypeName());
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
@@ -27,6 +28,9 @@ namespace vostrel
             }
 
             const irr::core::rect<irr::f32> WholeParent(0.0f, 0.0f, 1.0f, 1.0f);
+
+            // The largest factor of a portion a GUI file may give (a thousand times the extent).
+            constexpr irr::f32 MaxPercent = 1000.0f;
         }
 
         CGuiVostrelLayoutContainer::CGuiVostrelLayoutContainer(irr::gui::IGUIEnvironment* env,
@@ -100,6 +104,8 @@ namespace vostrel
             irr::gui::IGUISkin* skin = Environment != nullptr ? Environment->getSkin() : nullptr;
             if (skin == nullptr)
                 return;
+            // The unit is a caller's or a parent's size: its multiples saturate.
+            u = saturatingSize(u);
             skin->setSize(irr::gui::EGDS_MENU_HEIGHT, 5 * u);
             skin->setSize(irr::gui::EGDS_SCROLLBAR_SIZE, u);
             skin->setSize(irr::gui::EGDS_WINDOW_BUTTON_WIDTH, u);
@@ -183,17 +189,17 @@ namespace vostrel
             {
                 const SLayoutPortion& p = portions[i];
                 if (p.fill == ELF_FACTOR)
-                    extents[i] = static_cast<irr::s32>(static_cast<irr::f32>(extent) * p.percent);
+                    extents[i] = saturatingFloatSize(static_cast<irr::f32>(extent) * p.percent);
                 else if (p.fill == ELF_GRID)
-                    extents[i] = gridUnit * p.size;
+                    extents[i] = saturatingProduct(gridUnit, p.size);
                 else if (p.fill == ELF_FILL)
                     ++fills;
-                fixed += extents[i];
+                fixed = saturatingSum(fixed, extents[i]);
             }
             if (fills > 0 && fixed < extent)
             {
-                const irr::s32 share =
-                    static_cast<irr::s32>(static_cast<irr::f32>(extent - fixed) / static_cast<irr::f32>(fills));
+                const irr::s32 share = saturatingFloatSize(static_cast<irr::f32>(saturatingSum(extent, -fixed)) /
+                                                           static_cast<irr::f32>(fills));
                 for (std::size_t i = 0; i < portions.size(); ++i)
                     if (portions[i].fill == ELF_FILL)
                         extents[i] = share;
@@ -207,14 +213,16 @@ namespace vostrel
                 {
                     tab->setAlignment(irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT, irr::gui::EGUIA_UPPERLEFT,
                                       irr::gui::EGUIA_UPPERLEFT);
-                    tab->setRelativePosition(irr::core::rect<irr::s32>(0, offset, area.Width, offset + extents[i]));
+                    tab->setRelativePosition(
+                        irr::core::rect<irr::s32>(0, offset, area.Width, saturatingSum(offset, extents[i])));
                     scaleOnAllSides(tab);
                 }
                 else if (direction == ELD_COLUMNS)
                 {
-                    tab->setRelativePosition(irr::core::rect<irr::s32>(offset, 0, offset + extents[i], area.Height));
+                    tab->setRelativePosition(
+                        irr::core::rect<irr::s32>(offset, 0, saturatingSum(offset, extents[i]), area.Height));
                 }
-                offset += extents[i];
+                offset = saturatingSum(offset, extents[i]);
             }
 
             layoutNestedContainers();
@@ -273,6 +281,7 @@ namespace vostrel
         void CGuiVostrelLayoutContainer::deserializeAttributes(irr::io::IAttributes* in,
                                                                irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::IGUIElement::deserializeAttributes(in, options);
             direction = readEnumOr(in, "Direction", LayoutDirectionNames, ELD_ROWS);
             if (CGuiVostrelLayoutContainer* outer = findOuterContainer())
@@ -281,8 +290,8 @@ namespace vostrel
             }
             else
             {
-                rows = readIntOr(in, "Rows", 80);
-                columns = readIntOr(in, "Columns", 120);
+                rows = readSizeOr(in, "Rows", 80, getTypeName());
+                columns = readSizeOr(in, "Columns", 120, getTypeName());
                 fontSize = readIntOr(in, "FontSize", 90);
             }
 
@@ -297,9 +306,9 @@ namespace vostrel
                 portion.fill = fill;
                 // A factor without its value takes the whole extent once.
                 if (fill == ELF_FACTOR)
-                    portion.percent = readFloatOr(in, indexed("Percent", n).c_str(), 1.0f);
+                    portion.percent = readFactorOr(in, indexed("Percent", n).c_str(), 1.0f, MaxPercent, getTypeName());
                 else if (fill == ELF_GRID)
-                    portion.size = readIntOr(in, indexed("Size", n).c_str(), 10);
+                    portion.size = readSizeOr(in, indexed("Size", n).c_str(), 10, getTypeName());
                 portions.push_back(portion);
             }
             setRelativePositionProportional(WholeParent);

@@ -6,12 +6,18 @@
 #include <IVideoDriver.h>
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/readAttributeOr.h"
+#include "helpers/saturatingSize.h"
 
 namespace vostrel
 {
     namespace gui
     {
         const irr::c8* const ProgressDirectionNames[] = {"Right", "Left", "Down", "Up", nullptr};
+
+        namespace
+        {
+            constexpr irr::f32 MaxFilePosition = 1000.0f;
+        }
 
         CGuiVostrelProgressBar::CGuiVostrelProgressBar(irr::gui::IGUIEnvironment* env, irr::gui::IGUIElement* parent,
                                                        irr::s32 id, const irr::core::rect<irr::s32>& rectangle)
@@ -39,13 +45,14 @@ namespace vostrel
             bar = area;
             if (border > 0 && xHeight > 0)
             {
-                const irr::s32 inset =
-                    static_cast<irr::s32>(static_cast<irr::u32>(border) * static_cast<irr::u32>(xHeight) / 100u);
+                // The border is a caller's or a file's percentage: the product saturates.
+                const irr::s32 inset = saturatingProduct(border, xHeight) / 100;
                 bar.UpperLeftCorner += irr::core::position2d<irr::s32>(inset, inset);
                 bar.LowerRightCorner -= irr::core::position2d<irr::s32>(inset, inset);
             }
-            const irr::s32 across = static_cast<irr::s32>(static_cast<irr::f32>(bar.getWidth()) * pos / 100.0f);
-            const irr::s32 down = static_cast<irr::s32>(static_cast<irr::f32>(bar.getHeight()) * pos / 100.0f);
+            // Saturated: a caller may pass any position, even an infinite one.
+            const irr::s32 across = saturatingFloatSize(static_cast<irr::f32>(bar.getWidth()) * pos / 100.0f);
+            const irr::s32 down = saturatingFloatSize(static_cast<irr::f32>(bar.getHeight()) * pos / 100.0f);
             switch (direction)
             {
             case EPD_RIGHT: bar.LowerRightCorner.X = bar.UpperLeftCorner.X + across; break;
@@ -98,9 +105,11 @@ namespace vostrel
         void CGuiVostrelProgressBar::deserializeAttributes(irr::io::IAttributes* in,
                                                            irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::IGUIElement::deserializeAttributes(in, options);
-            pos = readFloatOr(in, "Pos", 0.0f);
-            border = readIntOr(in, "Border", 3);
+            // As read (a file's 150 goes past the edge), but a number, and at most ten bars long.
+            pos = readFactorOr(in, "Pos", 0.0f, MaxFilePosition, getTypeName());
+            border = readSizeOr(in, "Border", 3, getTypeName());
             background = readColorOr(in, "Background", irr::video::SColor(255, 255, 208, 0));
             foreground = readColorOr(in, "Foreground", irr::video::SColor(255, 0, 32, 255));
             direction = readEnumOr(in, "Direction", ProgressDirectionNames, EPD_LEFT);

@@ -1,4 +1,5 @@
 #include "gui/widgets/CGuiVostrelStaticText.h"
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
 namespace vostrel
@@ -45,6 +46,7 @@ namespace vostrel
         void CGuiVostrelStaticText::deserializeAttributes(irr::io::IAttributes* in,
                                                           irr::io::SAttributeReadWriteOptions* options)
         {
+            holdRectAttribute(in, getTypeName());
             irr::gui::CGUIStaticText::deserializeAttributes(in, options);
             deserializeFontAttributes(in, options);
             updateFont();

@@ -3,6 +3,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
 #include <IGUISkin.h>
+#include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "helpers/saturatingSize.h"
 
@@ -40,7 +41,8 @@ namespace vostrel
         {
             irr::gui::IGUISkin* skin = Environment != nullptr ? Environment->getSkin() : nullptr;
             irr::gui::IGUIFont* font = skin != nullptr ? skin->getFont(irr::gui::EGDF_DEFAULT) : nullptr;
-            return font != nullptr ? static_cast<irr::s32>(font->getDimension(L"Hello World").Height) : 0;
+            // Held: the title-bar layout and fitAndCenter multiply and add it.
+            return font != nullptr ? saturatingSize(font->getDimension(L"Hello World").Height) : 0;
         }
 
         void CGuiVostrelWindow::updateAbsolutePosition()
@@ -69,6 +71,13 @@ namespace vostrel
                 laidOut = true;
             }
             irr::gui::CGUIWindow::draw();
+        }
+
+        void CGuiVostrelWindow::deserializeAttributes(irr::io::IAttributes* in,
+                                                      irr::io::SAttributeReadWriteOptions* options)
+        {
+            holdRectAttribute(in, getTypeName());
+            irr::gui::CGUIWindow::deserializeAttributes(in, options);
         }
 
         void CGuiVostrelWindow::fitAndCenter()

@@ -27,6 +27,9 @@ namespace vostrel
             void updateAbsolutePosition() override;
             void draw() override;
             const irr::c8* getTypeName() const override;
+            // The engine window's attributes, its rectangle held to the GUI's range first.
+            void deserializeAttributes(irr::io::IAttributes* in,
+                                       irr::io::SAttributeReadWriteOptions* options = 0) override;
 
             // Sizes the window to its content (children that are not sub-elements) plus one font
             // height on the right and bottom, and centres it in its modal screen.
