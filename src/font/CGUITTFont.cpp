@@ -79,6 +79,7 @@ namespace irr
             fallbacks.clear();
             resetGlyphs();
             glyphs.clear();
+            glyphCount = 0;
             SSharedFreeType& ft = shared();
             if (!sharedFace)
                 return;
@@ -193,9 +194,7 @@ namespace irr
             fontMetrics = face->size->metrics;
 
             glyphs.clear();
-            glyphs.reallocate(static_cast<u32>(face->num_glyphs));
-            for (FT_Long i = 0; i < face->num_glyphs; ++i)
-                glyphs.push_back(SGUITTGlyph());
+            glyphCount = face->num_glyphs > 0 ? static_cast<u32>(face->num_glyphs) : 0;
 
             batchLoadSize = 127;
             lookupGlyph(0);
@@ -228,8 +227,8 @@ namespace irr
 
         void CGUITTFont::resetGlyphs()
         {
-            for (u32 i = 0; i < glyphs.size(); ++i)
-                glyphs[i].clear();
+            for (auto& glyph : glyphs)
+                glyph.second.clear();
             notdefGlyph.clear();
             pages.clear();
             refreshLoadFlags();
@@ -278,9 +277,19 @@ namespace irr
             return n < pages.size() ? pages[n]->getTexture() : nullptr;
         }
 
+        SGUITTGlyph* CGUITTFont::glyphSlot(u32 index) const
+        {
+            return index >= 1 && index <= glyphCount ? &glyphs[index] : nullptr;
+        }
+
         const SGUITTGlyph* CGUITTFont::getGlyph(u32 index) const
         {
-            return index >= 1 && index <= glyphs.size() ? &glyphs[index - 1] : nullptr;
+            if (index < 1 || index > glyphCount)
+                return nullptr;
+            // A glyph never looked up has no slot yet: it reads as not loaded.
+            static const SGUITTGlyph notLoaded;
+            const auto found = glyphs.find(index);
+            return found != glyphs.end() ? &found->second : &notLoaded;
         }
 
         u32 CGUITTFont::lookupGlyph(wchar_t c) const
@@ -290,15 +299,17 @@ namespace irr
             CGUITTFont* self = const_cast<CGUITTFont*>(this);
             const u32 code = static_cast<u32>(c);
             const u32 index = FT_Get_Char_Index(face, code);
-            if (index != 0 && index <= glyphs.size() && (glyphs[index - 1].hasImages() || glyphs[index - 1].failed))
-                return index;
+            if (const SGUITTGlyph* glyph = glyphSlot(index))
+                if (glyph->hasImages() || glyph->failed)
+                    return index;
             const u32 batch = batchLoadSize;
             const u64 first = batch / 2 < code ? code - batch / 2 : 0;
             for (u64 n = first; n < first + batch; ++n)
             {
                 const u32 i = FT_Get_Char_Index(face, static_cast<FT_ULong>(n));
-                if (i != 0 && i <= glyphs.size() && !glyphs[i - 1].hasImages())
-                    glyphs[i - 1].rasterize(self, i, face, size, outlineThickness, loadFlags);
+                SGUITTGlyph* glyph = glyphSlot(i);
+                if (glyph != nullptr && !glyph->hasImages())
+                    glyph->rasterize(self, i, face, size, outlineThickness, loadFlags);
             }
             return index;
         }

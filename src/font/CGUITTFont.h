@@ -9,6 +9,7 @@
 #include <vector>
 #include "font/SGUITTGlyph.h"
 #include "helpers/CHeld.h"
+#include <unordered_map>
 
 namespace irr
 {
@@ -109,6 +110,8 @@ namespace irr
             u32 getPageCount() const { return static_cast<u32>(pages.size()); }
             CGUITTGlyphPage* getPage(u32 n) const { return n < pages.size() ? pages[n].get() : nullptr; }
             const SGUITTGlyph* getGlyph(u32 index) const;
+            // Glyphs that have a slot (those looked up or loaded so far).
+            u32 getGlyphSlotCount() const { return static_cast<u32>(glyphs.size()); }
             u32 getSize() const { return size; }
             u32 getTextHeight() const { return textHeight; }
             u32 getLineHeight() const { return lineHeight; }
@@ -157,7 +160,12 @@ namespace irr
             FT_Size_Metrics fontMetrics;
             FT_Int32 loadFlags;
             mutable std::vector<std::unique_ptr<CGUITTGlyphPage>> pages;
-            mutable core::array<SGUITTGlyph> glyphs;
+            // The glyphs by index, made when first looked up or loaded: a face of a large script
+            // holds tens of thousands, of which a menu shows a few hundred.
+            mutable std::unordered_map<u32, SGUITTGlyph> glyphs;
+            u32 glyphCount = 0;
+            // The glyph slot of a face index (1 to glyphCount), made empty when new; null otherwise.
+            SGUITTGlyph* glyphSlot(u32 index) const;
             // Glyph index 0, for the characters no face holds.
             mutable SGUITTGlyph notdefGlyph;
             // One reference each.

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include "data/IDataHub.h"
 #include "helpers/PlatformHelpers.h"
+#include "helpers/returnLargeBlocksToSystem.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
@@ -8,6 +9,9 @@
 
 int main(int, char**)
 {
+    // Sky faces, font pages and the driver's textures are megabytes each and are made and
+    // dropped while the program runs: freed, they go back to the system.
+    vostrel::returnLargeBlocksToSystem();
     vostrel::setAppName("Drozzle_Shader");
     vostrel::setAppFolder("Drozzle");
     vostrel::setAppSubFolder("Drozzle");

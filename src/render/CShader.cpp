@@ -133,9 +133,8 @@ namespace vostrel
                         whiteTexture = driver->addTexture("SunShadowWhite", white.get());
                     }
                 }
-                // Made here, not at the first shadow pass: the first game frame would take
-                // their making on top of its first full shadow pass.
-                ensureRenderTargets();
+                // The atlases are made at the first shadow pass: a program that shows only its
+                // menu never pays for them.
                 createMaterials();
             }
             excludedTypes.push_back(irr::scene::ESNT_SKY_BOX);
@@ -173,18 +172,53 @@ namespace vostrel
                 *atlas = nullptr;
             }
             const irr::core::dimension2du size(static_cast<irr::u32>(atlasSize), static_cast<irr::u32>(atlasSize));
-            for (bool& clean : atlasClean)
-                clean = false;
+            atlasClean[ESP_DEPTH] = false;
+            // The transparent atlases wait for the first transparent caster (in a game, the
+            // coins that fade at its end): until then they read as white, as their own clear
+            // colour would.
+            atlasClean[ESP_DEPTH_TRANS] = true;
+            atlasClean[ESP_COLOR] = true;
+            transparentTried = false;
             atlasesValid = false;
             depthAtlas = driver->addRenderTargetTexture(size, "SunShadowDepthAtlasRTT", irr::video::ECF_A8R8G8B8);
+            if (callback != nullptr)
+            {
+                callback->unit4Texture = whiteTexture;
+                callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+            }
+        }
+
+        bool CShader::ensureTransparentAtlases()
+        {
+            if (transDepthAtlas != nullptr && colorAtlas != nullptr)
+                return true;
+            if (transparentTried || driver == nullptr)
+                return false;
+            transparentTried = true;
+            const irr::core::dimension2du size(static_cast<irr::u32>(atlasSize), static_cast<irr::u32>(atlasSize));
             transDepthAtlas =
                 driver->addRenderTargetTexture(size, "SunShadowDepthTransAtlasRTT", irr::video::ECF_A8R8G8B8);
             colorAtlas = driver->addRenderTargetTexture(size, "SunShadowColorAtlasRTT", irr::video::ECF_A8R8G8B8);
-            if (callback != nullptr)
+            if (transDepthAtlas == nullptr || colorAtlas == nullptr)
             {
-                callback->unit4Texture = colorAtlas;
-                callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+                for (irr::video::ITexture** atlas : {&transDepthAtlas, &colorAtlas})
+                {
+                    if (*atlas != nullptr)
+                        driver->removeTexture(*atlas);
+                    *atlas = nullptr;
+                }
+                logMessage(L"CShader: the transparent shadow atlases could not be made, transparent casters throw no "
+                           L"coloured shadows",
+                           irr::ELL_ERROR);
+                return false;
             }
+            atlasClean[ESP_DEPTH_TRANS] = false;
+            atlasClean[ESP_COLOR] = false;
+            if (callback != nullptr)
+                callback->unit4Texture = colorAtlas;
+            // Drawn whole at the next pass, so that they start from their clear colour.
+            atlasesValid = false;
+            return true;
         }
 
         void CShader::createMaterials()
@@ -268,7 +302,7 @@ namespace vostrel
 
         bool CShader::isUsable() const
         {
-            const bool atlases = depthAtlas != nullptr && transDepthAtlas != nullptr && colorAtlas != nullptr;
+            const bool atlases = depthAtlas != nullptr;
             if (driver == nullptr || callback == nullptr || (targetsTried && !atlases) || whiteTexture == nullptr)
                 return false;
             for (int i = 0; i < 6; ++i)
@@ -763,6 +797,15 @@ namespace vostrel
                    node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
         }
 
+        bool CShader::hasCaster(bool transparentPass) const
+        {
+            for (const SShadowNodeEntry& entry : entries)
+                for (int k = 0; k < 3; ++k)
+                    if (casts(entry, transparentPass, k))
+                        return true;
+            return false;
+        }
+
         void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass,
                                  irr::s32 transparentType, irr::s32 otherType, const irr::core::rect<irr::s32>* regions)
         {
@@ -799,10 +842,7 @@ namespace vostrel
                 setAtlasScissor(nullptr);
                 return;
             }
-            bool anyCaster = false;
-            for (const SShadowNodeEntry& entry : entries)
-                for (int k = 0; k < 3 && !anyCaster; ++k)
-                    anyCaster = casts(entry, transparentPass, k);
+            const bool anyCaster = hasCaster(transparentPass);
             // An atlas without casters is plain white; one left white by the last frame is
             // not cleared again (most frames have no transparent caster at all).
             bool& clean = atlasClean[pass];
@@ -957,6 +997,9 @@ namespace vostrel
             callback->ambientColor = ambientColor;
             callback->shadowMode = shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+            if (transDepthAtlas == nullptr && hasCaster(true))
+                ensureTransparentAtlases();
+            const bool transparentAtlases = transDepthAtlas != nullptr && colorAtlas != nullptr;
 
             // The atlases of the last frame still hold when neither the light boxes nor any
             // caster changed (the game's camera stands still and coins rest most of the time).
@@ -1009,8 +1052,11 @@ namespace vostrel
             if (!sameShared)
             {
                 casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial);
-                casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
-                casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
+                if (transparentAtlases)
+                {
+                    casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial);
+                    casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial);
+                }
                 lastSharedSignature.swap(shared);
                 atlasesValid = true;
                 ++fullRedraws;
@@ -1024,7 +1070,7 @@ namespace vostrel
                             regions[kind][k] = irr::core::rect<irr::s32>();
                 if (changedKnown[0])
                     casterPass(depthAtlas, ESP_DEPTH, false, hideMaterial, depthMaterial, regions[0]);
-                if (changedKnown[1])
+                if (changedKnown[1] && transparentAtlases)
                 {
                     casterPass(transDepthAtlas, ESP_DEPTH_TRANS, true, depthMaterial, hideMaterial, regions[1]);
                     casterPass(colorAtlas, ESP_COLOR, true, colorMaterial, hideMaterial, regions[1]);
@@ -1050,9 +1096,10 @@ namespace vostrel
         void CShader::setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const
         {
             setAtlasLayer(material, firstAtlasLayer, depthAtlas, true);
-            setAtlasLayer(material, firstAtlasLayer + 1, transDepthAtlas, true);
+            setAtlasLayer(material, firstAtlasLayer + 1, transDepthAtlas != nullptr ? transDepthAtlas : whiteTexture,
+                          true);
             // The two-layer receiver reads the colour atlas from unit 4, bound by the callback.
-            setAtlasLayer(material, firstAtlasLayer + 2, colorAtlas, false);
+            setAtlasLayer(material, firstAtlasLayer + 2, colorAtlas != nullptr ? colorAtlas : whiteTexture, false);
         }
 
         void CShader::drawTransparentBuffers(SShadowNodeEntry& entry)
@@ -1161,7 +1208,7 @@ namespace vostrel
                         material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
                         material.TextureLayer[1].TextureWrapV = irr::video::ETC_REPEAT;
                         setAtlasLayer(material, 2, depthAtlas, true);
-                        setAtlasLayer(material, 3, transDepthAtlas, true);
+                        setAtlasLayer(material, 3, transDepthAtlas != nullptr ? transDepthAtlas : whiteTexture, true);
                     }
                     else
                     {

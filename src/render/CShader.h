@@ -104,10 +104,13 @@ namespace vostrel
             // Material type ids in field order: depth, hide, colour, receiver, transparent receiver, two-layer.
             irr::s32 getMaterialType(int index) const;
             bool materialsFromFiles() const { return fromFiles; }
-            // Every material and every atlas exists.
+            // Every material exists, and the depth atlas once its making was tried.
             bool isUsable() const;
-            // Makes the atlases unless they were made (or tried) before; the constructor does.
+            // Makes the depth atlas unless it was made (or tried) before; the first shadow pass does.
             void ensureRenderTargets();
+            // Makes the transparent-depth and colour atlases unless they were made (or tried)
+            // before; the first shadow pass with a transparent caster does. False without them.
+            bool ensureTransparentAtlases();
             // Light box of a cascade (world space) as the last shadow pass built it.
             const irr::core::aabbox3df& getCascadeBox(int cascade) const { return cascadeBoxes[cascade]; }
             // Pixel rectangle of a cascade's tile in an atlas of the given size.
@@ -135,6 +138,8 @@ namespace vostrel
                             irr::s32 otherType, const irr::core::rect<irr::s32>* regions = nullptr);
             void pruneDetachedNodes();
             bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
+            // Some entry casts in a pass of that kind, in any cascade.
+            bool hasCaster(bool transparentPass) const;
             // What the atlases depend on beyond the single casters: the light boxes and the list of nodes.
             void sharedSignature(std::vector<irr::f32>& out) const;
             // What one node adds to the atlases; empty when it casts nothing.
@@ -194,6 +199,7 @@ namespace vostrel
             bool atlasesValid = false;
             // The atlases were made (or their making failed).
             bool targetsTried = false;
+            bool transparentTried = false;
             irr::u32 fullRedraws = 0;
             irr::u32 partialRedraws = 0;
         };

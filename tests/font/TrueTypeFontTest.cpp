@@ -96,16 +96,25 @@ namespace
     }
 
     // A new font has the codes 0 to 126 loaded: looking any of them up loads nothing more, and
-    // the first code above them is loaded only when it is asked for.
+    // the first code above them is loaded only when it is asked for. Only the glyphs looked up
+    // have a slot: the face holds thousands more, and reading them does not make one.
     TEST_F(TrueTypeFontTest, CreationPreloadsTheCodesBelow127)
     {
-        auto loadedGlyphs = [this] {
+        irr::u32 faceGlyphs = 0;
+        auto loadedGlyphs = [this, &faceGlyphs] {
             irr::u32 loaded = 0;
-            for (irr::u32 index = 1; font->getGlyph(index) != nullptr; ++index)
+            irr::u32 index = 1;
+            for (; font->getGlyph(index) != nullptr; ++index)
                 loaded += font->getGlyph(index)->hasImages() ? 1 : 0;
+            faceGlyphs = index - 1;
             return loaded;
         };
+        const irr::u32 slots = font->getGlyphSlotCount();
         const irr::u32 preloaded = loadedGlyphs();
+        EXPECT_GT(faceGlyphs, 2000u) << "DejaVu Sans";
+        EXPECT_EQ(font->getGlyphSlotCount(), slots);
+        EXPECT_LT(slots, 200u);
+        EXPECT_GE(slots, preloaded);
         EXPECT_GE(preloaded, 90u) << "the printable ASCII glyphs";
         for (irr::u32 code = 0; code < 127; ++code)
             font->lookupGlyph(static_cast<wchar_t>(code));

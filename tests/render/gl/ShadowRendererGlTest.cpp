@@ -713,6 +713,58 @@ TEST_F(ShadowGl, AMovingCasterRedrawsOnlyItsAreasWithTheSamePicture)
     }
 }
 
+// The atlases cost the driver atlas size squared times four bytes each: none is made before
+// the first shadow pass, and the transparent-depth and colour atlases wait for the first
+// transparent caster. The frame that makes them draws the same picture as one drawn from
+// atlases made whole, with the coloured shadow in it.
+TEST_F(ShadowGl, TheAtlasesAreMadeWhenFirstNeeded)
+{
+    makeRenderer();
+    CShader* shader = renderer->getShader();
+    EXPECT_EQ(shader->getDepthAtlas(), nullptr) << "made before the first shadow pass";
+    EXPECT_EQ(shader->getTransDepthAtlas(), nullptr);
+    EXPECT_EQ(shader->getColorAtlas(), nullptr);
+
+    video::ITexture* red = solidTexture(driver, "red_late", video::SColor(255, 255, 0, 0));
+    addPlane(smgr, {0, 0, 0}, grey);
+    const core::vector3df glassAt(1.5f, 4, 0);
+    addBox(smgr, {-2.5f, 3, 0}, grey);
+    scene::IMeshSceneNode* glass = addBox(smgr, glassAt, red);
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    renderer->addNode(smgr->getRootSceneNode());
+    frame(renderer);
+    frame(renderer);
+    ASSERT_NE(shader->getDepthAtlas(), nullptr);
+    EXPECT_EQ(shader->getDepthAtlas()->getSize(), core::dimension2du(static_cast<u32>(shader->getShadowMapSize()),
+                                                                     static_cast<u32>(shader->getShadowMapSize())));
+    EXPECT_EQ(shader->getTransDepthAtlas(), nullptr) << "made without a transparent caster";
+    EXPECT_EQ(shader->getColorAtlas(), nullptr);
+    EXPECT_EQ(shader->getCallback()->shadowMode, 1) << "the receivers would read the missing atlases";
+
+    // The box turns to red glass, as the coins do at the end of a game.
+    glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    renderer->updateNodeMaterials(glass);
+    const std::vector<unsigned char> late = frame(renderer, "late_transparent_atlases");
+    EXPECT_NE(shader->getTransDepthAtlas(), nullptr);
+    EXPECT_NE(shader->getColorAtlas(), nullptr);
+    shader->invalidateShadowMaps();
+    const std::vector<unsigned char> whole = frame(renderer);
+    ASSERT_EQ(late.size(), whole.size());
+    int differing = 0;
+    int worst = 0;
+    for (size_t k = 0; k < late.size(); ++k)
+    {
+        const int d = std::abs(int(late[k]) - int(whole[k]));
+        worst = std::max(worst, d);
+        differing += d > 2 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0) << "largest difference " << worst;
+    const SRgb tinted = meanAt(late, Width, Height, screenOf(shadowPoint(glassAt, 0)));
+    const SRgb lit = meanAt(late, Width, Height, screenOf(shadowPoint(glassAt, 0) + core::vector3df(4, 0, -3)));
+    EXPECT_GT(tinted.r, tinted.g + 30) << tinted.r << "," << tinted.g << "," << tinted.b;
+    EXPECT_LT(tinted.g, lit.g - 30) << "no coloured shadow";
+}
+
 // Materials come from the archive's eight files only when all eight exist; the built-in
 // texts otherwise. A file set whose programs do not compile leaves the renderer unusable.
 TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
