@@ -1,5 +1,6 @@
 #include "scene/CVostrelSkyBox.h"
 #include "helpers/CHeld.h"
+#include "helpers/Log.h"
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -703,6 +704,7 @@ namespace vostrel
             if (!ready)
                 return;
             const size_t pixels = static_cast<size_t>(textureSize) * textureSize;
+            bool uploaded = false;
             for (int f = 0; f < 6; ++f)
             {
                 irr::video::ITexture* texture = textures[f];
@@ -722,8 +724,15 @@ namespace vostrel
                 texture->unlock();
                 texture->regenerateMipMapLevels();
                 materials[f].setTexture(0, texture);
+                uploaded = true;
             }
             ready = false;
+            if (uploaded && !shownFirstFaces)
+            {
+                shownFirstFaces = true;
+                logMessage(L"CVostrelSkyBox: the sky shows its first faces (" + std::to_wstring(textureSize) + L" px)",
+                           irr::ELL_INFORMATION);
+            }
         }
 
         std::vector<u32> CVostrelSkyBox::copyReadyImage(u32 face)

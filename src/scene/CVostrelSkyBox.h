@@ -175,6 +175,8 @@ namespace vostrel
             std::atomic<bool> ready{false};
             std::mutex faceMutex;
             std::vector<irr::u32> readyImages[6];
+            // Whether the first faces have been drawn from (said once in the log).
+            bool shownFirstFaces = false;
             std::thread worker;
         };
     }

@@ -99,6 +99,8 @@ def main():
                 try:
                     if tuple(prog.size) != size:
                         fail("%s: the window is %s" % (tag, prog.size))
+                    # The faces start black: the picture is read once the worker's first are up.
+                    prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces")
                     menu = settled_region(prog, tag + " (menu)")
                     prog.screenshot("menu")
                     prog.click(game.START_GAME)
