@@ -156,9 +156,8 @@ def case_game(args, homes):
             fail("the joined machine ran a referee")
 
         for prog in (host, joiner):
-            prog.click(RESULT_MENU, settle=0.8)
-            if not prog.menu_shown():
-                fail("%s did not return to the menu" % prog.tag)
+            prog.click(RESULT_MENU)
+            prog.menu_becomes(True, "%s to return to the menu" % prog.tag)
         records = read_replay(homes[0])
         if replay_drops(records) != moves:
             fail("the host's replay.xml holds %s" % replay_drops(records))

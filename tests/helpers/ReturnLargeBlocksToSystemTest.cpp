@@ -6,6 +6,14 @@
 #include <malloc.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DROZZLE_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DROZZLE_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace
 {
     // Bytes of the blocks the library holds as their own mappings (given back when freed).
@@ -32,7 +40,9 @@ namespace
 // block would come from the heap and stay resident after its free).
 TEST(ReturnLargeBlocksToSystem, BlocksAboveTheThresholdStayMappingsAfterALargerOneWasFreed)
 {
-#if !defined(__GLIBC__)
+#if defined(DROZZLE_SANITIZER_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose setting this is";
+#elif !defined(__GLIBC__)
     GTEST_SKIP() << "the setting is the GNU C library's";
 #else
     ASSERT_TRUE(vostrel::returnLargeBlocksToSystem(1024 * 1024));
