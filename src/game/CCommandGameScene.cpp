@@ -209,6 +209,7 @@ namespace vostrel
                 irr::core::vector3df position = fallingCoin->getPosition();
                 position.Y = targetY;
                 fallingCoin->setPosition(position);
+                noteFallingCoinLanded();
             }
 
             falling = true;
@@ -228,8 +229,17 @@ namespace vostrel
             gui::setElementVisible(turnIndicators[1], false);
         }
 
+        void CCommandGameScene::noteFallingCoinLanded()
+        {
+            for (const auto& entry : coins)
+                if (entry.second == fallingCoin)
+                    drawnNotes.push_back(L"CCommandGameScene: coin landed in column " + std::to_wstring(entry.first.X) +
+                                         L", row " + std::to_wstring(entry.first.Y) + L" (drawn)");
+        }
+
         void CCommandGameScene::landCoin()
         {
+            noteFallingCoinLanded();
             currentY = targetY;
             falling = false;
             updateColumns();
@@ -248,6 +258,7 @@ namespace vostrel
             {
                 gui::setElementVisible(resultPanel, true);
                 // At a win every coin outside the winning line fades; at a draw none does.
+                irr::u32 faded = 0;
                 if (result != 0 && winStreakKnown)
                 {
                     for (auto& entry : coins)
@@ -260,8 +271,11 @@ namespace vostrel
                         entry.second->getMaterial(0).MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
                         if (renderer != nullptr)
                             renderer->updateNodeMaterials(entry.second);
+                        ++faded;
                     }
                 }
+                drawnNotes.push_back(L"CCommandGameScene: result drawn, " + std::to_wstring(faded) +
+                                     L" losing coins faded");
                 if (soundGameOver != nullptr)
                     soundGameOver->play();
             }
@@ -284,6 +298,14 @@ namespace vostrel
             gui::setElementVisible(resultPanel, true);
             gui::setElementVisible(turnIndicators[0], false);
             gui::setElementVisible(turnIndicators[1], false);
+            drawnNotes.push_back(L"CCommandGameScene: result drawn, 0 losing coins faded");
+        }
+
+        void CCommandGameScene::logDrawnNotes()
+        {
+            for (const std::wstring& note : drawnNotes)
+                logInfo(note);
+            drawnNotes.clear();
         }
 
         void CCommandGameScene::step()
@@ -312,7 +334,13 @@ namespace vostrel
                 lastTime = now;
             }
 
-            if (driver == nullptr || !CIdleFrames::getInstance().drawThisFrame())
+            if (driver == nullptr)
+            {
+                // Nothing is drawn: what would be shown is there as soon as it is said.
+                logDrawnNotes();
+                return;
+            }
+            if (!CIdleFrames::getInstance().drawThisFrame())
                 return;
             driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
             if (renderer != nullptr)
@@ -323,6 +351,7 @@ namespace vostrel
             if (gui != nullptr)
                 gui->drawAll();
             driver->endScene();
+            logDrawnNotes();
         }
 
         void CCommandGameScene::onColumnHovered(irr::u8 player, irr::u8 column)

@@ -105,8 +105,12 @@ namespace vostrel
         private:
             void setColumnTexture(irr::u8 column, const char* texture);
             void landCoin();
+            // Notes that the falling coin is down, for the next drawn frame to say.
+            void noteFallingCoinLanded();
             // Shows the result panel; at a win every coin outside the winning line fades.
             void showResult();
+            // Logs the notes of what the frame just drawn shows for the first time.
+            void logDrawnNotes();
             static void restart(audio::ISound2d* sound);
 
             irr::scene::ISceneManager* sceneManager;
@@ -144,6 +148,10 @@ namespace vostrel
             CHeld<audio::ISound2d> soundGameOver;
             CHeld<audio::ISound2d> soundStart;
             std::map<irr::u8, std::wstring> playerNames;
+            // What the next drawn frame shows for the first time (a landed coin, the result): said
+            // in the log once that frame is drawn, so that a watcher of the screen knows when the
+            // picture holds it.
+            std::vector<std::wstring> drawnNotes;
         };
     }
 }

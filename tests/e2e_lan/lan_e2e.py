@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
 import play_e2e  # noqa: E402
-from play_e2e import fail, run, column_point, drop_line, read_replay, replay_drops, NAME_FIELD, LEAVE, RESULT_MENU  # noqa: E402
+from play_e2e import fail, run, column_point, drop_line, landed_line, read_replay, replay_drops, NAME_FIELD, LEAVE, RESULT_MENU, RESULT_DRAWN  # noqa: E402
 
 SKIP = 77
 HOST = (165, 157)
@@ -110,7 +110,9 @@ def play(host, joiner, moves):
         prog.click(column_point(prog, column), settle=0, layout=False)
         host.wait_log(drop_line(player, column), timeout=6, since=since[0])
         joiner.wait_log(drop_line(player, column), timeout=6, since=since[1])
-        time.sleep(0.9)
+        # The coin is down on both screens (their columns are back) before the next move.
+        host.wait_log(landed_line(column), timeout=6, since=since[0])
+        joiner.wait_log(landed_line(column), timeout=6, since=since[1])
 
 
 def scene_drops(prog):
@@ -194,7 +196,7 @@ def case_leave(args, homes):
         waited = time.time() - left
         if waited < 14.0:
             fail("the host gave up on its peer after %.1f s, before the time-out of 15 s" % waited)
-        time.sleep(1.0)
+        host.wait_log(RESULT_DRAWN, since=since)
         host.screenshot("alone")
         host.click(LEAVE, settle=1.0)
         host.menu_becomes(True, "the leave button to bring the host's menu back")
@@ -228,11 +230,12 @@ def case_rogue(args, homes):
             return "the rogue client ended (status %d): %s" % (rogue.returncode, "".join(rogue_out))
         play_e2e.wait_until("the rogue client to attack (its line \"ATTACKED\")",
                             lambda: any(l.startswith("ATTACKED") for l in rogue_out), 40, step=0.1, stop=rogue_ended)
-        time.sleep(1.0)
         host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        # Once the host says it ignored the rogue's messages, they have been handled: none of
+        # them dropped a coin.
+        host.wait_log(r"CCommandGameServer: Ignored \d+ message")
         if scene_drops(host):
             fail("the host's scene shows drops: %s" % scene_drops(host))
-        host.wait_log(r"CCommandGameServer: Ignored \d+ message")
         since = len(host.lines())
         host.click(column_point(host, 3), settle=0, layout=False)
         host.wait_log(drop_line(1, 3), since=since)
@@ -247,7 +250,7 @@ def case_rogue(args, homes):
             fail("the host's game was started again")
         if host.count(r"CCommandGameLogic: Register player") != 2:
             fail("the host's referee saw other registrations than its two players")
-        time.sleep(0.8)
+        host.wait_log(landed_line(5), since=since)
         host.screenshot("after_rogue")
         host.click(LEAVE, settle=1.0)
         host.menu_becomes(True, "the leave button to bring the host's menu back")

@@ -36,8 +36,9 @@ MENU_PROBE = (46, 280)
 
 # Every deadline below is what a step takes at most on a quiet machine; a wait allows this many
 # times as much, so that it holds on a machine loaded several times over (a sanitizer build under
-# load). A deadline costs nothing when the condition comes in time.
-LOAD_MARGIN = 4
+# load). A deadline costs nothing when the condition comes in time. The build hands down its
+# margin (DROZZLE_LOAD_MARGIN, the one the test time limits are made with: tests/CMakeLists.txt).
+LOAD_MARGIN = float(os.environ.get("DROZZLE_LOAD_MARGIN", "4"))
 
 
 def fail(message):
@@ -276,12 +277,22 @@ def drop_line(player, column):
     return r"CCommandGameScene: player %d dropped a coin in column %d$" % (player, column)
 
 
+def landed_line(column):
+    """The scene's line once a frame with the coin of the column down has been drawn (column: a
+    number, or a pattern)."""
+    return r"CCommandGameScene: coin landed in column %s, row \d+ \(drawn\)$" % column
+
+
+RESULT_DRAWN = r"CCommandGameScene: result drawn, \d+ losing coins faded$"
+
+
 def play_move(prog, player, column):
+    """Drops a coin with the mouse and waits until it is down on the screen (the columns come
+    back then, for the next move)."""
     before = len(prog.lines())
     prog.click(column_point(prog, column), settle=0, layout=False)
     prog.wait_log(drop_line(player, column), timeout=5, since=before)
-    # The coin falls for about 0.6 s; the columns come back when it has landed.
-    time.sleep(0.9)
+    prog.wait_log(landed_line(column), timeout=5, since=before)
 
 
 def read_replay(home):
@@ -360,7 +371,7 @@ def case_two_people(args, home):
         shown = prog.wait_log(r"CCommandGameScene: result shown: ")[-1]
         if not shown.endswith("Ann wins the game"):
             fail("result text: " + shown)
-        time.sleep(0.5)
+        prog.wait_log(RESULT_DRAWN)
         prog.screenshot("result")
 
         # Back to the menu: the recorder wrote the replay.
@@ -385,7 +396,7 @@ def case_two_people(args, home):
         if shown_drops != moves:
             fail("the replay showed %s" % shown_drops)
         prog.wait_log(r"result shown: Ann wins the game", since=before)
-        time.sleep(0.8)
+        prog.wait_log(RESULT_DRAWN, since=before)
         prog.screenshot("replay_end")
         prog.click(LEAVE, settle=0.8)
         prog.menu_becomes(True, "Leave to bring the menu back")
@@ -407,16 +418,20 @@ def case_person_vs_computer(args, home):
         played = []
         for column in human:
             before = len(prog.lines())
+            # Taken before the click: the time seen is never shorter than the computer's wait of
+            # at least a second. It may be longer on a loaded machine (frames come late), so the
+            # upper bound has the load margin.
+            t0 = time.time()
             prog.click(column_point(prog, column), settle=0, layout=False)
             prog.wait_log(drop_line(1, column), timeout=5, since=before)
-            t0 = time.time()
             answer = prog.wait_log(r"CCommandGameScene: player 2 dropped a coin in column \d$", timeout=6, since=before)[0]
             elapsed = time.time() - t0
-            if not (0.9 <= elapsed <= 3.5):
+            if not (0.9 <= elapsed <= 3.5 * LOAD_MARGIN):
                 fail("the computer answered after %.2f s" % elapsed)
             reply = int(answer.rsplit(" ", 1)[1])
             played += [column, reply]
-            time.sleep(0.9)
+            # Both coins are down on the screen (the columns are back) before the next move.
+            prog.wait_log(landed_line(r"\d"), timeout=5, count=2, since=before)
         r = run([args.oracle, "check"] + [str(c) for c in played])
         print(r.stdout)
         # Only the computer's moves must be the search's.
@@ -443,7 +458,7 @@ def case_two_computers(args, home):
         prog.click(START_GAME)
         prog.move((5, 5))
         prog.wait_log(r"CCommandGameScene: Game has finished with result", timeout=200)
-        time.sleep(1.0)
+        prog.wait_log(RESULT_DRAWN)
         prog.screenshot("end")
         prog.click(LEAVE, settle=0.8)
         prog.quit()
@@ -540,7 +555,8 @@ def case_bad_replay(args, home):
         before = len(prog.lines())
         prog.click(REPLAY)
         drops = prog.wait_log(r"CCommandGameScene: player \d dropped a coin", timeout=15, count=10, since=before)
-        time.sleep(1.0)
+        # Every coin that fits is down on the screen: those in columns 3 and 4, and six in column 0.
+        prog.wait_log(landed_line(r"\d"), count=8, since=before)
         prog.wait_log(r"CCommandReplay: skipping", since=before)
         prog.wait_log(r"CCommandGameScene: column 0 is full", since=before)
         prog.screenshot("board")
@@ -564,6 +580,18 @@ def count(pixels, test):
     return sum(1 for row in pixels for p in row if test(p))
 
 
+def shown_in_time(prog, what, check, found, timeout=5):
+    """Reads the window again until check() holds (the frame the log speaks of may reach the
+    screen a little later); fails with the last reading's fault, found["why"], after the deadline."""
+    deadline = time.time() + timeout * LOAD_MARGIN
+    while not check():
+        if prog.ended():
+            fail("%s while waiting for %s" % (prog.ended(), what))
+        if time.time() > deadline:
+            fail("%s (waited %.0f s for %s)" % (found["why"], timeout * LOAD_MARGIN, what))
+        time.sleep(0.2)
+
+
 def case_own_widgets(args, home):
     """The game on the program's own widgets: each turn indicator shows its player's name from
     the menu (told in the log, and drawn: the box holds dark text pixels), the log display shows
@@ -578,35 +606,54 @@ def case_own_widgets(args, home):
         prog.wait_log(r"CCommandGameScene: turn indicator 1 shows Ann")
         prog.wait_log(r"CCommandGameScene: turn indicator 2 shows Bob")
         prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
-        time.sleep(0.5)
-        prog.screenshot("indicator1")
         dark = lambda p: sum(p) < 200
-        if count(prog.region(INDICATOR[1]), dark) < 20:
-            fail("turn indicator 1 shows no name")
-        # Small anti-aliased text on the display's translucent grey background, which lightens
-        # the scene behind it: told from the plain background beside the display.
-        log_pixels = prog.region(LOG_DISPLAY)
-        if count(log_pixels, lambda p: sum(p) < 400) < 200:
-            fail("the log display shows no lines")
-        behind = prog.region(BESIDE_LOG_DISPLAY)
-        behind_sum = sum(sum(p) for row in behind for p in row) / max(1, sum(len(row) for row in behind))
-        if count(log_pixels, lambda p: sum(p) >= 400 and abs(sum(p) - behind_sum) > 60) < 1000:
-            fail("the log display's background is missing")
+        # The game's first frames reach the screen a frame or more after the log: each picture
+        # is read again until it holds what is looked for, or the deadline passes (and the last
+        # reading's fault is told).
+        found = {}
+
+        def first_frame_ok():
+            found["why"] = None
+            if count(prog.region(INDICATOR[1]), dark) < 20:
+                found["why"] = "turn indicator 1 shows no name"
+                return False
+            # Small anti-aliased text on the display's translucent grey background, which
+            # lightens the scene behind it: told from the plain background beside the display.
+            log_pixels = prog.region(LOG_DISPLAY)
+            if count(log_pixels, lambda p: sum(p) < 400) < 200:
+                found["why"] = "the log display shows no lines"
+                return False
+            behind = prog.region(BESIDE_LOG_DISPLAY)
+            behind_sum = sum(sum(p) for row in behind for p in row) / max(1, sum(len(row) for row in behind))
+            if count(log_pixels, lambda p: sum(p) >= 400 and abs(sum(p) - behind_sum) > 60) < 1000:
+                found["why"] = "the log display's background is missing"
+                return False
+            return True
+
+        shown_in_time(prog, "the first indicator and the log display", first_frame_ok, found)
+        prog.screenshot("indicator1")
         play_move(prog, 1, 3)
         prog.wait_log(r"CCommandUserInput: I \(2 / 2\) am now the active player")
-        time.sleep(0.5)
+
+        def second_indicator_ok():
+            found["why"] = None if count(prog.region(INDICATOR[2]), dark) >= 20 else "turn indicator 2 shows no name"
+            return found["why"] is None
+
+        shown_in_time(prog, "the second indicator", second_indicator_ok, found)
         prog.screenshot("indicator2")
-        if count(prog.region(INDICATOR[2]), dark) < 20:
-            fail("turn indicator 2 shows no name")
         for player, column in [(2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]:
             play_move(prog, player, column)
         prog.wait_log(r"CCommandGameScene: result shown: ")
-        time.sleep(0.8)
+        prog.wait_log(RESULT_DRAWN)
+
+        def winning_four_ok():
+            # Four full-yellow coins in column 3, not washed out by a panel above them.
+            yellow = count(prog.region(BOARD_ABOVE_RESULT), lambda p: p[0] > 200 and p[1] > 200 and p[2] < 90)
+            found["why"] = None if yellow >= 4 * 300 else "the winning four is not in view (%d yellow pixels)" % yellow
+            return found["why"] is None
+
+        shown_in_time(prog, "the winning four beside the result panel", winning_four_ok, found)
         prog.screenshot("result")
-        # Four full-yellow coins in column 3, not washed out by a panel above them.
-        yellow = count(prog.region(BOARD_ABOVE_RESULT), lambda p: p[0] > 200 and p[1] > 200 and p[2] < 90)
-        if yellow < 4 * 300:
-            fail("the winning four is not in view (%d yellow pixels)" % yellow)
         prog.click(RESULT_MENU, settle=0.8)
         prog.menu_becomes(True, "the result panel's button to bring the menu back")
         prog.quit()
@@ -694,7 +741,7 @@ def case_menu_shots(args, home):
                 # The frames after the resize: the layout follows the window one frame after the
                 # window's change, and a software-rendered frame of a large window may take seconds
                 # on a busy machine.
-                deadline = time.time() + 60
+                deadline = time.time() + 15 * LOAD_MARGIN
                 path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
                 while True:
                     w, h, rows = window_shot(prog, path)

@@ -62,9 +62,10 @@ def stats(pixels):
 
 def settled_region(prog, label):
     """The sky region once the worker's first faces are up (the faces are black before): two
-    readings 0.3 s apart agree and hold more than a few colours. 20 s at most; then the last
-    reading (and the checks say what is wrong with it)."""
-    deadline = time.time() + 20
+    readings 0.3 s apart agree and hold more than a few colours. 5 s (times the load margin) at
+    most; then the last reading (and the checks say what is wrong with it)."""
+    limit = 5 * game.LOAD_MARGIN
+    deadline = time.time() + limit
     last = prog.region(SKY_BOX)
     while time.time() < deadline:
         time.sleep(0.3)
@@ -72,7 +73,7 @@ def settled_region(prog, label):
         if now == last and stats(now)[1] >= 4:
             return now
         last = now
-    print("the sky of %s did not settle within 20 s" % label)
+    print("the sky of %s did not settle within %.0f s" % (label, limit))
     return last
 
 
@@ -103,8 +104,15 @@ def main():
                     prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces")
                     menu = settled_region(prog, tag + " (menu)")
                     prog.screenshot("menu")
+                    panel = prog.pixel(game.MENU_PROBE)
                     prog.click(game.START_GAME)
                     prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+                    # Two equal readings of the menu's last frame are no game: the game's first
+                    # frame has reached the screen once the menu's panel is gone from it (a
+                    # point of the panel shows the sky then, at noon a grey one).
+                    game.wait_until("the game's first frame (the menu's panel gone from the screen)",
+                                    lambda: sum(abs(a - b) for a, b in zip(prog.pixel(game.MENU_PROBE), panel)) > 30,
+                                    10, stop=prog.ended)
                     play = settled_region(prog, tag + " (game)")
                     prog.screenshot("game")
                     results[(size, name, "menu")] = stats(menu)

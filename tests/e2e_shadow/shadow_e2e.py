@@ -124,7 +124,7 @@ def main():
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4)]
         for player, column in moves:
             game.play_move(prog, player, column)
-        time.sleep(0.5)
+        # play_move has waited for the frame with the last coin down.
         after = Shot(prog.screenshot("after_drops"), origin)
 
         w, h = prog.size
@@ -167,14 +167,29 @@ def main():
 
         game.play_move(prog, 1, 3)
         prog.wait_log(r"CCommandGameScene: Game has finished with result 1")
-        time.sleep(0.8)
-        over = Shot(prog.screenshot("game_over"), origin)
-        faded = over.at(x4, red_y)
-        print("losing coin: opaque %s, behind it %s, at game over %s" % (opaque, behind, faded))
-        if sum(abs(a - b) for a, b in zip(faded, behind)) < 40 or faded[0] - faded[1] < behind[0] - behind[1] + 40:
-            fail("the losing coin is missing at game over: %s against %s behind it" % (faded, behind))
-        if sum(abs(a - b) for a, b in zip(faded, opaque)) < 40:
-            fail("the losing coin is still opaque at game over: %s" % (faded,))
+        # The scene says when the frame with the faded coins is drawn; the screen may show it a
+        # little later, so the shot is taken again until the coin is blended or the deadline ends.
+        prog.wait_log(game.RESULT_DRAWN)
+        state = {}
+
+        def blended():
+            over = Shot(prog.screenshot("game_over"), origin)
+            faded = over.at(x4, red_y)
+            state["faded"] = faded
+            if sum(abs(a - b) for a, b in zip(faded, behind)) < 40 or faded[0] - faded[1] < behind[0] - behind[1] + 40:
+                state["why"] = "the losing coin is missing at game over: %s against %s behind it" % (faded, behind)
+                return False
+            if sum(abs(a - b) for a, b in zip(faded, opaque)) < 40:
+                state["why"] = "the losing coin is still opaque at game over: %s" % (faded,)
+                return False
+            return True
+
+        deadline = time.time() + 5 * game.LOAD_MARGIN
+        while not blended():
+            if time.time() > deadline:
+                fail(state["why"])
+            time.sleep(0.3)
+        print("losing coin: opaque %s, behind it %s, at game over %s" % (opaque, behind, state["faded"]))
         prog.kill()
     finally:
         prog.kill()

@@ -12,6 +12,7 @@
 #include "game/messages/CGameFinished.h"
 #include "game/messages/CPlayerRegistered.h"
 #include "game/messages/CWinStreak.h"
+#include "support/CaptureLogger.h"
 #include <cstdio>
 #include <fstream>
 
@@ -192,6 +193,7 @@ TEST_F(GameSceneTest, LandingHeightsPerRowAndFullColumn)
 TEST_F(GameSceneTest, SecondDropWhileFallingPutsFirstCoinOnItsTarget)
 {
     makeScene();
+    testsupport::CaptureLogger log;
     send(new msg::CCoinDropped(1, 0));
     timer.now += 50;
     scene->step();
@@ -201,6 +203,9 @@ TEST_F(GameSceneTest, SecondDropWhileFallingPutsFirstCoinOnItsTarget)
     EXPECT_EQ(scene->getFallingCoin(), scene->getCoins()[1].second);
     landAll();
     EXPECT_FLOAT_EQ(scene->getCoins()[1].second->getPosition().Y, -2.02f);
+    // Each coin is said to be down once, the one put on its place too.
+    EXPECT_EQ(log.count(L"CCommandGameScene: coin landed in column 0, row 0 (drawn)"), 1);
+    EXPECT_EQ(log.count(L"CCommandGameScene: coin landed in column 0, row 1 (drawn)"), 1);
 }
 
 TEST_F(GameSceneTest, IndicatorFollowsActivePlayerOnlyWhenCoinLands)
@@ -276,9 +281,11 @@ TEST_F(GameSceneTest, WinFadesEveryCoinOutsideTheLineAndNamesTheWinner)
     }
     send(new msg::CWinStreak(irr::core::vector2di(0, 0), irr::core::vector2di(0, 1), irr::core::vector2di(0, 2),
                              irr::core::vector2di(0, 3)));
+    testsupport::CaptureLogger log;
     send(new msg::CGameFinished(1));
     // The result shows once the last coin has landed.
     EXPECT_FALSE(world.resultTab->isVisible());
+    EXPECT_FALSE(log.contains(L"result drawn"));
     EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"Ann wins the game");
     for (auto* column : world.columns)
         EXPECT_FALSE(column->isVisible());
@@ -296,6 +303,14 @@ TEST_F(GameSceneTest, WinFadesEveryCoinOutsideTheLineAndNamesTheWinner)
     }
     EXPECT_EQ(renderer->updated.size(), 3u);
     EXPECT_EQ(audio->sound("data/sounds/gameover.ogg")->plays, 1);
+    // The frame that shows the landed coin and the faded ones says so, in that order (the
+    // end-to-end tests read the screen after these lines).
+    std::vector<std::string> notes;
+    for (const std::string& line : log.narrowTexts())
+        if (line.find("(drawn)") != std::string::npos || line.find("result drawn") != std::string::npos)
+            notes.push_back(line);
+    EXPECT_EQ(notes, (std::vector<std::string>{"CCommandGameScene: coin landed in column 0, row 3 (drawn)",
+                                               "CCommandGameScene: result drawn, 3 losing coins faded"}));
 }
 
 TEST_F(GameSceneTest, DrawFadesNothingAndPlaysNoGameOverSound)
@@ -303,9 +318,11 @@ TEST_F(GameSceneTest, DrawFadesNothingAndPlaysNoGameOverSound)
     makeScene();
     send(new msg::CCoinDropped(1, 0));
     send(new msg::CCoinDropped(2, 1));
+    testsupport::CaptureLogger log;
     send(new msg::CGameFinished(irr::s8(0)));
     landAll();
     EXPECT_TRUE(world.resultTab->isVisible());
+    EXPECT_TRUE(log.contains(L"CCommandGameScene: result drawn, 0 losing coins faded"));
     EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"The game ends in a draw");
     for (const auto& entry : scene->getCoins())
         EXPECT_EQ(entry.second->getMaterial(0).MaterialType, irr::video::EMT_SOLID);
