@@ -79,37 +79,92 @@ namespace vostrel
             drawFrame(driver, sceneManager, gui);
         }
 
+        std::wstring CCommandDiscoverClient::rowText(std::size_t row) const
+        {
+            const network::SDiscoveredServer& server = servers[row];
+            std::wstring text = replaceControlCharacters(toWideString(server.name));
+            bool sameName = false, sameAddress = false;
+            for (std::size_t other = 0; other < servers.size(); ++other)
+                if (other != row && servers[other].name == server.name)
+                {
+                    sameName = true;
+                    sameAddress = sameAddress || servers[other].address == server.address;
+                }
+            if (sameName)
+                text += L" (" + toWideString(server.address) +
+                        (sameAddress ? L":" + std::to_wstring(server.port) : std::wstring()) + L")";
+            return text;
+        }
+
         void CCommandDiscoverClient::onServerFound(const std::string& name, const std::string& address, irr::u16 port)
         {
-            if (serverList == nullptr || servers.count(name) != 0 || servers.size() >= MaxListedServers)
+            if (serverList == nullptr || servers.size() >= MaxListedServers)
                 return;
+            // One row per answering address and port: a second host with a listed name gets a row of its own.
+            for (const network::SDiscoveredServer& listed : servers)
+                if (listed.address == address && listed.port == port)
+                    return;
             std::wostringstream text;
-            text << L"CCommandDiscoverClient: Server found: \"" << toWideString(name) << L"\", address "
-                 << toWideString(address) << L", port " << port;
+            text << L"CCommandDiscoverClient: Server found: \"" << replaceControlCharacters(toWideString(name))
+                 << L"\", address " << toWideString(address) << L", port " << port;
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
-            servers[name] = std::make_pair(address, port);
-            listedNames.push_back(name);
-            // The row shows the name without its control characters; the server is found by its row.
-            serverList->addItem(replaceControlCharacters(toWideString(name)).c_str());
+            network::SDiscoveredServer server;
+            server.name = name;
+            server.address = address;
+            server.port = port;
+            servers.push_back(server);
+            serverList->addItem(rowText(servers.size() - 1).c_str());
+            // The rows that share the new row's name show their addresses now.
+            for (std::size_t row = 0; row + 1 < servers.size(); ++row)
+                if (servers[row].name == name)
+                    serverList->setItem(static_cast<irr::u32>(row), rowText(row).c_str(), -1);
         }
 
         bool CCommandDiscoverClient::connect()
         {
-            if (serverList == nullptr || serverList->getSelected() < 0 || stack == nullptr)
+            if (serverList == nullptr || serverList->getSelected() < 0 || stack == nullptr || isConfirming())
                 return false;
             const std::size_t row = static_cast<std::size_t>(serverList->getSelected());
-            const auto found = row < listedNames.size() ? servers.find(listedNames[row]) : servers.end();
-            if (found == servers.end())
+            if (row >= servers.size())
                 return false;
+            const network::SDiscoveredServer& server = servers[row];
+            std::wostringstream text;
+            text << L"CCommandDiscoverClient: asking \"" << replaceControlCharacters(toWideString(server.name))
+                 << L"\" at " << toWideString(server.address) << L", port " << server.port
+                 << L", to confirm its answer";
+            logMessage(text.str().c_str(), irr::ELL_INFORMATION);
+            setConnectEnabled(false);
+            confirmServer(server.name, server.address, server.port);
+            return true;
+        }
 
+        void CCommandDiscoverClient::onServerConfirmed(const std::string& name, const std::string& address,
+                                                       irr::u16 port)
+        {
+            if (isFinished() || stack == nullptr)
+                return;
+            std::wostringstream text;
+            text << L"CCommandDiscoverClient: \"" << replaceControlCharacters(toWideString(name)) << L"\" at "
+                 << toWideString(address) << L", port " << port << L", confirmed; connecting";
+            logMessage(text.str().c_str(), irr::ELL_INFORMATION);
             showSearch(false);
             setFinished();
-            const CHeld<ICommand> commands[] = {
-                adopt<ICommand>(new CCommandGameClient(found->second.first, found->second.second, stack)),
-                adopt(createGameScene(hub, stack, localizer)), adopt(createPlayerInput(playerPanel, hub))};
+            const CHeld<ICommand> commands[] = {adopt<ICommand>(new CCommandGameClient(address, port, stack)),
+                                                adopt(createGameScene(hub, stack, localizer)),
+                                                adopt(createPlayerInput(playerPanel, hub))};
             for (const CHeld<ICommand>& command : commands)
                 stack->push(command.get(), true);
-            return true;
+        }
+
+        void CCommandDiscoverClient::onServerNotConfirmed(const std::string& name, const std::string& address,
+                                                          irr::u16 port)
+        {
+            std::wostringstream text;
+            text << L"CCommandDiscoverClient: \"" << replaceControlCharacters(toWideString(name)) << L"\" at "
+                 << toWideString(address) << L", port " << port << L", did not confirm its answer; not connecting";
+            logMessage(text.str().c_str(), irr::ELL_WARNING);
+            if (!isFinished())
+                setConnectEnabled(serverList != nullptr && serverList->getSelected() >= 0);
         }
 
         bool CCommandDiscoverClient::OnEvent(const irr::SEvent& event)
@@ -123,7 +178,7 @@ namespace vostrel
             case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
                 if (caller->getType() != irr::gui::EGUIET_LIST_BOX)
                     return false;
-                setConnectEnabled(static_cast<irr::gui::IGUIListBox*>(caller)->getSelected() >= 0);
+                setConnectEnabled(!isConfirming() && static_cast<irr::gui::IGUIListBox*>(caller)->getSelected() >= 0);
                 return true;
             case irr::gui::EGET_BUTTON_CLICKED:
             {

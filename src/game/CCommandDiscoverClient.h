@@ -1,10 +1,10 @@
 #pragma once
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 #include <irrTypes.h>
 #include "network/CCommandDiscoveryClient.h"
+#include "network/SDiscoveredServer.h"
 
 namespace irr
 {
@@ -40,9 +40,12 @@ namespace vostrel
     {
         class ICommandStack;
 
-        // The server search of the joining machine: lists the names of the hosts that answer its
-        // broadcasts (each name once, with the first address heard), and on "Connect" pushes the
-        // game client, the game scene and the local player's input. "Cancel" goes back to the menu.
+        // The server search of the joining machine: lists the hosts that answer its broadcasts,
+        // one row per answering address and game port (with the name of its first answer; a name
+        // listed more than once shows the address too), the first MaxListedServers. "Connect"
+        // first asks the selected host to confirm its answer (address, port and name), and once
+        // it has, pushes the game client, the game scene and the local player's input; a host
+        // that does not confirm is not joined. "Cancel" goes back to the menu.
         class CCommandDiscoverClient : public network::CCommandDiscoveryClient
         {
         public:
@@ -57,13 +60,19 @@ namespace vostrel
             void step() override;
             bool wantsEvents() override { return true; }
             void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override;
+            void onServerConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
+            void onServerNotConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
 
-            const std::map<std::string, std::pair<std::string, irr::u16>>& getServers() const { return servers; }
+            // The servers listed, in the order of the list's rows.
+            const std::vector<network::SDiscoveredServer>& getServers() const { return servers; }
 
         private:
             void showSearch(bool show);
             void setConnectEnabled(bool enabled);
             bool connect();
+            // The text of a row: the name without control characters, with the address when
+            // another row has the same name.
+            std::wstring rowText(std::size_t row) const;
 
             irr::gui::IGUIListBox* serverList;
             irr::gui::IGUIEnvironment* gui;
@@ -73,9 +82,7 @@ namespace vostrel
             data::IDataHub* hub;
             irr::gui::IGUIElement* playerPanel;
             l10n::IL10n* localizer;
-            std::map<std::string, std::pair<std::string, irr::u16>> servers;
-            // The names in the order of the list's rows.
-            std::vector<std::string> listedNames;
+            std::vector<network::SDiscoveredServer> servers;
         };
     }
 }

@@ -168,7 +168,7 @@ namespace vostrel
             if (const char* refusal = checkDuringGame())
                 return refusal;
             auto* coin = static_cast<const messages::CCoinDropped*>(message);
-            if (coin->getColumn() > 6)
+            if (!isBoardColumn(coin->getColumn()))
                 return "drop into a column that does not exist";
             return checkGamePlayer(coin->getPlayerId());
         }
@@ -189,8 +189,7 @@ namespace vostrel
             if (const char* refusal = checkDuringGame())
                 return refusal;
             auto* hover = static_cast<const messages::CColumnHovered*>(message);
-            // NoColumn: the pointer has left the board.
-            if (hover->getColumn() >= BoardColumns && hover->getColumn() != NoColumn)
+            if (!isHoverColumn(hover->getColumn()))
                 return "hover over a column that does not exist";
             return checkGamePlayer(hover->getPlayerId());
         }
@@ -200,7 +199,7 @@ namespace vostrel
             if (const char* refusal = checkDuringGame())
                 return refusal;
             auto* click = static_cast<const messages::CColumnClicked*>(message);
-            if (click->getColumn() >= BoardColumns)
+            if (!isBoardColumn(click->getColumn()))
                 return "click on a column that does not exist";
             return checkGamePlayer(click->getPlayerId());
         }

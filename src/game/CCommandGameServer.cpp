@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include "game/SGameBoard.h"
 #include "game/SNetworkGame.h"
 #include "game/notifyPeerLeft.h"
 #include "helpers/Log.h"
@@ -24,13 +25,36 @@ namespace vostrel
         {
             // More than a whole game's answers (42 drops, each with its turn, and the rest).
             constexpr std::size_t MaxHistory = 256;
+
+            // Null when the request names a column the board has (or, for a hover, no column),
+            // else why it is refused: the same checks as the joiner makes on the echoes.
+            const char* checkColumn(const messages::IMessage* message)
+            {
+                switch (message->getMessageId())
+                {
+                case messages::CoinDrop:
+                    return isBoardColumn(static_cast<const messages::CCoinDrop*>(message)->getColumn())
+                               ? nullptr
+                               : "drop into a column that does not exist";
+                case messages::HoverColumn:
+                    return isHoverColumn(static_cast<const messages::CHoverColumn*>(message)->getColumn())
+                               ? nullptr
+                               : "hover over a column that does not exist";
+                case messages::ClickColumn:
+                    return isBoardColumn(static_cast<const messages::CClickColumn*>(message)->getColumn())
+                               ? nullptr
+                               : "click on a column that does not exist";
+                default: return nullptr;
+                }
+            }
         }
 
         CCommandGameServer::CCommandGameServer(irr::u16 newPort)
             : CCommandENetServer(new serializer::CSerializerFactoryBin(), newPort,
                                  static_cast<messages::IMessageFactory*>(nullptr), SNetworkGame::MaxClients),
               hostRegistered(false), hostStarted(false), opponentRegistering(false), opponentId(0), opponentTag(0),
-              lateOpponent(false), opponentLeft(false), hoverTaken(false), clickTaken(false), lastRefusedId(0)
+              opponentLeft(false), registrationTime(SNetworkGame::RegistrationTimeMs), hoverTaken(false),
+              clickTaken(false), lastRefusedId(0)
         {
             addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }
@@ -58,8 +82,7 @@ namespace vostrel
                 logMessage(L"CCommandGameServer: received StartGame input, broadcasting to client",
                            irr::ELL_INFORMATION);
                 hostStarted = true;
-                if (opponentTag != 0)
-                    sendMessage(message, opponentTag);
+                sendStarts();
             }
         }
 
@@ -81,33 +104,98 @@ namespace vostrel
             }
             if (!opponentAnswer)
                 remember(message);
-            // Nobody is told anything while the slot is free, and a late opponent nothing
-            // before its own answer.
-            if (opponentTag == 0 || (lateOpponent && opponentId == 0))
+            // Nobody is told anything before the opponent's own answer.
+            if (opponentTag == 0 || opponentId == 0)
                 return;
             sendMessage(message, opponentTag);
             if (opponentAnswer)
             {
-                if (lateOpponent)
-                {
-                    // The game so far, after its answer: its player knows its id by then.
-                    for (const auto& earlier : history)
-                        if (earlier->getMessageId() != messages::StartGame)
-                            sendMessage(earlier.get(), opponentTag);
-                }
+                // The game so far, after its answer: its player knows its id by then.
+                for (const auto& earlier : history)
+                    if (earlier->getMessageId() != messages::StartGame)
+                        sendMessage(earlier.get(), opponentTag);
                 history.clear();
             }
+        }
+
+        bool CCommandGameServer::isClient(irr::u32 tag) const
+        {
+            return std::any_of(clients.begin(), clients.end(), [tag](const SClient& c) { return c.tag == tag; });
+        }
+
+        void CCommandGameServer::sendStarts()
+        {
+            if (!hostStarted || opponentId != 0 || opponentLeft)
+                return;
+            const auto now = std::chrono::steady_clock::now();
+            for (SClient& client : clients)
+            {
+                if (client.started)
+                    continue;
+                client.started = true;
+                // Its time to register runs from the start it is sent now.
+                client.deadline = now + registrationTime;
+                messages::CStartGame start;
+                sendMessage(&start, client.tag);
+            }
+        }
+
+        void CCommandGameServer::dropClient(irr::u32 tag)
+        {
+            disconnectPeer(tag);
+            droppedTags.push_back(tag);
+            clients.erase(
+                std::remove_if(clients.begin(), clients.end(), [tag](const SClient& c) { return c.tag == tag; }),
+                clients.end());
         }
 
         void CCommandGameServer::followClients()
         {
             const std::vector<irr::u32> tags = getPeerTags();
-            if (opponentTag != 0 && std::find(tags.begin(), tags.end(), opponentTag) == tags.end())
+            auto connected = [&tags](irr::u32 tag) { return std::find(tags.begin(), tags.end(), tag) != tags.end(); };
+            const bool hadClients = !clients.empty();
+
+            // The clients now: those gone are forgotten, new ones noted in connect order.
+            droppedTags.erase(
+                std::remove_if(droppedTags.begin(), droppedTags.end(), [&](irr::u32 tag) { return !connected(tag); }),
+                droppedTags.end());
+            clients.erase(
+                std::remove_if(clients.begin(), clients.end(), [&](const SClient& c) { return !connected(c.tag); }),
+                clients.end());
+            const auto now = std::chrono::steady_clock::now();
+            for (irr::u32 tag : tags)
+                if (!isClient(tag) && std::find(droppedTags.begin(), droppedTags.end(), tag) == droppedTags.end())
+                    clients.push_back(SClient{tag, false, now + registrationTime});
+            sendStarts();
+
+            // A client that has not registered in time is disconnected; the opponent with an id
+            // is the one client that stays.
+            auto registered = [this](irr::u32 tag) { return tag == opponentTag && opponentId != 0; };
+            std::vector<irr::u32> late;
+            for (const SClient& client : clients)
+                if (!registered(client.tag) && now >= client.deadline)
+                    late.push_back(client.tag);
+            for (irr::u32 tag : late)
+                dropClient(tag);
+            lateClients.add(late.size());
+            // When the slots run low, the oldest clients without a registration make room.
+            const std::size_t maxClients = getMaxClients();
+            const std::size_t keep = maxClients > SNetworkGame::FreeSlots ? maxClients - SNetworkGame::FreeSlots : 1;
+            while (clients.size() > keep)
+            {
+                auto oldest =
+                    std::find_if(clients.begin(), clients.end(), [&](const SClient& c) { return !registered(c.tag); });
+                if (oldest == clients.end())
+                    break;
+                dropClient(oldest->tag);
+                evictedClients.add();
+            }
+
+            if (opponentTag != 0 && !isClient(opponentTag))
             {
                 if (opponentId == 0)
                 {
-                    logMessage(L"CCommandGameServer: the opponent left before the game began; the slot is free again",
-                               irr::ELL_WARNING);
+                    // Its registration was never answered: the slot is free again.
                     opponentTag = 0;
                     opponentRegistering = false;
                     opponentUuid.clear();
@@ -119,35 +207,27 @@ namespace vostrel
                     notifyPeerLeft(this);
                 }
             }
-            if (opponentTag != 0 || opponentLeft)
+            if (opponentTag != 0 || opponentLeft || !clients.empty())
                 return;
-            if (tags.empty())
+            // Once per free slot: the host waits (and answers discovery) again.
+            if (waitAgain)
             {
-                // Once per free slot: the host waits (and answers discovery) again.
-                if (waitAgain)
-                {
-                    std::function<void()> callback = waitAgain;
-                    waitAgain = nullptr;
-                    callback();
-                }
-                return;
-            }
-            opponentTag = tags.front();
-            if (hostStarted)
-            {
-                // A client after one that left: it gets the start now and the game so far
-                // once its registration is answered.
-                lateOpponent = true;
-                logMessage(L"CCommandGameServer: a new opponent has connected", irr::ELL_INFORMATION);
-                messages::CStartGame start;
-                sendMessage(&start, opponentTag);
+                if (hadClients)
+                    logMessage(L"CCommandGameServer: the opponent left before the game began; the slot is free again",
+                               irr::ELL_WARNING);
+                std::function<void()> callback = waitAgain;
+                waitAgain = nullptr;
+                callback();
             }
         }
 
         bool CCommandGameServer::accepts(const messages::IMessage* message, irr::u32 peerTag, const char*& reason,
                                          bool& overLimit)
         {
-            if (peerTag == 0 || peerTag != opponentTag)
+            const bool registration = message->getMessageId() == messages::RegisterPlayer;
+            // Before the opponent is known, any client the host keeps may register.
+            const bool candidate = registration && opponentTag == 0 && !opponentLeft && isClient(peerTag);
+            if (peerTag == 0 || (peerTag != opponentTag && !candidate))
             {
                 reason = "from a client that is not the opponent";
                 return false;
@@ -165,6 +245,7 @@ namespace vostrel
                     reason = "second registration";
                     return false;
                 }
+                opponentTag = peerTag;
                 opponentRegistering = true;
                 opponentUuid = static_cast<const messages::CRegisterPlayer*>(message)->getUuid();
                 return true;
@@ -185,6 +266,11 @@ namespace vostrel
                 if (opponentId == 0 || player != opponentId)
                 {
                     reason = "request for a player that is not the opponent's";
+                    return false;
+                }
+                if (const char* column = checkColumn(message))
+                {
+                    reason = column;
                     return false;
                 }
                 if (message->getMessageId() == messages::HoverColumn)
@@ -251,6 +337,19 @@ namespace vostrel
 
         void CCommandGameServer::flushRefusedReport()
         {
+            lateClients.flush(
+                [this](std::size_t count) {
+                    return L"CCommandGameServer: Disconnected " + std::to_wstring(count) +
+                           L" client(s) that did not register within " + std::to_wstring(registrationTime.count()) +
+                           L" ms.";
+                },
+                irr::ELL_WARNING);
+            evictedClients.flush(
+                [](std::size_t count) {
+                    return L"CCommandGameServer: Disconnected " + std::to_wstring(count) +
+                           L" client(s) that had not registered, to keep slots free for a joiner.";
+                },
+                irr::ELL_WARNING);
             throttled.flush(
                 [](std::size_t count) {
                     return L"CCommandGameServer: Dropped " + std::to_wstring(count) +

@@ -35,7 +35,7 @@ namespace vostrel
             if (finished || gameServer == nullptr)
                 return;
             auto* game = dynamic_cast<CCommandGameServer*>(gameServer.get());
-            if (game != nullptr ? !game->hasOpponent() : gameServer->getPeerCount() == 0)
+            if (game != nullptr ? !game->hasClients() : gameServer->getPeerCount() == 0)
                 return;
             logMessage(L"CCommandStartNet: client connected! Finishing discovery server command.",
                        irr::ELL_INFORMATION);

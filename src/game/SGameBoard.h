@@ -19,6 +19,12 @@ namespace vostrel
         // Game result of a full board without a line of four; otherwise the result is the winner's id.
         const irr::s8 ResultDraw = 0;
 
+        // Whether a column named in a message exists on the board. A hover may also name NoColumn
+        // (the pointer has left the board); a click or a drop may not. Both sides of a network
+        // game check what the other sends with these.
+        inline bool isBoardColumn(int column) { return column >= 0 && column < BoardColumns; }
+        inline bool isHoverColumn(int column) { return isBoardColumn(column) || column == NoColumn; }
+
         inline int boardCellIndex(int column, int row) { return row * BoardColumns + column; }
 
         // True when every column of heights (coins per column, BoardColumns entries) is full.

@@ -17,6 +17,13 @@ namespace vostrel
             static constexpr const char* GameId = "Drozzle";
             // The most ENet clients the host takes at once (only one of them plays).
             static constexpr std::size_t MaxClients = 32;
+            // A client that has not registered this long after it was sent the start (or, once
+            // the game has its opponent, after it connected) is disconnected. A real joiner
+            // registers within a few frames of the start.
+            static constexpr irr::u32 RegistrationTimeMs = 5000;
+            // Slots the host keeps free for a joiner: when more than MaxClients - FreeSlots
+            // clients are connected, the oldest that has not registered is disconnected.
+            static constexpr std::size_t FreeSlots = 4;
         };
     }
 }

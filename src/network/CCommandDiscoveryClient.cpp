@@ -12,7 +12,7 @@ namespace vostrel
         CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* newSerializerFactory,
                                                          irr::u16 newDiscoveryPort, const std::string& newGameId)
             : serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort), gameId(newGameId),
-              thread(nullptr), finished(false)
+              thread(nullptr), finished(false), confirming(false), confirmStarted(false)
         {
             thread = std::make_unique<CDiscoveryClientThread>(newSerializerFactory, newDiscoveryPort, newGameId);
             thread->start();
@@ -50,7 +50,37 @@ namespace vostrel
                            L" malformed discovery answer(s).";
                 },
                 irr::ELL_WARNING);
+            followConfirmation();
         }
+
+        void CCommandDiscoveryClient::confirmServer(const std::string& name, const std::string& address, irr::u16 port)
+        {
+            confirming = true;
+            confirmTarget.name = name;
+            confirmTarget.address = address;
+            confirmTarget.port = port;
+            confirmDeadline = std::chrono::steady_clock::now() + ConfirmTime;
+            confirmStarted = thread != nullptr && thread->hasSocket() && thread->confirm(address, port, name);
+        }
+
+        void CCommandDiscoveryClient::followConfirmation()
+        {
+            if (!confirming)
+                return;
+            const bool confirmed = confirmStarted && thread != nullptr && thread->isConfirmed();
+            if (!confirmed && confirmStarted && std::chrono::steady_clock::now() < confirmDeadline)
+                return;
+            confirming = false;
+            const SDiscoveredServer server = confirmTarget;
+            if (confirmed)
+                onServerConfirmed(server.name, server.address, server.port);
+            else
+                onServerNotConfirmed(server.name, server.address, server.port);
+        }
+
+        void CCommandDiscoveryClient::onServerConfirmed(const std::string&, const std::string&, irr::u16) {}
+
+        void CCommandDiscoveryClient::onServerNotConfirmed(const std::string&, const std::string&, irr::u16) {}
 
         bool CCommandDiscoveryClient::isFinished() { return finished; }
 

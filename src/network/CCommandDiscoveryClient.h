@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <irrTypes.h>
 #include "command/ICommand.h"
 #include "helpers/CRateLimitedReport.h"
+#include "network/SDiscoveredServer.h"
 
 namespace vostrel
 {
@@ -18,7 +20,9 @@ namespace vostrel
         class CDiscoveryClientThread;
 
         // Looks for servers on the local network; each server found is handed to onServerFound
-        // on the main thread, once.
+        // on the main thread, once. Before a server is joined, confirmServer asks its own
+        // address again: only an answer from there with the same game port and name confirms it
+        // (onServerConfirmed); without one in ConfirmTimeMs, onServerNotConfirmed is called.
         class CCommandDiscoveryClient : public command::ICommand
         {
         public:
@@ -37,6 +41,17 @@ namespace vostrel
 
             virtual void onServerFound(const std::string& name, const std::string& address, irr::u16 port) = 0;
 
+            // How long a confirmation waits for the server's answer.
+            static constexpr std::chrono::milliseconds ConfirmTime{3000};
+            // Starts confirming the server as it was found (name, address, port); a confirmation
+            // asked for before is given up. Without a socket or with an address that is not
+            // IPv4 dotted decimal, onServerNotConfirmed is called at the next step.
+            void confirmServer(const std::string& name, const std::string& address, irr::u16 port);
+            bool isConfirming() const { return confirming; }
+            // Called by step, once per confirmation asked for.
+            virtual void onServerConfirmed(const std::string& name, const std::string& address, irr::u16 port);
+            virtual void onServerNotConfirmed(const std::string& name, const std::string& address, irr::u16 port);
+
             void setFinished();
 
         protected:
@@ -48,7 +63,13 @@ namespace vostrel
             bool finished;
 
         private:
+            void followConfirmation();
+
             CRateLimitedReport dropped;
+            bool confirming;
+            bool confirmStarted;
+            SDiscoveredServer confirmTarget;
+            std::chrono::steady_clock::time_point confirmDeadline;
         };
     }
 }

@@ -58,6 +58,17 @@ namespace vostrel
             return serverThread != nullptr ? serverThread->getPeerTags() : std::vector<irr::u32>();
         }
 
+        void CCommandENetServer::disconnectPeer(irr::u32 peerTag)
+        {
+            if (serverThread != nullptr)
+                serverThread->disconnectPeer(peerTag);
+        }
+
+        std::size_t CCommandENetServer::getMaxClients() const
+        {
+            return serverThread != nullptr ? serverThread->getMaxClients() : 0;
+        }
+
         bool CCommandENetServer::hasHost() const { return serverThread != nullptr && serverThread->hasHost(); }
     }
 }

@@ -33,6 +33,10 @@ namespace vostrel
             std::vector<irr::u32> getPeerTags() const;
             // Whether the ENet host could be created (the port was free).
             bool hasHost() const;
+            // Drops the client with that tag at once (done by the network thread soon after).
+            void disconnectPeer(irr::u32 peerTag);
+            // The most clients connected at once.
+            std::size_t getMaxClients() const;
 
         protected:
             // Sends the message down the stack. A subclass that serves only some clients

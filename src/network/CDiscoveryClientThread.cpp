@@ -14,7 +14,8 @@ namespace vostrel
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
             : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
-              gameId(newGameId), enetInitialised(false), dropped(0)
+              gameId(newGameId), enetInitialised(false), confirming(false), confirmAddress(), confirmPort(0),
+              confirmed(false), confirmAsked(false), dropped(0)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)
@@ -48,6 +49,23 @@ namespace vostrel
             newServers.clear();
         }
 
+        bool CDiscoveryClientThread::confirm(const std::string& address, irr::u16 gamePort, const std::string& name)
+        {
+            ENetAddress target;
+            target.port = discoveryPort;
+            // Dotted decimal only: no name lookup.
+            if (enet_address_set_host_ip(&target, address.c_str()) != 0)
+                return false;
+            std::lock_guard<std::mutex> guard(lock);
+            confirming = true;
+            confirmAddress = target;
+            confirmPort = gamePort;
+            confirmName = name;
+            confirmed.store(false);
+            confirmAsked.store(true);
+            return true;
+        }
+
         void CDiscoveryClientThread::execute()
         {
             if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
@@ -65,6 +83,17 @@ namespace vostrel
                 buffer.data = const_cast<irr::u8*>(request.data());
                 buffer.dataLength = request.size();
                 enet_socket_send(socket, &broadcast, &buffer, 1);
+                // The server being confirmed is also asked directly.
+                confirmAsked.store(false);
+                bool askDirectly = false;
+                ENetAddress direct;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    askDirectly = confirming && !confirmed.load();
+                    direct = confirmAddress;
+                }
+                if (askDirectly)
+                    enet_socket_send(socket, &direct, &buffer, 1);
 
                 receiveResponses();
                 pause();
@@ -108,16 +137,30 @@ namespace vostrel
                 dropped.fetch_add(1);
                 return;
             }
+            const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
+            const std::string listedName = CDiscoveryProtocol::displayName(name, addressText);
+            {
+                // Only the server's own address can confirm it, with the port and name listed.
+                std::lock_guard<std::mutex> guard(lock);
+                if (confirming && sender.host == confirmAddress.host && gamePort == confirmPort &&
+                    listedName == confirmName)
+                    confirmed.store(true);
+            }
+
             const std::pair<irr::u32, irr::u16> key(sender.host, gamePort);
             if (std::find(knownServers.begin(), knownServers.end(), key) != knownServers.end())
                 return;
             if (knownServers.size() >= CDiscoveryProtocol::MaxKnownServers)
                 return;
+            const auto fromSender = std::count_if(
+                knownServers.begin(), knownServers.end(),
+                [&sender](const std::pair<irr::u32, irr::u16>& known) { return known.first == sender.host; });
+            if (static_cast<std::size_t>(fromSender) >= CDiscoveryProtocol::MaxServersPerAddress)
+                return;
             knownServers.push_back(key);
 
-            const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
             SDiscoveredServer server;
-            server.name = CDiscoveryProtocol::displayName(name, addressText);
+            server.name = listedName;
             server.address = addressText;
             server.port = gamePort;
             std::lock_guard<std::mutex> guard(lock);
@@ -126,7 +169,8 @@ namespace vostrel
 
         void CDiscoveryClientThread::pause()
         {
-            for (int i = 0; i < 10 && !stopRequested.load(); ++i)
+            // A confirmation asked for ends the pause: the server is asked at once.
+            for (int i = 0; i < 10 && !stopRequested.load() && !confirmAsked.load(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }

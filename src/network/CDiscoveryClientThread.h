@@ -20,8 +20,13 @@ namespace vostrel
     namespace network
     {
         // Broadcasts a discovery request about twice a second and collects the answers. Each
-        // (address, game port) is reported once for the life of the thread; at most
-        // CDiscoveryProtocol::MaxKnownServers are remembered, later ones are ignored.
+        // (answering address, game port) is reported once for the life of the thread, with the
+        // name of its first answer; at most CDiscoveryProtocol::MaxKnownServers are remembered
+        // (at most MaxServersPerAddress from one address), later ones are ignored.
+        //
+        // A server can be confirmed: its address is then also asked directly, every cycle, and
+        // the confirmation holds once an answer from that address names the same game port and
+        // name.
         // The socket is non-blocking, so the body always sees the stop request promptly.
         class CDiscoveryClientThread : public threads::IThread
         {
@@ -36,6 +41,12 @@ namespace vostrel
             // Takes the number of datagrams dropped as malformed since the last call.
             std::size_t takeDroppedCount() { return dropped.exchange(0); }
             bool hasSocket() const { return socket != ENET_SOCKET_NULL; }
+
+            // Starts confirming a server (main thread): address in dotted decimal, the game port
+            // and the name as reported. False when the address is not an IPv4 address.
+            bool confirm(const std::string& address, irr::u16 gamePort, const std::string& name);
+            // Whether an answer confirmed the server asked for last (main thread).
+            bool isConfirmed() const { return confirmed.load(); }
 
         protected:
             void execute() override;
@@ -53,6 +64,13 @@ namespace vostrel
             bool enetInitialised;
             std::vector<std::pair<irr::u32, irr::u16>> knownServers;
             std::mutex lock;
+            // The server being confirmed (under the lock), and whether it is.
+            bool confirming;
+            ENetAddress confirmAddress;
+            irr::u16 confirmPort;
+            std::string confirmName;
+            std::atomic<bool> confirmed;
+            std::atomic<bool> confirmAsked;
             std::vector<SDiscoveredServer> newServers;
             std::atomic<std::size_t> dropped;
         };

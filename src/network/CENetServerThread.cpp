@@ -67,6 +67,7 @@ namespace vostrel
                 return;
             while (!stopRequested.load())
             {
+                disconnectRequested();
                 sendQueued();
 
                 ENetEvent event;
@@ -93,6 +94,41 @@ namespace vostrel
         {
             std::lock_guard<std::mutex> guard(tagLock);
             return connectedTags;
+        }
+
+        void CENetServerThread::disconnectPeer(irr::u32 tag)
+        {
+            if (tag == 0)
+                return;
+            std::lock_guard<std::mutex> guard(tagLock);
+            if (std::find(disconnectTags.begin(), disconnectTags.end(), tag) == disconnectTags.end())
+                disconnectTags.push_back(tag);
+        }
+
+        void CENetServerThread::disconnectRequested()
+        {
+            std::vector<irr::u32> tags;
+            {
+                std::lock_guard<std::mutex> guard(tagLock);
+                tags.swap(disconnectTags);
+            }
+            bool changed = false;
+            for (irr::u32 tag : tags)
+            {
+                ENetPeer* peer = findPeer(tag);
+                if (peer == nullptr)
+                    continue;
+                // Resets the peer at once: no disconnect event follows for it.
+                enet_peer_disconnect_now(peer, 0);
+                peer->data = nullptr;
+                peers.erase(std::find(peers.begin(), peers.end(), peer));
+                changed = true;
+            }
+            if (changed)
+            {
+                peerCount.store(peers.size());
+                publishTags();
+            }
         }
 
         ENetPeer* CENetServerThread::findPeer(irr::u32 tag) const

@@ -32,12 +32,17 @@ namespace vostrel
             std::size_t getMaxClients() const { return maxClients; }
             // The tags of the clients connected now, in the order they connected (any thread).
             std::vector<irr::u32> getPeerTags() const;
+            // Asks the body to drop the client with that tag at once (any thread). The drop is
+            // ENet's immediate disconnect: the slot is free again without waiting for the
+            // client's acknowledgement, which a hostile client would never send.
+            void disconnectPeer(irr::u32 tag);
 
         protected:
             void execute() override;
 
         private:
             void sendQueued();
+            void disconnectRequested();
             void handleEvent(const ENetEvent& event);
             ENetPeer* findPeer(irr::u32 tag) const;
             // Copies the tags of the connected peers for getPeerTags.
@@ -53,6 +58,7 @@ namespace vostrel
             std::atomic<std::size_t> peerCount;
             mutable std::mutex tagLock;
             std::vector<irr::u32> connectedTags;
+            std::vector<irr::u32> disconnectTags;
         };
     }
 }

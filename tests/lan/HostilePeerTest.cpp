@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "game/CCommandGameServer.h"
 #include "game/CCommandStartGame.h"
 #include "game/CCommandStartNet.h"
+#include "game/SNetworkGame.h"
 #include "game/GameTestSupport.h"
 #include "l10n/CL10n.h"
 #include "network/NetworkTestSupport.h"
@@ -277,6 +280,160 @@ TEST_F(HostilePeerTest, OpponentRequestsAreLimitedToOneHoverAndOneClickAFrame)
     }));
 }
 
+// The opponent's requests over columns the board does not have are refused by the host, as
+// the joiner refuses such echoes: nothing reaches the referee, nothing comes back. A hover of no
+// column (255, the pointer has left the board) and the board's own columns pass.
+TEST_F(HostilePeerTest, HostRefusesColumnsTheBoardDoesNotHave)
+{
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 8;
+    Host host(port);
+    RawClient rogue(port);
+    joinAsOpponent(host, rogue);
+    host.player->request(new CCoinDrop(1, 0));
+    ASSERT_EQ(host.logic->getBoard().activePlayer, 2);
+    rogue.service(5);
+    const std::size_t before = rogue.messages.size();
+
+    struct SCase
+    {
+        IMessage* request;
+        bool passes;
+    };
+    const SCase cases[] = {
+        {new CHoverColumn(2, 7), false},   {new CHoverColumn(2, 9), false},  {new CHoverColumn(2, 200), false},
+        {new CHoverColumn(2, 254), false}, {new CClickColumn(2, 7), false},  {new CClickColumn(2, 9), false},
+        {new CClickColumn(2, 255), false}, {new CCoinDrop(2, 7), false},     {new CCoinDrop(2, -1), false},
+        {new CCoinDrop(2, 127), false},    {new CHoverColumn(2, 255), true}, {new CHoverColumn(2, 3), true},
+        {new CClickColumn(2, 3), true},
+    };
+    std::size_t refused = 0;
+    std::vector<std::string> passed;
+    for (const SCase& c : cases)
+    {
+        const std::string request = gametest::describe(c.request);
+        SCOPED_TRACE(request);
+        rogue.send(*c.request);
+        delete c.request;
+        // One at a time (the host takes one hover and one click a frame).
+        ASSERT_TRUE(runUntil({&host.stack}, [&] {
+            rogue.service();
+            return host.server->getRefusedCount() + only(host.seen->up, {"ColumnHovered", "ColumnClicked"}).size() >
+                   refused + passed.size();
+        }));
+        if (c.passes)
+            passed.push_back(request);
+        else
+            ++refused;
+        EXPECT_EQ(host.server->getRefusedCount(), refused);
+    }
+    EXPECT_EQ(only(host.seen->up, {"ColumnHovered", "ColumnClicked", "CoinDropped(2"}),
+              (std::vector<std::string>{"ColumnHovered(2,255)", "ColumnHovered(2,3)", "ColumnClicked(2,3)"}));
+    EXPECT_EQ(host.logic->getBoard().activePlayer, 2);
+    EXPECT_EQ(linesStartingWith(log, L"CCommandGameLogic: Player 2 (2) tries invalid column"), 0u);
+    // Only the three that passed are echoed back to it.
+    ASSERT_TRUE(runUntil({&host.stack}, [&] {
+        rogue.service();
+        return rogue.messages.size() >= before + 3;
+    }));
+    EXPECT_EQ(
+        std::vector<std::string>(rogue.messages.begin() + static_cast<std::ptrdiff_t>(before), rogue.messages.end()),
+        (std::vector<std::string>{"ColumnHovered(2,255)", "ColumnHovered(2,3)", "ColumnClicked(2,3)"}));
+    std::this_thread::sleep_for(1100ms);
+    host.stack.run();
+    EXPECT_TRUE(log.contains(L"CCommandGameServer: Ignored "));
+}
+
+// Connections that never register hold no slot. A first client that stays silent: the real
+// joiner connects after it and gets the opponent's id all the same, and the silent one is
+// disconnected once its time to register has passed (the slot would be free again). Then 32
+// silent connections at once: the host disconnects the oldest of them to keep slots free, so a
+// real joiner still connects and plays.
+TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
+{
+    for (const int silent : {1, static_cast<int>(vostrel::command::SNetworkGame::MaxClients)})
+    {
+        SCOPED_TRACE(std::to_string(silent) + " silent connection(s)");
+        const irr::u16 port = testsupport::HostilePeerTestPortBase + (silent == 1 ? 9 : 10);
+        FakeTimer timer;
+        timer.now = 1000;
+        CCommandStack host;
+        pushed(host, new CCommandGameLogic());
+        pushed(host, new CCommandAIInput("Hosting", "uuid-host", 0, &timer));
+        auto* server = pushed(host, new CCommandGameServer(port));
+        // With many connections only the free slots are looked at: nobody runs out of time here.
+        if (silent > 1)
+            server->setRegistrationTime(60000ms);
+        pushed(host, new CCommandStartNet("Hosting", port, server, &host, nullptr));
+
+        std::vector<std::unique_ptr<RawClient>> squatters;
+        for (int i = 0; i < silent; ++i)
+            squatters.emplace_back(new RawClient(port));
+        auto serviceAll = [&] {
+            for (auto& squatter : squatters)
+                squatter->service();
+        };
+        auto everConnected = [&] {
+            std::size_t n = 0;
+            for (auto& squatter : squatters)
+                n += squatter->connected || squatter->received > 0;
+            return n;
+        };
+        const auto since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(runUntil({&host}, [&] {
+            serviceAll();
+            return server->getPeerCount() > 0 &&
+                   (silent == 1 ? squatters[0]->connected
+                                : server->getDisconnectedCount() >= vostrel::command::SNetworkGame::FreeSlots);
+        }));
+        EXPECT_LE(server->getPeerCount(),
+                  vostrel::command::SNetworkGame::MaxClients - vostrel::command::SNetworkGame::FreeSlots + 1);
+
+        CCommandStack joiner;
+        auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
+        auto* joinerSeen = pushed(joiner, new Probe());
+        pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
+        ASSERT_TRUE(runUntil(
+            {&host, &joiner},
+            [&] {
+                serviceAll();
+                return server->getOpponentId() == 2 && client->getOwnId() == 2;
+            },
+            nullptr, 15000ms))
+            << server->getPeerCount() << " connected, " << everConnected() << " squatters ever connected";
+        EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}),
+                  (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)",
+                                            "PlayerRegistered(uuid-host,Hosting,1)"}));
+        EXPECT_EQ(linesStartingWith(log, L"CCommandGameServer: Ignored "), 0u);
+
+        if (silent == 1)
+        {
+            // It got in while the silent one was still there.
+            EXPECT_TRUE(squatters[0]->connected);
+            // The silent one is disconnected at its deadline; the opponent stays.
+            ASSERT_TRUE(runUntil(
+                {&host, &joiner},
+                [&] {
+                    serviceAll();
+                    return !squatters[0]->connected;
+                },
+                nullptr, 15000ms));
+            const auto held =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+            std::cout << "the silent client held its connection for " << held.count() << " ms\n";
+            EXPECT_TRUE(
+                log.contains(L"CCommandGameServer: Disconnected 1 client(s) that did not register within 5000 ms.",
+                             irr::ELL_WARNING));
+        }
+        else
+        {
+            EXPECT_TRUE(log.contains(L"client(s) that had not registered, to keep slots free for a joiner."));
+        }
+        EXPECT_TRUE(client->isConnected());
+        EXPECT_EQ(server->getOpponentId(), 2);
+        log.lines.clear();
+    }
+}
+
 // A client that connects and leaves before it has registered frees the slot: the host waits
 // and answers discovery again; the next client becomes the opponent, is sent the start and the
 // game so far (the host had moved), and plays the game to its end; a client that comes while
@@ -378,8 +535,8 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
         rogue.service();
         return std::find(rogue.messages.begin(), rogue.messages.end(), "StartGame") != rogue.messages.end();
     }));
+    // Kept for the opponent: it is sent the game so far once its own registration is answered.
     host.player->request(new CRegisterPlayer(std::string(4100, 'H'), "Hosting"));
-    EXPECT_EQ(host.server->getUnsentCount(), 1u);
 
     std::vector<irr::u8> big = recordOf(CRegisterPlayer("uuid-big", std::string(SENetLimits::MaxRecordSize, 'B')));
     ASSERT_GT(big.size(), SENetLimits::MaxRecordSize);
@@ -392,6 +549,7 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
             return host.server->getOpponentId() == 2;
         },
         nullptr, 3000ms));
+    EXPECT_EQ(host.server->getUnsentCount(), 1u);
     EXPECT_EQ(host.server->getDroppedPacketCount(), 1u);
     EXPECT_TRUE(
         log.contains(L"CCommandENetServer: Dropped 1 network packet(s) larger than 4096 bytes.", irr::ELL_WARNING));

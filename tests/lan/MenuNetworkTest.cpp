@@ -21,6 +21,7 @@
 #include "l10n/CL10n.h"
 #include "main/AppStrings.h"
 #include "network/CCommandDiscoveryClient.h"
+#include "network/CCommandDiscoveryServer.h"
 #include "network/NetworkTestSupport.h"
 #include "serializer/CSerializerFactoryBin.h"
 #include "support/TempFolder.h"
@@ -160,6 +161,18 @@ namespace
             return result;
         }
         bool click(irr::gui::IGUIElement* e) { return stack->OnEvent(guiEvent(e, irr::gui::EGET_BUTTON_CLICKED)); }
+        // Runs frames until the condition holds; bounded.
+        template <class Condition>
+        bool runFrames(Condition condition)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + 8s;
+            while (!condition() && std::chrono::steady_clock::now() < deadline)
+            {
+                stack->run();
+                std::this_thread::sleep_for(10ms);
+            }
+            return condition();
+        }
         // Runs frames until the discovery listener has heard a server; bounded.
         std::vector<std::string> listen()
         {
@@ -222,9 +235,12 @@ TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
     }
 }
 
-// Join: the search lists each name once (the first address heard), Connect is enabled only
-// with a selection and without one does nothing; Connect pushes client, scene and input;
-// Cancel brings the menu back.
+// Join: the search lists one row per answering address and port (a name listed twice shows
+// the address on both rows; a second answer from a listed address and port changes nothing),
+// Connect is enabled only with a selection and without one does nothing; Cancel brings the
+// menu back. Connect asks the host to confirm its answer first: a row whose address answers
+// with another port, or with another name, is not joined (a spoofed answer); the row of the
+// host that confirms pushes client, scene and input.
 TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
 {
     start();
@@ -241,9 +257,17 @@ TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
     search->onServerFound("Alpha", "127.0.0.1", 47450);
     search->onServerFound("Beta", "10.0.0.9", 46093);
     search->onServerFound("Alpha", "10.0.0.8", 46093);
-    ASSERT_EQ(ui->list->getItemCount(), 2u);
-    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Alpha");
-    EXPECT_EQ(search->getServers().at("Alpha"), std::make_pair(std::string("127.0.0.1"), irr::u16(47450)));
+    search->onServerFound("Gamma", "10.0.0.8", 46093);
+    search->onServerFound("Alpha", "127.0.0.1", 47451);
+    std::vector<std::wstring> rows;
+    for (irr::u32 i = 0; i < ui->list->getItemCount(); ++i)
+        rows.push_back(ui->list->getListItem(i));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Alpha (127.0.0.1:47450)", L"Beta", L"Alpha (10.0.0.8)",
+                                               L"Alpha (127.0.0.1:47451)"}));
+    ASSERT_EQ(search->getServers().size(), 4u);
+    EXPECT_EQ(search->getServers()[2].name, "Alpha");
+    EXPECT_EQ(search->getServers()[2].address, "10.0.0.8");
+    EXPECT_EQ(search->getServers()[2].port, 46093);
 
     // No selection: Connect does nothing.
     EXPECT_FALSE(click(ui->connect));
@@ -262,17 +286,57 @@ TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
     EXPECT_FALSE(ui->servers->isVisible());
     EXPECT_TRUE(ui->buttons->isVisible());
 
-    // Again, and connect to the first entry.
+    // Again, with a host "Alpha" answering on 127.0.0.1 for game port 47450.
+    std::unique_ptr<vostrel::network::CCommandDiscoveryServer> alpha(new vostrel::network::CCommandDiscoveryServer(
+        new vostrel::serializer::CSerializerFactoryBin, "Alpha", 47450, 46094, "Drozzle"));
+    ASSERT_TRUE(alpha->isListening());
     EXPECT_TRUE(click(ui->join));
     search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(ui->list->getItemCount(), 0u);
-    search->onServerFound("Alpha", "127.0.0.1", 47450);
+    drozzle_test::CaptureLogger log;
+    // The host's address and port listed under another name: not confirmed.
+    search->onServerFound("Mallory", "127.0.0.1", 47450);
     ui->list->setSelected(0);
     stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
     EXPECT_TRUE(click(ui->connect));
+    EXPECT_TRUE(runFrames([&] { return log.count(L"did not confirm its answer; not connecting") == 1; }));
+    EXPECT_EQ(types(), std::vector<std::string>{"search"});
+    EXPECT_TRUE(click(ui->cancel));
     stack->run();
-    EXPECT_EQ(types(), (std::vector<std::string>{"client", "scene", "human"}));
+    EXPECT_TRUE(click(ui->join));
+    search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+
+    // Another game port, another address (the host's answer comes from 127.0.0.1): not
+    // confirmed either.
+    search->onServerFound("Alpha", "127.0.0.1", 47999);
+    search->onServerFound("Alpha", "127.0.0.2", 47450);
+    search->onServerFound("Alpha", "127.0.0.1", 47450);
+    ASSERT_EQ(ui->list->getItemCount(), 3u);
+    for (int row : {0, 1})
+    {
+        SCOPED_TRACE(row);
+        ui->list->setSelected(row);
+        stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
+        EXPECT_TRUE(click(ui->connect));
+        EXPECT_FALSE(ui->connect->isEnabled());
+        const int before = log.count(L"did not confirm its answer; not connecting");
+        EXPECT_TRUE(runFrames([&] { return log.count(L"did not confirm its answer; not connecting") > before; }));
+        EXPECT_EQ(types(), std::vector<std::string>{"search"});
+        EXPECT_TRUE(ui->connect->isEnabled());
+    }
+    EXPECT_TRUE(log.contains(
+        L"CCommandDiscoverClient: \"Alpha\" at 127.0.0.1, port 47999, did not confirm its answer; not connecting",
+        irr::ELL_WARNING));
+    EXPECT_TRUE(log.contains(
+        L"CCommandDiscoverClient: \"Mallory\" at 127.0.0.1, port 47450, did not confirm its answer; not connecting"));
+    EXPECT_EQ(log.count(L"confirmed; connecting"), 0);
+    ui->list->setSelected(2);
+    stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
+    EXPECT_TRUE(click(ui->connect));
+    EXPECT_TRUE(runFrames([&] { return types() == std::vector<std::string>{"client", "scene", "human"}; }));
+    EXPECT_TRUE(log.contains(L"CCommandDiscoverClient: \"Alpha\" at 127.0.0.1, port 47450, confirmed; connecting"));
     EXPECT_FALSE(ui->servers->isVisible());
 }
 
@@ -295,9 +359,12 @@ TEST_F(MenuNetworkTest, ServerRowsShowNamesWithoutControlCharacters)
     for (const auto& line : log.lines)
         EXPECT_EQ(line.text.find_first_of(L"\n\r\x1b"), std::wstring::npos);
 
+    // The host's own answer carries the same name: it is confirmed, and joined.
+    std::unique_ptr<vostrel::network::CCommandDiscoveryServer> evil(new vostrel::network::CCommandDiscoveryServer(
+        new vostrel::serializer::CSerializerFactoryBin, "Evil\n\x1b[2JHost", 47451, 46094, "Drozzle"));
+    ASSERT_TRUE(evil->isListening());
     ui->list->setSelected(0);
     stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
     EXPECT_TRUE(click(ui->connect));
-    stack->run();
-    EXPECT_EQ(types(), (std::vector<std::string>{"client", "scene", "human"}));
+    EXPECT_TRUE(runFrames([&] { return types() == std::vector<std::string>{"client", "scene", "human"}; }));
 }

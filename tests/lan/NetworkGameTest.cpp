@@ -92,7 +92,10 @@ TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
     const std::vector<std::string> registered = only(hostSeen->up, {"PlayerRegistered"});
     ASSERT_EQ(registered, (std::vector<std::string>{"PlayerRegistered(uuid-host,Hosting,1)",
                                                     "PlayerRegistered(uuid-join,Joining,2)"}));
-    EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}), registered);
+    // The joiner hears its own answer first, then the game so far (the host's registration).
+    EXPECT_EQ(
+        only(joinerSeen->up, {"PlayerRegistered"}),
+        (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)", "PlayerRegistered(uuid-host,Hosting,1)"}));
     EXPECT_EQ(server->getOpponentId(), 2);
 
     // Both scenes are told the same game, move by move.

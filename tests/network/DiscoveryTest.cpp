@@ -182,11 +182,27 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     EXPECT_TRUE(onTestNetwork(std::get<1>(client.found[0])));
     EXPECT_EQ(std::get<2>(client.found[0]), 46093);
 
+    // A flood of 500 servers from one address takes a few rows; the next machine's answer
+    // still finds room (and a second answer for a listed address and port changes nothing).
     const std::string name = "Spray";
-    for (irr::u16 port = 1; port <= 200; ++port)
+    for (irr::u16 port = 1; port <= 500; ++port)
         fake.sendTo(response(port, &name), from);
+    const std::string other = "Other";
+    fake.sendTo(response(46093, &other), from);
     pollUntil([] { return false; }, [&] { client.step(); }, 1500ms);
-    EXPECT_EQ(client.found.size(), CDiscoveryProtocol::MaxKnownServers);
+    EXPECT_EQ(client.found.size(), CDiscoveryProtocol::MaxServersPerAddress);
+
+    // Sent to the client's port on 127.0.0.1, the answer comes from 127.0.0.1: another machine.
+    RawSocket elsewhere(0);
+    sockaddr_in toClient = from;
+    toClient.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string real = "Real";
+    elsewhere.sendTo(response(46093, &real), toClient);
+    ASSERT_TRUE(pollUntil([&] { return client.found.size() > CDiscoveryProtocol::MaxServersPerAddress; },
+                          [&] { client.step(); }, 2000ms));
+    EXPECT_EQ(client.found.back(), Found("Real", "127.0.0.1", 46093));
+    for (std::size_t i = 0; i < CDiscoveryProtocol::MaxServersPerAddress; ++i)
+        EXPECT_NE(std::get<0>(client.found[i]), "Other");
 }
 
 // Plays the client by hand against a real server.
