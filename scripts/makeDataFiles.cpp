@@ -334,7 +334,8 @@ int main()
     for (const auto& d : drops)
     {
         // Wide enough for the longest name a player keeps in the captions' size.
-        gui::IGUIElement* place = addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(d.x, 10, d.x + 280, 54));
+        gui::IGUIElement* place =
+            addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(d.x, 10, d.x + 280, 54));
         gui::IGUITab* tab = env->addTab(core::recti(0, 0, 280, 44), place);
         tab->setName(d.name);
         tab->setDrawBackground(true);
@@ -347,7 +348,8 @@ int main()
     }
 
     // Below the board, so that the winning four stays in view.
-    gui::IGUIElement* resultPlace = addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(150, 336, 490, 424));
+    gui::IGUIElement* resultPlace =
+        addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(150, 336, 490, 424));
     gui::IGUITab* result = addPanel(env, resultPlace, names::TabResult, core::recti(0, 0, 340, 88));
     gui::IGUIStaticText* resultLabel =
         static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 4, 330, 46), result, true));

@@ -57,8 +57,9 @@ namespace vostrel
             return true;
         }
 
-        bool IGuiCustomFontElement::chooseFittingFont(
-            irr::gui::IGUIFont*& font, const std::function<irr::f32(irr::gui::IGUIFont*)>& overflow) const
+        bool
+        IGuiCustomFontElement::chooseFittingFont(irr::gui::IGUIFont*& font,
+                                                 const std::function<irr::f32(irr::gui::IGUIFont*)>& overflow) const
         {
             if (!chooseFont(font))
                 return false;
