@@ -39,8 +39,8 @@ namespace
     };
 
     // The captions' font: a size in percent of the font manager's base size, which follows the
-    // window (at 640 x 480 the base is 4 pixels; the widgets never go below the readable 12).
-    const int captionSize = 300;
+    // window as the design's scale does (at 640 x 480 the base is 9 pixels, the captions 13).
+    const int captionSize = 150;
 
     struct StaticTextStandIn : gui::CGUIStaticText
     {
@@ -235,6 +235,17 @@ namespace
         layout->drop();
         return layout;
     }
+
+    // An anchor tab around one panel of the design: the panel keeps its shape (scaled by the
+    // smaller factor) while its centre keeps its place as a fraction of the window's width and
+    // height. A panel above or below the middle thus stays above or below the board, which
+    // keeps the same share of the window's height at every aspect.
+    gui::IGUIElement* addAnchoredPanelPlace(gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
+    {
+        AnchorTabStandIn* place = new AnchorTabStandIn(env, parent, r);
+        place->drop();
+        return place;
+    }
 }
 
 int main()
@@ -307,9 +318,10 @@ int main()
     skin->setColor(gui::EGDC_HIGH_LIGHT, video::SColor(255, 60, 90, 170));
 
     // What a game shows: the turn indicators above the board, the result below it and the host's
-    // notice. Under the menu's backdrop, which hides them anyway: the clear layout tab must not
-    // take the menu's clicks.
-    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
+    // notice. Under the menu's backdrop, which hides them anyway: the clear layout tabs must not
+    // take the menu's clicks. Each of the game's panels lies in a place of its own, so that none
+    // covers the board at any aspect of the window (the board keeps its share of the window's
+    // height).
     const struct
     {
         const char* name;
@@ -317,15 +329,18 @@ int main()
         video::SColor colour;
     } drops[] = {
         {names::DropPlayer1, 10, video::SColor(230, 240, 200, 24)},
-        {names::DropPlayer2, 450, video::SColor(230, 214, 36, 28)},
+        {names::DropPlayer2, 350, video::SColor(230, 214, 36, 28)},
     };
     for (const auto& d : drops)
     {
-        gui::IGUITab* tab = env->addTab(core::recti(d.x, 10, d.x + 180, 54), gameLayout);
+        // Wide enough for the longest name a player keeps in the captions' size.
+        gui::IGUIElement* place =
+            addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(d.x, 10, d.x + 280, 54));
+        gui::IGUITab* tab = env->addTab(core::recti(0, 0, 280, 44), place);
         tab->setName(d.name);
         tab->setDrawBackground(true);
         tab->setBackgroundColor(d.colour);
-        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 174, 40), false, false, 300);
+        StaticTextStandIn* text = new StaticTextStandIn(L"", env, tab, core::recti(6, 4, 274, 40), false, false);
         text->setName(names::DropName);
         text->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
         text->drop();
@@ -333,7 +348,9 @@ int main()
     }
 
     // Below the board, so that the winning four stays in view.
-    gui::IGUITab* result = addPanel(env, gameLayout, names::TabResult, core::recti(150, 336, 490, 424));
+    gui::IGUIElement* resultPlace =
+        addAnchoredPanelPlace(env, env->getRootGUIElement(), core::recti(150, 336, 490, 424));
+    gui::IGUITab* result = addPanel(env, resultPlace, names::TabResult, core::recti(0, 0, 340, 88));
     gui::IGUIStaticText* resultLabel =
         static_cast<gui::IGUIStaticText*>(addLabel(env, L"", core::recti(10, 4, 330, 46), result, true));
     resultLabel->setName(names::LabelResult);
@@ -341,6 +358,7 @@ int main()
     named(addCaptionButton(env, core::recti(80, 50, 260, 84), result, L"Back to Menu"), names::ButtonResultMenu);
     result->setVisible(false);
 
+    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
     StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
                                                        core::recti(100, 190, 540, 250), true, true);
     waiting->setWordWrap(true);

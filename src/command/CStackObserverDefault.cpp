@@ -43,7 +43,12 @@ namespace vostrel
             irr::gui::IGUIFont* font = fontManager->getFont(fontSpec, fontSize);
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             if (font && skin)
+            {
                 skin->setFont(font, irr::gui::EGDF_DEFAULT);
+                // The check box's square grows with its label: the engine's 16 pixels beside a
+                // 12-pixel text.
+                skin->setSize(irr::gui::EGDS_CHECK_BOX_WIDTH, fontSize * 4 / 3);
+            }
             // The engine placed the elements for the new size before the base size changed: the
             // custom-font widgets take their font again now (they apply it at every position
             // update).

@@ -26,7 +26,8 @@ namespace vostrel
         // height / rows, the font manager's base size follows, and the font of that size becomes
         // the skin's default font. The skin font never goes below font::MinimumReadableFontSize;
         // the base size follows the window alone (the widgets apply the same floor to their own
-        // sizes, so captions keep growing with the window as before).
+        // sizes, so captions keep growing with the window as before). The skin's check box square
+        // follows the skin font (4/3 of its size).
         class CStackObserverDefault : public IStackObserver
         {
         public:

@@ -13,6 +13,17 @@ namespace vostrel
 {
     const char* const SkinFontSpec = "Consolas|Regular;Arial|Regular;DejaVu Sans Mono|Book;DejaVu Sans|Book";
 
+    namespace
+    {
+        // The skin font and the widgets' base size follow the smaller of width / 60 and height / 45:
+        // the proportion of the game's 640 x 480 design, whose boxes scale by the smaller of
+        // width / 640 and height / 480. Text then grows exactly as its boxes do at every aspect
+        // (with a wider proportion it grew with the width of a wide window while the boxes grew
+        // with its height).
+        constexpr irr::s32 GuiFontRows = 45;
+        constexpr irr::s32 GuiFontColumns = 60;
+    }
+
     void initGui(IMainClass* main)
     {
         data::IDataHub* hub = main ? main->getDataHub() : nullptr;
@@ -34,7 +45,7 @@ namespace vostrel
         if (stack)
         {
             const CHeld<command::CStackObserverDefault> observer = adopt(new command::CStackObserverDefault(
-                env, env->getRootGUIElement(), hub->getFontManager(), 65, 120, SkinFontSpec));
+                env, env->getRootGUIElement(), hub->getFontManager(), GuiFontRows, GuiFontColumns, SkinFontSpec));
             stack->setObserver(observer.get());
         }
 

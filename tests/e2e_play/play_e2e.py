@@ -570,7 +570,7 @@ def case_bad_replay(args, home):
 
 
 # Turn indicators, log display and result panel of data/dialogs/drozzle.xml (640 x 480 layout).
-INDICATOR = {1: (10, 10, 190, 54), 2: (450, 10, 630, 54)}
+INDICATOR = {1: (10, 10, 290, 54), 2: (350, 10, 630, 54)}
 LOG_DISPLAY = (12, 432, 490, 472)
 BESIDE_LOG_DISPLAY = (500, 380, 630, 395)
 BOARD_ABOVE_RESULT = (200, 110, 440, 330)

@@ -330,3 +330,100 @@ namespace
         EXPECT_EQ(list->getItemHeight(), 14);
     }
 }
+
+namespace
+{
+    // A font whose characters are half its size wide and its size high, as a real face scales.
+    struct CSizedFont : CStubFont
+    {
+        explicit CSizedFont(irr::u32 newSize) : CStubFont(newSize) {}
+        irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
+        {
+            return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * height / 2,
+                                                    height);
+        }
+    };
+
+    // Makes a sized font for each size asked for, and keeps it.
+    struct CSizedFontManager : vostrel::font::IFontManager
+    {
+        ~CSizedFontManager() override
+        {
+            for (auto& entry : fonts)
+                entry.second->drop();
+        }
+        irr::gui::IGUIFont* getFont(const std::string&, irr::s32 size) override
+        {
+            if (size <= 0)
+                return nullptr;
+            auto found = fonts.find(size);
+            if (found == fonts.end())
+                found = fonts.emplace(size, new CSizedFont(static_cast<irr::u32>(size))).first;
+            return found->second;
+        }
+        void addFont(const std::string&) override {}
+        void clearFonts() override {}
+        std::map<std::string, std::vector<std::string>> getFontFamilies() override { return {}; }
+        std::map<irr::s32, CSizedFont*> fonts;
+    };
+
+    irr::s32 sizeOf(irr::gui::IGUIFont* font)
+    {
+        return font != nullptr ? static_cast<irr::s32>(static_cast<CSizedFont*>(font)->height) : 0;
+    }
+
+    // A text that does not fit its box takes the largest smaller size in which it does, with the
+    // button's margins; a text that fits keeps the widget's size; a new text is fitted anew.
+    TEST_F(CustomFontWidgetsTest, ATextTooLargeForItsBoxTakesTheLargestSizeThatFits)
+    {
+        CSizedFontManager* sized = new CSizedFontManager();
+        sized->IFontManager::setDefaultSize(40); // base 38: size 38 at 100 percent
+        irr::gui::IGUIElement* root = env->getRootGUIElement();
+        // 200 x 40: margins of 2 + 10 on either side leave 176 x 36 for the text.
+        auto* button = new CGuiVostrelButton(env, root, -1, irr::core::recti(0, 0, 200, 40), sized);
+        auto* label =
+            new CGuiVostrelStaticText(L"", false, false, env, root, -1, irr::core::recti(0, 0, 150, 30), sized);
+        button->drop();
+        label->drop();
+        const struct
+        {
+            const wchar_t* text;
+            irr::s32 buttonSize, labelSize;
+        } cases[] = {
+            // Fits at the widget's size in neither (the heights alone: 38 > 36 and > 30).
+            {L"Hi", 36, 30},
+            // 30 characters: 30 x 11 = 330 > 176 ... 30 x 5.5 = 165; in the label 30 x 5 = 150.
+            {L"Netzwerkspiel anbieten (Host).", 11, 10},
+            // Whole at the smallest size, not cut, even where it is still too wide.
+            {L"A name far too long for any of the two boxes to hold at a readable size at all", 6, 6},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(irr::core::stringc(c.text).c_str());
+            button->setCustomFont("Any|Book", 100);
+            label->setCustomFont("Any|Book", 100);
+            button->setText(c.text);
+            label->setText(c.text);
+            EXPECT_EQ(sizeOf(button->getOverrideFont()), c.buttonSize);
+            EXPECT_EQ(sizeOf(label->getOverrideFont()), c.labelSize);
+            EXPECT_STREQ(button->getText(), c.text);
+            EXPECT_STREQ(label->getText(), c.text);
+        }
+        // A short text again: the largest size that fits its box once more.
+        button->setText(L"Hi");
+        EXPECT_EQ(sizeOf(button->getOverrideFont()), 36);
+        // A larger box takes the widget's own size.
+        button->setRelativePosition(irr::core::recti(0, 0, 400, 100));
+        EXPECT_EQ(sizeOf(button->getOverrideFont()), 38);
+
+        // A wrapped text fits with all its lines: 4 words of 4 letters in 150 x 40.
+        label->setRelativePosition(irr::core::recti(0, 0, 150, 40));
+        label->setWordWrap(true);
+        label->setText(L"aaaa bbbb cccc dddd eeee ffff");
+        EXPECT_LE(label->getTextHeight(), 40);
+        EXPECT_LE(label->getTextWidth(), 150);
+        EXPECT_LT(sizeOf(label->getOverrideFont()), 20) << "one line of 38 pixels is higher than the box";
+        env->clear();
+        sized->drop();
+    }
+}

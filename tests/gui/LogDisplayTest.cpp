@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
 #include "StubFont.h"
+#include "gui/tree/wrapText.h"
 #include "gui/widgets/CGuiLogDisplay.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "helpers/Log.h"
@@ -362,4 +363,46 @@ TEST_F(LogDisplayTest, LinesLoggedThroughTheEngineAndDuringTheDraw)
     // The next draw shows them, the newest at the bottom.
     EXPECT_EQ(drawTexts().back(), L"CTest: and again");
     device->setEventReceiver(nullptr);
+}
+
+// A line wider than the display continues on the next rows (23 characters of 8 pixels fit the
+// 185 pixels left of the scroll bar): broken after a blank, or between characters in a word
+// longer than a row, never before a combining mark; the newest line still ends on the bottom row.
+TEST_F(LogDisplayTest, ALongLineWrapsInsteadOfBeingCut)
+{
+    display->setLogMessages(&lines);
+    fill(3);
+    lines.emplace_back(irr::ELL_WARNING, L"setup.xml is damaged and kept as setup.xml.bad");
+    EXPECT_EQ(drawTexts(),
+              (std::vector<std::wstring>{L"line 2", L"setup.xml is damaged", L"and kept as", L"setup.xml.bad"}));
+    EXPECT_EQ(drawnTops(), (std::vector<irr::s32>{0, 25, 50, 75}));
+    // Line 2 is a warning too: every row in the warning colour.
+    for (const auto& call : font->calls)
+        EXPECT_EQ(call.color, SColor(255, 128, 128, 0));
+}
+
+TEST(WrapText, RowsOfAFontAtAWidth)
+{
+    CStubFont* font = new CStubFont(10);
+    const struct
+    {
+        const wchar_t* text;
+        irr::s32 width;
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {L"short", 80, {L"short"}},
+        {L"one two three", 80, {L"one two", L"three"}},
+        // A path without blanks: between characters.
+        {L"/usr/share/fonts/dejavu", 80, {L"/usr/share", L"/fonts/dej", L"avu"}},
+        // The accent stays with its e (the row is a character longer than the width).
+        {L"abcdefge\u0301xyz", 64, {L"abcdefge\u0301", L"xyz"}},
+        // Narrower than one character: a character a row.
+        {L"abc", 3, {L"a", L"b", L"c"}},
+        {L"", 80, {L""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vostrel::gui::wrapText(font, c.text, c.width), c.rows)
+            << irr::core::stringc(c.text).c_str() << " at " << c.width;
+    EXPECT_EQ(vostrel::gui::wrapText(nullptr, L"no font", 10), std::vector<std::wstring>{L"no font"});
+    font->drop();
 }

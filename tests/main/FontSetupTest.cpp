@@ -59,7 +59,7 @@ namespace
         ASSERT_EQ(font->getType(), irr::gui::EGFT_CUSTOM) << "the frame's observer step set a TrueType skin font";
         const irr::core::dimension2du screen = hub->getVideoDriver()->getScreenSize();
         const irr::s32 windowSize =
-            std::min(static_cast<irr::s32>(screen.Width) / 120, static_cast<irr::s32>(screen.Height) / 65);
+            std::min(static_cast<irr::s32>(screen.Width) / 60, static_cast<irr::s32>(screen.Height) / 45);
         // The skin font is never smaller than the readable minimum; the base size follows the window.
         const irr::s32 expected = std::max(windowSize, vostrel::font::MinimumReadableFontSize);
         EXPECT_EQ(observer->getFontSize(), expected);

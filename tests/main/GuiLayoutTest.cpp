@@ -1,10 +1,15 @@
-// The game's GUI file as the game shows it, at the window sizes a player meets (a first start,
-// the common 4:3 sizes, 16:9, 16:10 and a wide strip) and in both languages: every text fits its
-// element in the font the element really draws with, no two elements shown together overlap or
-// touch, the logo keeps its aspect ratio, no open drop-down list lies under a panel, and a click
-// on each of the menu's controls reaches it.
+// The game's GUI file as the game shows it, over a grid of window sizes from 640 x 480 to
+// 2560 x 1440 and aspects from 3:4 to 21:9 (and a wider strip), in both languages: every text fits
+// its element with its margins in the font the element really draws with (the longest name a
+// player keeps included), the texts of the menu are in one scale, no panel of a game covers a cell
+// of the board, no two elements shown together overlap or touch, the logo keeps its aspect ratio,
+// no open drop-down list lies under a panel, and a click on each of the menu's controls reaches
+// it. Each language's largest text-to-box ratio over the grid is printed.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -13,14 +18,19 @@
 #include <irrlicht.h>
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
+#include "font/IFontManager.h"
+#include "game/CCommandGameScene.h"
 #include "game/GameElementNames.h"
+#include "game/SGameBoard.h"
 #include "gui/tree/findElement.h"
 #include "helpers/ECustomGuiElementType.h"
+#include "helpers/StringHelpers.h"
 #include "l10n/IL10n.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
 #include "main/initGame.h"
+#include "main/initGui.h"
 #include "support/TempFolder.h"
 
 using namespace vostrel;
@@ -34,12 +44,27 @@ namespace
         const char* language;
     };
 
+    struct SWindowSize
+    {
+        irr::u32 width, height;
+    };
+
+    // The grid: each aspect from 3:4 to 21:9 at a small and (where the range allows) a large
+    // size, with the sizes people meet most; 1500 x 560 is a strip wider than 21:9.
+    const SWindowSize WindowGrid[] = {
+        {640, 480},   {1080, 810},  {600, 800},   {800, 900},  {1280, 720}, {1920, 1080},
+        {2560, 1440}, {1600, 1000}, {2560, 1080}, {1120, 480}, {1500, 560},
+    };
+
+    // The longest name a player keeps (32 characters), with a ring above and descenders below.
+    const wchar_t* const LongestName = L"Emiliana \u00c5str\u00f6m-\u00d8deg\u00e5rd Zeller..";
+
     std::string describeCase(const SLayoutCase& c)
     {
         return std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.language;
     }
 
-    std::string narrow(const wchar_t* text) { return irr::core::stringc(text != nullptr ? text : L"").c_str(); }
+    std::string narrow(const wchar_t* text) { return toNarrowString(text != nullptr ? text : L""); }
 
     std::string describeRect(const irr::core::recti& r)
     {
@@ -115,8 +140,24 @@ namespace
     // Siblings closer than this touch.
     const irr::s32 MinimumGap = 2;
 
-    struct GuiLayoutTest : ::testing::TestWithParam<SLayoutCase>
+    // A button's text keeps this far from the raised frame on the left and right: at least 4
+    // pixels and a quarter of the text's height (closer, it touches the edge).
+    irr::s32 buttonMargin(irr::s32 textHeight) { return std::max(4, textHeight / 4); }
+
+    // The texts of the menu drawn in the skin font (name boxes, check boxes, combo boxes, the
+    // log) are at least this share of the buttons' text height, or at the readable minimum.
+    const irr::f32 SmallestTextShare = 0.6f;
+
+    struct SLargestRatio
     {
+        irr::f32 ratio = 0.0f;
+        std::string where;
+    };
+
+    struct GuiLayoutTest : ::testing::TestWithParam<const char*>
+    {
+        SLayoutCase current{0, 0, ""};
+        SLargestRatio largest;
         std::unique_ptr<testsupport::UserDataFolder> home;
         std::unique_ptr<CMainClass> main;
         data::CDataHub* hub = nullptr;
@@ -125,8 +166,10 @@ namespace
         std::string savedArchive;
         std::vector<std::string> faults;
 
-        void SetUp() override
+        // Starts the game at the size, in the test's language.
+        void start(const SWindowSize& size)
         {
+            current = SLayoutCase{size.width, size.height, GetParam()};
             setAppName("Drozzle_Shader");
             setAppFolder("Drozzle");
             setAppSubFolder("Drozzle");
@@ -139,8 +182,8 @@ namespace
             const std::string folder = home->dataHome() + "/VostrelGames/Drozzle/Drozzle";
             ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
             std::ofstream(folder + "/setup.xml")
-                << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\""
-                << GetParam().language << "\" />\n</Drozzle_Shader>\n";
+                << "<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"language\" value=\"" << current.language
+                << "\" />\n</Drozzle_Shader>\n";
 
             main.reset(new CMainClass());
             hub = new data::CDataHub(main.get(), irr::video::EDT_NULL);
@@ -151,17 +194,22 @@ namespace
             env = hub->getGUIEnvironment();
             ASSERT_NE(env, nullptr);
             root = env->getRootGUIElement();
-            ASSERT_EQ(hub->getLocalizer()->getLanguage(), irr::core::stringw(GetParam().language).c_str());
+            ASSERT_EQ(hub->getLocalizer()->getLanguage(), irr::core::stringw(current.language).c_str());
 
             // The window takes the size, as a player's resize or maximise gives it; a few frames
             // let the skin font, the widgets' fonts and the layout follow.
-            hub->getVideoDriver()->OnResize(irr::core::dimension2du(GetParam().width, GetParam().height));
-            for (int frame = 0; frame < 4; ++frame)
-                ASSERT_TRUE(main->run());
-            ASSERT_EQ(root->getAbsolutePosition().getWidth(), static_cast<irr::s32>(GetParam().width));
+            hub->getVideoDriver()->OnResize(irr::core::dimension2du(current.width, current.height));
+            runFrames();
+            ASSERT_EQ(root->getAbsolutePosition().getWidth(), static_cast<irr::s32>(current.width));
         }
 
-        void TearDown() override
+        void runFrames()
+        {
+            for (int frame = 0; frame < 4; ++frame)
+                ASSERT_TRUE(main->run());
+        }
+
+        void stop()
         {
             main.reset();
             setDataArchiveName(savedArchive);
@@ -174,7 +222,9 @@ namespace
             return gui::findElement(root, name, -1, gui::AnyGuiElementType);
         }
 
-        void fault(const std::string& text) { faults.push_back(describeCase(GetParam()) + ": " + text); }
+        void TearDown() override { stop(); }
+
+        void fault(const std::string& text) { faults.push_back(describeCase(current) + ": " + text); }
 
         // The text at the width and height of its font must fit the area the element draws it in
         // (and that its parents do not clip away).
@@ -196,6 +246,11 @@ namespace
                 auto* label = static_cast<irr::gui::IGUIStaticText*>(e);
                 size = irr::core::dimension2di(label->getTextWidth(), label->getTextHeight());
             }
+            const irr::f32 ratio = std::max(static_cast<irr::f32>(size.Width) / std::max(area.getWidth(), 1),
+                                            static_cast<irr::f32>(size.Height) / std::max(area.getHeight(), 1));
+            if (ratio > largest.ratio)
+                largest = SLargestRatio{ratio,
+                                        describeCase(current) + " " + describeElement(e) + " \"" + narrow(text) + "\""};
             if (size.Width > area.getWidth() || size.Height > area.getHeight())
             {
                 std::ostringstream out;
@@ -220,10 +275,13 @@ namespace
             }
             else if (isType(e, irr::gui::EGUIET_BUTTON, gui::ECGET_BUTTON))
             {
-                // Inside the button's raised frame.
-                checkText(e, e->getText(), static_cast<irr::gui::IGUIButton*>(e)->getActiveFont(),
-                          irr::core::recti(r.UpperLeftCorner.X + 2, r.UpperLeftCorner.Y + 2, r.LowerRightCorner.X - 2,
-                                           r.LowerRightCorner.Y - 2));
+                // Inside the button's raised frame, with a margin on either side.
+                irr::gui::IGUIFont* font = static_cast<irr::gui::IGUIButton*>(e)->getActiveFont();
+                const irr::s32 margin =
+                    2 + buttonMargin(font != nullptr ? static_cast<irr::s32>(font->getDimension(L"A").Height) : 0);
+                checkText(e, e->getText(), font,
+                          irr::core::recti(r.UpperLeftCorner.X + margin, r.UpperLeftCorner.Y + 2,
+                                           r.LowerRightCorner.X - margin, r.LowerRightCorner.Y - 2));
             }
             else if (e->getType() == irr::gui::EGUIET_CHECK_BOX)
             {
@@ -278,21 +336,109 @@ namespace
             }
         }
 
-        // The texts the game puts into the file's empty fields.
+        // The texts the game puts into the file's empty fields, with the longest name a player
+        // keeps in the name boxes, the turn indicators and the result.
         void fillRuntimeTexts()
         {
             l10n::IL10n* localizer = hub->getLocalizer();
             if (irr::gui::IGUIElement* result = named(names::LabelResult))
             {
                 std::wstring wins = localizer->translate(L"%s wins the game", true);
-                wins.replace(wins.find(L"%s"), 2, localizer->translate(L"Player Two", true));
+                wins.replace(wins.find(L"%s"), 2, LongestName);
                 result->setText(wins.c_str());
             }
             for (const char* indicator : {names::DropPlayer1, names::DropPlayer2})
                 if (irr::gui::IGUIElement* tab = named(indicator))
                     if (irr::gui::IGUIElement* name =
                             gui::findElement(tab, names::DropName, -1, gui::AnyGuiElementType))
-                        name->setText(localizer->translate(L"Player Two", true).c_str());
+                        name->setText(LongestName);
+            for (const char* panel : {names::TabPlayer1, names::TabPlayer2})
+                if (irr::gui::IGUIElement* edit =
+                        gui::findElement(named(panel), names::EditPlayerName, -1, gui::AnyGuiElementType))
+                    edit->setText(LongestName);
+        }
+
+        // The texts beside the buttons grow with them: the skin font (name boxes, check boxes,
+        // combo boxes, the log display) is at least SmallestTextShare of a button's text height
+        // (or at the readable minimum), and the check box's square is as high as its label.
+        void checkTheMenuTextsAreInOneScale()
+        {
+            irr::gui::IGUISkin* skin = env->getSkin();
+            auto* quit = static_cast<irr::gui::IGUIButton*>(named(names::ButtonQuit));
+            ASSERT_NE(quit, nullptr);
+            ASSERT_NE(quit->getActiveFont(), nullptr);
+            ASSERT_NE(skin->getFont(), nullptr);
+            const irr::f32 buttonText = static_cast<irr::f32>(quit->getActiveFont()->getDimension(L"A").Height);
+            const irr::s32 skinText = static_cast<irr::s32>(skin->getFont()->getDimension(L"A").Height);
+            irr::gui::IGUIFont* floorFont = hub->getFontManager()->getFont(SkinFontSpec, font::MinimumReadableFontSize);
+            ASSERT_NE(floorFont, nullptr);
+            const irr::s32 floorText = static_cast<irr::s32>(floorFont->getDimension(L"A").Height);
+            if (skinText < SmallestTextShare * buttonText && skinText > floorText)
+                fault("the name boxes, check boxes, combo boxes and the log have text " + std::to_string(skinText) +
+                      " pixels high beside button text of " + std::to_string(buttonText));
+            const irr::s32 square = skin->getSize(irr::gui::EGDS_CHECK_BOX_WIDTH);
+            if (square < skinText * 3 / 4)
+                fault("the check box square is " + std::to_string(square) + " pixels beside a label " +
+                      std::to_string(skinText) + " pixels high");
+            report();
+        }
+
+        // Where a cell of the board lies on the screen: the box around a coin in it, seen
+        // through the game's camera.
+        irr::core::recti cellOnScreen(int column, int row)
+        {
+            irr::scene::ISceneManager* scene = hub->getSceneManager();
+            irr::scene::ICameraSceneNode* camera = scene->getActiveCamera();
+            irr::scene::ISceneNode* columnNode = scene->getSceneNodeFromName(names::columnNodeName(column).c_str());
+            irr::scene::ISceneNode* coin = scene->getSceneNodeFromName(names::ChipPlayer1);
+            if (camera == nullptr || columnNode == nullptr || coin == nullptr)
+                return irr::core::recti(0, 0, 0, 0);
+            irr::core::vector3df at = columnNode->getPosition();
+            at.Y = command::CCommandGameScene::getLandingHeight(static_cast<irr::u8>(row));
+            irr::core::matrix4 view;
+            view.buildCameraLookAtMatrixLH(camera->getAbsolutePosition(), camera->getTarget(), camera->getUpVector());
+            const irr::core::matrix4 toScreen = camera->getProjectionMatrix() * view;
+            irr::core::vector3df corners[8];
+            coin->getBoundingBox().getEdges(corners);
+            irr::core::recti box;
+            for (int i = 0; i < 8; ++i)
+            {
+                irr::f32 p[4] = {corners[i].X + at.X, corners[i].Y + at.Y, corners[i].Z + at.Z, 1.0f};
+                toScreen.multiplyWith1x4Matrix(p);
+                const irr::f32 w = p[3] != 0.0f ? 1.0f / p[3] : 1.0f;
+                const irr::core::vector2di point(irr::core::round32(current.width / 2.0f * (1.0f + p[0] * w)),
+                                                 irr::core::round32(current.height / 2.0f * (1.0f - p[1] * w)));
+                if (i == 0)
+                    box = irr::core::recti(point, point);
+                else
+                    box.addInternalPoint(point);
+            }
+            return box;
+        }
+
+        // The turn indicators and the result panel lie beside the board: none covers a cell.
+        void checkTheGamePanelsLeaveTheBoardInView()
+        {
+            irr::scene::ICameraSceneNode* camera = hub->getSceneManager()->getActiveCamera();
+            ASSERT_NE(camera, nullptr);
+            // The camera takes the window's aspect in the frames run after the resize.
+            ASSERT_NEAR(camera->getAspectRatio(), static_cast<irr::f32>(current.width) / current.height, 0.01f);
+            for (const char* panel : {names::DropPlayer1, names::DropPlayer2, names::TabResult})
+            {
+                irr::gui::IGUIElement* e = named(panel);
+                ASSERT_NE(e, nullptr) << panel;
+                const irr::core::recti r = e->getAbsolutePosition();
+                for (int column = 0; column < command::BoardColumns; ++column)
+                    for (int row = 0; row < command::BoardRows; ++row)
+                    {
+                        const irr::core::recti cell = cellOnScreen(column, row);
+                        ASSERT_GT(cell.getArea(), 0) << "no board cell on the screen";
+                        if (gapBetween(cell, r) < 0)
+                            fault(std::string(panel) + " " + describeRect(r) + " covers the cell of column " +
+                                  std::to_string(column) + ", row " + std::to_string(row) + " " + describeRect(cell));
+                    }
+            }
+            report();
         }
 
         // The element of each pair of siblings that are shown together, and each open list's area
@@ -446,9 +592,9 @@ namespace
                 first = false;
             }
             const irr::s32 left = box.UpperLeftCorner.X;
-            const irr::s32 right = static_cast<irr::s32>(GetParam().width) - box.LowerRightCorner.X;
+            const irr::s32 right = static_cast<irr::s32>(current.width) - box.LowerRightCorner.X;
             EXPECT_LE(std::abs(left - right), 4) << describeRect(box);
-            EXPECT_GT(box.getWidth(), static_cast<irr::s32>(std::min(GetParam().width, GetParam().height * 4 / 3)) / 2)
+            EXPECT_GT(box.getWidth(), static_cast<irr::s32>(std::min(current.width, current.height * 4 / 3)) / 2)
                 << "the menu fills the window's middle";
         }
 
@@ -501,45 +647,58 @@ namespace
         }
     };
 
-    // One start of the game per window size and language, with every check on it (a start
-    // costs far more than the checks). The overlap check goes last: it shows and hides screens.
-    TEST_P(GuiLayoutTest, TheMenuAtThisSizeAndLanguage)
+    // One start of the game per window size of the grid, in the test's language, with every
+    // check on it (a start costs far more than the checks). The overlap check goes last: it
+    // shows and hides screens.
+    TEST_P(GuiLayoutTest, TheGameOverTheGridOfWindowSizes)
     {
+        for (const SWindowSize& size : WindowGrid)
         {
-            SCOPED_TRACE("EveryTextFitsItsElementInItsOwnFont");
-            checkEveryTextFitsItsElementInItsOwnFont();
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + GetParam());
+            start(size);
+            if (HasFatalFailure())
+                return;
+            {
+                SCOPED_TRACE("EveryTextFitsItsElementInItsOwnFont");
+                checkEveryTextFitsItsElementInItsOwnFont();
+            }
+            {
+                SCOPED_TRACE("TheMenuTextsAreInOneScale");
+                checkTheMenuTextsAreInOneScale();
+            }
+            {
+                SCOPED_TRACE("TheGamePanelsLeaveTheBoardInView");
+                checkTheGamePanelsLeaveTheBoardInView();
+            }
+            {
+                SCOPED_TRACE("TheLogoKeepsItsAspectRatio");
+                checkTheLogoKeepsItsAspectRatio();
+            }
+            {
+                SCOPED_TRACE("TheMenuIsCentred");
+                checkTheMenuIsCentred();
+            }
+            {
+                SCOPED_TRACE("ThePanelsDrawOpaqueOverTheScene");
+                checkThePanelsDrawOpaqueOverTheScene();
+            }
+            {
+                SCOPED_TRACE("EachControlOfTheMenuTakesItsOwnClicks");
+                checkEachControlOfTheMenuTakesItsOwnClicks();
+            }
+            {
+                SCOPED_TRACE("NoTwoElementsShownTogetherOverlapOrTouch");
+                checkNoTwoElementsShownTogetherOverlapOrTouch();
+            }
+            stop();
         }
-        {
-            SCOPED_TRACE("TheLogoKeepsItsAspectRatio");
-            checkTheLogoKeepsItsAspectRatio();
-        }
-        {
-            SCOPED_TRACE("TheMenuIsCentred");
-            checkTheMenuIsCentred();
-        }
-        {
-            SCOPED_TRACE("ThePanelsDrawOpaqueOverTheScene");
-            checkThePanelsDrawOpaqueOverTheScene();
-        }
-        {
-            SCOPED_TRACE("EachControlOfTheMenuTakesItsOwnClicks");
-            checkEachControlOfTheMenuTakesItsOwnClicks();
-        }
-        {
-            SCOPED_TRACE("NoTwoElementsShownTogetherOverlapOrTouch");
-            checkNoTwoElementsShownTogetherOverlapOrTouch();
-        }
+        std::cout << "largest text-to-box ratio in " << GetParam() << " over " << std::size(WindowGrid)
+                  << " window sizes: " << largest.ratio << " (" << largest.where << ")" << std::endl;
+        RecordProperty("largest_text_to_box_ratio", std::to_string(largest.ratio));
     }
 
-    const SLayoutCase LayoutCases[] = {
-        {640, 480, "English"},  {640, 480, "German"},  {800, 600, "English"},   {800, 600, "German"},
-        {1280, 720, "English"}, {1280, 720, "German"}, {1600, 1000, "English"}, {1600, 1000, "German"},
-        {1500, 560, "English"}, {1500, 560, "German"},
-    };
-
-    INSTANTIATE_TEST_SUITE_P(WindowSizes, GuiLayoutTest, ::testing::ValuesIn(LayoutCases),
-                             [](const ::testing::TestParamInfo<SLayoutCase>& testInfo) {
-                                 return std::to_string(testInfo.param.width) + "x" +
-                                        std::to_string(testInfo.param.height) + testInfo.param.language;
+    INSTANTIATE_TEST_SUITE_P(Languages, GuiLayoutTest, ::testing::Values("English", "German"),
+                             [](const ::testing::TestParamInfo<const char*>& testInfo) {
+                                 return std::string(testInfo.param);
                              });
 }

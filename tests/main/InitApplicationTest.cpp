@@ -204,15 +204,15 @@ namespace
             EXPECT_EQ(state.sceneNodeFactories, nodeFactories);
         }
 
-        // The stack observer keeps the skin font at the smaller of width / 120 and height / 65:
-        // a wide window is bound by its height, a tall one by its width.
+        // The stack observer keeps the skin font at the smaller of width / 60 and height / 45 (the
+        // 4:3 of the GUI's design): a wide window is bound by its height, a tall one by its width.
         auto* observer = dynamic_cast<command::CStackObserverDefault*>(main.getCommandStack()->getObserver());
         ASSERT_NE(observer, nullptr);
         irr::gui::IGUIElement* rootElement = hub->getGUIEnvironment()->getRootGUIElement();
         const struct
         {
             irr::s32 width, height, fontSize;
-        } sizes[] = {{2400, 910, 14}, {1800, 2600, 15}};
+        } sizes[] = {{2400, 910, 20}, {1800, 2600, 30}};
         for (const auto& size : sizes)
         {
             rootElement->setRelativePosition(irr::core::recti(0, 0, size.width, size.height));

@@ -1,5 +1,8 @@
 #include "gui/widgets/CGuiLogDisplay.h"
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 #include <IAttributes.h>
 #include <IGUIEnvironment.h>
 #include <IGUIFont.h>
@@ -7,6 +10,7 @@
 #include <IGUISkin.h>
 #include <IVideoDriver.h>
 #include "gui/tree/readAttributeOr.h"
+#include "gui/tree/wrapText.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "helpers/CHeld.h"
 
@@ -171,25 +175,55 @@ namespace vostrel
                 if (first >= lineCount)
                     first = 0;
 
-                irr::core::position2d<irr::s32> pen(AbsoluteClippingRect.UpperLeftCorner.X,
-                                                    AbsoluteClippingRect.LowerRightCorner.Y -
-                                                        static_cast<irr::s32>((visibleLines - 1) * lineHeight));
                 irr::core::rect<irr::s32> textClip = AbsoluteClippingRect;
                 if (scrollBar)
                     textClip.LowerRightCorner.X -= scrollBar->getAbsoluteClippingRect().getWidth();
 
+                // A line wider than the display continues on the rows below it. At the newest
+                // line the rows fill the display from its bottom row upwards; scrolled back, they
+                // run down from the first line shown.
+                const std::size_t rowsShown = std::max<irr::u32>(visibleLines, 2) - 1;
+                const irr::s32 width = textClip.getWidth();
                 CHeld<irr::gui::IGUIFont> drawFont = share(font);
-                for (std::size_t i = first; i < lineCount && i < logMessages->size(); ++i)
+                std::vector<std::pair<irr::ELOG_LEVEL, std::wstring>> rows;
+                const bool atNewest = static_cast<irr::s32>(first) >= scrollMax || followTail;
+                if (atNewest)
+                {
+                    for (std::size_t i = std::min(lineCount, logMessages->size()); i > 0 && rows.size() < rowsShown;
+                         --i)
+                    {
+                        const irr::ELOG_LEVEL level = std::get<0>((*logMessages)[i - 1]);
+                        const std::vector<std::wstring> wrapped =
+                            wrapText(drawFont.get(), std::get<1>((*logMessages)[i - 1]), width);
+                        for (auto row = wrapped.rbegin(); row != wrapped.rend() && rows.size() < rowsShown; ++row)
+                            rows.emplace(rows.begin(), level, *row);
+                    }
+                }
+                else
+                {
+                    for (std::size_t i = first; i < lineCount && i < logMessages->size() && rows.size() < rowsShown;
+                         ++i)
+                    {
+                        const irr::ELOG_LEVEL level = std::get<0>((*logMessages)[i]);
+                        for (const std::wstring& row : wrapText(drawFont.get(), std::get<1>((*logMessages)[i]), width))
+                            if (rows.size() < rowsShown)
+                                rows.emplace_back(level, row);
+                    }
+                }
+
+                irr::core::position2d<irr::s32> pen(AbsoluteClippingRect.UpperLeftCorner.X,
+                                                    AbsoluteClippingRect.LowerRightCorner.Y -
+                                                        static_cast<irr::s32>((visibleLines - 1) * lineHeight));
+                for (const auto& row : rows)
                 {
                     // Lines below the display are clipped anyway; stop at its bottom.
                     if (pen.Y >= AbsoluteClippingRect.LowerRightCorner.Y)
                         break;
-                    const irr::ELOG_LEVEL level = std::get<0>((*logMessages)[i]);
-                    const irr::core::stringw text(std::get<1>((*logMessages)[i]).c_str());
+                    const irr::core::stringw text(row.second.c_str());
                     const irr::core::dimension2d<irr::u32> size = drawFont->getDimension(text.c_str());
                     const irr::core::rect<irr::s32> where(pen,
                                                           irr::core::dimension2d<irr::s32>(size.Width, size.Height));
-                    drawFont->draw(text, where, getLevelColor(level), false, false, &textClip);
+                    drawFont->draw(text, where, getLevelColor(row.first), false, false, &textClip);
                     pen.Y += static_cast<irr::s32>(lineHeight);
                 }
                 drawFont.reset();

@@ -1,4 +1,6 @@
 #include "gui/widgets/CGuiVostrelButton.h"
+#include <algorithm>
+#include <IGUIFont.h>
 #include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
@@ -16,11 +18,27 @@ namespace vostrel
 
         CGuiVostrelButton::~CGuiVostrelButton() = default;
 
+        irr::core::dimension2d<irr::s32> CGuiVostrelButton::getTextArea() const
+        {
+            const irr::s32 margin = std::max(ButtonMinimumMargin, AbsoluteRect.getHeight() / 4);
+            return irr::core::dimension2d<irr::s32>(AbsoluteRect.getWidth() - 2 * (ButtonFrame + margin),
+                                                    AbsoluteRect.getHeight() - 2 * ButtonFrame);
+        }
+
         void CGuiVostrelButton::updateFont()
         {
             irr::gui::IGUIFont* font = nullptr;
-            if (chooseFont(font))
+            const irr::core::dimension2d<irr::s32> area = getTextArea();
+            if (chooseFittingFont(font, [this, &area](irr::gui::IGUIFont* candidate) {
+                    return textOverflow(candidate->getDimension(Text.c_str()), area);
+                }))
                 setOverrideFont(font);
+        }
+
+        void CGuiVostrelButton::setText(const wchar_t* text)
+        {
+            irr::gui::CGUIButton::setText(text);
+            updateFont();
         }
 
         void CGuiVostrelButton::updateAbsolutePosition()

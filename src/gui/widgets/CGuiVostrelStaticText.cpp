@@ -1,4 +1,6 @@
 #include "gui/widgets/CGuiVostrelStaticText.h"
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
 #include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
@@ -21,8 +23,30 @@ namespace vostrel
         void CGuiVostrelStaticText::updateFont()
         {
             irr::gui::IGUIFont* font = nullptr;
-            if (chooseFont(font))
+            irr::core::dimension2d<irr::s32> area = AbsoluteRect.getSize();
+            if (isDrawBorderEnabled() && Environment != nullptr && Environment->getSkin() != nullptr)
+                area.Width -= Environment->getSkin()->getSize(irr::gui::EGDS_TEXT_DISTANCE_X);
+            // The engine breaks a wrapped text anew for each font: the text is measured as it
+            // will be drawn.
+            if (chooseFittingFont(font, [this, &area](irr::gui::IGUIFont* candidate) {
+                    setOverrideFont(candidate);
+                    return textOverflow(irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(getTextWidth()),
+                                                                         static_cast<irr::u32>(getTextHeight())),
+                                        area);
+                }))
                 setOverrideFont(font);
+        }
+
+        void CGuiVostrelStaticText::setText(const wchar_t* text)
+        {
+            irr::gui::CGUIStaticText::setText(text);
+            updateFont();
+        }
+
+        void CGuiVostrelStaticText::setWordWrap(bool enable)
+        {
+            irr::gui::CGUIStaticText::setWordWrap(enable);
+            updateFont();
         }
 
         void CGuiVostrelStaticText::updateAbsolutePosition()

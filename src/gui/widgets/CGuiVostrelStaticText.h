@@ -6,7 +6,8 @@ namespace vostrel
 {
     namespace gui
     {
-        // The engine's static text drawing in its own font (type 32, "VostrelStaticText").
+        // The engine's static text drawing in its own font (type 32, "VostrelStaticText"). Its text,
+        // on one line or wrapped, fits the element (inside the border's text distance).
         class CGuiVostrelStaticText : public irr::gui::CGUIStaticText, public IGuiCustomFontElement
         {
         public:
@@ -17,6 +18,8 @@ namespace vostrel
 
             void updateFont() override;
             void updateAbsolutePosition() override;
+            void setText(const wchar_t* text) override;
+            void setWordWrap(bool enable) override;
             const irr::c8* getTypeName() const override;
             void serializeAttributes(irr::io::IAttributes* out,
                                      irr::io::SAttributeReadWriteOptions* options = 0) const override;

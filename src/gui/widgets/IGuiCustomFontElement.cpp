@@ -1,4 +1,5 @@
 #include "gui/widgets/IGuiCustomFontElement.h"
+#include <algorithm>
 #include <limits>
 #include <IAttributes.h>
 #include "font/IFontManager.h"
@@ -7,6 +8,17 @@ namespace vostrel
 {
     namespace gui
     {
+        irr::f32 textOverflow(const irr::core::dimension2d<irr::u32>& textSize,
+                              const irr::core::dimension2d<irr::s32>& area)
+        {
+            if (textSize.Width == 0 || textSize.Height == 0)
+                return 0.0f;
+            // An area of no pixels is far too small, not a division by zero.
+            const irr::f32 w = static_cast<irr::f32>(std::max(area.Width, 1));
+            const irr::f32 h = static_cast<irr::f32>(std::max(area.Height, 1));
+            return std::max(static_cast<irr::f32>(textSize.Width) / w, static_cast<irr::f32>(textSize.Height) / h);
+        }
+
         IGuiCustomFontElement::IGuiCustomFontElement(font::IFontManager* newFontManager)
             : fontManager(share(newFontManager))
         {}
@@ -42,6 +54,31 @@ namespace vostrel
             if (!fontManager)
                 return false;
             font = fontManager->getFont(customFont, getScaledFontSize());
+            return true;
+        }
+
+        bool
+        IGuiCustomFontElement::chooseFittingFont(irr::gui::IGUIFont*& font,
+                                                 const std::function<irr::f32(irr::gui::IGUIFont*)>& overflow) const
+        {
+            if (!chooseFont(font))
+                return false;
+            if (font == nullptr)
+                return true;
+            irr::f32 tooLarge = overflow(font);
+            irr::s32 size = getScaledFontSize();
+            while (tooLarge > 1.0f && size > SmallestFittingFontSize)
+            {
+                // Glyph advances grow about linearly with the size: the proportional size is close,
+                // and each further step is one pixel.
+                const irr::s32 guess = static_cast<irr::s32>(static_cast<irr::f32>(size) / tooLarge);
+                size = std::max(SmallestFittingFontSize, std::min(size - 1, guess));
+                irr::gui::IGUIFont* smaller = fontManager->getFont(customFont, size);
+                if (smaller == nullptr)
+                    break;
+                font = smaller;
+                tooLarge = overflow(font);
+            }
             return true;
         }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <dimension2d.h>
 #include <irrTypes.h>
 #include "helpers/CHeld.h"
 
@@ -25,9 +27,20 @@ namespace vostrel
 
     namespace gui
     {
+        // The smallest pixel size a widget's text takes to fit its box: below the readable size,
+        // but whole, where the box is too small for the text at that size.
+        constexpr irr::s32 SmallestFittingFontSize = 6;
+
+        // How many times too large a text of textSize is for area (the larger of the two axes'
+        // ratios; at most 1 when it fits, and 0 for an empty text). An empty area fits nothing.
+        irr::f32 textOverflow(const irr::core::dimension2d<irr::u32>& textSize,
+                              const irr::core::dimension2d<irr::s32>& area);
+
         // The mix-in of the widgets that draw in a font of their own: a font string
         // ("CustomFont"; empty = the skin's font) and a size in percent of the font manager's
-        // base size ("FontSize"). The widgets apply it again on every position update.
+        // base size ("FontSize"). The widgets apply it again on every position update and every
+        // new text; a text that does not fit its box in that size is drawn in the largest
+        // smaller size of the same font in which it does (it is never cut).
         class IGuiCustomFontElement
         {
         public:
@@ -58,6 +71,11 @@ namespace vostrel
             // The font for the widget's override font: null for an empty font string, or when
             // the manager has none. False when nothing is to change (a font string but no manager).
             bool chooseFont(irr::gui::IGUIFont*& font) const;
+            // As chooseFont, then smaller sizes while the text does not fit: overflow(font) is how
+            // many times too large the text is in font for its box (at most 1 when it fits). Stops
+            // at SmallestFittingFontSize, with that size.
+            bool chooseFittingFont(irr::gui::IGUIFont*& font,
+                                   const std::function<irr::f32(irr::gui::IGUIFont*)>& overflow) const;
 
             CHeld<font::IFontManager> fontManager;
             std::string customFont;
