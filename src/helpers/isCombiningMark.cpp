@@ -3,10 +3,7 @@
 
 namespace vostrel
 {
-    bool isCombiningMark(wchar_t c)
-    {
-        return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
-    }
+    bool isCombiningMark(wchar_t c) { return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM; }
 
     unsigned cutAtCharacterBoundary(const wchar_t* text, unsigned length, unsigned limit)
     {
