@@ -1,6 +1,10 @@
 # System libraries the framework builds on (Debian packages).
 find_package(Threads REQUIRED)
 find_package(Freetype REQUIRED)
+find_package(PkgConfig REQUIRED)
+# GNU FriBidi: the visual order of right-to-left text and the non-spacing marks (its bidi type NSM
+# is the general categories Mn and Me).
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 find_path(IRRLICHT_INCLUDE_DIR irrlicht.h PATH_SUFFIXES irrlicht REQUIRED)
 find_library(IRRLICHT_LIBRARY Irrlicht REQUIRED)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake pkg-config clang clang-format
-  libirrlicht-dev libsfml-dev libfreetype-dev libenet-dev
+  libirrlicht-dev libsfml-dev libfreetype-dev libenet-dev libfribidi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei
   zip unzip sox libsox-fmt-all vorbis-tools

@@ -11,6 +11,8 @@
 #include <irrMap.h>
 #include "font/CGUITTGlyphPage.h"
 #include "font/SGUITTFace.h"
+#include "helpers/isCombiningMark.h"
+#include <fribidi.h>
 
 namespace irr
 {
@@ -31,7 +33,24 @@ namespace irr
                 return state;
             }
 
-            bool isLineBreakChar(wchar_t c) { return c == L'\r' || c == L'\n'; }
+            // The bidirectional controls, the zero-width joiners and spaces, and the zero-width
+            // no-break space (the filler FriBidi leaves behind a joined ligature): they take no
+            // room and draw nothing.
+            bool isZeroWidthControl(wchar_t c)
+            {
+                return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+                       c == 0xFEFF;
+            }
+
+            // Everything below the Hebrew block is left to right or neutral, and stays in its
+            // order in a line of its own: such a line needs no reordering.
+            bool mayNeedReordering(const wchar_t* units, u32 length)
+            {
+                for (u32 i = 0; i < length; ++i)
+                    if (static_cast<u32>(units[i]) >= 0x0590)
+                        return true;
+                return false;
+            }
         }
 
         FT_Library CGUITTFont::getLibrary() { return shared().initialized ? shared().library : nullptr; }
@@ -440,32 +459,149 @@ namespace irr
 
         bool CGUITTFont::isInvisible(wchar_t c) const { return invisible.size() != 0 && invisible.findFirst(c) >= 0; }
 
+        s32 CGUITTFont::layoutLine(const wchar_t* units, u32 length, std::vector<SPlacedGlyph>& out) const
+        {
+            out.clear();
+            if (length == 0)
+                return 0;
+            // The visual order from GNU FriBidi: the direction of the line is that of its first
+            // strong character; brackets in right-to-left runs are mirrored, Arabic is shaped, and
+            // a combining mark stays after its base.
+            std::vector<FriBidiChar> visual;
+            std::vector<FriBidiStrIndex> toLogical;
+            std::vector<FriBidiLevel> levels;
+            bool reordered = false;
+            if (mayNeedReordering(units, length))
+            {
+                const std::vector<FriBidiChar> logical(units, units + length);
+                visual.resize(length);
+                toLogical.resize(length);
+                levels.resize(length);
+                FriBidiParType direction = FRIBIDI_PAR_ON;
+                reordered = fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(length), &direction,
+                                            visual.data(), nullptr, toLogical.data(), levels.data()) != 0;
+            }
+            out.reserve(length);
+            s32 pen = 0;
+            wchar_t previous = 0;
+            // The last glyph that takes room, which the marks after it sit on, and the top of its
+            // ink and of the marks above it so far (pixels above the baseline).
+            s32 base = -1;
+            s32 stackTop = 0;
+            for (u32 v = 0; v < length; ++v)
+            {
+                SPlacedGlyph placed;
+                placed.logical = reordered ? static_cast<u32>(toLogical[v]) : v;
+                if (placed.logical >= length)
+                    placed.logical = v;
+                const wchar_t logical = units[placed.logical];
+                placed.drawn = reordered ? static_cast<wchar_t>(visual[v]) : logical;
+                placed.rightToLeft = reordered && (levels[placed.logical] & 1) != 0;
+                placed.pen.X = pen;
+                if (isZeroWidthControl(logical) || isZeroWidthControl(placed.drawn))
+                {
+                    out.push_back(placed);
+                    continue;
+                }
+                placed.owner = findGlyphFont(placed.drawn, placed.index);
+                const SGUITTGlyph* glyph = placed.owner->getDrawnGlyph(placed.index);
+                if (base >= 0 && vostrel::isCombiningMark(logical))
+                {
+                    // Over the base: centred on its ink, and raised above the base and the marks
+                    // already on it when the mark is one that sits above the baseline.
+                    if (glyph != nullptr && glyph->fill.page != nullptr)
+                    {
+                        const SPlacedGlyph& under = out[static_cast<std::size_t>(base)];
+                        const SGUITTGlyph* baseGlyph = under.owner ? under.owner->getDrawnGlyph(under.index) : nullptr;
+                        s32 inkLeft = under.pen.X;
+                        s32 inkWidth = under.advance;
+                        if (baseGlyph != nullptr && baseGlyph->fill.page != nullptr)
+                        {
+                            inkLeft += baseGlyph->fill.offset.X;
+                            inkWidth = baseGlyph->fill.sourceRect.getWidth();
+                        }
+                        placed.pen.X =
+                            inkLeft + (inkWidth - glyph->fill.sourceRect.getWidth()) / 2 - glyph->fill.offset.X;
+                        const s32 top = glyph->fill.offset.Y;
+                        const s32 bottom = top - glyph->fill.sourceRect.getHeight();
+                        if (bottom > 0)
+                        {
+                            if (bottom <= stackTop)
+                                placed.pen.Y = stackTop - bottom + 1;
+                            stackTop = std::max(stackTop, top + placed.pen.Y);
+                        }
+                    }
+                    out.push_back(placed);
+                    continue;
+                }
+                // An invisible character is not kerned against the one before it (it is not
+                // drawn); the next one is kerned against it.
+                if (!isInvisible(logical))
+                    pen += getPairKerning(placed.drawn, previous).X;
+                placed.pen.X = pen;
+                placed.advance = static_cast<s32>(getCharacterWidth(placed.drawn));
+                pen += placed.advance;
+                previous = placed.drawn;
+                base = static_cast<s32>(out.size());
+                stackTop = glyph != nullptr && glyph->fill.page != nullptr ? glyph->fill.offset.Y : 0;
+                out.push_back(placed);
+            }
+            return pen;
+        }
+
+        std::vector<CGUITTFont::SCharacterSpan> CGUITTFont::getCharacterSpans(const wchar_t* line) const
+        {
+            std::vector<SCharacterSpan> spans;
+            if (!line)
+                return spans;
+            u32 length = 0;
+            while (line[length] != 0)
+                ++length;
+            std::vector<SPlacedGlyph> placed;
+            layoutLine(line, length, placed);
+            spans.resize(length);
+            // A mark takes the span of the glyph that takes room before it in visual order.
+            SCharacterSpan last;
+            for (const SPlacedGlyph& glyph : placed)
+            {
+                SCharacterSpan& span = spans[glyph.logical];
+                if (glyph.advance != 0 || !vostrel::isCombiningMark(line[glyph.logical]))
+                {
+                    span.left = glyph.pen.X;
+                    span.right = glyph.pen.X + glyph.advance;
+                    last = span;
+                }
+                else
+                {
+                    span.left = last.left;
+                    span.right = last.right;
+                }
+                span.rightToLeft = glyph.rightToLeft;
+            }
+            return spans;
+        }
+
         core::dimension2d<u32> CGUITTFont::getDimension(const wchar_t* text) const
         {
             core::dimension2d<u32> total(0, textHeight);
             if (!text)
                 return total;
-            u32 lineWidth = 0;
-            wchar_t previous = 0;
-            for (u32 i = 0; text[i] != 0; ++i)
+            std::vector<SPlacedGlyph> placed;
+            u32 lineStart = 0;
+            for (u32 i = 0;; ++i)
             {
-                const u32 lineBreak = lineBreakLength(text, i);
-                if (lineBreak != 0)
-                {
-                    total.Height += lineHeight;
-                    if (lineWidth > total.Width)
-                        total.Width = lineWidth;
-                    lineWidth = 0;
-                    previous = 0;
-                    i += lineBreak - 1;
+                const u32 lineBreak = text[i] != 0 ? lineBreakLength(text, i) : 0;
+                if (text[i] != 0 && lineBreak == 0)
                     continue;
-                }
-                const s32 advance = getPairKerning(text[i], previous).X + static_cast<s32>(getCharacterWidth(text[i]));
-                lineWidth = static_cast<u32>(static_cast<s32>(lineWidth) + advance);
-                previous = text[i];
+                const s32 lineWidth = layoutLine(text + lineStart, i - lineStart, placed);
+                if (lineWidth > 0 && static_cast<u32>(lineWidth) > total.Width)
+                    total.Width = static_cast<u32>(lineWidth);
+                if (text[i] == 0)
+                    break;
+                total.Height += lineHeight;
+                i += lineBreak - 1;
+                lineStart = i + 1;
             }
-            if (lineWidth > total.Width)
-                total.Width = lineWidth;
             return total;
         }
 
@@ -473,15 +609,16 @@ namespace irr
         {
             if (!text)
                 return -1;
-            s32 x = 0;
-            wchar_t previous = 0;
-            for (s32 i = 0; text[i] != 0; ++i)
-            {
-                x += static_cast<s32>(getCharacterWidth(text[i])) + getPairKerning(text[i], previous).X;
-                if (x >= pixelX)
-                    return i;
-                previous = text[i];
-            }
+            u32 length = 0;
+            while (text[length] != 0)
+                ++length;
+            // The character under the position in the drawn line (the first whose right edge
+            // reaches it), by its index in the text.
+            std::vector<SPlacedGlyph> placed;
+            layoutLine(text, length, placed);
+            for (const SPlacedGlyph& glyph : placed)
+                if (glyph.advance != 0 && glyph.pen.X + glyph.advance >= pixelX)
+                    return static_cast<s32>(glyph.logical);
             return -1;
         }
 
@@ -514,43 +651,45 @@ namespace irr
 
             const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
             const wchar_t* units = text.c_str();
-            wchar_t previous = 0;
-            for (u32 i = 0; i < text.size(); ++i)
+            std::vector<SPlacedGlyph> placed;
+            u32 lineStart = 0;
+            for (u32 i = 0; i <= text.size(); ++i)
             {
-                const wchar_t c = units[i];
-                u32 index = 0;
-                const CGUITTFont* owner = findGlyphFont(c, index);
-                if (!isInvisible(c))
+                const bool end = i == text.size() || units[i] == 0;
+                // An invisible line break is drawn as an invisible character: no new line.
+                const u32 lineBreak = end || isInvisible(units[i]) ? 0 : lineBreakLength(units, i);
+                if (!end && lineBreak == 0)
+                    continue;
+                layoutLine(units + lineStart, i - lineStart, placed);
+                for (const SPlacedGlyph& glyph : placed)
                 {
-                    if (isLineBreakChar(c))
-                    {
-                        previous = 0;
-                        pen.Y += static_cast<s32>(lineHeight);
-                        pen.X = position.UpperLeftCorner.X + centerShift;
-                        if (c == L'\r' && units[i + 1] == L'\n')
-                            ++i;
+                    if (glyph.owner == nullptr || isInvisible(units[lineStart + glyph.logical]))
                         continue;
-                    }
-                    if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
+                    const SGUITTGlyph* image = glyph.owner->getDrawnGlyph(glyph.index);
+                    if (image == nullptr)
+                        continue;
+                    const s32 x = pen.X + glyph.pen.X;
+                    const s32 y = pen.Y + ascender - glyph.pen.Y;
+                    if (CGUITTGlyphPage* page = image->fill.page)
                     {
-                        pen += getPairKerning(c, previous);
-                        if (CGUITTGlyphPage* page = glyph->fill.page)
-                        {
-                            page->fillPositions.push_back(core::position2di(pen.X + glyph->fill.offset.X,
-                                                                            pen.Y + ascender - glyph->fill.offset.Y));
-                            page->fillRects.push_back(glyph->fill.sourceRect);
-                        }
-                        if (outlineThickness != 0.0f)
-                            if (CGUITTGlyphPage* page = glyph->outline.page)
-                            {
-                                page->outlinePositions.push_back(core::position2di(
-                                    pen.X + glyph->outline.offset.X, pen.Y + ascender - glyph->outline.offset.Y));
-                                page->outlineRects.push_back(glyph->outline.sourceRect);
-                            }
+                        page->fillPositions.push_back(
+                            core::position2di(x + image->fill.offset.X, y - image->fill.offset.Y));
+                        page->fillRects.push_back(image->fill.sourceRect);
                     }
+                    if (outlineThickness != 0.0f)
+                        if (CGUITTGlyphPage* page = image->outline.page)
+                        {
+                            page->outlinePositions.push_back(
+                                core::position2di(x + image->outline.offset.X, y - image->outline.offset.Y));
+                            page->outlineRects.push_back(image->outline.sourceRect);
+                        }
                 }
-                pen.X += static_cast<s32>(getCharacterWidth(c));
-                previous = c;
+                if (end)
+                    break;
+                pen.Y += static_cast<s32>(lineHeight);
+                pen.X = position.UpperLeftCorner.X + centerShift;
+                i += lineBreak - 1;
+                lineStart = i + 1;
             }
 
             // This font's pages, then each fallback's.

@@ -60,6 +60,19 @@ namespace irr
 
             virtual core::dimension2du getCharacterDimension(wchar_t c) const;
 
+            // Where a character of a line ends up: its horizontal span from the line's start (a
+            // combining mark spans its base), and whether it sits in a right-to-left run.
+            struct SCharacterSpan
+            {
+                s32 left = 0;
+                s32 right = 0;
+                bool rightToLeft = false;
+            };
+            // The span of each character of one line (no line breaks), by logical index, as draw
+            // places it: in the visual order of the bidirectional algorithm, combining marks over
+            // their base.
+            std::vector<SCharacterSpan> getCharacterSpans(const wchar_t* line) const;
+
             void setTransparent(bool flag);
             void setMonochrome(bool flag);
             void setHinting(bool newHinting, bool newAutoHinting);
@@ -127,6 +140,22 @@ namespace irr
             static u32 getFaceCacheSize();
 
         private:
+            // One glyph of a laid-out line, in visual order: the character drawn (a mirrored or
+            // shaped form of the logical one), where it came from, the face that draws it and its
+            // pen position (y: how far a stacked mark is raised).
+            struct SPlacedGlyph
+            {
+                wchar_t drawn = 0;
+                u32 logical = 0;
+                const CGUITTFont* owner = nullptr;
+                u32 index = 0;
+                core::position2di pen;
+                s32 advance = 0;
+                bool rightToLeft = false;
+            };
+            // Lays out units[0, length) (one line, no breaks) from pen x 0; returns its width.
+            s32 layoutLine(const wchar_t* units, u32 length, std::vector<SPlacedGlyph>& out) const;
+
             CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs);
             bool load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline);
             void refreshLoadFlags();

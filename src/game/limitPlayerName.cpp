@@ -1,5 +1,6 @@
 #include "game/limitPlayerName.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/isCombiningMark.h"
 
 namespace vostrel
 {
@@ -7,7 +8,9 @@ namespace vostrel
     {
         std::wstring limitPlayerNameW(const std::wstring& name)
         {
-            return name.size() > MaxPlayerNameLength ? name.substr(0, MaxPlayerNameLength) : name;
+            // An accent typed as a base letter and a combining mark stays with its letter.
+            return name.substr(
+                0, cutAtCharacterBoundary(name.c_str(), static_cast<unsigned>(name.size()), MaxPlayerNameLength));
         }
 
         std::string playerNameToUtf8(const std::wstring& name) { return toNarrowString(limitPlayerNameW(name)); }

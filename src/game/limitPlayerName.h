@@ -10,12 +10,13 @@ namespace vostrel
         const unsigned MaxPlayerNameLength = 32;
 
         // Player names travel as UTF-8 in the messages' 8-bit strings (ASCII names stay byte
-        // for byte as before); toWideString (helpers/StringHelpers.h) widens one for display. The name cut to MaxPlayerNameLength characters, on a character
-        // boundary; bytes that are no UTF-8 become U+FFFD.
+        // for byte as before); toWideString (helpers/StringHelpers.h) widens one for display. The name cut as
+        // limitPlayerNameW cuts it; bytes that are no UTF-8 become U+FFFD.
         std::string limitPlayerName(const std::string& utf8Name);
         // The same for a name as typed (wide text), as UTF-8.
         std::string playerNameToUtf8(const std::wstring& name);
-        // A wide name cut to MaxPlayerNameLength characters.
+        // A wide name cut to at most MaxPlayerNameLength characters (code points), before a base
+        // character: a base and its combining marks are kept or dropped together.
         std::wstring limitPlayerNameW(const std::wstring& name);
     }
 }

@@ -323,3 +323,92 @@ namespace
         EXPECT_EQ(outlines, 2u);
     }
 }
+
+namespace
+{
+    // The glyph images the last draw queued, in drawing order, with their places.
+    struct SQueuedGlyph
+    {
+        irr::core::position2di at;
+        irr::core::recti source;
+    };
+    std::vector<SQueuedGlyph> queuedGlyphs(const CGUITTFont* font)
+    {
+        std::vector<SQueuedGlyph> all;
+        for (irr::u32 p = 0; p < font->getPageCount(); ++p)
+            for (irr::u32 i = 0; i < font->getPage(p)->fillPositions.size(); ++i)
+                all.push_back({font->getPage(p)->fillPositions[i], font->getPage(p)->fillRects[i]});
+        return all;
+    }
+
+    // Hebrew is drawn right to left: the first letter at the right end, the last at the left.
+    TEST_F(TrueTypeFontTest, RightToLeftTextIsDrawnInVisualOrder)
+    {
+        const wchar_t* sarah = L"\u05E9\u05E8\u05D4";
+        font->draw(sarah, irr::core::recti(0, 0, 300, 50), irr::video::SColor(255, 0, 0, 0));
+        const std::vector<SQueuedGlyph> drawn = queuedGlyphs(font);
+        ASSERT_EQ(drawn.size(), 3u);
+        // Queued left to right: he, resh, shin.
+        const wchar_t leftToRight[] = {0x05D4, 0x05E8, 0x05E9};
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(drawn[i].source, font->getGlyph(font->lookupGlyph(leftToRight[i]))->fill.sourceRect) << i;
+        EXPECT_LT(drawn[0].at.X, drawn[1].at.X);
+        EXPECT_LT(drawn[1].at.X, drawn[2].at.X);
+
+        const std::vector<CGUITTFont::SCharacterSpan> spans = font->getCharacterSpans(sarah);
+        ASSERT_EQ(spans.size(), 3u);
+        EXPECT_EQ(spans[2].left, 0);
+        EXPECT_EQ(spans[1].left, spans[2].right);
+        EXPECT_EQ(spans[0].left, spans[1].right);
+        EXPECT_EQ(spans[0].right, static_cast<irr::s32>(font->getDimension(sarah).Width));
+        for (const CGUITTFont::SCharacterSpan& span : spans)
+            EXPECT_TRUE(span.rightToLeft);
+        // The character under the left end is the last one typed.
+        EXPECT_EQ(font->getCharacterFromPos(sarah, 1), 2);
+
+        // In a left-to-right line the Hebrew word is a run of its own, still right to left;
+        // the bracket that closes it in logical order is drawn mirrored on its left.
+        const std::vector<CGUITTFont::SCharacterSpan> mixed = font->getCharacterSpans(L"ab \u05E9\u05E8!");
+        ASSERT_EQ(mixed.size(), 6u);
+        EXPECT_EQ(mixed[0].left, 0);
+        EXPECT_FALSE(mixed[1].rightToLeft);
+        EXPECT_TRUE(mixed[3].rightToLeft);
+        EXPECT_GT(mixed[3].left, mixed[4].left) << "shin right of resh";
+        EXPECT_GT(mixed[5].left, mixed[3].left) << "the line's own direction places the '!' last";
+        const std::vector<CGUITTFont::SCharacterSpan> latin = font->getCharacterSpans(L"ab");
+        EXPECT_FALSE(latin[0].rightToLeft);
+        EXPECT_LT(latin[0].left, latin[1].left);
+    }
+
+    // A combining mark takes no room and sits over its letter, in the skin's monospaced face
+    // (whose marks are a full cell wide) as in the proportional one.
+    TEST_F(TrueTypeFontTest, CombiningMarksSitOverTheirBase)
+    {
+        CGUITTFont* mono = CGUITTFont::create(driver, fs, dejaVuMono().c_str(), 18);
+        ASSERT_NE(mono, nullptr);
+        for (CGUITTFont* face : {font, mono})
+        {
+            SCOPED_TRACE(face == mono ? "mono" : "sans");
+            EXPECT_EQ(face->getDimension(L"e\u0301x").Width, face->getDimension(L"ex").Width);
+            const std::vector<CGUITTFont::SCharacterSpan> spans = face->getCharacterSpans(L"e\u0301x");
+            ASSERT_EQ(spans.size(), 3u);
+            EXPECT_EQ(spans[1].left, spans[0].left);
+            EXPECT_EQ(spans[1].right, spans[0].right);
+
+            face->draw(L"e\u0301\u0308", irr::core::recti(0, 0, 300, 50), irr::video::SColor(255, 0, 0, 0));
+            const std::vector<SQueuedGlyph> drawn = queuedGlyphs(face);
+            ASSERT_EQ(drawn.size(), 3u);
+            const SQueuedGlyph& letter = drawn[0];
+            for (size_t m = 1; m < 3; ++m)
+            {
+                // Each mark's ink lies within the letter's, horizontally, and above it.
+                EXPECT_GE(drawn[m].at.X, letter.at.X) << m;
+                EXPECT_LE(drawn[m].at.X + drawn[m].source.getWidth(), letter.at.X + letter.source.getWidth()) << m;
+                EXPECT_LE(drawn[m].at.Y + drawn[m].source.getHeight(), letter.at.Y) << m;
+            }
+            // The second mark is stacked above the first.
+            EXPECT_LE(drawn[2].at.Y + drawn[2].source.getHeight(), drawn[1].at.Y);
+        }
+        mono->drop();
+    }
+}

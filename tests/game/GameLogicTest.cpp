@@ -435,3 +435,32 @@ TEST(PlayerName, LimitAndConversions)
                                                     "e");
     EXPECT_EQ(playerNameToUtf8(std::wstring(33, L'\u4E2D')).size(), 32u * 3u);
 }
+
+// The cut never separates a letter from the combining marks after it: the letter goes with them.
+TEST(PlayerName, CutKeepsCombiningMarksWithTheirBase)
+{
+    using namespace vostrel::command;
+    const std::wstring x31(31, L'x');
+    struct Case
+    {
+        std::wstring in;
+        std::wstring out;
+    };
+    const std::vector<Case> cases = {
+        // The 32nd character is "e", its acute the 33rd: both go.
+        {x31 + L"e\u0301z", x31},
+        // Two marks on the 32nd character; an enclosing mark (Me) on it.
+        {x31 + L"b\u0301\u0308", x31},
+        {x31 + L"b\u20DD", x31},
+        // A precomposed letter and a spacing mark (Mc, U+0903) are characters of their own.
+        {x31 + L"\u00E9\u0903", x31 + L"\u00E9"},
+        {x31 + L"\u0915\u0903", x31 + L"\u0915"},
+        // A mark that fits stays; one letter with more marks than the limit is cut at the limit.
+        {x31 + L"\u0301", x31 + L"\u0301"},
+        {L"e" + std::wstring(40, L'\u0301'), L"e" + std::wstring(31, L'\u0301')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(limitPlayerNameW(c.in), c.out) << vostrel::toNarrowString(c.in);
+    // The UTF-8 form (setup.xml, the messages) cuts the same way.
+    EXPECT_EQ(limitPlayerName(std::string(31, 'x') + "e\xCC\x81z"), std::string(31, 'x'));
+}
