@@ -24,6 +24,7 @@
 #include "render/CSceneRenderer_default.h"
 #include "font/IFontManager.h"
 #include "helpers/CXDisplayConnection.h"
+#include "helpers/CXEventFilter.h"
 #include "helpers/enableVsync.h"
 #include <algorithm>
 #include <chrono>
@@ -75,6 +76,7 @@ namespace vostrel
                 device->clearSystemMessages();
                 device->closeDevice();
                 device->run();
+                xEventFilter.reset();
                 // Nothing may log through the device's logger once it is gone.
                 if (vostrel::getLogger() == device->getLogger())
                     setLogger(nullptr);
@@ -425,6 +427,9 @@ namespace vostrel
             if (videoDriver != nullptr && driverType == irr::video::EDT_OPENGL)
             {
                 const irr::video::SExposedVideoData& video = videoDriver->getExposedVideoData();
+                // Before the engine reads any event of the window.
+                xEventFilter = std::make_unique<CXEventFilter>(video.OpenGLLinux.X11Display,
+                                                               video.OpenGLLinux.X11Window, device.get());
                 watchXWindow(video.OpenGLLinux.X11Window);
                 keepOpenGlDriversLoaded();
                 if (!enableVsync(video.OpenGLLinux.X11Display, video.OpenGLLinux.X11Window))
@@ -552,5 +557,7 @@ namespace vostrel
         }
 
         irr::ILogger* CDataHub::getLogger() { return device != nullptr ? device->getLogger() : nullptr; }
+
+        CXEventFilter* CDataHub::getXEventFilter() { return xEventFilter.get(); }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <EDriverTypes.h>
@@ -53,6 +54,7 @@ namespace vostrel
             irr::IReferenceCounted* getObject(const std::string& name) override;
             void activateJoysticks() override;
             irr::ILogger* getLogger() override;
+            CXEventFilter* getXEventFilter() override;
 
             // The distinct screen sizes of the mode probe, in the engine's order.
             const std::vector<irr::core::dimension2du>& getVideoModes() const { return videoModes; }
@@ -100,6 +102,8 @@ namespace vostrel
 
             // The destructor lets the services go in a fixed order, the device last.
             CHeld<irr::IrrlichtDevice> device;
+            // On the device's display, installed with the window; it goes before the device.
+            std::unique_ptr<CXEventFilter> xEventFilter;
             // The device's parts, borrowed from it.
             irr::video::IVideoDriver* videoDriver;
             irr::scene::ISceneManager* sceneManager;

@@ -27,6 +27,8 @@ namespace irr
 
 namespace vostrel
 {
+    class CXEventFilter;
+
     namespace font
     {
         class IFontManager;
@@ -99,6 +101,9 @@ namespace vostrel
             virtual void activateJoysticks() = 0;
             // The device's logger; null without a device. Never creates the device.
             virtual irr::ILogger* getLogger() = 0;
+            // The filter of the window's X events (close requests, the characters of keys the
+            // engine cannot name); borrowed, null without an X window. Never creates the device.
+            virtual CXEventFilter* getXEventFilter() { return nullptr; }
         };
     }
 }

@@ -1,5 +1,7 @@
 #include "main/CMainClass.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
@@ -10,6 +12,7 @@
 #include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
 #include "gui/tree/CGuiDeletionQueue.h"
+#include "helpers/CXEventFilter.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
@@ -44,6 +47,10 @@ namespace vostrel
     {
         if (event.EventType == irr::EET_LOG_TEXT_EVENT)
         {
+            // A key of another script is typed: its character is found below, the line would
+            // only fill the log.
+            if (isKnownKeyWithoutCode(event.LogEvent.Text))
+                return true;
             const std::size_t repeatsBefore = logMessages.getRepeats();
             const bool kept = logMessages.add(event.LogEvent.Level,
                                               toWideString(event.LogEvent.Text != nullptr ? event.LogEvent.Text : ""));
@@ -57,7 +64,43 @@ namespace vostrel
         // Input, and what the GUI makes of it, is drawn at the full rate.
         if (event.EventType != irr::EET_USER_EVENT)
             command::CIdleFrames::getInstance().keepAwake();
+        if (event.EventType == irr::EET_KEY_INPUT_EVENT && !postingCompletedKey && completeKeyEvent(event))
+            return true;
         return commandStack != nullptr && commandStack->OnEvent(event);
+    }
+
+    CXEventFilter* CMainClass::getXEventFilter() const
+    {
+        return dataHub != nullptr ? dataHub->getXEventFilter() : nullptr;
+    }
+
+    bool CMainClass::completeKeyEvent(const irr::SEvent& event)
+    {
+        CXEventFilter* filter = getXEventFilter();
+        irr::SEvent completed = event;
+        if (filter == nullptr || !filter->completeKeyEvent(completed))
+            return false;
+        // The completed event takes the engine's way (this object, the GUI, the scene); the
+        // original one ends here.
+        postingCompletedKey = true;
+        dataHub->getDevice()->postEventFromUser(completed);
+        postingCompletedKey = false;
+        return true;
+    }
+
+    bool CMainClass::isKnownKeyWithoutCode(const char* text) const
+    {
+        // The engine's line for a key it has no code for ends in the key's X key code.
+        static const char Prefix[] = "Could not find EKEY_CODE";
+        if (text == nullptr || std::strncmp(text, Prefix, sizeof(Prefix) - 1) != 0)
+            return false;
+        const char* number = std::strrchr(text, ' ');
+        CXEventFilter* filter = getXEventFilter();
+        if (number == nullptr || filter == nullptr)
+            return false;
+        char* end = nullptr;
+        const unsigned long keyCode = std::strtoul(number + 1, &end, 10);
+        return end != number + 1 && *end == 0 && filter->nextPressGivesCharacter(static_cast<unsigned>(keyCode));
     }
 
     void CMainClass::printRepeats(std::size_t repeats)
@@ -137,8 +180,11 @@ namespace vostrel
         if (device == nullptr)
             return false;
         const bool open = device->run();
-        // X errors of the last frame, kept by the platform layer's handler.
+        // X errors of the last frame, kept by the platform layer's handler, and the client
+        // messages that arrived (a close request has closed the device).
         logPendingXErrors();
+        if (CXEventFilter* filter = getXEventFilter())
+            filter->reportMessages();
         if (!open)
             return false;
         if (endSignalReceived())

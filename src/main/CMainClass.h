@@ -17,6 +17,8 @@ namespace irr
 
 namespace vostrel
 {
+    class CXEventFilter;
+
     // The main object of the program (one, a local of main()).
     class CMainClass : public IMainClass
     {
@@ -42,6 +44,14 @@ namespace vostrel
         static bool skyPending(irr::scene::ISceneManager* sceneManager);
 
     private:
+        // The hub's filter of the window's X events, when a device exists; borrowed.
+        CXEventFilter* getXEventFilter() const;
+        // A key press that the engine posted without a character and that the filter completes
+        // is posted again, completed; true then (the original is taken).
+        bool completeKeyEvent(const irr::SEvent& event);
+        // The engine's line for a key it knows no code for, when the filter gives that key its
+        // character.
+        bool isKnownKeyWithoutCode(const char* text) const;
         // Writes to the console how often the line before was repeated.
         static void printRepeats(std::size_t repeats);
 
@@ -51,5 +61,7 @@ namespace vostrel
         CFramePacer framePacer;
         // The window's size in the last frame: a new size is drawn at the full rate.
         irr::core::dimension2du lastScreenSize;
+        // While a completed key event goes its way again.
+        bool postingCompletedKey = false;
     };
 }

@@ -14,4 +14,11 @@ if(NOT DROZZLE_UNIT_ONLY)
   add_test(NAME e2e_core.starts_on_a_bare_x_server
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bareServerStarts.sh $<TARGET_FILE:drozzle> 12)
   set_tests_properties(e2e_core.starts_on_a_bare_x_server PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Close requests on a bare server (tests/e2e_core/bareServerCloses.sh <drozzle> <xWindowDriver>
+  # 100 runs the long form): 4 plain closes and 4 after other client messages, each run with a
+  # deadline of 60 s.
+  add_test(NAME e2e_core.only_close_requests_end_the_program
+           COMMAND ${CMAKE_COMMAND} -E env BARE_SERVER_CLOSES_DEADLINE=60
+                   bash ${CMAKE_CURRENT_LIST_DIR}/bareServerCloses.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver> 4)
+  set_tests_properties(e2e_core.only_close_requests_end_the_program PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()

@@ -8,10 +8,17 @@
 // closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
 // XWINDOW_DRIVER_CLOSE picks another way to end it: "destroy" (XDestroyWindow from outside),
 // "sigterm" or "sigint" (the signal to the program).
+// With XWINDOW_DRIVER_FOREIGN set to a file (the one the program's output goes to), three other
+// client messages go first: WM_PROTOCOLS carrying WM_TAKE_FOCUS, a WM_CHANGE_STATE, and a
+// WM_PROTOCOLS carrying WM_DELETE_WINDOW but naming another window. The real close follows once
+// that file holds the program's line for each of them ("ignored a client message"); a program
+// that ends before is reported as having ended by itself. After a WM_DELETE_WINDOW the driver
+// prints "exit after close <seconds>", the time from the close to the program's end.
 //
 // Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,6 +46,33 @@ namespace
         }
         return title;
     }
+
+    // How often the text occurs in the file (0 when it cannot be read).
+    int countInFile(const char* path, const char* text)
+    {
+        std::ifstream file(path);
+        std::string line;
+        int count = 0;
+        while (std::getline(file, line))
+            if (line.find(text) != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    void sendClientMessage(Display* display, Window to, Window named, const char* type, long first)
+    {
+        XEvent message;
+        std::memset(&message, 0, sizeof(message));
+        message.xclient.type = ClientMessage;
+        message.xclient.window = named;
+        message.xclient.message_type = XInternAtom(display, type, False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = first;
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, to, False, NoEventMask, &message);
+    }
+
+    const int ForeignMessages = 3;
 }
 
 int main(int argc, char** argv)
@@ -79,6 +113,10 @@ int main(int argc, char** argv)
     int status = 0;
     bool ended = false;
     bool checkFailed = false;
+    const char* foreignLog = std::getenv("XWINDOW_DRIVER_FOREIGN");
+    const bool foreignFirst = foreignLog != nullptr && foreignLog[0] != 0;
+    bool foreignSent = false;
+    std::chrono::steady_clock::time_point closeSentAt;
 
     auto consider = [&](Window window) {
         if (found != 0)
@@ -128,8 +166,19 @@ int main(int argc, char** argv)
             }
         }
 
-        if (found != 0 && mapped && !closeSent && closeAfterMs >= 0 &&
-            std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(closeAfterMs))
+        const bool closeDue = found != 0 && mapped && !closeSent && closeAfterMs >= 0 &&
+                              std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(closeAfterMs);
+        if (closeDue && foreignFirst && !foreignSent)
+        {
+            sendClientMessage(display, found, found, "WM_PROTOCOLS", XInternAtom(display, "WM_TAKE_FOCUS", False));
+            sendClientMessage(display, found, found, "WM_CHANGE_STATE", IconicState);
+            sendClientMessage(display, found, root, "WM_PROTOCOLS", XInternAtom(display, "WM_DELETE_WINDOW", False));
+            XFlush(display);
+            foreignSent = true;
+            std::printf("foreign messages sent\n");
+            std::fflush(stdout);
+        }
+        if (closeDue && (!foreignFirst || countInFile(foreignLog, "ignored a client message") >= ForeignMessages))
         {
             const char* check = std::getenv("XWINDOW_DRIVER_CHECK");
             if (check != nullptr && check[0] != 0)
@@ -159,6 +208,7 @@ int main(int argc, char** argv)
                 XSendEvent(display, found, False, NoEventMask, &message);
             XFlush(display);
             closeSent = true;
+            closeSentAt = std::chrono::steady_clock::now();
             std::printf("closing\n");
             std::fflush(stdout);
         }
@@ -166,6 +216,11 @@ int main(int argc, char** argv)
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child)
         {
+            if (closeSent)
+            {
+                const std::chrono::duration<double> toExit = std::chrono::steady_clock::now() - closeSentAt;
+                std::printf("exit after close %.3f\n", toExit.count());
+            }
             ended = true;
             break;
         }
@@ -178,6 +233,8 @@ int main(int argc, char** argv)
                 waitingFor = "a window titled \"" + wanted + "\"";
             else if (!mapped)
                 waitingFor = "the window to be mapped";
+            else if (!closeSent && foreignSent)
+                waitingFor = "the program to say that it ignored the other client messages";
             else if (!closeSent)
                 waitingFor = "the program to end by itself";
             else

@@ -1,0 +1,295 @@
+#include "helpers/CXEventFilter.h"
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+#include <IEventReceiver.h>
+#include <IrrlichtDevice.h>
+#include <Keycodes.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// The X library's hook for converting events off the wire (XESetWireToEvent). Its internal
+// header defines min and max (and Data) as macros, which would reach the sources compiled after
+// this one in a batch.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+#undef Data
+#include <xkbcommon/xkbcommon.h>
+#include "helpers/CRateLimitedReport.h"
+#include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+
+namespace vostrel
+{
+    namespace
+    {
+        using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+        // The ignored client messages logged one by one; the rest are counted in a line per second.
+        const unsigned IgnoredLinesShown = 16;
+        // Bounds of the lists the hooks fill (a flood from another client must not grow them).
+        const std::size_t MaxKeptPresses = 256;
+        const std::size_t MaxPendingIgnored = 64;
+
+        // An atom's name, or its number when it has none (another client may send any value).
+        std::string xAtomText(Display* display, Atom atom)
+        {
+            if (atom == None)
+                return "None";
+            // An unknown atom is a protocol error: it is expected here, not a fault of the program.
+            XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+            char* name = XGetAtomName(display, atom);
+            XSetErrorHandler(previous);
+            if (name == nullptr)
+                return "atom " + std::to_string(static_cast<unsigned long>(atom));
+            std::string text(name);
+            XFree(name);
+            return text;
+        }
+    }
+
+    struct SXEventFilterState
+    {
+        struct SIgnoredClientMessage
+        {
+            Atom type;
+            long first;
+            bool namesWindow;
+        };
+
+        Display* display = nullptr;
+        Window window = 0;
+        irr::IrrlichtDevice* device = nullptr;
+        bool active = false;
+        Atom protocols = None;
+        Atom deleteWindow = None;
+        XIM inputMethod = nullptr;
+        XIC inputContext = nullptr;
+        WireToEvent previousClientMessage = nullptr;
+        WireToEvent previousKeyPress = nullptr;
+        // The window's key presses not yet posted by the engine, oldest first.
+        std::deque<XKeyEvent> presses;
+        bool closeRequested = false;
+        bool closeReported = false;
+        std::vector<SIgnoredClientMessage> ignored;
+        unsigned ignoredTotal = 0;
+        unsigned ignoredLines = 0;
+        std::size_t ignoredUnlisted = 0;
+        CRateLimitedReport flood;
+
+        // A client message taken off the queue (inside the X library: no requests here).
+        void take(const XClientMessageEvent& message)
+        {
+            if (message.window == window && message.message_type == protocols && message.format == 32 &&
+                static_cast<Atom>(message.data.l[0]) == deleteWindow && deleteWindow != None)
+            {
+                closeRequested = true;
+                if (device != nullptr)
+                    device->closeDevice();
+                return;
+            }
+            ++ignoredTotal;
+            if (ignored.size() < MaxPendingIgnored)
+                ignored.push_back({message.message_type, message.format == 32 ? message.data.l[0] : 0,
+                                   message.window == window});
+            else
+                ++ignoredUnlisted;
+        }
+
+        void keep(const XKeyEvent& press)
+        {
+            if (presses.size() >= MaxKeptPresses)
+                presses.pop_front();
+            presses.push_back(press);
+        }
+
+        // The character of the key press: UTF-8 from the input context, else the key symbol's
+        // Unicode value; 0 for a key without one.
+        wchar_t characterOf(XKeyEvent press) const
+        {
+            KeySym keySymbol = NoSymbol;
+            if (inputContext != nullptr)
+            {
+                char text[32] = {0};
+                Status status = 0;
+                const int length = Xutf8LookupString(inputContext, &press, text, sizeof(text) - 1, &keySymbol, &status);
+                if ((status == XLookupChars || status == XLookupBoth) && length > 0)
+                {
+                    const std::wstring characters = toWideString(text, static_cast<std::size_t>(length));
+                    if (!characters.empty())
+                        return characters[0];
+                }
+            }
+            char latin1[8] = {0};
+            XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr);
+            return static_cast<wchar_t>(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keySymbol)));
+        }
+
+        static bool printable(wchar_t character)
+        {
+            return character >= 0x20 && character != 0x7f && !(character >= 0x80 && character < 0xa0) &&
+                   character <= 0x10ffff;
+        }
+    };
+
+    namespace
+    {
+        SXEventFilterState* activeXEventFilter = nullptr;
+
+        // The X library calls these as it takes each event of their type off the connection,
+        // before the event enters the queue; False keeps it out of the queue.
+        Bool onFilteredClientMessage(Display* display, XEvent* event, xEvent* wire)
+        {
+            SXEventFilterState* filter = activeXEventFilter;
+            if (filter == nullptr || display != filter->display)
+                return False;
+            const Bool converted = filter->previousClientMessage(display, event, wire);
+            if (converted && event->type == ClientMessage)
+            {
+                filter->take(event->xclient);
+                return False;
+            }
+            return converted;
+        }
+
+        Bool onFilteredKeyPress(Display* display, XEvent* event, xEvent* wire)
+        {
+            SXEventFilterState* filter = activeXEventFilter;
+            if (filter == nullptr || display != filter->display)
+                return False;
+            const Bool converted = filter->previousKeyPress(display, event, wire);
+            if (converted && event->type == KeyPress && event->xkey.window == filter->window)
+                filter->keep(event->xkey);
+            return converted;
+        }
+
+        // Keeps each key press of the window already queued; matches nothing.
+        Bool keepQueuedPress(Display*, XEvent* event, XPointer argument)
+        {
+            SXEventFilterState* filter = reinterpret_cast<SXEventFilterState*>(argument);
+            if (event->type == KeyPress && event->xkey.window == filter->window)
+                filter->keep(event->xkey);
+            return False;
+        }
+    }
+
+    CXEventFilter::CXEventFilter(void* display, unsigned long window, irr::IrrlichtDevice* device, bool useInputMethod)
+        : state(std::make_unique<SXEventFilterState>())
+    {
+        Display* x = static_cast<Display*>(display);
+        if (x == nullptr || window == 0 || activeXEventFilter != nullptr)
+            return;
+        state->display = x;
+        state->window = window;
+        state->device = device;
+        state->protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+        state->deleteWindow = XInternAtom(x, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(x, window, &state->deleteWindow, 1);
+
+        // The key presses already queued come first; the hooks keep those that follow. Nothing
+        // reads from the connection between the two.
+        XEvent unused;
+        XCheckIfEvent(x, &unused, keepQueuedPress, reinterpret_cast<XPointer>(state.get()));
+        state->previousClientMessage = XESetWireToEvent(x, ClientMessage, onFilteredClientMessage);
+        state->previousKeyPress = XESetWireToEvent(x, KeyPress, onFilteredKeyPress);
+        activeXEventFilter = state.get();
+        state->active = true;
+        // Client messages that were queued before the hook.
+        XEvent queued;
+        while (XCheckTypedEvent(x, ClientMessage, &queued))
+            state->take(queued.xclient);
+
+        if (useInputMethod && XSetLocaleModifiers("@im=none") != nullptr)
+        {
+            state->inputMethod = XOpenIM(x, nullptr, nullptr, nullptr);
+            if (state->inputMethod != nullptr)
+                state->inputContext =
+                    XCreateIC(state->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                              static_cast<Window>(window), XNFocusWindow, static_cast<Window>(window), nullptr);
+        }
+    }
+
+    CXEventFilter::~CXEventFilter()
+    {
+        if (!state->active)
+            return;
+        if (state->inputContext != nullptr)
+            XDestroyIC(state->inputContext);
+        if (state->inputMethod != nullptr)
+            XCloseIM(state->inputMethod);
+        XESetWireToEvent(state->display, KeyPress, state->previousKeyPress);
+        XESetWireToEvent(state->display, ClientMessage, state->previousClientMessage);
+        activeXEventFilter = nullptr;
+    }
+
+    bool CXEventFilter::isActive() const { return state->active; }
+
+    bool CXEventFilter::hasInputContext() const { return state->inputContext != nullptr; }
+
+    bool CXEventFilter::closeRequested() const { return state->closeRequested; }
+
+    unsigned CXEventFilter::getIgnoredMessages() const { return state->ignoredTotal; }
+
+    void CXEventFilter::reportMessages()
+    {
+        if (!state->active)
+            return;
+        for (const SXEventFilterState::SIgnoredClientMessage& message : state->ignored)
+        {
+            if (state->ignoredLines >= IgnoredLinesShown)
+            {
+                state->flood.add();
+                continue;
+            }
+            ++state->ignoredLines;
+            std::string text = "CXEventFilter: ignored a client message of type " +
+                               xAtomText(state->display, message.type);
+            // The data of a protocol message is an atom.
+            if (message.type == state->protocols)
+                text += " (" + xAtomText(state->display, static_cast<Atom>(message.first)) + ")";
+            if (!message.namesWindow)
+                text += " naming another window";
+            logMessage(toWideString(text), irr::ELL_INFORMATION);
+        }
+        state->ignored.clear();
+        state->flood.add(state->ignoredUnlisted);
+        state->ignoredUnlisted = 0;
+        state->flood.flush(
+            [](std::size_t pending) {
+                return L"CXEventFilter: ignored " + std::to_wstring(pending) + L" more client messages";
+            },
+            irr::ELL_INFORMATION);
+        if (state->closeRequested && !state->closeReported)
+        {
+            state->closeReported = true;
+            logMessage(L"CXEventFilter: the window was asked to close (WM_DELETE_WINDOW); ending",
+                       irr::ELL_INFORMATION);
+        }
+    }
+
+    bool CXEventFilter::nextPressGivesCharacter(unsigned keyCode) const
+    {
+        if (!state->active || state->presses.empty() || state->presses.front().keycode != keyCode)
+            return false;
+        return SXEventFilterState::printable(state->characterOf(state->presses.front()));
+    }
+
+    bool CXEventFilter::completeKeyEvent(irr::SEvent& event)
+    {
+        if (!state->active || event.EventType != irr::EET_KEY_INPUT_EVENT || !event.KeyInput.PressedDown ||
+            state->presses.empty())
+            return false;
+        const XKeyEvent press = state->presses.front();
+        state->presses.pop_front();
+        // The engine found neither a key code nor a character: the key is its raw X key code.
+        if (event.KeyInput.Char != 0 || static_cast<unsigned>(event.KeyInput.Key) != press.keycode)
+            return false;
+        const wchar_t character = state->characterOf(press);
+        if (!SXEventFilterState::printable(character))
+            return false;
+        event.KeyInput.Char = character;
+        event.KeyInput.Key = irr::KEY_NONE;
+        return true;
+    }
+}

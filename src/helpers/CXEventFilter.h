@@ -1,0 +1,83 @@
+#pragma once
+#include <memory>
+
+namespace irr
+{
+    class IrrlichtDevice;
+    struct SEvent;
+}
+
+namespace vostrel
+{
+    // The filter's state and its side of the X library (in the source).
+    struct SXEventFilterState;
+
+    // The program's own pass over the X events of the engine's window, on the engine's display
+    // connection: it sees each event as the X library takes it off the connection, before it
+    // enters the queue that the engine's device reads.
+    //
+    // Closing. The engine ends on any client message whose type name starts with the letter of
+    // "WM_DELETE_WINDOW", and asks for that atom only if it already exists, so on a fresh server
+    // the window's WM_PROTOCOLS holds no valid atom. The filter sets WM_PROTOCOLS to a
+    // WM_DELETE_WINDOW interned for real, takes every client message for the window out of the
+    // queue (the engine never sees one), and closes the device only on a WM_PROTOCOLS message
+    // whose first datum is WM_DELETE_WINDOW and that names this window. Every other client
+    // message is ignored, with a log line.
+    //
+    // Typing. The engine takes a key's character from the X library's Latin-1 lookup; a key of
+    // another script (a Russian or Greek layout) reaches the program with no character and with
+    // the raw X key code as its key. The filter keeps the window's key presses in arrival order
+    // (the engine posts each of them, in that order) and, for such an event, finds the
+    // character through the X library's UTF-8 lookup on an input context of the local input
+    // method (no input method server: its protocol and compose handling need the event filter
+    // that the engine never calls), or, without one, through the key symbol's Unicode value.
+    //
+    //     filter = std::make_unique<CXEventFilter>(display, window, device);  // after the device
+    //     device->run();                    // a close request has called device->closeDevice()
+    //     filter->reportMessages();         // logs the close request and the ignored messages
+    //
+    // One filter at a time (the hooks of the X library are global for each event type); a
+    // second one stays inactive. Main thread only.
+    class CXEventFilter
+    {
+    public:
+        // display: the engine's Display (borrowed, it must outlive the filter). window: the
+        // engine's window. device: closed on a close request (borrowed, it must outlive the
+        // filter). useInputMethod false: the key symbol's Unicode value only (tests).
+        CXEventFilter(void* display, unsigned long window, irr::IrrlichtDevice* device, bool useInputMethod = true);
+        // Gives the X library its own event handling back.
+        ~CXEventFilter();
+
+        CXEventFilter(const CXEventFilter&) = delete;
+        CXEventFilter& operator=(const CXEventFilter&) = delete;
+
+        // False when another filter was active, or without a display or window.
+        bool isActive() const;
+        // Whether the input context of the local input method exists.
+        bool hasInputContext() const;
+        // A WM_DELETE_WINDOW for the window has arrived.
+        bool closeRequested() const;
+        // How many other client messages for the window were ignored.
+        unsigned getIgnoredMessages() const;
+
+        // Logs what arrived since the last call: the close request and the ignored messages
+        // (each by its type's name, the first ones each on a line, a flood in a counted line).
+        // Main thread, outside any call of the X library.
+        void reportMessages();
+
+        // A key event of the engine, in the order the engine posts them. For a key press that
+        // carries no character, whose key is the raw X key code of the press the filter kept
+        // for it, and whose key gives a printable character: the event with that character and
+        // the key KEY_NONE (the raw code may equal a named key, such as KEY_DELETE for the key
+        // that gives "д"); true then. Otherwise false and the event is unchanged.
+        bool completeKeyEvent(irr::SEvent& event);
+
+        // Whether the key press the engine posts next has that X key code and gives a printable
+        // character: the engine logs, just before it posts such a press, that it knows no key
+        // code for it, and completeKeyEvent then gives the event its character.
+        bool nextPressGivesCharacter(unsigned keyCode) const;
+
+    private:
+        std::unique_ptr<SXEventFilterState> state;
+    };
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Closes the program the way a window manager does, on an X server started without -noreset:
+# between the runs the server resets, so at each start nobody has interned WM_DELETE_WINDOW yet.
+# Each run starts the program under xWindowDriver, which sends WM_DELETE_WINDOW as soon as the
+# window is named and mapped. Every second run first sends three other client messages (see
+# xWindowDriver.cpp) and closes only once the program has said that it ignored them.
+# Every run must end on its close, with status 0, with the window's WM_PROTOCOLS holding
+# WM_DELETE_WINDOW, and no run may end on another message or by itself. Prints how many closes
+# ended the program within 2 s (a figure for people: the result does not depend on it) and the
+# median time from the close to the program's end.
+# Usage: bareServerCloses.sh <drozzle> <xWindowDriver> [N runs of each kind (default 4)]
+set -uo pipefail
+exe=$1
+driver=$2
+runs=${3:-4}
+for tool in Xvfb xprop; do
+  command -v "$tool" >/dev/null || { echo "bareServerCloses: $tool is missing; skipped"; exit 77; }
+done
+. "$(dirname "$0")/ownXvfb.sh"
+startOwnXvfb 1280x1024x24 || exit 1
+work=$(mktemp -d)
+trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/xdg"
+title="Drozzle_Shader (Version 0.1)"
+cd "$(dirname "$exe")"
+# Far above a start on a quiet machine; the test's own time-out covers every run at it.
+deadline=${BARE_SERVER_CLOSES_DEADLINE:-90}
+# The window's protocols, read while it is open (before the close).
+export XWINDOW_DRIVER_CHECK='xprop -id "$WINDOW_ID" WM_PROTOCOLS | grep -q "WM_DELETE_WINDOW"'
+failures=0
+fail() { echo "bareServerCloses: $*"; failures=$((failures + 1)); }
+
+for kind in plain foreign; do
+  closed=0
+  quick=0
+  endedByOther=0
+  times=()
+  for i in $(seq 1 "$runs"); do
+    log="$work/$kind$i.out"
+    if [ "$kind" = foreign ]; then
+      XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+    else
+      "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+    fi
+    status=$?
+    after=$(sed -n 's/^exit after close \([0-9.]*\)$/\1/p' "$log" | head -n1)
+    problem=""
+    if grep -q '^ended by itself$' "$log"; then
+      if grep -q '^foreign messages sent$' "$log"; then
+        endedByOther=$((endedByOther + 1))
+        problem="ended on another client message"
+      else
+        problem="ended by itself before its close"
+      fi
+    elif [ -z "$after" ]; then
+      problem="did not end on its close (driver status $status)"
+    elif [ "$status" -ne 0 ]; then
+      problem="status $status"
+    fi
+    grep -q '^check status 0$' "$log" || problem="${problem:+$problem; }WM_PROTOCOLS holds no WM_DELETE_WINDOW"
+    grep -q "Quit message received" "$log" && problem="${problem:+$problem; }the engine saw a client message"
+    if [ -n "$problem" ]; then
+      fail "$kind run $i: $problem"
+      tail -n 15 "$log" | sed 's/^/    /'
+    fi
+    if [ -n "$after" ]; then
+      closed=$((closed + 1))
+      times+=("$after")
+      awk -v t="$after" 'BEGIN { exit !(t <= 2.0) }' && quick=$((quick + 1))
+    fi
+  done
+  median=$(printf '%s\n' "${times[@]:-}" | sort -n | awk 'NF { v[n++] = $1 } END { if (n) print v[int(n / 2)]; else print "-" }')
+  echo "bareServerCloses: $kind: $closed of $runs ended on their WM_DELETE_WINDOW ($quick within 2 s," \
+       "median $median s from the close to the end); $endedByOther ended on another client message"
+done
+[ "$failures" -eq 0 ]
