@@ -1,7 +1,9 @@
 #include "main/CMainClass.h"
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
@@ -179,6 +181,7 @@ namespace vostrel
         irr::IrrlichtDevice* device = dataHub->getDevice();
         if (device == nullptr)
             return false;
+        const auto frameStart = std::chrono::steady_clock::now();
         const bool open = device->run();
         // X errors of the last frame, kept by the platform layer's handler, and the client
         // messages that arrived (a close request has closed the device).
@@ -215,6 +218,12 @@ namespace vostrel
             audio->update();
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();
+        // A drawn frame the player sees as a hitch is said in the log, with its time.
+        const auto frameTime =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - frameStart);
+        if (idleFrames.drawThisFrame() && frameTime.count() > SlowFrameMilliseconds)
+            logMessage(L"CMainClass: a frame took " + std::to_wstring(frameTime.count()) + L" ms",
+                       irr::ELL_INFORMATION);
         framePacer.endFrame();
         return running;
     }

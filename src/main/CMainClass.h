@@ -23,6 +23,9 @@ namespace vostrel
     class CMainClass : public IMainClass
     {
     public:
+        // A drawn frame longer than this is said in the log ("a frame took N ms").
+        static constexpr long SlowFrameMilliseconds = 100;
+
         CMainClass();
         // The program's shutdown: detaches from the device, deletes the command stack (releasing
         // every command), then drops the hub (which writes "setup.xml" and closes the device).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -21,6 +22,16 @@ namespace
     {
 #if defined(__GLIBC__)
         return mallinfo2().hblkhd;
+#else
+        return 0;
+#endif
+    }
+
+    // Bytes of the main heap (the part that grows and shrinks with brk).
+    std::size_t heapBytes()
+    {
+#if defined(__GLIBC__)
+        return mallinfo2().arena;
 #else
         return 0;
 #endif
@@ -57,5 +68,52 @@ TEST(ReturnLargeBlocksToSystem, BlocksAboveTheThresholdStayMappingsAfterALargerO
     EXPECT_GE(during, before + 3 * 1024 * 1024) << "the block came from the heap";
     EXPECT_EQ(mappedBytes(), before) << "the block was not given back";
     EXPECT_FALSE(vostrel::returnLargeBlocksToSystem(static_cast<std::size_t>(1) << 40)) << "beyond the setting's range";
+#endif
+}
+
+// Small blocks freed at the heap's top: up to the kept amount the heap keeps its size (no brk
+// down and up again in every frame, as the 128 KiB default that a fixed threshold brings would
+// do); a free top larger than that is given back.
+TEST(ReturnLargeBlocksToSystem, TheHeapKeepsAFreeTopUpToTheKeptSizeAndGivesBackMore)
+{
+#if defined(DROZZLE_SANITIZER_ALLOCATOR)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's, whose setting this is";
+#elif !defined(__GLIBC__)
+    GTEST_SKIP() << "the setting is the GNU C library's";
+#else
+    constexpr std::size_t Kept = 4 * 1024 * 1024;
+    ASSERT_TRUE(vostrel::returnLargeBlocksToSystem(1024 * 1024, Kept));
+    struct SCase
+    {
+        const char* name;
+        std::size_t bytes;
+        bool givenBack;
+    };
+    const SCase cases[] = {
+        {"a free top of 2 MiB stays", 2 * 1024 * 1024, false},
+        {"a free top of 24 MiB goes", 24 * 1024 * 1024, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Nothing else is allocated from here on: a block above the freed ones would keep them
+        // off the top.
+        std::vector<void*> blocks;
+        blocks.reserve(c.bytes / (64 * 1024) + 1);
+        malloc_trim(0);
+        const std::size_t start = heapBytes();
+        for (std::size_t done = 0; done < c.bytes; done += 64 * 1024)
+            blocks.push_back(touched(64 * 1024));
+        const std::size_t grown = heapBytes();
+        ASSERT_GE(grown, start + c.bytes) << "the blocks came from the heap";
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            std::free(*it);
+        if (c.givenBack)
+            EXPECT_LE(heapBytes(), start + Kept + 1024 * 1024);
+        else
+            EXPECT_EQ(heapBytes(), grown);
+    }
+    EXPECT_FALSE(vostrel::returnLargeBlocksToSystem(1024 * 1024, static_cast<std::size_t>(1) << 40))
+        << "beyond the setting's range";
 #endif
 }
