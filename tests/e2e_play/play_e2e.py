@@ -741,12 +741,14 @@ def case_layout_shots(args, home):
     for size, language in LAYOUT_SHOTS:
         folder = os.path.dirname(setup_path(home))
         os.makedirs(folder, exist_ok=True)
-        with open(setup_path(home), "w", encoding="utf-8") as f:
-            f.write('<?xml version="1.0"?>\n<Drozzle_Shader>\n'
+        # As the program writes it (wide text, UTF-32 with its byte order mark): the names keep
+        # every character.
+        with open(setup_path(home), "wb") as f:
+            f.write(('\ufeff<?xml version="1.0"?>\n<Drozzle_Shader>\n'
                     '\t<string name="language" value="%s" />\n'
                     '\t<string name="NamePlayerOne" value="%s" />\n'
                     '\t<string name="NamePlayerTwo" value="%s" />\n'
-                    '</Drozzle_Shader>\n' % (language, LONGEST_NAME, RTL_NAME))
+                    '</Drozzle_Shader>\n' % (language, LONGEST_NAME, RTL_NAME)).encode("utf-32-le"))
         tag = "layout_%dx%d_%s" % (size[0], size[1], language.lower())
         prog = Program(args.exe, home, args.out, tag)
         try:
