@@ -760,10 +760,11 @@ def case_layout_shots(args, home):
             path = os.path.join(args.out, tag + "_menu.png")
             while True:
                 w, h, rows = window_shot(prog, path)
-                if (w, h) == size and prog.menu_colour(rows[prog.scaled(MENU_PROBE)[1]][prog.scaled(MENU_PROBE)[0]]):
+                found = measure_menu(prog, size, w, h, rows)
+                if found["ok"]:
                     break
                 if time.time() > deadline:
-                    fail("%s: the menu is not drawn at %dx%d (%s)" % (tag, size[0], size[1], path))
+                    fail("%s: %s (%s)" % (tag, found["why"], path))
                 time.sleep(0.2)
             print("layout_shots: " + path)
             games = [("long", 1, [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]),
