@@ -322,6 +322,18 @@ int main()
     // take the menu's clicks. Each of the game's panels lies in a place of its own, so that none
     // covers the board at any aspect of the window (the board keeps its share of the window's
     // height).
+    // The host's notice first: its layout tab covers the window, and a place added after it
+    // takes the clicks within it (the result's button).
+    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
+    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
+                                                       core::recti(100, 190, 540, 250), true, true);
+    waiting->setWordWrap(true);
+    waiting->drop();
+    waiting->setName(names::ServerWaiting);
+    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
+    waiting->setBackgroundColor(video::SColor(240, 240, 240, 250));
+    waiting->setVisible(false);
+
     const struct
     {
         const char* name;
@@ -357,16 +369,6 @@ int main()
     resultLabel->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
     named(addCaptionButton(env, core::recti(80, 50, 260, 84), result, L"Back to Menu"), names::ButtonResultMenu);
     result->setVisible(false);
-
-    gui::IGUIElement* gameLayout = addCentredLayout(env, env->getRootGUIElement());
-    StaticTextStandIn* waiting = new StaticTextStandIn(L"Waiting for a player to join (Esc cancels)", env, gameLayout,
-                                                       core::recti(100, 190, 540, 250), true, true);
-    waiting->setWordWrap(true);
-    waiting->drop();
-    waiting->setName(names::ServerWaiting);
-    waiting->setTextAlignment(gui::EGUIA_CENTER, gui::EGUIA_CENTER);
-    waiting->setBackgroundColor(video::SColor(240, 240, 240, 250));
-    waiting->setVisible(false);
 
     // The menu's backdrop dims the scene; the menu itself lies on it.
     gui::IGUITab* background = env->addTab(core::recti(0, 0, 640, 480));

@@ -2,6 +2,7 @@
 #include <IGUIEditBox.h>
 #include <IGUIScrollBar.h>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include "DialogFixture.h"
 #include "gui/tree/CGuiDeletionQueue.h"
@@ -50,6 +51,36 @@ TEST_F(DataDialogTest, RowsLineUpInOneColumnRightOfTheWidestLabel)
     EXPECT_EQ(third->getRelativePosition().getHeight(), 10);
     EXPECT_EQ(d->getEntryValue("address"), second);
     EXPECT_EQ(d->getEntryValue("nobody"), nullptr);
+}
+
+// The labels form one column as wide as the widest of them: every label starts at u / 2 and ends
+// within the column, which is as wide as the widest label, and every element (of the rows before
+// and after the widest label) starts right of it.
+TEST_F(DataDialogTest, TheLabelColumnIsAsWideAsItsWidestLabel)
+{
+    CGuiVostrelDataDialog* d = make();
+    const irr::s32 u = d->getUnit();
+    const wchar_t* const labels[] = {L"Name", L"Postal address", L"Age"};
+    irr::gui::IGUIElement* elements[] = {edit(), edit(), edit()};
+    d->addEntry("name", elements[0], labels[0], irr::core::dimension2du(100, 20));
+    d->addEntry("address", elements[1], labels[1], irr::core::dimension2du(100, 20));
+    d->addEntry("age", elements[2], labels[2], irr::core::dimension2du(100, 20));
+    const irr::s32 widest = 14 * 8; // "Postal address" in the 8-pixel stub font
+    for (irr::gui::IGUIElement* element : elements)
+        EXPECT_EQ(element->getRelativePosition().UpperLeftCorner.X, u + widest);
+    int found = 0;
+    for (irr::gui::IGUIElement* child : d->getChildren())
+        for (const wchar_t* label : labels)
+            if (child->getType() == irr::gui::EGUIET_STATIC_TEXT && std::wstring(child->getText()) == label)
+            {
+                SCOPED_TRACE(irr::core::stringc(label).c_str());
+                ++found;
+                const irr::core::recti r = child->getRelativePosition();
+                EXPECT_EQ(r.UpperLeftCorner.X, u / 2);
+                EXPECT_GE(r.getWidth(), static_cast<irr::s32>(std::wcslen(label)) * 8) << "the label is cut";
+                EXPECT_LE(r.LowerRightCorner.X, u + widest) << "the label reaches into the elements' column";
+            }
+    EXPECT_EQ(found, 3);
 }
 
 TEST_F(DataDialogTest, ADuplicateNameWarnsOnceAndTheNewElementWins)

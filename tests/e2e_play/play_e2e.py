@@ -759,6 +759,83 @@ def case_menu_shots(args, home):
             prog.kill()
 
 
+# The longest name a player keeps (32 characters) and a right-to-left one.
+LONGEST_NAME = "Emiliana \u00c5str\u00f6m-\u00d8deg\u00e5rd Zeller.."
+RTL_NAME = "\u05e9\u05e8\u05d4"
+# The result panel's place in the 640 x 480 design, and its button's centre within the panel.
+RESULT_PLACE = (150, 336, 490, 424)
+RESULT_BUTTON_IN_PANEL = (170, 67)
+LAYOUT_SHOTS = [((1920, 1080), "German"), ((600, 800), "English")]
+
+
+def panel_point(prog, place, inner):
+    """A point of a game panel in this window: the panel keeps its shape (scaled by the smaller
+    factor) with its centre at its place's share of the window's width and height."""
+    w, h = prog.size
+    s = min(w / 640.0, h / 480.0)
+    cx = w / 2.0 + ((place[0] + place[2]) / 2.0 - 320) * w / 640.0
+    cy = h / 2.0 + ((place[1] + place[3]) / 2.0 - 240) * h / 480.0
+    x0 = cx - (place[2] - place[0]) * s / 2.0
+    y0 = cy - (place[3] - place[1]) * s / 2.0
+    return (int(x0 + inner[0] * s), int(y0 + inner[1] * s))
+
+
+def case_layout_shots(args, home):
+    """The menu and the result at 1920 x 1080 in German and at 600 x 800 in English, with the
+    longest name a player keeps as player 1 and a Hebrew name as player 2, each kept as a
+    screenshot: the result once with each name (player 1 wins the first game, player 2 the
+    second)."""
+    for size, language in LAYOUT_SHOTS:
+        folder = os.path.dirname(setup_path(home))
+        os.makedirs(folder, exist_ok=True)
+        # As the program writes it (wide text, UTF-32 with its byte order mark): the names keep
+        # every character.
+        with open(setup_path(home), "wb") as f:
+            f.write(('\ufeff<?xml version="1.0"?>\n<Drozzle_Shader>\n'
+                    '\t<string name="language" value="%s" />\n'
+                    '\t<string name="NamePlayerOne" value="%s" />\n'
+                    '\t<string name="NamePlayerTwo" value="%s" />\n'
+                    '</Drozzle_Shader>\n' % (language, LONGEST_NAME, RTL_NAME)).encode("utf-32-le"))
+        tag = "layout_%dx%d_%s" % (size[0], size[1], language.lower())
+        prog = Program(args.exe, home, args.out, tag)
+        try:
+            run(["xdotool", "windowsize", "--sync", prog.window, str(size[0]), str(size[1])])
+            prog.size = size
+            # The frames after the resize; a software-rendered frame of a large window may take
+            # seconds on a busy machine.
+            deadline = time.time() + 60
+            path = os.path.join(args.out, tag + "_menu.png")
+            while True:
+                w, h, rows = window_shot(prog, path)
+                found = measure_menu(prog, size, w, h, rows)
+                if found["ok"]:
+                    break
+                if time.time() > deadline:
+                    fail("%s: %s (%s)" % (tag, found["why"], path))
+                time.sleep(0.2)
+            print("layout_shots: " + path)
+            games = [("long", 1, [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]),
+                     ("rtl", 2, [(1, 0), (2, 3), (1, 0), (2, 3), (1, 1), (2, 3), (1, 1), (2, 3)])]
+            for name, winner, moves in games:
+                before = len(prog.lines())
+                prog.click(START_GAME)
+                prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
+                prog.menu_becomes(False, "the menu to go during the game")
+                for player, column in moves:
+                    play_move(prog, player, column)
+                prog.wait_log(r"CCommandGameScene: Game has finished with result %d" % winner, since=before)
+                prog.wait_log(r"CCommandGameScene: result shown: ", since=before)
+                time.sleep(0.8)
+                path = os.path.join(args.out, "%s_result_%s.png" % (tag, name))
+                window_shot(prog, path)
+                print("layout_shots: " + path)
+                prog.click(panel_point(prog, RESULT_PLACE, RESULT_BUTTON_IN_PANEL), settle=0.8, layout=False)
+                prog.menu_becomes(True, "the result panel's button to bring the menu back")
+            prog.quit()
+        finally:
+            prog.kill()
+
+
 CASES = {
     "bad_replay": case_bad_replay,
     "two_people": case_two_people,
@@ -768,6 +845,7 @@ CASES = {
     "settings": case_settings,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
+    "layout_shots": case_layout_shots,
 }
 
 

@@ -20,6 +20,14 @@ if(NOT DROZZLE_UNIT_ONLY)
                      --out ${CMAKE_BINARY_DIR}/e2e_play)
     set_tests_properties(e2e_play_menu_shots PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300
                          ENVIRONMENT DROZZLE_OWN_DISPLAY_SCREEN=1920x1200x24)
+    # The menu and the result at 1920 x 1080 in German and at 600 x 800 in English, with the
+    # longest name and a right-to-left one (screenshots in e2e_play): on a larger screen.
+    add_test(NAME e2e_play_layout_shots
+             COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py layout_shots
+                     --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
+                     --out ${CMAKE_BINARY_DIR}/e2e_play)
+    set_tests_properties(e2e_play_layout_shots PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 600
+                         ENVIRONMENT DROZZLE_OWN_DISPLAY_SCREEN=1920x1200x24)
     # The sky at noon and at midnight, in the menu and in a game, at two window sizes (on an X
     # server of its own, large enough for a 1600 x 1000 window; screenshots in e2e_play).
     add_test(NAME e2e_play_sky

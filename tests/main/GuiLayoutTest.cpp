@@ -644,6 +644,18 @@ namespace
                         hit = hit->getParent();
                     EXPECT_EQ(hit, control) << name << " of " << panel;
                 }
+            // The result's button over a game (the menu's backdrop gone), under no clear layout tab.
+            setShown({names::TabBackground}, false);
+            setShown({names::TabResult, names::DropPlayer1, names::DropPlayer2, names::ButtonLeave}, true);
+            irr::gui::IGUIElement* back = named(names::ButtonResultMenu);
+            ASSERT_NE(back, nullptr);
+            irr::gui::IGUIElement* hit = root->getElementFromPoint(back->getAbsolutePosition().getCenter());
+            while (hit != nullptr && hit != back && hit->isSubElement())
+                hit = hit->getParent();
+            EXPECT_EQ(hit, back) << "the result's button is covered by "
+                                 << (hit != nullptr ? describeElement(hit) : "nothing");
+            setShown({names::TabResult, names::DropPlayer1, names::DropPlayer2, names::ButtonLeave}, false);
+            setShown({names::TabBackground}, true);
         }
     };
 

@@ -91,6 +91,44 @@ int main(int argc, char** argv)
     ribbon->recalculateLayout();
     ribbon->drop();
 
+    // Two more ribbons of two groups each, for the captions' fill: in the first the pointer was
+    // pressed on group A's caption and stays there (A hovered and pressed); in the second it was
+    // pressed on A and moved on to B with the button down (A pressed, B hovered). Only the
+    // hovered group is filled: pressed colour where it is pressed too, hover colour otherwise.
+    auto captionRibbon = [&](const rect<irr::s32>& r) {
+        CGuiRibbonMenu* captions = new CGuiRibbonMenu(env, root, -1, r);
+        captions->addGroup(L"A");
+        captions->addItem(L"One", 11);
+        captions->addGroup(L"B");
+        captions->addItem(L"Two", 12);
+        captions->findItem(11)->setIcon(solid(driver, "green", SColor(255, 0, 200, 0)), ERIS_DEFAULT);
+        captions->findItem(12)->setIcon(solid(driver, "green", SColor(255, 0, 200, 0)), ERIS_DEFAULT);
+        captions->recalculateLayout();
+        captions->drop();
+        return captions;
+    };
+    auto pointer = [](CGuiRibbonMenu* target, irr::EMOUSE_INPUT_EVENT kind, const irr::core::position2di& at) {
+        irr::SEvent e;
+        e.EventType = irr::EET_MOUSE_INPUT_EVENT;
+        e.MouseInput.Event = kind;
+        e.MouseInput.X = at.X;
+        e.MouseInput.Y = at.Y;
+        e.MouseInput.Wheel = 0;
+        e.MouseInput.ButtonStates = 0;
+        e.MouseInput.Shift = e.MouseInput.Control = false;
+        target->OnEvent(e);
+    };
+    CGuiRibbonMenu* pressedHere = captionRibbon(rect<irr::s32>(20, 105, 250, 150));
+    CGuiRibbonMenu* pressedThere = captionRibbon(rect<irr::s32>(20, 152, 250, 197));
+    auto captionOf = [](CGuiRibbonMenu* target, std::size_t group) {
+        return target->getGroups()[group].captionRect + target->getAbsoluteClippingRect().UpperLeftCorner;
+    };
+    pointer(pressedHere, irr::EMIE_MOUSE_MOVED, captionOf(pressedHere, 0).getCenter());
+    pointer(pressedHere, irr::EMIE_LMOUSE_PRESSED_DOWN, captionOf(pressedHere, 0).getCenter());
+    pointer(pressedThere, irr::EMIE_MOUSE_MOVED, captionOf(pressedThere, 0).getCenter());
+    pointer(pressedThere, irr::EMIE_LMOUSE_PRESSED_DOWN, captionOf(pressedThere, 0).getCenter());
+    pointer(pressedThere, irr::EMIE_MOUSE_MOVED, captionOf(pressedThere, 1).getCenter());
+
     CGuiVostrelProgressBar* progress = new CGuiVostrelProgressBar(env, root, -1, rect<irr::s32>(20, 80, 220, 100));
     progress->setProgress(50);
     progress->drop();
@@ -187,6 +225,27 @@ int main(int argc, char** argv)
                 95);
     expectShare("red icon", redIcon, SColor(255, 220, 0, 0), 90);
     expectShare("blue icon", blueIcon, SColor(255, 0, 0, 220), 90);
+    const SColor pressedFill(255, 240, 160, 160), hoverFill(255, 160, 160, 240), ribbonBack(255, 240, 240, 240);
+    const struct
+    {
+        const char* what;
+        CGuiRibbonMenu* ribbon;
+        std::size_t group;
+        SColor fill;
+    } captions[] = {
+        {"caption pressed and hovered", pressedHere, 0, pressedFill},
+        {"caption neither hovered nor pressed", pressedHere, 1, ribbonBack},
+        {"caption pressed, the pointer gone", pressedThere, 0, ribbonBack},
+        {"caption hovered, not pressed", pressedThere, 1, hoverFill},
+    };
+    for (const auto& c : captions)
+    {
+        const rect<irr::s32> caption = captionOf(c.ribbon, c.group);
+        expectShare(c.what, caption, c.fill, 50);
+        for (const SColor& other : {pressedFill, hoverFill, ribbonBack})
+            if (other != c.fill)
+                expectShare(c.what, caption, other, 0, 10);
+    }
     expectShare("progress bar's filled half", rect<irr::s32>(22, 82, 118, 98), SColor(255, 0, 32, 255), 95);
     expectShare("progress bar's empty half", rect<irr::s32>(122, 82, 218, 98), SColor(255, 255, 208, 0), 95);
     // Ring about (310, 130), radii 35 and 45, from 0 (left) through the top to 270 (bottom).
