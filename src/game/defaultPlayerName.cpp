@@ -19,8 +19,8 @@ namespace vostrel
             for (wchar_t c : name)
             {
                 const unsigned code = static_cast<unsigned>(c);
-                const bool blank = code <= 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0x00AD ||
-                                   code == 0x1680 || code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
+                const bool blank = code <= 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0x00AD || code == 0x1680 ||
+                                   code == 0x180E || (code >= 0x2000 && code <= 0x200F) ||
                                    (code >= 0x2028 && code <= 0x202F) || (code >= 0x205F && code <= 0x206F) ||
                                    code == 0x3000 || code == 0xFEFF;
                 if (!blank)
