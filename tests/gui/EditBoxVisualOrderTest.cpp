@@ -22,8 +22,8 @@ namespace
                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18);
             ASSERT_NE(font, nullptr);
             env->getSkin()->setFont(font);
-            edit = new CGuiVostrelEditBox(env, env->getRootGUIElement(), -1, irr::core::recti(10, 10, 400, 40),
-                                          nullptr);
+            edit =
+                new CGuiVostrelEditBox(env, env->getRootGUIElement(), -1, irr::core::recti(10, 10, 400, 40), nullptr);
         }
         void TearDown() override
         {
