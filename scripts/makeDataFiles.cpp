@@ -6,6 +6,7 @@
 #include <string>
 #include <irrlicht.h>
 #include <CGUIButton.h>
+#include <CGUIEditBox.h>
 #include <CGUIStaticText.h>
 #include <CGUITabControl.h>
 #include "game/GameElementNames.h"
@@ -75,6 +76,23 @@ namespace
             gui::CGUIButton::serializeAttributes(out, options);
             out->addString("CustomFont", core::stringc(customFont).c_str());
             out->addInt("FontSize", captionSize);
+        }
+    };
+
+    // The program's edit box: the engine's, in the skin's font (an empty font string), drawing
+    // right-to-left text in its visual order.
+    struct EditBoxStandIn : gui::CGUIEditBox
+    {
+        EditBoxStandIn(const wchar_t* text, gui::IGUIEnvironment* env, gui::IGUIElement* parent, const core::recti& r)
+            : gui::CGUIEditBox(text, true, env, parent, -1, r)
+        {}
+        const c8* getTypeName() const override { return "VostrelEditBox"; }
+        void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const override
+        {
+            gui::CGUIEditBox::serializeAttributes(out, options);
+            out->addString("CustomFont", "");
+            out->addInt("FontSize", 90);
+            out->addString("ValidChars", "");
         }
     };
 
@@ -192,9 +210,10 @@ namespace
     {
         gui::IGUITab* tab = addPanel(env, parent, tabName, r);
         addLabel(env, title, core::recti(10, 6, 260, 30), tab);
-        gui::IGUIEditBox* edit = env->addEditBox(player, core::recti(10, 34, 260, 60), true, tab);
+        EditBoxStandIn* edit = new EditBoxStandIn(player, env, tab, core::recti(10, 34, 260, 60));
         edit->setName(names::EditPlayerName);
         edit->setMax(24);
+        edit->drop();
         gui::IGUICheckBox* check = env->addCheckBox(false, core::recti(10, 66, 260, 92), tab, -1, L"Computer player");
         check->setName(names::CheckAiPlayer);
         gui::IGUIComboBox* combo = env->addComboBox(core::recti(10, 98, 260, 124), tab);

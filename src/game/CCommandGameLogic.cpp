@@ -1,5 +1,6 @@
 #include "game/CCommandGameLogic.h"
 #include "game/limitPlayerName.h"
+#include "game/defaultPlayerName.h"
 #include <sstream>
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
@@ -21,10 +22,13 @@ namespace vostrel
         void CCommandGameLogic::onRegisterPlayer(const std::string& uuid, const std::string& receivedName)
         {
             // Local or from the network: every registered name keeps the one length limit.
-            const std::string name = limitPlayerName(receivedName);
+            std::string name = limitPlayerName(receivedName);
             std::wstringstream text;
             if (players.find(uuid) == players.end() && players.size() < 2)
             {
+                // A name that shows nothing would leave the turn indicator and the result empty.
+                if (isBlankName(toWideString(name)))
+                    name = toNarrowString(defaultPlayerName(static_cast<irr::u8>(players.size() + 1)));
                 text << L"CCommandGameLogic: Register player \"" << toWideString(name) << L"\" with UUID \""
                      << toWideString(uuid) << L"\".";
                 logLine(text, irr::ELL_INFORMATION);

@@ -1,3 +1,4 @@
+#include "game/defaultPlayerName.h"
 #include "game/CCommandGameScene.h"
 #include <IGUIEnvironment.h>
 #include <IGUIElement.h>
@@ -148,8 +149,12 @@ namespace vostrel
         void CCommandGameScene::onPlayerRegistered(const std::string&, const std::string& name, irr::u8 playerId)
         {
             // A name from the network: no line breaks or escape sequences on the screen.
-            const std::wstring wideName = replaceControlCharacters(toWideString(name));
-            playerNames[playerId] = wideName;
+            // A blank name (from an older peer or replay) is the player's default name; a default
+            // name is kept as it came and shown in the current language.
+            std::wstring keptName = toWideString(name);
+            keptName = isBlankName(keptName) ? defaultPlayerName(playerId) : replaceControlCharacters(keptName);
+            playerNames[playerId] = keptName;
+            const std::wstring wideName = showPlayerName(keptName, localizer);
             if (playerId != 1 && playerId != 2)
                 return;
             irr::gui::IGUIElement* label = findGuiElement(turnIndicators[playerId - 1], elements::DropName,
@@ -419,8 +424,8 @@ namespace vostrel
                         pattern = localizer->translate(pattern, true);
                     auto name = playerNames.find(static_cast<irr::u8>(finalResult));
                     // A winner whose name never arrived is named by the player number.
-                    const std::wstring winner =
-                        name != playerNames.end() ? name->second : L"Player " + std::to_wstring(finalResult);
+                    const std::wstring winner = name != playerNames.end() ? showPlayerName(name->second, localizer)
+                                                                          : L"Player " + std::to_wstring(finalResult);
                     text = replaceFirst(pattern, L"%s", winner);
                 }
                 resultLabel->setText(text.c_str());

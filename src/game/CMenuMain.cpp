@@ -27,6 +27,8 @@
 #include "game/GameElementNames.h"
 #include "game/gameSettings.h"
 #include "game/limitPlayerName.h"
+#include "game/defaultPlayerName.h"
+#include "game/findPlayerNameField.h"
 #include "game/getReplayFilePath.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
@@ -69,8 +71,8 @@ namespace vostrel
             logoImage = find(elements::LogoImage, irr::gui::EGUIET_IMAGE);
             serverWaiting = find(elements::ServerWaiting, gui::AnyGuiElementType);
 
-            readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", L"Player One");
-            readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", L"Player Two");
+            readPanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", 1);
+            readPanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", 2);
 
             hideTurnIndicators();
             updateReplayButton();
@@ -90,8 +92,8 @@ namespace vostrel
                                         {"AiPlayerTwo", irr::io::EAT_BOOL},
                                         {"AiLevelTwo", irr::io::EAT_INT},
                                         {"language", irr::io::EAT_STRING}});
-                writePanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne");
-                writePanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo");
+                writePanel(tabPlayer1, "NamePlayerOne", "AiPlayerOne", "AiLevelOne", 1);
+                writePanel(tabPlayer2, "NamePlayerTwo", "AiPlayerTwo", "AiLevelTwo", 2);
                 auto* combo =
                     static_cast<irr::gui::IGUIComboBox*>(find(elements::ComboLanguage, irr::gui::EGUIET_COMBO_BOX));
                 if (combo != nullptr && combo->getSelected() >= 0)
@@ -113,13 +115,12 @@ namespace vostrel
         }
 
         void CMenuMain::readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey,
-                                  const char* levelKey, const wchar_t* defaultName)
+                                  const char* levelKey, irr::u8 playerId)
         {
             if (panel == nullptr)
                 return;
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
-            irr::gui::IGUIElement* nameField =
-                gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIEditBox* nameField = findPlayerNameField(panel);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
@@ -127,8 +128,13 @@ namespace vostrel
 
             if (nameField != nullptr)
             {
-                static_cast<irr::gui::IGUIEditBox*>(nameField)->setMax(MaxPlayerNameLength);
-                nameField->setText(limitPlayerNameW(readTextSetting(settings, nameKey, defaultName)).c_str());
+                nameField->setMax(MaxPlayerNameLength);
+                // The default name is compared as kept, before it is translated for the field.
+                const std::wstring kept = defaultPlayerName(playerId);
+                std::wstring name = limitPlayerNameW(readTextSetting(settings, nameKey, kept));
+                if (isBlankName(name))
+                    name = kept;
+                nameField->setText(showPlayerName(name, localizer.get()).c_str());
             }
             const bool ai = hasSetting(settings, aiKey, irr::io::EAT_BOOL) && settings->getAttributeAsBool(aiKey);
             if (check != nullptr && hasSetting(settings, aiKey, irr::io::EAT_BOOL))
@@ -141,23 +147,38 @@ namespace vostrel
         }
 
         void CMenuMain::writePanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey,
-                                   const char* levelKey)
+                                   const char* levelKey, irr::u8 playerId)
         {
             irr::io::IAttributes* settings = hub != nullptr ? hub->getSettings() : nullptr;
             if (panel == nullptr || settings == nullptr)
                 return;
-            irr::gui::IGUIElement* nameField =
-                gui::findElement(panel, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIEditBox* nameField = findPlayerNameField(panel);
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(panel, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(
                 gui::findElement(panel, elements::ComboAiLevel, -1, irr::gui::EGUIET_COMBO_BOX));
             if (nameField != nullptr && nameField->getText() != nullptr)
-                settings->setAttribute(nameKey, limitPlayerNameW(nameField->getText()).c_str());
+            {
+                // The default as the current language shows it is kept in the default language,
+                // so that it shows translated in every language.
+                const std::wstring name = showsDefaultName(panel, playerId) ? defaultPlayerName(playerId)
+                                                                            : limitPlayerNameW(nameField->getText());
+                settings->setAttribute(nameKey, name.c_str());
+            }
             if (check != nullptr)
                 settings->setAttribute(aiKey, check->isChecked());
             if (combo != nullptr)
                 settings->setAttribute(levelKey, combo->getSelected());
+        }
+
+        bool CMenuMain::showsDefaultName(irr::gui::IGUIElement* panel, irr::u8 playerId)
+        {
+            irr::gui::IGUIEditBox* nameField = findPlayerNameField(panel);
+            if (nameField == nullptr || nameField->getText() == nullptr)
+                return false;
+            const std::wstring shown = nameField->getText();
+            const std::wstring kept = defaultPlayerName(playerId);
+            return isBlankName(shown) || shown == kept || shown == showPlayerName(kept, localizer.get());
         }
 
         void CMenuMain::updateReplayButton()
@@ -228,9 +249,8 @@ namespace vostrel
             {
                 // The host plays "TabPlayer1" (id 1); the joining player gets id 2.
                 std::string serverName = DefaultServerName;
-                irr::gui::IGUIElement* nameField =
-                    gui::findElement(tabPlayer1, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
-                if (nameField != nullptr && nameField->getText() != nullptr)
+                irr::gui::IGUIEditBox* nameField = findPlayerNameField(tabPlayer1);
+                if (nameField != nullptr && nameField->getText() != nullptr && !isBlankName(nameField->getText()))
                     serverName = playerNameToUtf8(nameField->getText());
                 stack->stash(nullptr, nullptr);
                 pushCommand(new CCommandGameLogic());
@@ -293,8 +313,16 @@ namespace vostrel
             const wchar_t* shown = combo->getItem(static_cast<irr::u32>(combo->getSelected()));
             // The items are shown translated: the language is named by the item's default-language text.
             const std::wstring language = localizer->getDefaultText(shown != nullptr ? shown : L"");
+            // A name field that shows its default name shows it in the new language; a typed
+            // name stays as typed.
+            const bool defaults[2] = {showsDefaultName(tabPlayer1, 1), showsDefaultName(tabPlayer2, 2)};
             localizer->setLanguage(language);
             localizer->localizeElement(gui::getRootElement(gui), true);
+            irr::gui::IGUIElement* panels[2] = {tabPlayer1, tabPlayer2};
+            for (irr::u8 id = 1; id <= 2; ++id)
+                if (irr::gui::IGUIEditBox* nameField = findPlayerNameField(panels[id - 1]))
+                    if (defaults[id - 1])
+                        nameField->setText(showPlayerName(defaultPlayerName(id), localizer.get()).c_str());
             return true;
         }
     }

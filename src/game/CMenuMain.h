@@ -59,9 +59,16 @@ namespace vostrel
             void showMenu(bool show);
 
         private:
+            // The panel of player 1 or 2; its name field shows the player's default name in the
+            // current language until a name is typed, and "setup.xml" keeps the default as
+            // defaultPlayerName gives it.
             void readPanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey,
-                           const wchar_t* defaultName);
-            void writePanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey);
+                           irr::u8 playerId);
+            void writePanel(irr::gui::IGUIElement* panel, const char* nameKey, const char* aiKey, const char* levelKey,
+                            irr::u8 playerId);
+            // Whether the panel's name field shows the player's default name (or nothing), in the
+            // current language.
+            bool showsDefaultName(irr::gui::IGUIElement* panel, irr::u8 playerId);
             void updateReplayButton();
             void hideTurnIndicators();
             irr::gui::IGUIElement* find(const std::string& name, irr::s32 type);

@@ -8,6 +8,9 @@
 #include "game/CCommandUserInput.h"
 #include "game/GameElementNames.h"
 #include "game/limitPlayerName.h"
+#include "game/defaultPlayerName.h"
+#include "game/findPlayerNameField.h"
+#include <IGUIEditBox.h>
 #include "gui/tree/findElement.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/UuidHelpers.h"
@@ -19,10 +22,16 @@ namespace vostrel
         ICommand* createPlayerInput(irr::gui::IGUIElement* playerTab, data::IDataHub* hub)
         {
             std::string name = "Player";
-            irr::gui::IGUIElement* nameField =
-                gui::findElement(playerTab, elements::EditPlayerName, -1, irr::gui::EGUIET_EDIT_BOX);
+            irr::gui::IGUIEditBox* nameField = findPlayerNameField(playerTab);
             if (nameField != nullptr && nameField->getText() != nullptr)
-                name = playerNameToUtf8(nameField->getText());
+            {
+                // A default name travels as kept (the receivers show it in their language); a
+                // blank one travels blank, and the referee gives the player its default name.
+                std::wstring typed = nameField->getText();
+                if (const irr::u8 id = findDefaultPlayerName(typed, hub != nullptr ? hub->getLocalizer() : nullptr))
+                    typed = defaultPlayerName(id);
+                name = playerNameToUtf8(typed);
+            }
             auto* check = static_cast<irr::gui::IGUICheckBox*>(
                 gui::findElement(playerTab, elements::CheckAiPlayer, -1, irr::gui::EGUIET_CHECK_BOX));
             auto* combo = static_cast<irr::gui::IGUIComboBox*>(

@@ -272,7 +272,8 @@ TEST_F(ArchiveFixture, GuiElementsHaveTheTypesTheyAreLookedUpBy)
         irr::gui::IGUIElement* check = findByName(tab, "CheckAiPlayer");
         irr::gui::IGUIElement* combo = findByName(tab, "ComboAiLevel");
         ASSERT_TRUE(edit && check && combo);
-        EXPECT_EQ(edit->getType(), irr::gui::EGUIET_EDIT_BOX);
+        // The program's edit box, which draws right-to-left names in their visual order.
+        EXPECT_EQ(edit->getType(), vostrel::gui::toEngineType(vostrel::gui::ECGET_EDIT_BOX));
         EXPECT_EQ(check->getType(), irr::gui::EGUIET_CHECK_BOX);
         ASSERT_EQ(combo->getType(), irr::gui::EGUIET_COMBO_BOX);
         EXPECT_EQ(combo->getParent(), check->getParent());

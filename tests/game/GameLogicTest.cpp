@@ -413,6 +413,33 @@ TEST_F(RefereeTest, RegisteredNamesKeepTheLengthLimit)
                                 irr::ELL_INFORMATION));
 }
 
+// A name that shows nothing becomes the default name of the id it gets; any other name stays.
+TEST_F(RefereeTest, BlankNamesBecomeTheDefaultNameOfTheirId)
+{
+    struct Case
+    {
+        std::string first, second;
+        std::string registeredFirst, registeredSecond;
+    };
+    const std::vector<Case> cases = {
+        {"", " \t ", "Player One", "Player Two"},
+        // No-break and ideographic spaces, a zero-width space and a direction mark.
+        {"\xC2\xA0\xE3\x80\x80", "\xE2\x80\x8B\xE2\x80\x8F", "Player One", "Player Two"},
+        {" Ann ", "\xC2\xA0.", " Ann ", "\xC2\xA0."},
+    };
+    for (const Case& c : cases)
+    {
+        CCommandGameLogic fresh;
+        Probe freshProbe;
+        link(&fresh, &freshProbe);
+        freshProbe.request(new CRegisterPlayer("uuid-a", c.first));
+        freshProbe.request(new CRegisterPlayer("uuid-b", c.second));
+        EXPECT_EQ(freshProbe.up, (Lines{"PlayerRegistered(uuid-a," + c.registeredFirst + ",1)",
+                                        "PlayerRegistered(uuid-b," + c.registeredSecond + ",2)"}))
+            << c.first;
+    }
+}
+
 TEST(PlayerName, LimitAndConversions)
 {
     using namespace vostrel::command;

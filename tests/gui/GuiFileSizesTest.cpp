@@ -7,6 +7,7 @@
 #include "gui/factory/CGuiElementFactory.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/widgets/CGuiRibbonMenu.h"
+#include "gui/widgets/CGuiVostrelButton.h"
 #include "gui/widgets/CGuiVostrelCircleBar.h"
 #include "gui/widgets/CGuiVostrelLayoutContainer.h"
 #include "gui/widgets/CGuiVostrelListBox.h"

@@ -5,6 +5,7 @@
 #include "command/CCommandStack.h"
 #include "game/CCommandGameScene.h"
 #include "l10n/CL10n.h"
+#include "gui/widgets/CGuiVostrelStaticText.h"
 #include "game/messages/CActivePlayer.h"
 #include "game/messages/CColumnClicked.h"
 #include "game/messages/CColumnHovered.h"
@@ -361,6 +362,62 @@ TEST_F(GameSceneTest, ResultTextIsTranslated)
     EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"Ann gewinnt das Spiel");
     send(new msg::CGameFinished(irr::s8(0)));
     EXPECT_EQ(std::wstring(world.resultLabel->getText()), L"Unentschieden");
+    scene->drop();
+    scene = nullptr;
+    localizer->drop();
+    std::remove(file.c_str());
+}
+
+// The default names are shown in the current language, in the turn indicators and the result;
+// a name the player chose is shown as it is, even when it is a text the language file translates.
+TEST_F(GameSceneTest, DefaultNamesAreShownTranslatedAndChosenNamesAsTheyAre)
+{
+    const std::string file = std::string(DROZZLE_BINARY_DIR) + "/play_scene_names_german.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::u16string text = u"\"%s wins the game\":\"%s gewinnt das Spiel\"\n\"Player One\":\"Spieler "
+                                    u"Eins\"\n\"Player Two\":\"Spieler Zwei\"\n\"Start\":\"Starten\"\n";
+        out.write(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    }
+    irr::gui::IGUIElement* labels[2];
+    irr::gui::IGUIElement* drops[2] = {world.drop1, world.drop2};
+    for (int p = 0; p < 2; ++p)
+    {
+        labels[p] = new vostrel::gui::CGuiVostrelStaticText(L"", false, false, world.gui, drops[p], -1,
+                                                            irr::core::recti(0, 0, 100, 20), nullptr);
+        labels[p]->setName("DropName");
+        labels[p]->drop();
+    }
+    auto* localizer = new vostrel::l10n::CL10n(world.gui, L"English");
+    localizer->addLanguage(L"German", file);
+    localizer->setLanguage(L"German");
+    makeScene(localizer);
+
+    struct Case
+    {
+        std::string registered;
+        std::wstring shown;
+    };
+    const std::vector<Case> cases = {
+        {"Player Two", L"Spieler Zwei"},
+        {"Start", L"Start"},
+        {"Player One ", L"Player One "},
+        // A blank name from an older peer or replay is the default of the id.
+        {" \t", L"Spieler Zwei"},
+    };
+    for (const Case& c : cases)
+    {
+        send(new msg::CPlayerRegistered("b", c.registered, 2));
+        EXPECT_EQ(std::wstring(labels[1]->getText()), c.shown) << c.registered;
+        send(new msg::CGameFinished(2));
+        EXPECT_EQ(std::wstring(world.resultLabel->getText()), c.shown + L" gewinnt das Spiel") << c.registered;
+    }
+    // The other default, and the same names in English.
+    send(new msg::CPlayerRegistered("a", "Player One", 1));
+    EXPECT_EQ(std::wstring(labels[0]->getText()), L"Spieler Eins");
+    localizer->setLanguage(L"English");
+    send(new msg::CPlayerRegistered("a", "Player One", 1));
+    EXPECT_EQ(std::wstring(labels[0]->getText()), L"Player One");
     scene->drop();
     scene = nullptr;
     localizer->drop();

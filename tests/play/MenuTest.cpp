@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <typeinfo>
 #include "PlayFixture.h"
 #include "support/TempFolder.h"
@@ -106,7 +107,7 @@ namespace
             userData.reset();
         }
         // A fresh program start: hub, GUI and the menu on a new stack.
-        void start(const std::string& settingsXml = "")
+        void start(const std::string& settingsXml = "", const std::function<void()>& beforeMenu = {})
         {
             if (!settingsXml.empty())
             {
@@ -119,6 +120,9 @@ namespace
             hub->setLocalizer(localizer);
             localizer->drop();
             ui.reset(new MenuGui(hub->getGUIEnvironment()));
+            // The start-up's language choice, made before the menu exists.
+            if (beforeMenu)
+                beforeMenu();
             stack = new vostrel::command::CCommandStack();
             menu = new CMenuMain(hub, stack);
             stack->push(menu, true);
@@ -456,5 +460,60 @@ TEST_F(MenuTest, NamesKeepTheirCharactersAndOneLengthLimit)
     start();
     EXPECT_EQ(std::wstring(ui->names[0]->getText()), typed);
     EXPECT_EQ(std::wstring(ui->names[1]->getText()), tooLong.substr(0, vostrel::command::MaxPlayerNameLength));
+    stop();
+}
+
+// The name fields show the default names in the current language, and follow a language switch;
+// "setup.xml" keeps a default in English (so a stored "Player Two" is still the default), and a
+// typed name is kept and shown as typed, even one the language file translates.
+TEST_F(MenuTest, DefaultNamesShowInTheCurrentLanguageAndAreKeptInEnglish)
+{
+    const std::string file = userData->file("german_names.txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::u16string text = u"\"English\":\"Englisch\"\n\"German\":\"Deutsch\"\n\"Player One\":\"Spieler "
+                                    u"Eins\"\n\"Player Two\":\"Spieler Zwei\"\n\"Quit\":\"Beenden\"\n";
+        out.write(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    }
+    auto german = [&] {
+        localizer->addLanguage(L"German", file);
+        localizer->setLanguage(L"German");
+        ui->language->addItem(L"English");
+        ui->language->addItem(L"German");
+        localizer->localizeElement(hub->getGUIEnvironment()->getRootGUIElement(), true);
+    };
+    start("", german);
+    EXPECT_EQ(std::wstring(ui->names[0]->getText()), L"Spieler Eins");
+    EXPECT_EQ(std::wstring(ui->names[1]->getText()), L"Spieler Zwei");
+    // The default travels as kept; the receivers show it in their language.
+    vostrel::command::ICommand* input = vostrel::command::createPlayerInput(ui->panels[0], hub);
+    EXPECT_EQ(static_cast<vostrel::command::CCommandUserInput*>(input)->getName(), "Player One");
+    input->drop();
+
+    ui->names[0]->setText(L"Quit");
+    stop();
+    const std::string written = readSetup();
+    EXPECT_NE(written.find("name=\"NamePlayerOne\" value=\"Quit\""), std::string::npos) << written;
+    EXPECT_NE(written.find("name=\"NamePlayerTwo\" value=\"Player Two\""), std::string::npos) << written;
+
+    start("", german);
+    EXPECT_EQ(std::wstring(ui->names[0]->getText()), L"Quit");
+    EXPECT_EQ(std::wstring(ui->names[1]->getText()), L"Spieler Zwei");
+    selectItem(ui->language, 0);
+    EXPECT_EQ(localizer->getLanguage(), L"English");
+    EXPECT_EQ(std::wstring(ui->names[0]->getText()), L"Quit");
+    EXPECT_EQ(std::wstring(ui->names[1]->getText()), L"Player Two");
+    selectItem(ui->language, 1);
+    EXPECT_EQ(std::wstring(ui->names[1]->getText()), L"Spieler Zwei");
+    // A field left blank keeps the default.
+    ui->names[0]->setText(L" ");
+    stop();
+    EXPECT_NE(readSetup().find("name=\"NamePlayerOne\" value=\"Player One\""), std::string::npos) << readSetup();
+    std::remove(file.c_str());
+
+    // Blank in "setup.xml" (an older version kept what was typed): the default.
+    start("<?xml version=\"1.0\"?>\n<Drozzle_Shader>\n<string name=\"NamePlayerOne\" value=\"   \" />\n"
+          "</Drozzle_Shader>\n");
+    EXPECT_EQ(std::wstring(ui->names[0]->getText()), L"Player One");
     stop();
 }

@@ -1,6 +1,10 @@
 #include "gui/widgets/CGuiVostrelEditBox.h"
 #include <algorithm>
 #include <IAttributes.h>
+#include <IGUIEnvironment.h>
+#include <IGUISkin.h>
+#include "os.h"
+#include "font/CGUITTFont.h"
 #include "gui/tree/readAttributeOr.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 
@@ -34,6 +38,153 @@ namespace vostrel
                     return false;
             }
             return irr::gui::CGUIEditBox::OnEvent(event);
+        }
+
+        bool CGuiVostrelEditBox::drawsVisually() const
+        {
+            if (WordWrap || MultiLine || PasswordBox)
+                return false;
+            const auto* font = dynamic_cast<const irr::gui::CGUITTFont*>(getActiveFont());
+            if (font == nullptr)
+                return false;
+            for (const irr::gui::CGUITTFont::SCharacterSpan& span : font->getCharacterSpans(Text.c_str()))
+                if (span.rightToLeft)
+                    return true;
+            return false;
+        }
+
+        irr::s32 CGuiVostrelEditBox::positionOffset(irr::s32 p) const
+        {
+            irr::gui::IGUIFont* active = getActiveFont();
+            if (active == nullptr || Text.size() == 0)
+                return 0;
+            const auto* font = dynamic_cast<const irr::gui::CGUITTFont*>(active);
+            if (font == nullptr)
+                return static_cast<irr::s32>(active->getDimension(Text.subString(0, p).c_str()).Width);
+            const std::vector<irr::gui::CGUITTFont::SCharacterSpan> spans = font->getCharacterSpans(Text.c_str());
+            if (spans.empty())
+                return 0;
+            if (p < 0)
+                p = 0;
+            // Before the character at p; at the end, after the last one.
+            if (static_cast<std::size_t>(p) < spans.size())
+            {
+                const irr::gui::CGUITTFont::SCharacterSpan& at = spans[static_cast<std::size_t>(p)];
+                return at.rightToLeft ? at.right : at.left;
+            }
+            const irr::gui::CGUITTFont::SCharacterSpan& last = spans.back();
+            return last.rightToLeft ? last.left : last.right;
+        }
+
+        irr::s32 CGuiVostrelEditBox::getCursorOffset() const { return positionOffset(CursorPos); }
+
+        std::vector<irr::core::vector2di> CGuiVostrelEditBox::getMarkedPieces() const
+        {
+            std::vector<irr::core::vector2di> pieces;
+            const irr::s32 first = std::max(0, std::min(MarkBegin, MarkEnd));
+            const irr::s32 end = std::min(static_cast<irr::s32>(Text.size()), std::max(MarkBegin, MarkEnd));
+            if (first >= end)
+                return pieces;
+            const auto* font = dynamic_cast<const irr::gui::CGUITTFont*>(getActiveFont());
+            if (font == nullptr)
+            {
+                pieces.emplace_back(positionOffset(first), positionOffset(end));
+                return pieces;
+            }
+            const std::vector<irr::gui::CGUITTFont::SCharacterSpan> spans = font->getCharacterSpans(Text.c_str());
+            for (irr::s32 i = first; i < end && static_cast<std::size_t>(i) < spans.size(); ++i)
+                if (spans[static_cast<std::size_t>(i)].right > spans[static_cast<std::size_t>(i)].left)
+                    pieces.emplace_back(spans[static_cast<std::size_t>(i)].left,
+                                        spans[static_cast<std::size_t>(i)].right);
+            std::sort(pieces.begin(), pieces.end(),
+                      [](const irr::core::vector2di& a, const irr::core::vector2di& b) { return a.X < b.X; });
+            // Pieces that touch are one.
+            std::vector<irr::core::vector2di> joined;
+            for (const irr::core::vector2di& piece : pieces)
+                if (!joined.empty() && piece.X <= joined.back().Y)
+                    joined.back().Y = std::max(joined.back().Y, piece.Y);
+                else
+                    joined.push_back(piece);
+            return joined;
+        }
+
+        void CGuiVostrelEditBox::draw()
+        {
+            if (!IsVisible)
+                return;
+            if (!drawsVisually())
+            {
+                irr::gui::CGUIEditBox::draw();
+                return;
+            }
+            drawVisually();
+        }
+
+        // The engine's drawing of one line, with the cursor and the mark placed by the drawn
+        // positions of the characters.
+        void CGuiVostrelEditBox::drawVisually()
+        {
+            const bool focus = Environment->hasFocus(this);
+            irr::gui::IGUISkin* skin = Environment->getSkin();
+            irr::gui::IGUIFont* font = getActiveFont();
+            if (skin == nullptr || font == nullptr)
+                return;
+            irr::gui::EGUI_DEFAULT_COLOR background = irr::gui::EGDC_GRAY_EDITABLE;
+            if (isEnabled())
+                background = focus ? irr::gui::EGDC_FOCUSED_EDITABLE : irr::gui::EGDC_EDITABLE;
+            if (!Border && Background)
+                skin->draw2DRectangle(this, skin->getColor(background), AbsoluteRect, &AbsoluteClippingRect);
+            if (Border)
+            {
+                skin->draw3DSunkenPane(this, skin->getColor(background), false, Background, AbsoluteRect,
+                                       &AbsoluteClippingRect);
+                calculateFrameRect();
+            }
+            irr::core::rect<irr::s32> localClipRect = FrameRect;
+            localClipRect.clipAgainst(AbsoluteClippingRect);
+            if (LastBreakFont != font)
+                breakText();
+
+            // The scrolling keeps the drawn cursor inside the frame.
+            const irr::s32 cursor = getCursorOffset();
+            const irr::s32 cursorWidth = static_cast<irr::s32>(font->getDimension(L"_").Width);
+            setTextRect(0);
+            if (static_cast<irr::s32>(font->getDimension(Text.c_str()).Width) < FrameRect.getWidth())
+                HScrollPos = 0;
+            else if (CurrentTextRect.UpperLeftCorner.X + cursor < FrameRect.UpperLeftCorner.X)
+                HScrollPos -= FrameRect.UpperLeftCorner.X - (CurrentTextRect.UpperLeftCorner.X + cursor);
+            else if (CurrentTextRect.UpperLeftCorner.X + cursor + cursorWidth > FrameRect.LowerRightCorner.X)
+                HScrollPos += CurrentTextRect.UpperLeftCorner.X + cursor + cursorWidth - FrameRect.LowerRightCorner.X;
+            setTextRect(0);
+            const irr::core::rect<irr::s32> line = CurrentTextRect;
+
+            irr::video::SColor textColor =
+                OverrideColorEnabled ? OverrideColor : skin->getColor(irr::gui::EGDC_BUTTON_TEXT);
+            if (!isEnabled() && !OverrideColorEnabled)
+                textColor = skin->getColor(irr::gui::EGDC_GRAY_TEXT);
+            font->draw(Text.c_str(), line, textColor, false, true, &localClipRect);
+
+            if (focus && MarkBegin != MarkEnd)
+                for (const irr::core::vector2di& piece : getMarkedPieces())
+                {
+                    irr::core::rect<irr::s32> mark = line;
+                    mark.UpperLeftCorner.X = line.UpperLeftCorner.X + piece.X;
+                    mark.LowerRightCorner.X = line.UpperLeftCorner.X + piece.Y;
+                    skin->draw2DRectangle(this, skin->getColor(irr::gui::EGDC_HIGH_LIGHT), mark, &localClipRect);
+                    // The marked glyphs again, in the mark's colour, within the mark.
+                    mark.clipAgainst(localClipRect);
+                    font->draw(Text.c_str(), line,
+                               OverrideColorEnabled ? OverrideColor : skin->getColor(irr::gui::EGDC_HIGH_LIGHT_TEXT),
+                               false, true, &mark);
+                }
+
+            if (IsEnabled && focus && (irr::os::Timer::getTime() - BlinkStartTime) % 700 < 350)
+            {
+                irr::core::rect<irr::s32> at = line;
+                at.UpperLeftCorner.X += cursor;
+                font->draw(L"_", at, textColor, false, true, &localClipRect);
+            }
+            irr::gui::IGUIElement::draw();
         }
 
         void CGuiVostrelEditBox::updateFont()

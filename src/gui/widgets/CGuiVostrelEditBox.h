@@ -20,6 +20,18 @@ namespace vostrel
             ~CGuiVostrelEditBox() override;
 
             bool OnEvent(const irr::SEvent& event) override;
+            // A line with right-to-left text in the program's TrueType font is drawn in its
+            // visual order, with the cursor and the mark where the logical positions are drawn;
+            // everything else as the engine draws it.
+            void draw() override;
+
+            // Where the cursor is drawn, in pixels from the start of the drawn line: before the
+            // character at the cursor (on its right side when that runs right to left), after the
+            // last character at the end.
+            irr::s32 getCursorOffset() const;
+            // The drawn pieces of the marked text, [left, right) in pixels from the start of the
+            // drawn line, left to right; one piece for a run of one direction.
+            std::vector<irr::core::vector2di> getMarkedPieces() const;
             void updateFont() override;
             void updateAbsolutePosition() override;
             const irr::c8* getTypeName() const override;
@@ -33,6 +45,13 @@ namespace vostrel
             const std::wstring& getValidChars() const { return validChars; }
 
         private:
+            // The logical cursor or mark position p (0 to the length) as a pixel offset.
+            irr::s32 positionOffset(irr::s32 p) const;
+            // Whether the line is drawn by drawVisually: one line, shown as it is, with
+            // right-to-left text, in the program's TrueType font.
+            bool drawsVisually() const;
+            void drawVisually();
+
             std::wstring validChars;
             std::vector<irr::EKEY_CODE> alwaysAllowedKeys;
         };
