@@ -91,8 +91,8 @@ namespace vostrel
             }
             ++ignoredTotal;
             if (ignored.size() < MaxPendingIgnored)
-                ignored.push_back({message.message_type, message.format == 32 ? message.data.l[0] : 0,
-                                   message.window == window});
+                ignored.push_back(
+                    {message.message_type, message.format == 32 ? message.data.l[0] : 0, message.window == window});
             else
                 ++ignoredUnlisted;
         }
@@ -243,8 +243,8 @@ namespace vostrel
                 continue;
             }
             ++state->ignoredLines;
-            std::string text = "CXEventFilter: ignored a client message of type " +
-                               xAtomText(state->display, message.type);
+            std::string text =
+                "CXEventFilter: ignored a client message of type " + xAtomText(state->display, message.type);
             // The data of a protocol message is an atom.
             if (message.type == state->protocols)
                 text += " (" + xAtomText(state->display, static_cast<Atom>(message.first)) + ")";
