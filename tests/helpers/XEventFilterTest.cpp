@@ -95,7 +95,8 @@ namespace
                 // (XPending and XEventsQueued read nothing while the queue holds an event; a
                 // search of the queue does.)
                 XEvent unused;
-                XCheckIfEvent(display, &unused, [](Display*, XEvent*, XPointer) -> int { return 0; }, nullptr);
+                XCheckIfEvent(
+                    display, &unused, [](Display*, XEvent*, XPointer) -> int { return 0; }, nullptr);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             return true;
@@ -173,7 +174,8 @@ TEST_F(XEventFilterTest, OnlyADeleteWindowForTheWindowCloses)
     unsigned sent = 0;
     for (const SCase& other : others)
     {
-        sendClientMessage(other.type, other.first, other.namesWindow ? window : DefaultRootWindow(sender), other.format);
+        sendClientMessage(other.type, other.first, other.namesWindow ? window : DefaultRootWindow(sender),
+                          other.format);
         ++sent;
         ASSERT_TRUE(readUntil([&] { return filter.getIgnoredMessages() == sent; })) << other.type;
         EXPECT_EQ(queuedClientMessages(), 0) << other.type;
@@ -264,7 +266,7 @@ TEST_P(XEventFilterKeyTest, GivesTheCharacterWhereTheEngineFoundNone)
     ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 5; }));
 
     // A press without a character whose key is the raw key code: completed, key KEY_NONE.
-    EXPECT_TRUE(filter.nextPressGivesCharacter(keyCode(XK_a)));
+    EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
     irr::SEvent event = engineKeyEvent(keyCode(XK_a), 0);
     ASSERT_TRUE(filter.completeKeyEvent(event));
     EXPECT_EQ(event.KeyInput.Char, L'a');
@@ -273,8 +275,17 @@ TEST_P(XEventFilterKeyTest, GivesTheCharacterWhereTheEngineFoundNone)
     event = engineKeyEvent(keyCode(XK_a), 0);
     ASSERT_TRUE(filter.completeKeyEvent(event));
     EXPECT_EQ(event.KeyInput.Char, L'A');
+    // The release of a completed key gets its character and key too, once.
+    EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
+    event = engineKeyEvent(keyCode(XK_a), 0, false);
+    ASSERT_TRUE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, L'A');
+    EXPECT_EQ(event.KeyInput.Key, irr::KEY_NONE);
+    EXPECT_FALSE(event.KeyInput.PressedDown);
+    event = engineKeyEvent(keyCode(XK_a), 0, false);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
     // A key without a character stays as it is.
-    EXPECT_FALSE(filter.nextPressGivesCharacter(keyCode(XK_Left)));
+    EXPECT_FALSE(filter.givesCharacter(keyCode(XK_Left)));
     event = engineKeyEvent(irr::KEY_LEFT, 0);
     EXPECT_FALSE(filter.completeKeyEvent(event));
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_LEFT);
@@ -287,7 +298,7 @@ TEST_P(XEventFilterKeyTest, GivesTheCharacterWhereTheEngineFoundNone)
     EXPECT_EQ(event.KeyInput.Char, L'e');
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_KEY_E);
     // A key code that is not the one of the press: nothing is guessed.
-    EXPECT_FALSE(filter.nextPressGivesCharacter(keyCode(XK_a)));
+    EXPECT_FALSE(filter.givesCharacter(keyCode(XK_a)));
     event = engineKeyEvent(keyCode(XK_a), 0);
     EXPECT_FALSE(filter.completeKeyEvent(event));
     EXPECT_EQ(event.KeyInput.Char, 0);
