@@ -39,12 +39,18 @@ for kind in $kinds; do
   times=()
   for i in $(seq 1 "$runs"); do
     log="$work/$kind$i.out"
-    if [ "$kind" = foreign ]; then
-      XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
-    else
-      "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
-    fi
-    status=$?
+    # The driver connects first; a server in the middle of its reset may not answer it (7):
+    # the run starts again, the program was not started.
+    for _ in 1 2 3 4 5; do
+      if [ "$kind" = foreign ]; then
+        XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+      else
+        "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+      fi
+      status=$?
+      [ "$status" -eq 7 ] || break
+      echo "bareServerCloses: $kind run $i: the server did not answer the driver; again"
+    done
     after=$(sed -n 's/^exit after close \([0-9.]*\)$/\1/p' "$log" | head -n1)
     problem=""
     if grep -q '^ended by itself$' "$log"; then

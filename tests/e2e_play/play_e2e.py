@@ -529,6 +529,7 @@ def case_keyboard_layouts(args, home):
         ("ru", 1, ["Cyrillic_DE", "Cyrillic_i", "Cyrillic_em", "Cyrillic_a"], "Дима"),
         ("gr", 2, ["Greek_NU", "Greek_iota", "Greek_kappa", "Greek_omicron", "Greek_finalsmallsigma"], "Νικος"),
     ]
+    noise = []
     try:
         for layout, player, symbols, name in cases:
             # The layout stays the same through the run: the program looks a key up when it
@@ -543,9 +544,7 @@ def case_keyboard_layouts(args, home):
                 prog.quit()
             finally:
                 prog.kill()
-            noise = [l for l in prog.lines() if "Could not find EKEY_CODE" in l]
-            if noise:
-                fail("%s: the log holds %d lines like %r" % (layout, len(noise), noise[0]))
+            noise += ["%s: %s" % (layout, l) for l in prog.lines() if "Could not find EKEY_CODE" in l]
     finally:
         run(["setxkbmap", "-layout", "us"])
     text = read_setup(home)
@@ -554,6 +553,8 @@ def case_keyboard_layouts(args, home):
         stored = (setting(text, key) or ("", ""))[1]
         if stored != name:
             fail("typed with the %s layout: %s stored as %r, expected %r" % (layout, key, stored, name))
+    if noise:
+        fail("the log holds %d lines like %r" % (len(noise), noise[0]))
 
 
 def case_bad_replay(args, home):
