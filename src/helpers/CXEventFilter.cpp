@@ -1,6 +1,7 @@
 #include "helpers/CXEventFilter.h"
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 #include <IEventReceiver.h>
@@ -31,6 +32,7 @@ namespace vostrel
         // Bounds of the lists the hooks fill (a flood from another client must not grow them).
         const std::size_t MaxKeptPresses = 256;
         const std::size_t MaxPendingIgnored = 64;
+        const std::size_t MaxHeldKeys = 32;
 
         // An atom's name, or its number when it has none (another client may send any value).
         std::string xAtomText(Display* display, Atom atom)
@@ -70,6 +72,8 @@ namespace vostrel
         WireToEvent previousKeyPress = nullptr;
         // The window's key presses not yet posted by the engine, oldest first.
         std::deque<XKeyEvent> presses;
+        // The key codes of the completed presses not yet released, with their characters.
+        std::map<unsigned, wchar_t> heldKeys;
         bool closeRequested = false;
         bool closeReported = false;
         std::vector<SIgnoredClientMessage> ignored;
@@ -91,8 +95,8 @@ namespace vostrel
             }
             ++ignoredTotal;
             if (ignored.size() < MaxPendingIgnored)
-                ignored.push_back({message.message_type, message.format == 32 ? message.data.l[0] : 0,
-                                   message.window == window});
+                ignored.push_back(
+                    {message.message_type, message.format == 32 ? message.data.l[0] : 0, message.window == window});
             else
                 ++ignoredUnlisted;
         }
@@ -243,8 +247,8 @@ namespace vostrel
                 continue;
             }
             ++state->ignoredLines;
-            std::string text = "CXEventFilter: ignored a client message of type " +
-                               xAtomText(state->display, message.type);
+            std::string text =
+                "CXEventFilter: ignored a client message of type " + xAtomText(state->display, message.type);
             // The data of a protocol message is an atom.
             if (message.type == state->protocols)
                 text += " (" + xAtomText(state->display, static_cast<Atom>(message.first)) + ")";
@@ -268,26 +272,44 @@ namespace vostrel
         }
     }
 
-    bool CXEventFilter::nextPressGivesCharacter(unsigned keyCode) const
+    bool CXEventFilter::givesCharacter(unsigned keyCode) const
     {
-        if (!state->active || state->presses.empty() || state->presses.front().keycode != keyCode)
+        if (!state->active)
             return false;
-        return SXEventFilterState::printable(state->characterOf(state->presses.front()));
+        if (state->heldKeys.count(keyCode) != 0)
+            return true;
+        return !state->presses.empty() && state->presses.front().keycode == keyCode &&
+               SXEventFilterState::printable(state->characterOf(state->presses.front()));
     }
 
     bool CXEventFilter::completeKeyEvent(irr::SEvent& event)
     {
-        if (!state->active || event.EventType != irr::EET_KEY_INPUT_EVENT || !event.KeyInput.PressedDown ||
-            state->presses.empty())
+        if (!state->active || event.EventType != irr::EET_KEY_INPUT_EVENT)
+            return false;
+        const unsigned rawKey = static_cast<unsigned>(event.KeyInput.Key);
+        if (!event.KeyInput.PressedDown)
+        {
+            // The release of a completed press: the same character and key.
+            const auto held = state->heldKeys.find(rawKey);
+            if (held == state->heldKeys.end() || event.KeyInput.Char != 0)
+                return false;
+            event.KeyInput.Char = held->second;
+            event.KeyInput.Key = irr::KEY_NONE;
+            state->heldKeys.erase(held);
+            return true;
+        }
+        if (state->presses.empty())
             return false;
         const XKeyEvent press = state->presses.front();
         state->presses.pop_front();
         // The engine found neither a key code nor a character: the key is its raw X key code.
-        if (event.KeyInput.Char != 0 || static_cast<unsigned>(event.KeyInput.Key) != press.keycode)
+        if (event.KeyInput.Char != 0 || rawKey != press.keycode)
             return false;
         const wchar_t character = state->characterOf(press);
         if (!SXEventFilterState::printable(character))
             return false;
+        if (state->heldKeys.size() < MaxHeldKeys)
+            state->heldKeys[press.keycode] = character;
         event.KeyInput.Char = character;
         event.KeyInput.Key = irr::KEY_NONE;
         return true;

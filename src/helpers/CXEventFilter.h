@@ -69,13 +69,13 @@ namespace vostrel
         // carries no character, whose key is the raw X key code of the press the filter kept
         // for it, and whose key gives a printable character: the event with that character and
         // the key KEY_NONE (the raw code may equal a named key, such as KEY_DELETE for the key
-        // that gives "д"); true then. Otherwise false and the event is unchanged.
+        // that gives "д"); true then. The release of such a key is completed alike. Otherwise
+        // false and the event is unchanged.
         bool completeKeyEvent(irr::SEvent& event);
 
-        // Whether the key press the engine posts next has that X key code and gives a printable
-        // character: the engine logs, just before it posts such a press, that it knows no key
-        // code for it, and completeKeyEvent then gives the event its character.
-        bool nextPressGivesCharacter(unsigned keyCode) const;
+        // Whether the key event the engine posts next, of that X key code, will be completed:
+        // the engine logs, just before it posts a key it knows no code for, that it found none.
+        bool givesCharacter(unsigned keyCode) const;
 
     private:
         std::unique_ptr<SXEventFilterState> state;

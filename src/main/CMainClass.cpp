@@ -102,7 +102,7 @@ namespace vostrel
             return false;
         char* end = nullptr;
         const unsigned long keyCode = std::strtoul(number + 1, &end, 10);
-        return end != number + 1 && *end == 0 && filter->nextPressGivesCharacter(static_cast<unsigned>(keyCode));
+        return end != number + 1 && *end == 0 && filter->givesCharacter(static_cast<unsigned>(keyCode));
     }
 
     void CMainClass::printRepeats(std::size_t repeats)

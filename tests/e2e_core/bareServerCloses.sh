@@ -8,11 +8,13 @@
 # WM_DELETE_WINDOW, and no run may end on another message or by itself. Prints how many closes
 # ended the program within 2 s (a figure for people: the result does not depend on it) and the
 # median time from the close to the program's end.
-# Usage: bareServerCloses.sh <drozzle> <xWindowDriver> [N runs of each kind (default 4)]
+# Usage: bareServerCloses.sh <drozzle> <xWindowDriver> [N runs of each kind (default 4)] [kinds
+#        (default "plain foreign")]
 set -uo pipefail
 exe=$1
 driver=$2
 runs=${3:-4}
+kinds=${4:-plain foreign}
 for tool in Xvfb xprop; do
   command -v "$tool" >/dev/null || { echo "bareServerCloses: $tool is missing; skipped"; exit 77; }
 done
@@ -30,19 +32,25 @@ export XWINDOW_DRIVER_CHECK='xprop -id "$WINDOW_ID" WM_PROTOCOLS | grep -q "WM_D
 failures=0
 fail() { echo "bareServerCloses: $*"; failures=$((failures + 1)); }
 
-for kind in plain foreign; do
+for kind in $kinds; do
   closed=0
   quick=0
   endedByOther=0
   times=()
   for i in $(seq 1 "$runs"); do
     log="$work/$kind$i.out"
-    if [ "$kind" = foreign ]; then
-      XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
-    else
-      "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
-    fi
-    status=$?
+    # The driver connects first; a server in the middle of its reset may not answer it (7):
+    # the run starts again, the program was not started.
+    for _ in 1 2 3 4 5; do
+      if [ "$kind" = foreign ]; then
+        XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+      else
+        "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+      fi
+      status=$?
+      [ "$status" -eq 7 ] || break
+      echo "bareServerCloses: $kind run $i: the server did not answer the driver; again"
+    done
     after=$(sed -n 's/^exit after close \([0-9.]*\)$/\1/p' "$log" | head -n1)
     problem=""
     if grep -q '^ended by itself$' "$log"; then

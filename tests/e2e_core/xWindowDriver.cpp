@@ -6,6 +6,7 @@
 // the driver says what it was still waiting for).
 // With XWINDOW_DRIVER_CHECK set, that shell command runs once the window is mapped, before it is
 // closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
+// A server that does not answer the driver's own connection within 10 s gives status 7.
 // XWINDOW_DRIVER_CLOSE picks another way to end it: "destroy" (XDestroyWindow from outside),
 // "sigterm" or "sigint" (the signal to the program).
 // With XWINDOW_DRIVER_FOREIGN set to a file (the one the program's output goes to), three other
@@ -86,7 +87,16 @@ int main(int argc, char** argv)
     const double timeout = std::atof(argv[2]);
     const long closeAfterMs = std::atol(argv[3]);
 
+    // A server that resets (its last client has just left) may take the connection and never
+    // answer it: such a start says so with status 7, and the caller may try again.
+    signal(SIGALRM, [](int) {
+        static const char text[] = "xWindowDriver: the X server did not answer the connection\n";
+        (void)!write(2, text, sizeof(text) - 1);
+        _exit(7);
+    });
+    alarm(10);
     Display* display = XOpenDisplay(nullptr);
+    alarm(0);
     if (display == nullptr)
     {
         std::fprintf(stderr, "xWindowDriver: no X display\n");

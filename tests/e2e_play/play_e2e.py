@@ -530,6 +530,48 @@ def case_settings(args, home):
             fail("after a restart %s is %s" % (key, setting(text, key)))
 
 
+def case_keyboard_layouts(args, home):
+    """Names typed with keyboard layouts of other scripts reach the name boxes. The X server's
+    keyboard is switched (setxkbmap) before each run, and the keys are pressed by their key
+    symbols, so each comes from the layout's own key; the box is emptied with End and BackSpace,
+    which every layout has. The names are read back from setup.xml after Quit, and the engine's
+    line for a key it has no code for does not fill the log."""
+    if not shutil.which("setxkbmap"):
+        print("SKIP: setxkbmap is missing")
+        sys.exit(SKIP)
+    # (layout, player, the key symbols typed, the name they give)
+    cases = [
+        ("ru", 1, ["Cyrillic_DE", "Cyrillic_i", "Cyrillic_em", "Cyrillic_a"], "Дима"),
+        ("gr", 2, ["Greek_NU", "Greek_iota", "Greek_kappa", "Greek_omicron", "Greek_finalsmallsigma"], "Νικος"),
+    ]
+    noise = []
+    try:
+        for layout, player, symbols, name in cases:
+            # The layout stays the same through the run: the program looks a key up when it
+            # reads the key's event.
+            if run(["setxkbmap", "-layout", layout]).returncode != 0:
+                fail("setxkbmap -layout %s failed" % layout)
+            prog = Program(args.exe, home, args.out, "keyboard_layout_" + layout)
+            try:
+                prog.click(NAME_FIELD[player])
+                prog.key("End", *(["BackSpace"] * 40))
+                prog.key(*symbols)
+                prog.quit()
+            finally:
+                prog.kill()
+            noise += ["%s: %s" % (layout, l) for l in prog.lines() if "Could not find EKEY_CODE" in l]
+    finally:
+        run(["setxkbmap", "-layout", "us"])
+    text = read_setup(home)
+    for layout, player, symbols, name in cases:
+        key = "NamePlayerOne" if player == 1 else "NamePlayerTwo"
+        stored = (setting(text, key) or ("", ""))[1]
+        if stored != name:
+            fail("typed with the %s layout: %s stored as %r, expected %r" % (layout, key, stored, name))
+    if noise:
+        fail("the log holds %d lines like %r" % (len(noise), noise[0]))
+
+
 def case_bad_replay(args, home):
     """A damaged replay.xml: the replay plays the sound records, skips the rest with a log line,
     and Leave brings the menu back."""
@@ -843,6 +885,7 @@ CASES = {
     "two_computers": case_two_computers,
     "language": case_language,
     "settings": case_settings,
+    "keyboard_layouts": case_keyboard_layouts,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
     "layout_shots": case_layout_shots,

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <IEventReceiver.h>
+#include <IrrlichtDevice.h>
+#include <Keycodes.h>
+#include <irrlicht.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include "helpers/CHeld.h"
+#include "helpers/CXEventFilter.h"
+#include "support/CaptureLogger.h"
+
+using vostrel::CXEventFilter;
+
+namespace
+{
+    // The program's side (a window on a connection of its own, as the engine's) and another
+    // client that sends to it, on the display of $DISPLAY.
+    class XEventFilterTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            display = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
+            sender = std::getenv("DISPLAY") != nullptr ? XOpenDisplay(nullptr) : nullptr;
+            if (display == nullptr || sender == nullptr)
+                GTEST_SKIP() << "no X display";
+            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, 0, 0);
+            XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+            XSync(display, False);
+            // A device that a close request can close (its run() tells).
+            irr::SIrrlichtCreationParameters parameters;
+            parameters.DriverType = irr::video::EDT_NULL;
+            parameters.LoggingLevel = irr::ELL_NONE;
+            device = vostrel::adopt(irr::createDeviceEx(parameters));
+            ASSERT_NE(device, nullptr);
+        }
+
+        void TearDown() override
+        {
+            if (display != nullptr)
+            {
+                if (window != 0)
+                    XDestroyWindow(display, window);
+                XCloseDisplay(display);
+            }
+            if (sender != nullptr)
+                XCloseDisplay(sender);
+        }
+
+        void sendClientMessage(const char* type, long first, Window named, int format = 32)
+        {
+            XEvent message;
+            std::memset(&message, 0, sizeof(message));
+            message.xclient.type = ClientMessage;
+            message.xclient.window = named;
+            message.xclient.message_type = XInternAtom(sender, type, False);
+            message.xclient.format = format;
+            message.xclient.data.l[0] = first;
+            XSendEvent(sender, window, False, NoEventMask, &message);
+            XSync(sender, False);
+        }
+
+        long atom(const char* name) { return static_cast<long>(XInternAtom(sender, name, False)); }
+
+        void sendKeyPress(KeySym symbol, unsigned state = 0)
+        {
+            XEvent press;
+            std::memset(&press, 0, sizeof(press));
+            press.xkey.type = KeyPress;
+            press.xkey.window = window;
+            press.xkey.root = DefaultRootWindow(sender);
+            press.xkey.keycode = XKeysymToKeycode(sender, symbol);
+            press.xkey.state = state;
+            press.xkey.same_screen = True;
+            XSendEvent(sender, window, False, NoEventMask, &press);
+            XSync(sender, False);
+        }
+
+        // Reads what the server has sent to the window's connection until the condition holds,
+        // 10 s at most.
+        bool readUntil(const std::function<bool()>& condition)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!condition())
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                // (XPending and XEventsQueued read nothing while the queue holds an event; a
+                // search of the queue does.)
+                XEvent unused;
+                XCheckIfEvent(
+                    display, &unused, [](Display*, XEvent*, XPointer) -> int { return 0; }, nullptr);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return true;
+        }
+
+        // The number of client messages in the queue the engine would read.
+        int queuedClientMessages()
+        {
+            XSync(display, False);
+            int count = 0;
+            XEvent event;
+            while (XCheckTypedEvent(display, ClientMessage, &event))
+                ++count;
+            return count;
+        }
+
+        // A key event as the engine posts it for a key it has no code for.
+        static irr::SEvent engineKeyEvent(unsigned keyCode, wchar_t character, bool pressed = true)
+        {
+            irr::SEvent event;
+            event.EventType = irr::EET_KEY_INPUT_EVENT;
+            event.KeyInput.Char = character;
+            event.KeyInput.Key = static_cast<irr::EKEY_CODE>(keyCode);
+            event.KeyInput.PressedDown = pressed;
+            event.KeyInput.Shift = false;
+            event.KeyInput.Control = false;
+            return event;
+        }
+
+        unsigned keyCode(KeySym symbol) { return XKeysymToKeycode(display, symbol); }
+
+        Display* display = nullptr;
+        Display* sender = nullptr;
+        Window window = 0;
+        vostrel::CHeld<irr::IrrlichtDevice> device;
+    };
+}
+
+TEST_F(XEventFilterTest, WindowProtocolsHoldARealDeleteWindowAtom)
+{
+    CXEventFilter filter(display, window, device.get());
+    ASSERT_TRUE(filter.isActive());
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_NE(XGetWMProtocols(display, window, &protocols, &count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(protocols[0], XInternAtom(display, "WM_DELETE_WINDOW", True));
+    EXPECT_NE(protocols[0], static_cast<Atom>(None));
+    XFree(protocols);
+}
+
+// Every client message leaves the queue; each but the last is ignored and leaves the device
+// open, the last (WM_PROTOCOLS, WM_DELETE_WINDOW, naming the window) closes it.
+TEST_F(XEventFilterTest, OnlyADeleteWindowForTheWindowCloses)
+{
+    vostrel::CXEventFilter filter(display, window, device.get());
+    testsupport::CaptureLogger logger;
+    struct SCase
+    {
+        const char* type;
+        long first;
+        bool namesWindow;
+        int format;
+        const char* line;
+    };
+    const SCase others[] = {
+        {"WM_PROTOCOLS", atom("WM_TAKE_FOCUS"), true, 32, "WM_PROTOCOLS (WM_TAKE_FOCUS)"},
+        {"WM_CHANGE_STATE", IconicState, true, 32, "WM_CHANGE_STATE"},
+        {"WM_PROTOCOLS", atom("WM_DELETE_WINDOW"), false, 32, "WM_PROTOCOLS (WM_DELETE_WINDOW) naming another window"},
+        // Bytes, not an atom.
+        {"WM_PROTOCOLS", atom("WM_DELETE_WINDOW"), true, 8, "WM_PROTOCOLS (None)"},
+        {"WM_DELETE_WINDOW", atom("WM_DELETE_WINDOW"), true, 32, "WM_DELETE_WINDOW"},
+        {"_DROZZLE_OTHER", 7, true, 32, "_DROZZLE_OTHER"},
+    };
+    unsigned sent = 0;
+    for (const SCase& other : others)
+    {
+        sendClientMessage(other.type, other.first, other.namesWindow ? window : DefaultRootWindow(sender),
+                          other.format);
+        ++sent;
+        ASSERT_TRUE(readUntil([&] { return filter.getIgnoredMessages() == sent; })) << other.type;
+        EXPECT_EQ(queuedClientMessages(), 0) << other.type;
+        EXPECT_FALSE(filter.closeRequested()) << other.type;
+        EXPECT_TRUE(device->run()) << other.type;
+        filter.reportMessages();
+        EXPECT_TRUE(logger.hasLine(L"CXEventFilter: ignored a client message of type " +
+                                       std::wstring(other.line, other.line + std::strlen(other.line)),
+                                   irr::ELL_INFORMATION))
+            << other.line;
+    }
+
+    sendClientMessage("WM_PROTOCOLS", atom("WM_DELETE_WINDOW"), window);
+    ASSERT_TRUE(readUntil([&] { return filter.closeRequested(); }));
+    EXPECT_EQ(queuedClientMessages(), 0);
+    EXPECT_EQ(filter.getIgnoredMessages(), sent);
+    EXPECT_FALSE(device->run());
+    filter.reportMessages();
+    filter.reportMessages();
+    EXPECT_EQ(logger.count(L"CXEventFilter: the window was asked to close (WM_DELETE_WINDOW); ending"), 1);
+}
+
+// What was queued before the filter existed is treated alike: the client message is taken, the
+// key press is the first one kept.
+TEST_F(XEventFilterTest, TakesWhatWasQueuedBeforeIt)
+{
+    sendClientMessage("WM_PROTOCOLS", atom("WM_DELETE_WINDOW"), window);
+    sendKeyPress(XK_b);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 2; }));
+    CXEventFilter filter(display, window, device.get());
+    EXPECT_TRUE(filter.closeRequested());
+    EXPECT_FALSE(device->run());
+    EXPECT_EQ(queuedClientMessages(), 0);
+    sendKeyPress(XK_c);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 2; }));
+    irr::SEvent first = engineKeyEvent(keyCode(XK_b), 0);
+    irr::SEvent second = engineKeyEvent(keyCode(XK_c), 0);
+    ASSERT_TRUE(filter.completeKeyEvent(first));
+    ASSERT_TRUE(filter.completeKeyEvent(second));
+    EXPECT_EQ(first.KeyInput.Char, L'b');
+    EXPECT_EQ(second.KeyInput.Char, L'c');
+}
+
+// A flood of other messages: the first ones are each on a line, the rest counted in one.
+TEST_F(XEventFilterTest, AFloodOfOtherMessagesIsCounted)
+{
+    CXEventFilter filter(display, window, device.get());
+    testsupport::CaptureLogger logger;
+    for (int i = 0; i < 20; ++i)
+        sendClientMessage("_DROZZLE_OTHER", i, window);
+    ASSERT_TRUE(readUntil([&] { return filter.getIgnoredMessages() == 20; }));
+    filter.reportMessages();
+    EXPECT_EQ(logger.count(L"CXEventFilter: ignored a client message of type _DROZZLE_OTHER"), 16);
+    EXPECT_TRUE(logger.contains(L"CXEventFilter: ignored 4 more client messages"));
+    EXPECT_TRUE(device->run());
+}
+
+TEST_F(XEventFilterTest, OneFilterAtATime)
+{
+    auto first = std::make_unique<CXEventFilter>(display, window, device.get());
+    CXEventFilter second(display, window, device.get());
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second.isActive());
+    first.reset();
+    // The X library's own handling is back: a client message stays in the queue.
+    sendClientMessage("_DROZZLE_OTHER", 1, window);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 1; }));
+    EXPECT_EQ(queuedClientMessages(), 1);
+    CXEventFilter third(display, window, device.get());
+    EXPECT_TRUE(third.isActive());
+}
+
+// The key presses, in the order the engine posts them, with and without the input method.
+class XEventFilterKeyTest : public XEventFilterTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(XEventFilterKeyTest, GivesTheCharacterWhereTheEngineFoundNone)
+{
+    CXEventFilter filter(display, window, device.get(), GetParam());
+    if (GetParam() && !filter.hasInputContext())
+        GTEST_SKIP() << "the X library opens no local input method here";
+    EXPECT_EQ(filter.hasInputContext(), GetParam());
+    sendKeyPress(XK_a);
+    sendKeyPress(XK_a, ShiftMask);
+    sendKeyPress(XK_Left);
+    sendKeyPress(XK_e);
+    sendKeyPress(XK_d);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 5; }));
+
+    // A press without a character whose key is the raw key code: completed, key KEY_NONE.
+    EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
+    irr::SEvent event = engineKeyEvent(keyCode(XK_a), 0);
+    ASSERT_TRUE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, L'a');
+    EXPECT_EQ(event.KeyInput.Key, irr::KEY_NONE);
+    // The modifiers of the press count.
+    event = engineKeyEvent(keyCode(XK_a), 0);
+    ASSERT_TRUE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, L'A');
+    // The release of a completed key gets its character and key too, once.
+    EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
+    event = engineKeyEvent(keyCode(XK_a), 0, false);
+    ASSERT_TRUE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, L'A');
+    EXPECT_EQ(event.KeyInput.Key, irr::KEY_NONE);
+    EXPECT_FALSE(event.KeyInput.PressedDown);
+    event = engineKeyEvent(keyCode(XK_a), 0, false);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+    // A key without a character stays as it is.
+    EXPECT_FALSE(filter.givesCharacter(keyCode(XK_Left)));
+    event = engineKeyEvent(irr::KEY_LEFT, 0);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Key, irr::KEY_LEFT);
+    // A release is not a press: it takes none of the kept presses.
+    event = engineKeyEvent(keyCode(XK_e), 0, false);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+    // The engine's own character is kept (and the press is used up).
+    event = engineKeyEvent(irr::KEY_KEY_E, L'e');
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, L'e');
+    EXPECT_EQ(event.KeyInput.Key, irr::KEY_KEY_E);
+    // A key code that is not the one of the press: nothing is guessed.
+    EXPECT_FALSE(filter.givesCharacter(keyCode(XK_a)));
+    event = engineKeyEvent(keyCode(XK_a), 0);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_EQ(event.KeyInput.Char, 0);
+    // None left.
+    event = engineKeyEvent(keyCode(XK_a), 0);
+    EXPECT_FALSE(filter.completeKeyEvent(event));
+}
+
+// (Xlib's Bool macro hides ::testing::Bool.)
+INSTANTIATE_TEST_SUITE_P(InputMethod, XEventFilterKeyTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? std::string("Utf8Lookup") : std::string("KeySymbolOnly");
+                         });
