@@ -6,17 +6,91 @@
 # Before the builds, scripts/checkIncludes.py checks that no source folder includes one of a higher
 # target and that the folders of a target include each other without a loop. The builds are the
 # presets of CMakePresets.json.
+#
+# It ends with a summary: each stage with its result and time, and the tests that failed, by name.
+# The last line says whether everything passed; the exit status is 0 only then.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
 
-scripts/setup.sh
+# The stages run so far: name, result and seconds (one line each), and the failing tests' names.
+summary=()
+failedTests=()
+status=0
+started=$(date +%s)
+
+printSummary() {
+  local line
+  echo
+  echo "== summary"
+  for line in "${summary[@]}"; do echo "$line"; done
+  if [ ${#failedTests[@]} -gt 0 ]; then
+    echo "failing tests:"
+    for line in "${failedTests[@]}"; do echo "  $line"; done
+  fi
+  if [ "$status" -eq 0 ]; then
+    echo "test.sh: PASSED, every stage, in $(($(date +%s) - started)) s"
+  else
+    local failedStages=()
+    for line in "${summary[@]}"; do
+      case $line in *" FAILED "*) failedStages+=("$(echo "$line" | sed 's/ *FAILED .*//; s/^ *//')") ;; esac
+    done
+    local what
+    what=$(IFS=,; echo "${failedStages[*]}" | sed 's/,/, /g')
+    echo "test.sh: FAILED (${what:-a stage}${failedTests:+; ${#failedTests[@]} failing tests}) after $(($(date +%s) - started)) s; exit status 1"
+  fi
+}
+
+# Runs one stage, a command with its arguments, and notes its result and time; a failing stage
+# makes the script fail at the end, but the stages after it still run.
+stage() {
+  local name=$1
+  shift
+  local begin rc=0
+  begin=$(date +%s)
+  echo "== $name"
+  "$@" || rc=$?
+  local result=passed
+  if [ "$rc" -ne 0 ]; then
+    result=FAILED
+    status=1
+  fi
+  summary+=("$(printf '  %-38s %-7s %6d s' "$name" "$result" "$(($(date +%s) - begin))")")
+  return "$rc"
+}
+
+# Runs a test preset as a stage; the names of its failing tests (ctest's list of the last run)
+# go to the summary.
+testStage() {
+  local name=$1 preset=$2 binary=$3
+  local list="$binary/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$list"
+  local rc=0
+  stage "$name" ctest --preset "$preset" -j"$JOBS" || rc=$?
+  if [ "$rc" -ne 0 ] && [ -s "$list" ]; then
+    local entry
+    while IFS= read -r entry; do
+      [ -n "$entry" ] && failedTests+=("$preset: ${entry#*:}")
+    done <"$list"
+  fi
+  return "$rc"
+}
 
 # One private X server for every test that needs a display.
 XVFB_PID=""
-cleanup() { if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi; }
+cleanup() {
+  local rc=$?
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  # An early end (set -e) is a failure too, and is said as one.
+  [ "$rc" -eq 0 ] || status=1
+  printSummary
+  exit "$status"
+}
 trap cleanup EXIT
+
+stage "setup (packages, engine source)" scripts/setup.sh || exit 1
+
 fdfile=$(mktemp)
 Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset 4>"$fdfile" >/dev/null 2>&1 &
 XVFB_PID=$!
@@ -24,36 +98,36 @@ for _ in $(seq 1 100); do
   [ -s "$fdfile" ] && break
   sleep 0.1
 done
-if [ ! -s "$fdfile" ]; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
+if [ ! -s "$fdfile" ]; then
+  echo "test.sh: Xvfb did not start" >&2
+  summary+=("  X server for the tests            FAILED")
+  exit 1
+fi
 export DISPLAY=":$(head -n1 "$fdfile")"
 rm -f "$fdfile"
 echo "test.sh: Xvfb on $DISPLAY"
 
-status=0
+stage "include edges between the folders" scripts/checkIncludes.py || true
+stage "source layout (clang-format)" scripts/format.sh --check || true
 
-echo "== include edges between the source folders"
-scripts/checkIncludes.py || status=1
+configureAndBuild() {
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
+}
 
-echo "== source layout (clang-format)"
-scripts/format.sh --check || status=1
-
-echo "== normal build"
-cmake --preset normal >/dev/null
-cmake --build --preset normal -j"$JOBS"
-ctest --preset normal -j"$JOBS" || status=1
-
-echo "== sanitizer build (unit tests, and end-to-end tests of the real program: start, play, LAN)"
-# End-to-end cases that repeat paths already run there are left to the normal build (CI time):
-# the test preset "sanitizers" leaves them out.
-cmake --preset sanitizers >/dev/null
-cmake --build --preset sanitizers -j"$JOBS"
-ctest --preset sanitizers -j"$JOBS" || status=1
-
-if [ -d tests/fuzz ]; then
-  echo "== fuzz targets"
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j"$JOBS"
-  ctest --preset fuzz -j"$JOBS" || status=1
+if stage "normal: build" configureAndBuild normal; then
+  testStage "normal: tests" normal "$ROOT/build" || true
 fi
 
-exit $status
+# End-to-end cases that repeat paths already run there are left to the normal build (CI time):
+# the test preset "sanitizers" leaves them out.
+if stage "sanitizers: build" configureAndBuild sanitizers; then
+  testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" || true
+fi
+
+if [ -d tests/fuzz ]; then
+  if stage "fuzz: build" configureAndBuild fuzz; then
+    testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" || true
+  fi
+fi
+
+exit "$status"

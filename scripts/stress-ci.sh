@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs one test preset of CMakePresets.json N times while every core is kept busy, and prints how
+# Runs test presets of CMakePresets.json N times while every core is kept busy, and prints how
 # many runs failed and why (each failing test's name and the first line of its output that tells
 # the fault). It is for people chasing a test that fails now and then; CI does not run it.
 #
-#   scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>
+#   scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>...
+#
+#   Each run runs the given presets one after the other; "all" stands for the whole suite that
+#   test.sh runs from the normal and the sanitizer builds (the presets normal and sanitizers).
 #
 #   -n  how many runs (default 10)
 #   -R  only the tests whose name matches (passed to ctest -R)
@@ -12,7 +15,7 @@
 #   -t  the whole stress run ends after this many seconds at the latest (default 3600): the busy
 #       processes are started under `timeout` and killed when the script ends, however it ends
 #
-# The preset's build must exist (cmake --preset P && cmake --build --preset P). End-to-end tests
+# The presets' builds must exist (cmake --preset P && cmake --build --preset P). End-to-end tests
 # start their own X servers; unit tests that open a window use $DISPLAY (test.sh starts one). The
 # logs of every run stay in the folder printed at the end.
 set -uo pipefail
@@ -31,15 +34,19 @@ while getopts "n:R:j:l:t:h" option; do
     j) jobs=$OPTARG ;;
     l) perCore=$OPTARG ;;
     t) limit=$OPTARG ;;
-    *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -ne 1 ]; then
-  echo "usage: scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>" >&2
+if [ $# -lt 1 ]; then
+  echo "usage: scripts/stress-ci.sh [-n runs] [-R regex] [-j jobs] [-l load per core] [-t seconds] <test preset>... (or all)" >&2
   exit 2
 fi
-preset=$1
+presets=()
+for name in "$@"; do
+  if [ "$name" = all ]; then presets+=(normal sanitizers); else presets+=("$name"); fi
+done
+preset="${presets[*]}"
 for number in "$runs" "$jobs" "$perCore" "$limit"; do
   case $number in '' | *[!0-9]*) echo "stress-ci: '$number' is not a count" >&2; exit 2 ;; esac
 done
@@ -71,15 +78,19 @@ for run in $(seq 1 "$runs"); do
     runs=$((run - 1))
     break
   fi
-  args=(--preset "$preset" -j"$jobs" --no-tests=error)
-  [ -n "$regex" ] && args+=(-R "$regex")
   runStart=$(date +%s)
-  ctest "${args[@]}" >"$logs/run$run.log" 2>&1
-  status=$?
-  load=$(cut -d' ' -f1 /proc/loadavg)
-  # The failing tests (ctest's closing list) and, for each, the first line of its output that
-  # names the fault, or else its last line (a test that timed out may just have been slow).
-  why=$(python3 - "$logs/run$run.log" <<'PY'
+  status=0
+  why=""
+  for one in "${presets[@]}"; do
+    args=(--preset "$one" -j"$jobs" --no-tests=error)
+    [ -n "$regex" ] && args+=(-R "$regex")
+    log="$logs/run$run.$one.log"
+    ctest "${args[@]}" >"$log" 2>&1
+    presetStatus=$?
+    [ "$presetStatus" -eq 0 ] || status=$presetStatus
+    # The failing tests (ctest's closing list) and, for each, the first line of its output that
+    # names the fault, or else its last line (a test that timed out may just have been slow).
+    presetWhy=$(python3 - "$log" "$one" <<'PY'
 import re, sys
 lines = open(sys.argv[1], errors="replace").read().splitlines()
 fault = re.compile(r"error|fail|sanitizer|time-?out|timed out|signal|abort|segmentation|assert|waiting for", re.I)
@@ -102,12 +113,17 @@ for name, how in failed:
     first = next((line for line in output if fault.search(line)), None)
     if first is None:
         first = "last output: " + output[-1] if output else "no output"
-    print("    %s (%s): %s" % (name, how, first[:200]))
+    print("    %s (%s, %s): %s" % (name, sys.argv[2], how, first[:200]))
 PY
 )
+    if [ "$presetStatus" -ne 0 ] && [ -z "$presetWhy" ]; then
+      presetWhy="    ctest --preset $one: status $presetStatus: $(grep -m1 -iE 'error|fail' "$log")"
+    fi
+    [ -n "$presetWhy" ] && why+="${why:+$'\n'}$presetWhy"
+  done
+  load=$(cut -d' ' -f1 /proc/loadavg)
   if [ "$status" -ne 0 ]; then
     failedRuns=$((failedRuns + 1))
-    [ -n "$why" ] || why="    ctest status $status: $(grep -m1 -iE 'error|fail' "$logs/run$run.log")"
     echo "run $run: FAILED ($(($(date +%s) - runStart)) s, load $load)"
     echo "$why"
     summary+="run $run:"$'\n'"$why"$'\n'

@@ -21,9 +21,10 @@ for i in $(seq 1 "$runs"); do
   log="$work/run$i.out"
   "$exe" >"$log" 2>&1 &
   pid=$!
-  # Waits for the window (the log line of the start) or the program's end, 60 s at most.
+  # Waits for the window (the log line of the start) or the program's end, 15 s times the load
+  # margin (DROZZLE_LOAD_MARGIN) at most.
   state=waiting
-  for _ in $(seq 1 1200); do
+  for _ in $(seq 1 $((300 * ${DROZZLE_LOAD_MARGIN:-4}))); do
     if grep -q "the window is open" "$log"; then state=open; break; fi
     kill -0 "$pid" 2>/dev/null || { state=ended; break; }
     sleep 0.05

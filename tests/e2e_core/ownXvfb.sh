@@ -8,7 +8,8 @@ startOwnXvfb() {
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$fdfile" >/dev/null 2>&1 &
   ownXvfbPid=$!
   trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null' EXIT
-  for _ in $(seq 1 100); do
+  # 2.5 s times the load margin (DROZZLE_LOAD_MARGIN) at most.
+  for _ in $(seq 1 $((25 * ${DROZZLE_LOAD_MARGIN:-4}))); do
     [ -s "$fdfile" ] && break
     sleep 0.1
   done

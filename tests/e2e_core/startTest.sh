@@ -23,10 +23,10 @@ settings="$folder/setup.xml"
 title="Drozzle_Shader (Version 0.1)"
 cd "$(dirname "$exe")"   # the folder that holds Drozzle.dat
 failures=0
-# Each start has a deadline of its own, far above its usual few seconds, so that it holds on a
-# machine loaded several times over (a sanitizer build under load starts slowly); the test's own
-# time-out (tests.cmake) covers all the starts at their deadlines.
-startDeadline=120
+# Each start has a deadline of its own, far above its usual few seconds: 30 s times the load
+# margin that the build hands down (DROZZLE_LOAD_MARGIN), so that it holds on a machine loaded
+# several times over (a sanitizer build under load starts slowly).
+startDeadline=$((30 * ${DROZZLE_LOAD_MARGIN:-4}))
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -60,7 +60,7 @@ writeSettings() {
 
 # 0. Without any X display the window cannot open: the program says so and ends at once with
 #    status 1, before any set-up step, and writes no settings.
-env -u DISPLAY timeout 60 "$exe" >"$work/nodisplay.out" 2>&1
+env -u DISPLAY timeout $((15 * ${DROZZLE_LOAD_MARGIN:-4})) "$exe" >"$work/nodisplay.out" 2>&1
 status=$?
 echo "startTest: nodisplay: status $status"
 [ "$status" -eq 1 ] || { fail "nodisplay: status $status"; tail -n 20 "$work/nodisplay.out"; }
@@ -88,11 +88,12 @@ writeSettings <<'XML'
 <float name="shader_cascade0" value="75.000000" />
 XML
 # The picture fills the window: its bottom right corner is not the black of an undrawn area. The
-# first frames may still be on their way: the corner is read again until it is drawn, for 60 s.
-export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$(($(date +%s) + 60));
+# first frames may still be on their way: the corner is read again until it is drawn, for 15 s
+# times the load margin.
+export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$(($(date +%s) + 15 * ${DROZZLE_LOAD_MARGIN:-4}));
   while :; do px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:);
     [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ] && [ -n "$px" ] && { echo "corner $px"; exit 0; };
-    [ "$(date +%s)" -lt "$end" ] || { echo "corner $px: timed out after 60 s waiting for the first frame"; exit 1; };
+    [ "$(date +%s)" -lt "$end" ] || { echo "corner $px: timed out after $((15 * ${DROZZLE_LOAD_MARGIN:-4})) s waiting for the first frame"; exit 1; };
     sleep 0.2; done'
 start second
 unset XWINDOW_DRIVER_CHECK

@@ -26,7 +26,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start() {
   local label=$1
-  "$driver" "$title" 60 800 -- "$exe" >"$work/$label.out" 2>&1
+  "$driver" "$title" $((15 * ${DROZZLE_LOAD_MARGIN:-4})) 800 -- "$exe" >"$work/$label.out" 2>&1
   local status=$?
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   echo "windowSizeTest: $label: window ${size:-none}, status $status, stored $(storedSize)"

@@ -27,6 +27,7 @@
 #include "l10n/CL10n.h"
 #include "support/ScreenShot.h"
 #include "support/findLayoutFaults.h"
+#include "support/loadMargin.h"
 
 using namespace vostrel;
 
@@ -145,9 +146,9 @@ int main(int argc, char** argv)
     // The screen as the user sees it, then as a PNG beside it. Inside the window (at the screen's
     // top left) the dialog shows something other than the clear colour; on a loaded machine the
     // frames may reach the screen late, so the program draws and looks again until they have,
-    // for at most a minute.
+    // for at most 15 s times the load margin.
     const std::string ppm = std::string(argv[3]) + ".ppm";
-    const auto drawnDeadline = std::chrono::seconds(60);
+    const auto drawnDeadline = testsupport::loadedDeadline(15);
     const auto giveUp = std::chrono::steady_clock::now() + drawnDeadline;
     bool drawn = false;
     bool shotTaken = false;
@@ -172,9 +173,10 @@ int main(int argc, char** argv)
         }
         if (!drawn && std::chrono::steady_clock::now() > giveUp)
         {
-            std::fprintf(stderr, "%s: timed out after %lld s waiting for the dialog to be drawn (%s)\n", type.c_str(),
-                         static_cast<long long>(drawnDeadline.count()),
-                         shotTaken ? "the screen shows only the clear colour" : "no screenshot could be taken");
+            std::fprintf(
+                stderr, "%s: timed out after %lld s waiting for the dialog to be drawn (%s)\n", type.c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(drawnDeadline).count()),
+                shotTaken ? "the screen shows only the clear colour" : "no screenshot could be taken");
             break;
         }
         if (!drawn)

@@ -22,6 +22,7 @@
 #include "font/CGUITTFont.h"
 #include "gui/widgets/CGuiVostrelStaticText.h"
 #include "support/ScreenShot.h"
+#include "support/loadMargin.h"
 
 namespace
 {
@@ -120,8 +121,8 @@ int main(int argc, char** argv)
 
     // The frames may reach the screen late on a loaded machine: the program draws and looks
     // again (after the four frames it always draws) until every line shows white ink, for at most
-    // a minute.
-    const auto textsDeadline = std::chrono::seconds(60);
+    // 15 s times the load margin.
+    const auto textsDeadline = testsupport::loadedDeadline(15);
     const auto giveUp = std::chrono::steady_clock::now() + textsDeadline;
     bool shotTaken = false;
     bool read = false;
@@ -150,8 +151,10 @@ int main(int argc, char** argv)
             break;
         if (std::chrono::steady_clock::now() > giveUp)
         {
-            std::fprintf(stderr, "umlautRender: timed out after %lld s waiting for the %d lines to be drawn (%d are)\n",
-                         static_cast<long long>(textsDeadline.count()), static_cast<int>(boxes.size()), linesDrawn);
+            std::fprintf(
+                stderr, "umlautRender: timed out after %lld s waiting for the %d lines to be drawn (%d are)\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(textsDeadline).count()),
+                static_cast<int>(boxes.size()), linesDrawn);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

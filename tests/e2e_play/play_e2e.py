@@ -457,6 +457,7 @@ def case_two_computers(args, home):
     try:
         prog.click(START_GAME)
         prog.move((5, 5))
+        prog.wait_log(r"CCommandGameLogic: Let the game begin")
         prog.wait_log(r"CCommandGameScene: Game has finished with result", timeout=200)
         prog.wait_log(RESULT_DRAWN)
         prog.screenshot("end")

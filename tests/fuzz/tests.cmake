@@ -38,9 +38,10 @@ function(drozzle_add_fuzzer name corpus)
     COMMAND ${name} -max_total_time=${DROZZLE_FUZZ_SECONDS} -timeout=20 -rss_limit_mb=2048 -max_len=8192
             -print_final_stats=1 -artifact_prefix=${_fuzz_artifacts}/${name}-
             ${_fuzz_corpus}/${corpus}-found ${_fuzz_corpus}/${corpus})
-  math(EXPR _timeout "${DROZZLE_FUZZ_SECONDS} * 3 + 60")
-  set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED drozzle_fuzz_corpus TIMEOUT ${_timeout}
+  set_tests_properties(${name} PROPERTIES LABELS fuzz FIXTURES_REQUIRED drozzle_fuzz_corpus
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # It fuzzes for DROZZLE_FUZZ_SECONDS, then writes its report.
+  drozzle_test_time_limit(${name} DEADLINE ${DROZZLE_FUZZ_SECONDS} RUN 30)
 endfunction()
 
 # The seed writer: the golden records as files.
@@ -50,6 +51,7 @@ target_link_libraries(fuzz_write_seeds PRIVATE drozzle_fuzz_code GTest::gtest)
 target_link_options(fuzz_write_seeds PRIVATE -fsanitize=address,undefined)
 add_test(NAME fuzz_write_seeds COMMAND fuzz_write_seeds ${_fuzz_corpus})
 set_tests_properties(fuzz_write_seeds PROPERTIES LABELS fuzz FIXTURES_SETUP drozzle_fuzz_corpus)
+drozzle_test_time_limit(fuzz_write_seeds DEADLINE 0 RUN 15)
 
 drozzle_add_fuzzer(FuzzBinaryMessages bin)
 drozzle_add_fuzzer(FuzzXmlMessages xml)

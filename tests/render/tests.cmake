@@ -12,7 +12,8 @@ if(NOT DROZZLE_UNIT_ONLY)
   add_dependencies(test_render_gl drozzle_data_archive)
   # One test for the whole program, so that it takes the display lock; 77 without a display.
   add_test(NAME render_shadow_gl COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:test_render_gl>)
-  set_tests_properties(render_shadow_gl PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 600)
+  set_tests_properties(render_shadow_gl PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+  drozzle_test_time_limit(render_shadow_gl DEADLINE 0 RUN 120)
 endif()
 
 if(DROZZLE_BENCH AND NOT DROZZLE_UNIT_ONLY)

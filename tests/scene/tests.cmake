@@ -13,5 +13,6 @@ if(NOT DROZZLE_UNIT_ONLY)
   add_dependencies(sky_scene_shot drozzle_data_archive)
   add_test(NAME scene.sky_scene_screenshot COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:sky_scene_shot> ${CMAKE_CURRENT_BINARY_DIR}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(scene.sky_scene_screenshot PROPERTIES LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(scene.sky_scene_screenshot PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+  drozzle_test_time_limit(scene.sky_scene_screenshot DEADLINE 0 RUN 60)
 endif()

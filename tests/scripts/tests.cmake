@@ -2,5 +2,6 @@
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME scripts.check_includes COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/checkIncludesTest.py)
-  set_tests_properties(scripts.check_includes PROPERTIES LABELS unit TIMEOUT 60)
+  set_tests_properties(scripts.check_includes PROPERTIES LABELS unit)
+  drozzle_test_time_limit(scripts.check_includes DEADLINE 0 RUN 15)
 endif()

@@ -17,7 +17,8 @@ cleanup() {
   rm -f "$fdfile"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
+# 2.5 s times the load margin (DROZZLE_LOAD_MARGIN) at most.
+for _ in $(seq 1 $((25 * ${DROZZLE_LOAD_MARGIN:-4}))); do
   [ -s "$fdfile" ] && break
   sleep 0.1
 done
