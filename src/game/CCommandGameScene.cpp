@@ -162,6 +162,7 @@ namespace vostrel
                 return;
             }
             label->setText(wideName.c_str());
+            CIdleFrames::getInstance().requestFrame();
             logInfo(L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" shows " + wideName);
         }
 
@@ -323,6 +324,7 @@ namespace vostrel
             if (gui != nullptr)
                 gui->drawAll();
             driver->endScene();
+            CIdleFrames::getInstance().countDrawn();
         }
 
         void CCommandGameScene::onColumnHovered(irr::u8 player, irr::u8 column)
