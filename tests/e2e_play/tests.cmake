@@ -6,7 +6,7 @@ target_link_libraries(drozzle_search_oracle PRIVATE drozzle_game)
 if(NOT DROZZLE_UNIT_ONLY)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_FOUND)
-    foreach(case two_people person_vs_computer two_computers language settings bad_replay own_widgets)
+    foreach(case two_people person_vs_computer two_computers language settings bad_replay own_widgets still_frames)
       add_test(NAME e2e_play_${case}
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
