@@ -1,4 +1,5 @@
 #include "command/CCommandStack.h"
+#include "command/CIdleFrames.h"
 #include <algorithm>
 #include <utility>
 #include <ICameraSceneNode.h>
@@ -282,6 +283,9 @@ namespace vostrel
                 }
             }
 
+            // Commands that come or go change the picture (a game starts, the menu comes back).
+            if (stackModified || !finished.empty() || !removalList.empty() || restoreRequested)
+                CIdleFrames::getInstance().keepAwake();
             for (ICommand* command : finished)
             {
                 eraseFirst(eventReceivers, command);

@@ -16,11 +16,12 @@ namespace vostrel
         void CIdleFrames::setTimer(irr::ITimer* newTimer)
         {
             timer = newTimer;
-            lastActivity = lastDrawn = now();
+            lastActivity = now();
             awake = drawn = true;
+            frameRequested = false;
         }
 
-        void CIdleFrames::beginFrame(bool moving)
+        void CIdleFrames::beginFrame(bool moving, bool once)
         {
             if (timer == nullptr)
                 return;
@@ -29,9 +30,8 @@ namespace vostrel
                 lastActivity = time;
             // Differences of the millisecond clock stay right across its wrap.
             awake = time - lastActivity < IdleDelay;
-            drawn = awake || time - lastDrawn >= IdlePeriod;
-            if (drawn)
-                lastDrawn = time;
+            drawn = awake || once || frameRequested;
+            frameRequested = false;
         }
 
         void CIdleFrames::keepAwake()
@@ -40,11 +40,17 @@ namespace vostrel
                 return;
             lastActivity = now();
             awake = true;
-            if (!drawn)
-            {
-                drawn = true;
-                lastDrawn = lastActivity;
-            }
+            requestFrame();
+        }
+
+        void CIdleFrames::requestFrame()
+        {
+            if (timer == nullptr)
+                return;
+            // Drawn in this frame when its drawing is still to come, else in the next one
+            // (countDrawn takes the request back when the drawing came after it).
+            drawn = true;
+            frameRequested = true;
         }
     }
 }

@@ -11,21 +11,21 @@ namespace vostrel
     namespace command
     {
         // Decides which frames are drawn. While something moves (input, a falling coin, a hover
-        // change, a pending texture upload) and for IdleDelay after, every frame is drawn; then
-        // one frame per IdlePeriod, so that a still screen costs little and a window that was
-        // uncovered is drawn again soon. The loop itself keeps its pace: only the drawing is left
-        // out, the commands step every frame. Main thread only.
+        // change, a move of the computer or of the other machine) and for IdleDelay after, every
+        // frame is drawn; then none, until something moves again or asks for one frame (the
+        // window was uncovered, the sky has new faces, the log display has new lines). A still
+        // screen costs nothing but the loop. The loop itself keeps its pace: only the drawing is
+        // left out, the commands step every frame. Main thread only.
         //
-        //     idle.beginFrame(skyPending);      // the main loop, once per frame, before the commands step
-        //     idle.keepAwake();                 // a command whose picture moves (same frame: drawn)
-        //     if (idle.drawThisFrame()) draw(); // the command that draws
+        //     idle.beginFrame(resized, exposed);   // the main loop, once per frame, before the commands step
+        //     idle.keepAwake();                    // a command whose picture moves (same frame: drawn)
+        //     idle.requestFrame();                 // a picture that changed once (same frame: drawn)
+        //     if (idle.drawThisFrame()) { draw(); idle.countDrawn(); } // the command that draws
         class CIdleFrames
         {
         public:
-            // Milliseconds without anything moving before the frames thin out.
+            // Milliseconds without anything moving before the frames stop.
             static constexpr irr::u32 IdleDelay = 1000;
-            // Milliseconds between two drawn frames while idle.
-            static constexpr irr::u32 IdlePeriod = 100;
 
             CIdleFrames() = default;
             CIdleFrames(const CIdleFrames&) = delete;
@@ -40,23 +40,37 @@ namespace vostrel
             irr::ITimer* getTimer() const { return timer; }
 
             // Once per frame, before the commands step. moving: something outside the commands
-            // moves or waits to be shown in this frame.
-            void beginFrame(bool moving = false);
+            // moves in this frame (a resize); once: the picture must be drawn again once (an
+            // uncovered window, new sky faces).
+            void beginFrame(bool moving = false, bool once = false);
             // Something moves: this frame is drawn, and every frame of the next IdleDelay.
             void keepAwake();
+            // The picture changed once: this frame is drawn (or the next one, when this frame's
+            // drawing is over), without a waking period.
+            void requestFrame();
             // Whether the current frame is drawn.
             bool drawThisFrame() const { return timer == nullptr || drawn; }
             // Nothing has moved for IdleDelay.
             bool isIdle() const { return timer != nullptr && !awake; }
+
+            // The drawing command counts each frame it drew; the count since the program began.
+            void countDrawn()
+            {
+                ++drawnFrames;
+                frameRequested = false;
+            }
+            irr::u64 getDrawnFrames() const { return drawnFrames; }
 
         private:
             irr::u32 now() const;
 
             irr::ITimer* timer = nullptr;
             irr::u32 lastActivity = 0;
-            irr::u32 lastDrawn = 0;
+            irr::u64 drawnFrames = 0;
             bool awake = true;
             bool drawn = true;
+            // A frame asked for by requestFrame and not yet drawn.
+            bool frameRequested = false;
         };
     }
 }

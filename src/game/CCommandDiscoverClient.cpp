@@ -16,6 +16,7 @@
 #include "game/createGameScene.h"
 #include "game/createPlayerInput.h"
 #include "game/drawFrame.h"
+#include "command/CIdleFrames.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
 #include "helpers/CHeld.h"
@@ -108,6 +109,8 @@ namespace vostrel
             text << L"CCommandDiscoverClient: Server found: \"" << replaceControlCharacters(toWideString(name))
                  << L"\", address " << toWideString(address) << L", port " << port;
             logMessage(text.str().c_str(), irr::ELL_INFORMATION);
+            // A new row from the network: drawn on a still screen too.
+            CIdleFrames::getInstance().keepAwake();
             network::SDiscoveredServer server;
             server.name = name;
             server.address = address;

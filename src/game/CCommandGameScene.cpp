@@ -167,6 +167,7 @@ namespace vostrel
                 return;
             }
             label->setText(wideName.c_str());
+            CIdleFrames::getInstance().requestFrame();
             logInfo(L"CCommandGameScene: turn indicator " + std::to_wstring(playerId) + L" shows " + wideName);
         }
 
@@ -357,6 +358,7 @@ namespace vostrel
                 gui->drawAll();
             driver->endScene();
             logDrawnNotes();
+            CIdleFrames::getInstance().countDrawn();
         }
 
         void CCommandGameScene::onColumnHovered(irr::u8 player, irr::u8 column)

@@ -11,7 +11,7 @@ namespace vostrel
         void drawFrame(irr::video::IVideoDriver* driver, irr::scene::ISceneManager* sceneManager,
                        irr::gui::IGUIEnvironment* gui)
         {
-            // A still screen is drawn a few times a second only (CIdleFrames).
+            // A still screen is not drawn again (CIdleFrames).
             if (driver == nullptr || !CIdleFrames::getInstance().drawThisFrame())
                 return;
             driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
@@ -20,6 +20,7 @@ namespace vostrel
             if (gui != nullptr)
                 gui->drawAll();
             driver->endScene();
+            CIdleFrames::getInstance().countDrawn();
         }
     }
 }

@@ -9,6 +9,7 @@ namespace vostrel
 
     bool LogList::add(irr::ELOG_LEVEL level, const std::wstring& text)
     {
+        ++revision;
         if (haveLast && !lines.empty() && level == lastLevel && text == lastText)
         {
             ++repeats;
@@ -26,6 +27,7 @@ namespace vostrel
 
     void LogList::emplace_back(irr::ELOG_LEVEL level, const std::wstring& text)
     {
+        ++revision;
         lines.emplace_back(level, text);
         haveLast = false;
         repeats = 0;
@@ -42,6 +44,7 @@ namespace vostrel
 
     void LogList::clear()
     {
+        ++revision;
         lines.clear();
         haveLast = false;
         repeats = 0;

@@ -49,6 +49,20 @@ namespace vostrel
         void clear();
         void shrink_to_fit() { lines.shrink_to_fit(); }
 
+        // Changes with every line added, counted or removed.
+        std::size_t getRevision() const { return revision; }
+        // A display that drew the list says so while drawing (the list is then shown at its
+        // present revision); forgetShown before a frame is drawn, so that a display that is no
+        // longer drawn stops counting as one.
+        void noteShown()
+        {
+            shown = true;
+            shownRevision = revision;
+        }
+        void forgetShown() { shown = false; }
+        // A display drew the list in the last drawn frame and the list has changed since.
+        bool hasUnshownChanges() const { return shown && shownRevision != revision; }
+
     private:
         void trim();
 
@@ -60,5 +74,8 @@ namespace vostrel
         bool haveLast;
         irr::ELOG_LEVEL lastLevel;
         std::wstring lastText;
+        std::size_t revision = 0;
+        std::size_t shownRevision = 0;
+        bool shown = false;
     };
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <cwchar>
 #include <filesystem>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -235,6 +236,39 @@ namespace vostrel
     }
 
     bool watchedXWindowFailed() { return watchedWindowFailed; }
+
+    bool takeXExposures(void* display, unsigned long window)
+    {
+        if (display == nullptr || window == 0)
+            return false;
+        Display* connection = static_cast<Display*>(display);
+        bool exposed = false;
+        XEvent event;
+        // Reads what the server has sent so far without waiting for more.
+        while (XCheckTypedWindowEvent(connection, window, Expose, &event))
+            exposed = true;
+        return exposed;
+    }
+
+    bool waitForXEvents(void* display, int milliseconds)
+    {
+        if (milliseconds < 0)
+            milliseconds = 0;
+        if (display == nullptr)
+        {
+            ::poll(nullptr, 0, milliseconds);
+            return false;
+        }
+        Display* connection = static_cast<Display*>(display);
+        // Flushes the requests and counts what was read already.
+        if (XPending(connection) > 0)
+            return true;
+        pollfd socket{};
+        socket.fd = ConnectionNumber(connection);
+        socket.events = POLLIN;
+        // A signal ends the wait early; the loop then looks at it.
+        return ::poll(&socket, 1, milliseconds) > 0;
+    }
 
     void installEndSignalHandlers()
     {

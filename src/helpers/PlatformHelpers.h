@@ -49,6 +49,15 @@ namespace vostrel
     // one) is noted, and watchedXWindowFailed tells so from then on.
     void watchXWindow(unsigned long window);
     bool watchedXWindowFailed();
+    // Takes the window's Expose events off the queue of the display (an Xlib Display*,
+    // borrowed; null: none) and tells whether there was one: part of the window was uncovered
+    // and has to be drawn again. The engine's own event loop drops them unseen, so call it
+    // before the engine's run.
+    bool takeXExposures(void* display, unsigned long window);
+    // Waits until the display (an Xlib Display*, borrowed) has an event for the program, or for
+    // at most the given milliseconds; at once when events are queued already. True when there
+    // are events. Without a display it just sleeps.
+    bool waitForXEvents(void* display, int milliseconds);
 
     // SIGTERM and SIGINT no longer end the process at once: they are noted, and the main loop
     // ends cleanly when endSignalReceived tells so (settings written, status 0).

@@ -18,6 +18,7 @@
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
+#include "render/ISceneRenderer.h"
 #include "scene/CVostrelSkyBox.h"
 #include "scene/sceneNodeTypes.h"
 
@@ -156,18 +157,17 @@ namespace vostrel
     {
         if (sceneManager == nullptr)
             return false;
-        // The sky boxes of the shown scene (the scene tree is small).
+        // The shown sky boxes of the scene (the scene tree is small); a hidden one is not
+        // drawn, so its faces would wait for ever.
         std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
         while (!open.empty())
         {
             irr::scene::ISceneNode* node = open.back();
             open.pop_back();
-            if (node->getType() == scene::VGSB)
-            {
-                const scene::CVostrelSkyBox* sky = static_cast<const scene::CVostrelSkyBox*>(node);
-                if (sky->isUpdating() || sky->hasReadyFaces())
-                    return true;
-            }
+            if (!node->isVisible())
+                continue;
+            if (node->getType() == scene::VGSB && static_cast<const scene::CVostrelSkyBox*>(node)->hasReadyFaces())
+                return true;
             for (irr::scene::ISceneNode* child : node->getChildren())
                 open.push_back(child);
         }
@@ -182,6 +182,14 @@ namespace vostrel
         if (device == nullptr)
             return false;
         const auto frameStart = std::chrono::steady_clock::now();
+        // The engine's loop drops Expose events: they are taken first.
+        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        bool exposed = false;
+        if (driver != nullptr && driver->getDriverType() == irr::video::EDT_OPENGL)
+        {
+            const irr::video::SExposedVideoData& window = driver->getExposedVideoData();
+            exposed = takeXExposures(window.OpenGLLinux.X11Display, window.OpenGLLinux.X11Window);
+        }
         const bool open = device->run();
         // X errors of the last frame, kept by the platform layer's handler, and the client
         // messages that arrived (a close request has closed the device).
@@ -201,8 +209,8 @@ namespace vostrel
             return false;
         }
         keepViewProportions(device);
-        // A resized window and sky faces waiting for their upload are drawn at once.
-        irr::video::IVideoDriver* driver = device->getVideoDriver();
+        // A resized window is drawn at the full rate; an uncovered one, new sky faces and new
+        // lines of a shown log display are drawn once.
         const irr::core::dimension2du screen =
             driver != nullptr ? driver->getScreenSize() : irr::core::dimension2du(0, 0);
         const bool resized = screen != lastScreenSize;
@@ -210,21 +218,47 @@ namespace vostrel
         command::CIdleFrames& idleFrames = command::CIdleFrames::getInstance();
         if (idleFrames.getTimer() != device->getTimer())
             idleFrames.setTimer(device->getTimer());
-        idleFrames.beginFrame(resized || skyPending(device->getSceneManager()));
+        idleFrames.beginFrame(resized,
+                              exposed || skyPending(device->getSceneManager()) || logMessages.hasUnshownChanges());
+        if (idleFrames.drawThisFrame())
+            logMessages.forgetShown();
+        const bool wasIdle = stillFrames;
+        const irr::u64 drawnBefore = idleFrames.getDrawnFrames();
         const bool running = commandStack->run();
+        // The count of drawn frames at each change between moving and still: a still stretch
+        // draws only the frames something asked for.
+        stillFrames = idleFrames.isIdle();
+        if (stillFrames != wasIdle)
+            logMessage((stillFrames ? L"CMainClass: still, frames drawn: " : L"CMainClass: moving, frames drawn: ") +
+                           std::to_wstring(stillFrames ? idleFrames.getDrawnFrames() : drawnBefore),
+                       irr::ELL_INFORMATION);
         // The positional sounds follow their nodes and the listener follows the camera.
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
         if (audio != nullptr)
             audio->update();
+        // Once the first frame is on the screen: what the first shadowed frame of a game would
+        // make inside it is made now, so that the game starts without a hitch.
+        if (!rendererPrepared && idleFrames.getDrawnFrames() > 0)
+        {
+            rendererPrepared = true;
+            if (render::ISceneRenderer* renderer = dataHub->getSceneRenderer())
+                renderer->prepare();
+        }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();
         // A drawn frame the player sees as a hitch is said in the log, with its time.
         const auto frameTime =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - frameStart);
-        if (idleFrames.drawThisFrame() && frameTime.count() > SlowFrameMilliseconds)
+        // (Only in a moving stretch: the line itself wakes a still screen's log display.)
+        if (idleFrames.drawThisFrame() && !stillFrames && frameTime.count() > SlowFrameMilliseconds)
             logMessage(L"CMainClass: a frame took " + std::to_wstring(frameTime.count()) + L" ms",
                        irr::ELL_INFORMATION);
         framePacer.endFrame();
+        // A still window: the loop waits for X input, or for the still period, before its next
+        // step (the commands still look at the network, the computer's search and the clock).
+        if (stillFrames && running && driver != nullptr && driver->getDriverType() == irr::video::EDT_OPENGL)
+            waitForXEvents(driver->getExposedVideoData().OpenGLLinux.X11Display,
+                           StillStepMilliseconds - static_cast<int>(framePacer.getFramePeriod().count() / 1000));
         return running;
     }
 }

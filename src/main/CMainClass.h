@@ -25,6 +25,8 @@ namespace vostrel
     public:
         // A drawn frame longer than this is said in the log ("a frame took N ms").
         static constexpr long SlowFrameMilliseconds = 100;
+        // Milliseconds between two steps of the loop on a still screen, unless input comes.
+        static constexpr int StillStepMilliseconds = 100;
 
         CMainClass();
         // The program's shutdown: detaches from the device, deletes the command stack (releasing
@@ -42,8 +44,8 @@ namespace vostrel
 
         // The active camera takes the window's aspect ratio (after a resize, too).
         static void keepViewProportions(irr::IrrlichtDevice* device);
-        // A sky box of the scene computes new faces or has faces waiting for their upload.
-        // Borrows the scene manager; false for null.
+        // A shown sky box of the scene has new faces waiting for their upload. Borrows the
+        // scene manager; false for null.
         static bool skyPending(irr::scene::ISceneManager* sceneManager);
 
     private:
@@ -66,5 +68,9 @@ namespace vostrel
         irr::core::dimension2du lastScreenSize;
         // While a completed key event goes its way again.
         bool postingCompletedKey = false;
+        // The last frame was still (CIdleFrames::isIdle).
+        bool stillFrames = false;
+        // The scene renderer has made its render targets (after the first drawn frame).
+        bool rendererPrepared = false;
     };
 }

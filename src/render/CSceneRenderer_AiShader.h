@@ -33,6 +33,7 @@ namespace vostrel
             void renderScene() override;
             void clearNodes() override;
             void initialize() override {}
+            void prepare() override;
             std::string getName() override;
             void setSceneManager(irr::scene::ISceneManager* sceneManager) override;
             void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) override;

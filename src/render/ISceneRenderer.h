@@ -74,6 +74,11 @@ namespace vostrel
             // Direction from the scene towards the light.
             virtual void setLightDirection(const irr::core::vector3df& direction) {}
             virtual void setAmbientColor(const irr::video::SColor& color) {}
+            // Makes now what the first shadowed frame would otherwise make inside it (render
+            // targets and the like), so that this frame takes no longer than the others. The
+            // program calls it once its first frame is on the screen; renderShadowMaps makes
+            // whatever is still missing.
+            virtual void prepare() {}
         };
     }
 }

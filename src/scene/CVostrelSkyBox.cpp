@@ -521,6 +521,8 @@ namespace vostrel
 
             // The first faces on this thread, so the sky is right from the first frame.
             std::vector<u32> image;
+            if (firstFacesNow)
+                ensureFaceTextures();
             for (u32 f = 0; firstFacesNow && f < 6; ++f)
             {
                 renderFace(corners[f], stars, f, timeOfDay, latitude, cloudiness, textureSize, image);
@@ -544,8 +546,7 @@ namespace vostrel
 
             // Last: every member the worker reads is complete now.
             worker = std::thread(&CVostrelSkyBox::updateThread, this);
-            if (!firstFacesNow)
-                requestUpdate();
+            firstRequestHeld = !firstFacesNow;
         }
 
         CVostrelSkyBox::~CVostrelSkyBox()
@@ -595,18 +596,38 @@ namespace vostrel
         void CVostrelSkyBox::createFaceTextures()
         {
             irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
-            const u32 generation = ++textureGeneration;
             for (int i = 0; i < 6; ++i)
             {
                 if (textures[i] != nullptr && driver != nullptr)
                     driver->removeTexture(textures[i]);
                 textures[i] = nullptr;
                 materials[i].setTexture(0, nullptr);
-                if (driver == nullptr)
-                    continue;
+            }
+            texturesMade = false;
+            const f32 e = 1.0f / (static_cast<f32>(textureSize) * 1.5f);
+            for (int i = 0; i < 24; ++i)
+            {
+                vector3df position;
+                f32 u = 0, v = 0;
+                skyVertexRow(i, position, u, v);
+                vertices[i].TCoords.set(u == 0 ? e : 1.0f - e, v == 0 ? e : 1.0f - e);
+            }
+        }
+
+        void CVostrelSkyBox::ensureFaceTextures() const
+        {
+            if (texturesMade)
+                return;
+            irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
+            if (driver == nullptr)
+                return;
+            texturesMade = true;
+            const u32 generation = ++textureGeneration;
+            for (int i = 0; i < 6; ++i)
+            {
                 char name[64];
-                std::snprintf(name, sizeof(name), "CVostrelSkyBox_Tex_%p_%u_%d", static_cast<void*>(this), generation,
-                              i);
+                std::snprintf(name, sizeof(name), "CVostrelSkyBox_Tex_%p_%u_%d", static_cast<const void*>(this),
+                              generation, i);
                 // The faces have no mip maps: create them without, so no upload rebuilds a chain.
                 const bool mipMaps = driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS);
                 driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
@@ -624,20 +645,19 @@ namespace vostrel
                 materials[i].setTexture(0, textures[i]);
                 materials[i].UseMipMaps = false;
             }
-            const f32 e = 1.0f / (static_cast<f32>(textureSize) * 1.5f);
-            for (int i = 0; i < 24; ++i)
-            {
-                vector3df position;
-                f32 u = 0, v = 0;
-                skyVertexRow(i, position, u, v);
-                vertices[i].TCoords.set(u == 0 ? e : 1.0f - e, v == 0 ? e : 1.0f - e);
-            }
+        }
+
+        const irr::video::SMaterial& CVostrelSkyBox::getFaceMaterial(u32 i) const
+        {
+            ensureFaceTextures();
+            return materials[i % 6];
         }
 
         void CVostrelSkyBox::generateStars() { generateStars(stars); }
 
         void CVostrelSkyBox::requestUpdate()
         {
+            firstRequestHeld = false;
             requestedTime = timeOfDay;
             requestedLatitude = latitude;
             requestedCloudiness = cloudiness;
@@ -703,6 +723,7 @@ namespace vostrel
             std::lock_guard<std::mutex> lock(faceMutex);
             if (!ready)
                 return;
+            ensureFaceTextures();
             const size_t pixels = static_cast<size_t>(textureSize) * textureSize;
             bool uploaded = false;
             for (int f = 0; f < 6; ++f)
@@ -743,6 +764,8 @@ namespace vostrel
 
         void CVostrelSkyBox::OnRegisterSceneNode()
         {
+            if (firstRequestHeld && IsVisible)
+                requestUpdate();
             if (IsVisible && SceneManager != nullptr)
                 SceneManager->registerNodeForRendering(this, irr::scene::ESNRP_SKY_BOX);
             ISceneNode::OnRegisterSceneNode();
@@ -760,7 +783,10 @@ namespace vostrel
 
         void CVostrelSkyBox::render()
         {
+            if (firstRequestHeld)
+                requestUpdate();
             uploadFaces();
+            ensureFaceTextures();
             irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
             irr::scene::ICameraSceneNode* camera = SceneManager != nullptr ? SceneManager->getActiveCamera() : nullptr;
             if (driver == nullptr || camera == nullptr)
@@ -797,6 +823,7 @@ namespace vostrel
 
         irr::video::SMaterial& CVostrelSkyBox::getMaterial(u32 i)
         {
+            ensureFaceTextures();
             materials[i % 6].setTexture(0, textures[i % 6]);
             return materials[i % 6];
         }
@@ -813,6 +840,7 @@ namespace vostrel
             CHeld<CVostrelSkyBox> node =
                 adopt(new CVostrelSkyBox(newParent, newManager, ID, timeOfDay, latitude, cloudiness, textureSize));
             node->cloneMembers(this, newManager);
+            node->ensureFaceTextures();
             for (int i = 0; i < 6; ++i)
             {
                 node->materials[i] = materials[i];
@@ -852,6 +880,9 @@ namespace vostrel
                 size = in->getAttributeAsInt("TextureSize");
             setSkyParameters(time, skyLatitude, fromPercent(skyCloudiness));
             setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
+            // The file's parameters are in: the worker computes the first faces now.
+            if (firstRequestHeld)
+                requestUpdate();
         }
 
         void CVostrelSkyBox::setTimeOfDay(f32 hours)
@@ -912,15 +943,23 @@ namespace vostrel
 
         vector3df CVostrelSkyBox::getLightDirection() const { return -computeSunDirection(); }
 
-        bool CVostrelSkyBox::isUpdating() const { return requested || busy; }
+        bool CVostrelSkyBox::isUpdating() const { return firstRequestHeld || requested || busy; }
 
         void CVostrelSkyBox::waitForUpdate() const
         {
+            if (firstRequestHeld)
+                const_cast<CVostrelSkyBox*>(this)->requestUpdate();
             while (isUpdating())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
 
-        irr::video::ITexture* CVostrelSkyBox::getFaceTexture(u32 i) const { return i > 5 ? nullptr : textures[i]; }
+        irr::video::ITexture* CVostrelSkyBox::getFaceTexture(u32 i) const
+        {
+            if (i > 5)
+                return nullptr;
+            ensureFaceTextures();
+            return textures[i];
+        }
 
         bool CVostrelSkyBox::writeXml(irr::io::IXMLWriter* writer) const
         {

@@ -139,12 +139,15 @@ namespace vostrel
             bool hasReadyFaces() const { return ready; }
             std::vector<irr::u32> copyReadyImage(irr::u32 face);
             const std::vector<SSkyStar>& getStars() const { return stars; }
-            const irr::video::SMaterial& getFaceMaterial(irr::u32 i) const { return materials[i % 6]; }
+            const irr::video::SMaterial& getFaceMaterial(irr::u32 i) const;
             const irr::video::S3DVertex* getVertices() const { return vertices; }
 
         private:
             void buildGeometry();
+            // Drops the face textures; they are made again at the present size when first needed
+            // (ensureFaceTextures), so a size that the scene file replaces makes none.
             void createFaceTextures();
+            void ensureFaceTextures() const;
             void generateStars();
             void requestUpdate();
             void updateThread();
@@ -160,8 +163,13 @@ namespace vostrel
             irr::core::aabbox3df box;
             irr::u16 indices[4];
             irr::video::S3DVertex vertices[24];
-            irr::video::SMaterial materials[6];
-            irr::video::ITexture* textures[6];
+            // The textures are made on first use, from const inspection too.
+            mutable irr::video::SMaterial materials[6];
+            mutable irr::video::ITexture* textures[6];
+            mutable bool texturesMade = false;
+            // A factory's node: the first request waits for the scene file's parameters (the end
+            // of deserializeAttributes) or the first use, whichever comes first.
+            bool firstRequestHeld = false;
             std::vector<SSkyStar> stars;
             // The worker's own copy of the face corners (the vertices' texture coordinates change
             // on the main thread, so the worker never reads the vertex table itself).

@@ -9,29 +9,33 @@ using vostrel::command::CIdleFrames;
 namespace
 {
     // Runs frames of 16 ms from the timer's time on until `end`, with the given activity per
-    // frame, and returns the times of the drawn frames.
+    // frame, and returns the times of the drawn frames (each drawn frame is counted as the
+    // drawing commands count theirs).
     struct SFrameRun
     {
         CIdleFrames& frames;
         testsupport::FakeTimer& timer;
 
-        std::vector<irr::u32> until(irr::u32 end, bool moving = false)
+        std::vector<irr::u32> until(irr::u32 end, bool moving = false, bool once = false)
         {
             std::vector<irr::u32> drawn;
             for (; timer.now < end; timer.now += 16)
             {
-                frames.beginFrame(moving);
+                frames.beginFrame(moving, once);
                 if (frames.drawThisFrame())
+                {
                     drawn.push_back(timer.now);
+                    frames.countDrawn();
+                }
             }
             return drawn;
         }
     };
 }
 
-// After a second without anything moving, about ten frames a second are drawn; input or an
-// animation brings back every frame at once, in the frame it happens.
-TEST(IdleFrames, ThinOutAfterASecondOfStillnessAndWakeInTheSameFrame)
+// After a second without anything moving, no frame is drawn at all; input or an animation
+// brings back every frame at once, in the frame it happens.
+TEST(IdleFrames, StopAfterASecondOfStillnessAndWakeInTheSameFrame)
 {
     testsupport::FakeTimer timer(5000);
     CIdleFrames frames;
@@ -44,20 +48,13 @@ TEST(IdleFrames, ThinOutAfterASecondOfStillnessAndWakeInTheSameFrame)
     SFrameRun run{frames, timer};
     // The first second: every frame.
     EXPECT_EQ(run.until(5000 + CIdleFrames::IdleDelay).size(), (CIdleFrames::IdleDelay + 15) / 16);
-    // The next two seconds: one frame per IdlePeriod (the loop's 16 ms frames round it up).
-    const std::vector<irr::u32> idle = run.until(timer.now + 2000);
+    // A minute of stillness: not one frame.
+    const irr::u64 counted = frames.getDrawnFrames();
+    EXPECT_TRUE(run.until(timer.now + 60000).empty());
     EXPECT_TRUE(frames.isIdle());
-    ASSERT_GE(idle.size(), 2u);
-    EXPECT_LE(idle.size(), 2000u / CIdleFrames::IdlePeriod);
-    EXPECT_GE(idle.size(), 2000u / (CIdleFrames::IdlePeriod + 16));
-    for (size_t i = 1; i < idle.size(); ++i)
-    {
-        EXPECT_GE(idle[i] - idle[i - 1], CIdleFrames::IdlePeriod);
-        EXPECT_LT(idle[i] - idle[i - 1], CIdleFrames::IdlePeriod + 16);
-    }
+    EXPECT_EQ(frames.getDrawnFrames(), counted);
 
-    // Input between two idle frames (the main loop's event handler): that very frame is drawn.
-    timer.now = idle.back() + 32;
+    // Input between two still frames (the main loop's event handler): that very frame is drawn.
     frames.beginFrame();
     ASSERT_FALSE(frames.drawThisFrame());
     frames.keepAwake();
@@ -66,16 +63,63 @@ TEST(IdleFrames, ThinOutAfterASecondOfStillnessAndWakeInTheSameFrame)
     timer.now += 16;
     EXPECT_EQ(run.until(timer.now + CIdleFrames::IdleDelay - 16).size(), (CIdleFrames::IdleDelay - 16 + 15) / 16)
         << "the full rate for a second after the input";
-    EXPECT_LE(run.until(timer.now + 1000).size(), 1000u / CIdleFrames::IdlePeriod);
+    EXPECT_TRUE(run.until(timer.now + 1000).empty());
 
-    // Something the loop itself sees moving (a pending sky upload, a resize) keeps every frame.
+    // Something the loop itself sees moving (a resize) keeps every frame.
     const irr::u32 start = timer.now;
     EXPECT_EQ(run.until(start + 3000, true).size(), 3000u / 16 + 1);
     EXPECT_FALSE(frames.isIdle());
 }
 
-// The millisecond clock wraps after 49 days; the thinning goes on across the wrap.
-TEST(IdleFrames, KeepTheirPaceAcrossTheClockWrap)
+// A picture that changed once (an uncovered window, new sky faces, a new log line) is drawn in
+// one frame, without a waking period: asked for by the loop, or by a command before or after
+// the drawing command's step in that frame.
+TEST(IdleFrames, AOneTimeChangeDrawsOneFrame)
+{
+    testsupport::FakeTimer timer(100);
+    CIdleFrames frames;
+    frames.setTimer(&timer);
+    SFrameRun run{frames, timer};
+    run.until(100 + CIdleFrames::IdleDelay + 500);
+    ASSERT_TRUE(frames.isIdle());
+
+    struct SCase
+    {
+        const char* name;
+        // When the frame is asked for: 0 by the loop, 1 by a command before the drawing, 2 after it.
+        int when;
+        // The frames drawn from the asking frame on: the same (true) or the next.
+        bool sameFrame;
+    };
+    const SCase cases[] = {
+        {"the loop asks (beginFrame once)", 0, true},
+        {"a command before the drawing one", 1, true},
+        {"a command after the drawing one", 2, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> drawn;
+        for (int i = 0; i < 20; ++i, timer.now += 16)
+        {
+            frames.beginFrame(false, c.when == 0 && i == 0);
+            if (c.when == 1 && i == 0)
+                frames.requestFrame();
+            drawn.push_back(frames.drawThisFrame());
+            if (frames.drawThisFrame())
+                frames.countDrawn();
+            if (c.when == 2 && i == 0)
+                frames.requestFrame();
+            EXPECT_TRUE(frames.isIdle()) << "no waking period";
+        }
+        std::vector<bool> expected(20, false);
+        expected[c.sameFrame ? 0 : 1] = true;
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+// The millisecond clock wraps after 49 days; stillness and waking go on across the wrap.
+TEST(IdleFrames, KeepTheirRuleAcrossTheClockWrap)
 {
     testsupport::FakeTimer timer(0xFFFFFFFFu - 1500);
     CIdleFrames frames;
@@ -83,14 +127,14 @@ TEST(IdleFrames, KeepTheirPaceAcrossTheClockWrap)
     SFrameRun run{frames, timer};
     run.until(0xFFFFFFFFu - 400);
     EXPECT_TRUE(frames.isIdle());
+    frames.keepAwake();
     std::vector<irr::u32> drawn;
-    for (int i = 0; i < 60; ++i, timer.now += 16)
+    for (int i = 0; i < 120; ++i, timer.now += 16)
     {
         frames.beginFrame();
         if (frames.drawThisFrame())
             drawn.push_back(timer.now);
     }
     EXPECT_TRUE(frames.isIdle());
-    EXPECT_GE(drawn.size(), 8u);
-    EXPECT_LE(drawn.size(), 10u);
+    EXPECT_EQ(drawn.size(), (CIdleFrames::IdleDelay + 15) / 16) << "a second of frames across the wrap, then none";
 }

@@ -868,7 +868,7 @@ def case_layout_shots(args, home):
                     play_move(prog, player, column)
                 prog.wait_log(r"CCommandGameScene: Game has finished with result %d" % winner, since=before)
                 prog.wait_log(r"CCommandGameScene: result shown: ", since=before)
-                time.sleep(0.8)
+                prog.wait_log(RESULT_DRAWN, since=before)
                 path = os.path.join(args.out, "%s_result_%s.png" % (tag, name))
                 window_shot(prog, path)
                 print("layout_shots: " + path)
@@ -879,9 +879,56 @@ def case_layout_shots(args, home):
             prog.kill()
 
 
+def case_still_frames(args, home):
+    """A still menu draws no frames; input draws again at once. The program logs the count of
+    drawn frames each time it turns still and each time something moves again: between the two
+    lines of a still stretch it draws only the frame that shows the first line in the log
+    display (and perhaps one for a new sky picture), and a hover brings frames back."""
+    still = re.compile(r"CMainClass: still, frames drawn: (\d+)")
+    moving = re.compile(r"CMainClass: moving, frames drawn: (\d+)")
+    prog = Program(args.exe, home, args.out, "still_frames")
+    try:
+        # The start is over (the sky's first faces are up), the pointer is off every button;
+        # then the first still line after that move.
+        prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
+        before = len(prog.lines())
+        prog.move((prog.size[0] - 5, prog.size[1] - 5))
+        prog.wait_log(still.pattern, timeout=10, since=before)
+        # The start's last frames may still come (a slow first frame ends a still stretch at
+        # once): the newest still line that no moving line follows.
+        for _ in range(10):
+            time.sleep(1.5)
+            lines = prog.lines()
+            last = max(i for i, l in enumerate(lines) if still.search(l))
+            if not any(moving.search(l) for l in lines[last:]):
+                break
+        at_still = int(still.search(lines[last]).group(1))
+        since = len(lines)
+        # Three seconds of stillness: 180 loop steps at 60 per second, 30 at the old idle rate.
+        time.sleep(3)
+        if prog.wait_log(moving.pattern, timeout=0.1, optional=True, since=since):
+            fail("the program moved again without input: %s" % prog.lines()[since:])
+        # A hover over the start button.
+        prog.move(prog.scaled(START_GAME))
+        line = prog.wait_log(moving.pattern, timeout=5, since=since)[0]
+        at_moving = int(moving.search(line).group(1))
+        if at_moving - at_still > 2:
+            fail("%d frames were drawn in three still seconds (still at %d, moving at %d)"
+                 % (at_moving - at_still, at_still, at_moving))
+        after = prog.wait_log(still.pattern, timeout=10, since=since)[0]
+        at_next = int(still.search(after).group(1))
+        if at_next <= at_moving:
+            fail("the hover drew no frame (moving at %d, still again at %d)" % (at_moving, at_next))
+        print("still at %d frames, moving at %d, still again at %d" % (at_still, at_moving, at_next))
+        prog.quit()
+    finally:
+        prog.kill()
+
+
 CASES = {
     "bad_replay": case_bad_replay,
     "two_people": case_two_people,
+    "still_frames": case_still_frames,
     "person_vs_computer": case_person_vs_computer,
     "two_computers": case_two_computers,
     "language": case_language,

@@ -285,3 +285,62 @@ TEST_F(MainFixture, StillFramesGoIdleAndInputOrAResizeWakesThem)
     }
     EXPECT_EQ(CIdleFrames::getInstance().getTimer(), nullptr) << "the device's clock goes with the main object";
 }
+
+// A still screen draws one frame for a new line of a shown log display, and none for a line
+// that no display shows; the frame ends no still stretch.
+TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
+{
+    using vostrel::command::CIdleFrames;
+    struct Drawer : Hook
+    {
+        void step() override
+        {
+            CIdleFrames& frames = CIdleFrames::getInstance();
+            drawn.push_back(frames.drawThisFrame());
+            idle.push_back(frames.isIdle());
+            // What a log display does while it draws.
+            if (frames.drawThisFrame() && display && list != nullptr)
+                list->noteShown();
+            if (frames.drawThisFrame())
+                frames.countDrawn();
+        }
+        std::vector<bool> drawn;
+        std::vector<bool> idle;
+        vostrel::LogList* list = nullptr;
+        bool display = true;
+    };
+    CMainClass main;
+    attachNullHub(main);
+    Drawer* drawer = new Drawer();
+    drawer->list = main.getLogMessages();
+    main.getCommandStack()->push(drawer, true);
+    drawer->drop();
+    irr::ITimer* timer = main.getDataHub()->getDevice()->getTimer();
+    struct SCase
+    {
+        const char* name;
+        bool display;
+        bool drawn;
+    };
+    for (const SCase& c : {SCase{"a shown display", true, true}, SCase{"no display", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        drawer->display = c.display;
+        // A drawn frame with the display (or without it) on the screen.
+        CIdleFrames::getInstance().keepAwake();
+        ASSERT_TRUE(main.run());
+        ASSERT_TRUE(drawer->drawn.back());
+        timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
+        // Into the still stretch; the "still" line itself is one more line of the log.
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(main.run());
+        ASSERT_TRUE(drawer->idle.back());
+        ASSERT_FALSE(drawer->drawn.back());
+        vostrel::logMessage(L"a line for the log display", irr::ELL_INFORMATION);
+        ASSERT_TRUE(main.run());
+        EXPECT_EQ(drawer->drawn.back(), c.drawn);
+        EXPECT_TRUE(drawer->idle.back()) << "one frame, no waking period";
+        ASSERT_TRUE(main.run());
+        EXPECT_FALSE(drawer->drawn.back()) << "the line is drawn once";
+    }
+}

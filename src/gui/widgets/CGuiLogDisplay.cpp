@@ -130,6 +130,9 @@ namespace vostrel
         {
             if (!IsVisible)
                 return;
+            // A new line is drawn in a frame of its own even on a still screen (the main loop asks).
+            if (logMessages != nullptr)
+                logMessages->noteShown();
             irr::gui::IGUISkin* skin = env ? env->getSkin() : nullptr;
             irr::video::IVideoDriver* driver = env ? env->getVideoDriver() : nullptr;
             if (!skin || !driver)

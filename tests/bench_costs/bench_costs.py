@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""What the program costs a player, beside a reference program measured in the same run on the
+same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
+
+- start: from the start of the process to its named window, the median of N runs, the program
+  and the reference alternating;
+- idle CPU: the share of one core the process uses in T seconds while nothing on the screen
+  moves (the menu, and a game waiting for a click), in a 1280 x 720 window;
+- brk calls: the heap's brk calls in T seconds of idle menu (strace -c);
+- memory: the resident set in the menu and in a game;
+- game frames: the longest frame the program reports ("a frame took N ms", frames above its
+  bound) from the click on Start to the game waiting for a click.
+
+The reference is Debian's "four-in-a-row" where it is installed, otherwise a plain desktop X
+program that is (xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
+the reference; nothing is asserted (a benchmark, not a test).
+
+usage: bench_costs.py --exe <drozzle> [--runs 10] [--seconds 10] [--out <folder>]
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
+import play_e2e as game  # noqa: E402
+
+WINDOW = (1280, 720)
+TITLE = "Drozzle_Shader"
+REFERENCE_TITLE = "DrozzleBenchReference"
+
+
+def reference_command():
+    """The reference program and its window title; None when none is installed."""
+    if shutil.which("four-in-a-row"):
+        return "four-in-a-row", ["four-in-a-row"], "Four-in-a-row"
+    if shutil.which("xmessage"):
+        return "xmessage", ["xmessage", "-title", REFERENCE_TITLE, "-buttons", "", "a reference window"], \
+            REFERENCE_TITLE
+    if shutil.which("xclock"):
+        return "xclock", ["xclock", "-title", REFERENCE_TITLE], REFERENCE_TITLE
+    if shutil.which("xeyes"):
+        return "xeyes", ["xeyes", "-title", REFERENCE_TITLE], REFERENCE_TITLE
+    return None
+
+
+def window_of(title):
+    r = subprocess.run(["xdotool", "search", "--name", "^%s" % title], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True)
+    ids = r.stdout.split()
+    return ids[0] if r.returncode == 0 and ids else None
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def start(cmd, title, env, cwd=None, log=None):
+    """Starts cmd; returns (process, seconds to its named window), or (process, None) when no
+    window came within a minute."""
+    begin = time.monotonic()
+    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=log or subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    while time.monotonic() - begin < 60 and proc.poll() is None:
+        if window_of(title):
+            return proc, time.monotonic() - begin
+        time.sleep(0.01)
+    return proc, None
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def idle_cpu(pid, seconds):
+    """Percent of one core used over `seconds`."""
+    before, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (cpu_seconds(pid) - before) / (time.monotonic() - t0)
+
+
+def rss_mib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+def brk_calls(pid, seconds):
+    """brk calls of every thread of pid in `seconds` (strace -c); None without strace."""
+    if not shutil.which("strace"):
+        return None
+    out = tempfile.NamedTemporaryFile(delete=False)
+    out.close()
+    tracer = subprocess.Popen(["strace", "-f", "-c", "-e", "trace=brk", "-o", out.name, "-p", str(pid)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(seconds)
+    tracer.send_signal(2)
+    tracer.wait()
+    with open(out.name) as f:
+        text = f.read()
+    os.unlink(out.name)
+    m = re.search(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?brk\s*$", text, re.M)
+    return int(m.group(1)) if m else 0
+
+
+def ratio(a, b):
+    if a is None or b is None:
+        return "n/a"
+    if b == 0:
+        return "inf" if a > 0 else "1.00"
+    return "%.2f" % (a / b)
+
+
+def program_env(home):
+    env = dict(os.environ)
+    env["XDG_DATA_HOME"] = home
+    env["TZ"] = game.tz_for_local_time(0.0)
+    return env
+
+
+def write_setup(home):
+    game.write_setup(home, [("dimension2d", "resolution", "%d, %d" % WINDOW), ("bool", "fullscreen", "false")])
+
+
+def load():
+    return os.getloadavg()[0]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--out", default=tempfile.gettempdir())
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("bench_costs: no X display")
+        return 77
+    ref = reference_command()
+    if ref is None:
+        print("bench_costs: no reference program installed (four-in-a-row, xmessage, xclock, xeyes)")
+        return 77
+    ref_name, ref_cmd, ref_title = ref
+    exe = os.path.abspath(args.exe)
+    os.makedirs(args.out, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="bench_costs_")
+    print("reference: %s (%s)" % (ref_name, "Debian's four-in-a-row" if ref_name == "four-in-a-row"
+                                  else "no four-in-a-row installed; a plain desktop X program"))
+    print("load at the start: %.2f" % load())
+    try:
+        write_setup(home)
+        env = program_env(home)
+        # Start to a named window, alternating.
+        ours, theirs = [], []
+        for i in range(args.runs):
+            proc, t = start([exe], TITLE, env, cwd=os.path.dirname(exe))
+            stop(proc)
+            if t is not None:
+                ours.append(t)
+            proc, t = start(ref_cmd, ref_title, env)
+            stop(proc)
+            if t is not None:
+                theirs.append(t)
+        s_ours = statistics.median(ours) if ours else None
+        s_ref = statistics.median(theirs) if theirs else None
+        print("start to a named window (median of %d): drozzle %s s, %s %s s, ratio %s (load %.2f)"
+              % (args.runs, "%.3f" % s_ours if s_ours else "n/a", ref_name, "%.3f" % s_ref if s_ref else "n/a",
+                 ratio(s_ours, s_ref), load()))
+
+        # The reference, idle in its window.
+        refproc, _ = start(ref_cmd, ref_title, env)
+        time.sleep(2)
+        ref_cpu = idle_cpu(refproc.pid, args.seconds)
+        ref_brk = brk_calls(refproc.pid, args.seconds)
+        ref_rss = rss_mib(refproc.pid)
+        stop(refproc)
+
+        # The program: the menu, then a game waiting for a click.
+        prog = game.Program(exe, home, args.out, "bench_costs")
+        try:
+            prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
+            # Away from every button, then still: the frames of the start and the hover are over.
+            prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+            time.sleep(3)
+            menu_cpu = idle_cpu(prog.proc.pid, args.seconds)
+            menu_load = load()
+            menu_brk = brk_calls(prog.proc.pid, args.seconds)
+            menu_rss = rss_mib(prog.proc.pid)
+            print("idle CPU, menu (%.0f s): drozzle %.2f %% of a core, %s %.2f %%, ratio %s (load %.2f)"
+                  % (args.seconds, menu_cpu, ref_name, ref_cpu, ratio(menu_cpu, ref_cpu), menu_load))
+            print("brk calls, idle menu (%.0f s): drozzle %s, %s %s, ratio %s (load %.2f)"
+                  % (args.seconds, menu_brk, ref_name, ref_brk, ratio(menu_brk, ref_brk), load()))
+            before = len(prog.lines())
+            prog.click(game.START_GAME, settle=0)
+            prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
+            prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+            time.sleep(3)
+            game_cpu = idle_cpu(prog.proc.pid, args.seconds)
+            game_load = load()
+            game_rss = rss_mib(prog.proc.pid)
+            slow = [int(m.group(1)) for m in (re.search(r"a frame took (\d+) ms", l) for l in prog.lines()[before:])
+                    if m]
+            print("idle CPU, game waiting for a click (%.0f s): drozzle %.2f %% of a core, %s %.2f %%, ratio %s "
+                  "(load %.2f)" % (args.seconds, game_cpu, ref_name, ref_cpu, ratio(game_cpu, ref_cpu), game_load))
+            print("memory (RSS): menu %.0f MiB, game %.0f MiB, %s %.0f MiB, ratio game/reference %s"
+                  % (menu_rss, game_rss, ref_name, ref_rss, ratio(game_rss, ref_rss)))
+            print("game start: longest frame reported %s (frames above the program's bound: %d; load %.2f)"
+                  % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), load()))
+        finally:
+            prog.kill()
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

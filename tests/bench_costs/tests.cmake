@@ -1,0 +1,16 @@
+# What the program costs a player beside a reference program, in one run on one X server: the
+# start to a named window, idle CPU in the menu and in a game, brk calls, memory, and the
+# longest frame of a game's start (bench_costs.py says how). A benchmark: it prints figures and
+# ratios and asserts none. By hand, for the figures:
+#   tests/support/ownDisplay.sh python3 tests/bench_costs/bench_costs.py --exe build/drozzle
+# ctest runs only a short smoke run (label "bench").
+if(DROZZLE_BENCH AND NOT DROZZLE_UNIT_ONLY)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME bench_costs_smoke
+             COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bench_costs.py
+                     --exe $<TARGET_FILE:drozzle> --runs 1 --seconds 1 --out ${CMAKE_BINARY_DIR}/bench_costs)
+    set_tests_properties(bench_costs_smoke PROPERTIES LABELS bench SKIP_RETURN_CODE 77)
+    drozzle_test_time_limit(bench_costs_smoke DEADLINE 30 RUN 120)
+  endif()
+endif()
