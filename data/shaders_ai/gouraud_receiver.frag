@@ -24,11 +24,6 @@ float unpackDepth(vec4 c)
     return c.r + c.g / 255.0 + c.b / 65025.0;
 }
 
-bool untouched(vec4 c)
-{
-    return c.r >= 0.999 && c.g >= 0.999 && c.b >= 0.999;
-}
-
 bool outside(vec3 p)
 {
     return p.x < 0.001 || p.y < 0.001 || p.z < 0.001 || p.x > 0.999 || p.y > 0.999 || p.z > 0.999;
@@ -57,7 +52,8 @@ float edgeFade(vec3 p)
 
 // Share of light that reaches p past the opaque casters (four taps), faded out towards the
 // edge of cascade 2. Written without branches on the cascade: the software rasteriser runs
-// every branch of a divergent block.
+// every branch of a block. A texel that no caster drew is white and unpacks above every depth
+// inside the light box (p.z <= 0.999 there), so it passes the depth test as it is.
 float solidShadow(vec3 p, float bias, int cascade)
 {
     vec4 tile = tileTransform(cascade);
@@ -69,7 +65,7 @@ float solidShadow(vec3 p, float bias, int cascade)
     {
         vec2 offset = vec2((i == 0 || i == 2) ? -o : o, i < 2 ? -o : o);
         vec4 tap = texture2D(uShadowMap, clamp(base + offset, rect.xy, rect.zw));
-        lit += (untouched(tap) || p.z - bias <= unpackDepth(tap)) ? 1.0 : 0.0;
+        lit += p.z - bias <= unpackDepth(tap) ? 1.0 : 0.0;
     }
     float result = lit * 0.25;
     if (cascade == 2)
@@ -78,9 +74,14 @@ float solidShadow(vec3 p, float bias, int cascade)
 }
 
 // Colour of the light that reaches p through transparent casters (white where none is).
+// The renderer builds each receiver a second time with OPAQUE_CASTERS_ONLY defined and draws
+// with that one while no transparent caster is in the frame (the transparent atlases hold
+// only white): the taps below would cost as much as the solid ones and change nothing.
 vec3 shadowColor(vec3 p, float bias, int cascade)
 {
-    // Mode 1: no transparent caster in the frame, so the transparent atlases hold only white.
+#ifdef OPAQUE_CASTERS_ONLY
+    return vec3(1.0);
+#else
     if (uShadowMode < 2)
         return vec3(1.0);
     vec4 tile = tileTransform(cascade);
@@ -88,15 +89,19 @@ vec3 shadowColor(vec3 p, float bias, int cascade)
     vec2 uv = clamp(tile.zw + tile.xy * p.xy, rect.xy, rect.zw);
     vec4 tap = texture2D(uShadowMapTrans, uv);
     vec3 color = vec3(1.0);
-    if (!untouched(tap) && p.z - bias > unpackDepth(tap))
+    if (p.z - bias > unpackDepth(tap))
         color = texture2D(uShadowColorMap, uv).rgb;
     if (cascade == 2)
         color = mix(vec3(1.0), color, edgeFade(p));
     return outside(p) ? vec3(1.0) : color;
+#endif
 }
 
 // Solid shadow times transmitted colour, blended across cascade borders: cascade 0 where it
 // covers the point, else cascade 1, else cascade 2; near a border the next cascade is blended in.
+// The next cascade is looked up in that band alone. It is a loop's second turn, not a branch:
+// the software rasteriser runs both sides of every branch for every block of pixels, but a
+// loop's next turn only when one of the block's pixels still needs it.
 vec3 shadowFactor()
 {
     if (uShadowMode == 0)
@@ -116,15 +121,22 @@ vec3 shadowFactor()
     float weight = use0 ? smoothstep(0.80, 0.95, d0) : (use1 ? smoothstep(0.80, 0.95, d1) : 0.0);
     vec3 pFirst = use0 ? p0 : (use1 ? p1 : p2);
     float biasFirst = use0 ? biases.x : (use1 ? biases.y : biases.z);
-    float solid = solidShadow(pFirst, biasFirst, first);
-    vec3 color = shadowColor(pFirst, biasFirst, first);
-    if (weight > 0.0)
+    vec3 p = pFirst;
+    float bias = biasFirst;
+    int cascade = first;
+    float solid = 1.0;
+    vec3 color = vec3(1.0);
+    while (true)
     {
-        vec3 pNext = use0 ? p1 : p2;
-        float biasNext = use0 ? biases.y : biases.z;
-        int next = use0 ? 1 : 2;
-        solid = mix(solid, solidShadow(pNext, biasNext, next), weight);
-        color = mix(color, shadowColor(pNext, biasNext, next), weight);
+        float lookupSolid = solidShadow(p, bias, cascade);
+        vec3 lookupColor = shadowColor(p, bias, cascade);
+        solid = cascade == first ? lookupSolid : mix(solid, lookupSolid, weight);
+        color = cascade == first ? lookupColor : mix(color, lookupColor, weight);
+        if (cascade != first || weight <= 0.0)
+            break;
+        p = use0 ? p1 : p2;
+        bias = use0 ? biases.y : biases.z;
+        cascade = use0 ? 1 : 2;
     }
     return solid * color;
 }

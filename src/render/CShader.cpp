@@ -3,6 +3,7 @@
 #include "shaders/CGouraudShadowCallback.h"
 #include "shaders/setAtlasScissor.h"
 #include "shaders/shadowShaderTexts.h"
+#include "shaders/withShaderDefine.h"
 #include <irrlicht.h>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,18 @@ namespace vostrel
                 "data/shaders_ai/gouraud_receiver.vert",        "data/shaders_ai/gouraud_receiver.frag",
                 "data/shaders_ai/gouraud_receiver_2layer.vert", "data/shaders_ai/gouraud_receiver_2layer.frag",
             };
+
+            // The whole text of a file of the engine's file system; empty when it cannot be read.
+            std::string readShaderFile(irr::io::IFileSystem* files, const char* name)
+            {
+                const CHeld<irr::io::IReadFile> file = adopt(files->createAndOpenFile(name));
+                if (file == nullptr || file->getSize() <= 0)
+                    return std::string();
+                std::string text(static_cast<size_t>(file->getSize()), '\0');
+                const irr::s32 read = file->read(&text[0], static_cast<irr::u32>(text.size()));
+                text.resize(read > 0 ? static_cast<size_t>(read) : 0);
+                return text;
+            }
 
             bool isTransparentType(irr::s32 type)
             {
@@ -250,6 +263,14 @@ namespace vostrel
             };
             // The transparent receiver blends on the vertex-alpha base: the alpha-channel base adds
             // an alpha test against MaterialTypeParam that rejects the alpha this program writes.
+            // Each receiver a second time without the coloured shadow, for the frames without a
+            // transparent caster: its taps would cost as much as the solid shadow's.
+            auto opaqueCastersOnly = [&](const std::string& vertex, const std::string& fragment, E_MATERIAL_TYPE base,
+                                         irr::s32 userData) {
+                const std::string defined = withShaderDefine(fragment, OpaqueCastersOnlyDefine);
+                return fromText(vertex.c_str(), defined.c_str(), base,
+                                userData + CGouraudShadowCallback::OpaqueCastersOnlyUserData);
+            };
             if (all)
             {
                 depthMaterial = fromFile(0, 1, EMT_SOLID, 0);
@@ -257,6 +278,14 @@ namespace vostrel
                 receiverMaterial = fromFile(4, 5, EMT_SOLID, 2);
                 transparentReceiverMaterial = fromFile(4, 5, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
                 twoLayerMaterial = fromFile(6, 7, EMT_SOLID, 4);
+                const std::string receiverVertex = readShaderFile(files, ShaderFiles[4]);
+                const std::string receiverFragment = readShaderFile(files, ShaderFiles[5]);
+                const std::string twoLayerVertex = readShaderFile(files, ShaderFiles[6]);
+                const std::string twoLayerFragment = readShaderFile(files, ShaderFiles[7]);
+                receiverOpaqueMaterial = opaqueCastersOnly(receiverVertex, receiverFragment, EMT_SOLID, 2);
+                transparentReceiverOpaqueMaterial =
+                    opaqueCastersOnly(receiverVertex, receiverFragment, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
+                twoLayerOpaqueMaterial = opaqueCastersOnly(twoLayerVertex, twoLayerFragment, EMT_SOLID, 4);
             }
             else
             {
@@ -266,14 +295,27 @@ namespace vostrel
                 transparentReceiverMaterial =
                     fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
                 twoLayerMaterial = fromText(Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, EMT_SOLID, 4);
+                receiverOpaqueMaterial =
+                    opaqueCastersOnly(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_SOLID, 2);
+                transparentReceiverOpaqueMaterial =
+                    opaqueCastersOnly(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
+                twoLayerOpaqueMaterial =
+                    opaqueCastersOnly(Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, EMT_SOLID, 4);
             }
             hideMaterial = fromText(HideVertexProgram, HideFragmentProgram, EMT_SOLID, 0);
             if (callback != nullptr)
                 callback->hideMaterialType = hideMaterial;
 
-            const char* const names[6] = {
-                "depth", "hide", "transmitted colour", "receiver", "transparent receiver", "two-layer receiver"};
-            for (int i = 0; i < 6; ++i)
+            const char* const names[MaterialCount] = {"depth",
+                                                      "hide",
+                                                      "transmitted colour",
+                                                      "receiver",
+                                                      "transparent receiver",
+                                                      "two-layer receiver",
+                                                      "receiver without coloured shadows",
+                                                      "transparent receiver without coloured shadows",
+                                                      "two-layer receiver without coloured shadows"};
+            for (int i = 0; i < MaterialCount; ++i)
             {
                 if (getMaterialType(i) < 0)
                     logMessage((L"CShader: the " +
@@ -286,10 +328,16 @@ namespace vostrel
 
         irr::s32 CShader::getMaterialType(int index) const
         {
-            const irr::s32 ids[6] = {
-                depthMaterial,   hideMaterial, colorMaterial, receiverMaterial, transparentReceiverMaterial,
-                twoLayerMaterial};
-            return index >= 0 && index < 6 ? ids[index] : -1;
+            const irr::s32 ids[MaterialCount] = {depthMaterial,
+                                                 hideMaterial,
+                                                 colorMaterial,
+                                                 receiverMaterial,
+                                                 transparentReceiverMaterial,
+                                                 twoLayerMaterial,
+                                                 receiverOpaqueMaterial,
+                                                 transparentReceiverOpaqueMaterial,
+                                                 twoLayerOpaqueMaterial};
+            return index >= 0 && index < MaterialCount ? ids[index] : -1;
         }
 
         void CShader::ensureRenderTargets()
@@ -305,7 +353,7 @@ namespace vostrel
             const bool atlases = depthAtlas != nullptr;
             if (driver == nullptr || callback == nullptr || (targetsTried && !atlases) || whiteTexture == nullptr)
                 return false;
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < MaterialCount; ++i)
                 if (getMaterialType(i) < 0)
                     return false;
             return true;
@@ -313,7 +361,7 @@ namespace vostrel
 
         bool CShader::isOwnMaterialType(irr::s32 type) const
         {
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < MaterialCount; ++i)
                 if (getMaterialType(i) >= 0 && getMaterialType(i) == type)
                     return true;
             return false;
@@ -1157,6 +1205,11 @@ namespace vostrel
             callback->shadowMode =
                 shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
+            const bool opaqueCastersOnly = callback->shadowMode < 2;
+            const irr::s32 receiverType = opaqueCastersOnly ? receiverOpaqueMaterial : receiverMaterial;
+            const irr::s32 transparentReceiverType =
+                opaqueCastersOnly ? transparentReceiverOpaqueMaterial : transparentReceiverMaterial;
+            const irr::s32 twoLayerType = opaqueCastersOnly ? twoLayerOpaqueMaterial : twoLayerMaterial;
 
             irr::scene::ICameraSceneNode* camera = activeCamera();
             if (camera != nullptr)
@@ -1202,7 +1255,7 @@ namespace vostrel
                     material.TextureLayer[0].TextureWrapV = irr::video::ETC_REPEAT;
                     if (m.twoLayer)
                     {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(twoLayerMaterial);
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(twoLayerType);
                         material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
                         material.setTexture(1, layer0Texture(m.texture1));
                         material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
@@ -1212,7 +1265,7 @@ namespace vostrel
                     }
                     else
                     {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(receiverMaterial);
+                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(receiverType);
                         material.MaterialTypeParam2 = 0.0f;
                         setReceiverLayers(material, 1);
                     }
@@ -1250,7 +1303,7 @@ namespace vostrel
                         continue;
                     }
                     callback->alpha = m.alpha;
-                    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(transparentReceiverMaterial);
+                    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(transparentReceiverType);
                     material.MaterialTypeParam = m.alpha;
                     material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
                     material.setTexture(0, layer0Texture(m.texture0));

@@ -101,7 +101,10 @@ namespace vostrel
             irr::video::ITexture* getDepthAtlas() const { return depthAtlas; }
             irr::video::ITexture* getTransDepthAtlas() const { return transDepthAtlas; }
             irr::video::ITexture* getColorAtlas() const { return colorAtlas; }
-            // Material type ids in field order: depth, hide, colour, receiver, transparent receiver, two-layer.
+            // Material type ids in field order: depth, hide, colour, receiver, transparent receiver,
+            // two-layer, then the three receivers without the coloured shadow (drawn while no
+            // transparent caster is in the frame).
+            static constexpr int MaterialCount = 9;
             irr::s32 getMaterialType(int index) const;
             bool materialsFromFiles() const { return fromFiles; }
             // Every material exists, and the depth atlas once its making was tried.
@@ -165,6 +168,9 @@ namespace vostrel
             irr::s32 receiverMaterial = -1;
             irr::s32 transparentReceiverMaterial = -1;
             irr::s32 twoLayerMaterial = -1;
+            irr::s32 receiverOpaqueMaterial = -1;
+            irr::s32 transparentReceiverOpaqueMaterial = -1;
+            irr::s32 twoLayerOpaqueMaterial = -1;
             irr::video::ITexture* depthAtlas = nullptr;
             irr::video::ITexture* transDepthAtlas = nullptr;
             irr::video::ITexture* colorAtlas = nullptr;

@@ -82,6 +82,9 @@ namespace vostrel
             const irr::core::matrix4 world = driver->getTransform(irr::video::ETS_WORLD);
             const irr::s32 cascade = cascadeIndex >= 0 && cascadeIndex < 3 ? cascadeIndex : 0;
             const irr::f32 one = 1.0f;
+            // Without the coloured shadow the program reads neither transparent atlas.
+            const bool opaqueCastersOnly = (userData & OpaqueCastersOnlyUserData) != 0;
+            userData &= ~OpaqueCastersOnlyUserData;
             programName = pass == ESP_DEPTH         ? "depth"
                           : pass == ESP_DEPTH_TRANS ? "depthTransparent"
                           : pass == ESP_COLOR       ? "color"
@@ -134,17 +137,23 @@ namespace vostrel
                 setPixel(services, "uDiffuseMap1", 0);
                 setPixel(services, "uDiffuseMap2", 1);
                 setPixel(services, "uShadowMap", 2);
-                setPixel(services, "uShadowMapTrans", 3);
-                setPixel(services, "uShadowColorMap", 4);
+                if (!opaqueCastersOnly)
+                {
+                    setPixel(services, "uShadowMapTrans", 3);
+                    setPixel(services, "uShadowColorMap", 4);
+                    bindUnit4();
+                }
                 setPixel(services, "uLightDir", light, 3);
-                bindUnit4();
             }
             else
             {
                 setPixel(services, "uDiffuseMap", 0);
                 setPixel(services, "uShadowMap", 1);
-                setPixel(services, "uShadowMapTrans", 2);
-                setPixel(services, "uShadowColorMap", 3);
+                if (!opaqueCastersOnly)
+                {
+                    setPixel(services, "uShadowMapTrans", 2);
+                    setPixel(services, "uShadowColorMap", 3);
+                }
                 setPixel(services, "uLightDir", light, 3);
                 setPixel(services, "uIsTransparent", isTransparent);
                 setPixel(services, "uAlpha", &alpha, 1);

@@ -29,11 +29,16 @@ namespace vostrel
             ESP_RECEIVER = 3 // the visible frame (also any other value)
         };
 
-        // Sets the uniforms of the six shadow materials. The renderer writes the public fields
+        // Sets the uniforms of the shadow materials. The renderer writes the public fields
         // before it draws; the engine calls OnSetMaterial and OnSetConstants for every draw.
+        // The user data of a material says which program it is: 0 depth, 1 transmitted colour,
+        // 2 receiver, 3 transparent receiver, 4 two-layer receiver; a receiver built without
+        // the coloured shadow (OpaqueCastersOnlyDefine) adds OpaqueCastersOnlyUserData.
         class CGouraudShadowCallback : public irr::video::IShaderConstantSetCallBack
         {
         public:
+            static constexpr irr::s32 OpaqueCastersOnlyUserData = 8;
+
             CGouraudShadowCallback();
             ~CGouraudShadowCallback() override;
 

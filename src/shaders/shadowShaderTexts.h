@@ -15,6 +15,10 @@ namespace vostrel
         extern const char* const ReceiverFragmentProgram;
         extern const char* const Receiver2LayerVertexProgram;
         extern const char* const Receiver2LayerFragmentProgram;
+        // Defined in a receiver's fragment program (withShaderDefine), it leaves out the coloured
+        // shadow of transparent casters: the renderer draws with those programs while no
+        // transparent caster is in the frame.
+        constexpr const char* OpaqueCastersOnlyDefine = "OPAQUE_CASTERS_ONLY";
         extern const char* const HideVertexProgram;
         extern const char* const HideFragmentProgram;
     }

@@ -8,7 +8,8 @@ if(NOT DROZZLE_UNIT_ONLY)
   file(GLOB _render_gl_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/gl/*.cpp)
   add_executable(test_render_gl ${_render_gl_sources})
   target_link_libraries(test_render_gl PRIVATE drozzle_test_support drozzle_app OpenGL::GL)
-  target_compile_definitions(test_render_gl PRIVATE DROZZLE_RENDER_SHOTS="${CMAKE_BINARY_DIR}/render_shots")
+  target_compile_definitions(test_render_gl PRIVATE DROZZLE_RENDER_SHOTS="${CMAKE_BINARY_DIR}/render_shots"
+                             DROZZLE_DATA_ARCHIVE="${CMAKE_BINARY_DIR}/Drozzle.dat")
   add_dependencies(test_render_gl drozzle_data_archive)
   # One test for the whole program, so that it takes the display lock; 77 without a display.
   add_test(NAME render_shadow_gl COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:test_render_gl>)

@@ -1,7 +1,9 @@
 // Frame time of the game scene with the shadow renderer against the default renderer, same
 // scene, same run (alternating blocks of frames), in two cases: the still scene (the shadow maps
 // are reused) and one coin falling through the board (it moves every frame, as during every
-// drop). Not a test: prints its figures.
+// drop). Beside the wall time it prints the CPU time of the whole process per frame (the
+// software rasteriser's threads included), which a busy machine disturbs less. Not a test:
+// prints its figures.
 //   bench_shadow_renderer [width height frames [atlas size]]   (run from the folder that holds Drozzle.dat)
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CSceneRenderer_default.h"
@@ -13,12 +15,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 using namespace irr;
 
 namespace
 {
     double shadowPassMs = 0;
+    double cpuMs = 0;
+
+    double processCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
 
     // With a falling coin, the coin moves down a column by a step per frame and starts at the
     // top again below the board.
@@ -27,6 +38,7 @@ namespace
     {
         video::IVideoDriver* driver = device->getVideoDriver();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuMs();
         shadowPassMs = 0;
         for (int i = 0; i < frames; ++i)
         {
@@ -48,6 +60,7 @@ namespace
             glFinish();
             driver->endScene();
         }
+        cpuMs = (processCpuMs() - cpuStart) / frames;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     }
 }
@@ -113,6 +126,7 @@ int main(int argc, char** argv)
     // The fastest of several alternating blocks per case: the machine may be shared.
     const int blocks = 5;
     double ratios[2] = {0, 0};
+    double cpuRatios[2] = {0, 0};
     for (int moving = 0; moving < 2; ++moving)
     {
         scene::ISceneNode* coin = moving != 0 ? fallingCoin : nullptr;
@@ -120,20 +134,26 @@ int main(int argc, char** argv)
             fallingCoin->setVisible(moving != 0);
         timeFrames(device, shadow, 3, coin);
         timeFrames(device, &plain, 3, coin);
-        double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9;
+        double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9, shadowCpuMs = 1e9, plainCpuMs = 1e9;
         for (int b = 0; b < blocks; ++b)
         {
             shadowMs = std::min(shadowMs, timeFrames(device, shadow, frames, coin));
             mapsMs = std::min(mapsMs, shadowPassMs);
+            shadowCpuMs = std::min(shadowCpuMs, cpuMs);
             plainMs = std::min(plainMs, timeFrames(device, &plain, frames, coin));
+            plainCpuMs = std::min(plainCpuMs, cpuMs);
         }
         ratios[moving] = shadowMs / plainMs;
+        cpuRatios[moving] = shadowCpuMs / plainCpuMs;
         std::printf("game scene %ux%u, atlas %d, %s, %d frames x %d blocks: shadow renderer %.2f ms/frame, default "
                     "renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
                     width, height, atlas, moving != 0 ? "one coin falling" : "still", frames, blocks, shadowMs, plainMs,
                     ratios[moving], mapsMs);
+        std::printf("  CPU time per frame: shadow renderer %.2f ms, default renderer %.2f ms, ratio %.2f\n",
+                    shadowCpuMs, plainCpuMs, cpuRatios[moving]);
     }
-    std::printf("ratios: still %.2f, one coin falling %.2f\n", ratios[0], ratios[1]);
+    std::printf("ratios: still %.2f, one coin falling %.2f (CPU time: still %.2f, one coin falling %.2f)\n", ratios[0],
+                ratios[1], cpuRatios[0], cpuRatios[1]);
     std::fflush(stdout);
     shadow->drop();
     device->drop();

@@ -831,6 +831,117 @@ TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
     }
 }
 
+// The game scene at 1280 x 720 (twelve coins in the board, one falling through column 3, and
+// at the end one coin turned to glass as at game over) draws the picture of the reference
+// programs in tests/render/gl/reference_shaders (the receivers before their lookups were cut
+// down), every channel within 2: with the archive's programs and with the built-in texts.
+TEST(ShadowGlGame, GamePictureMatchesTheReferencePrograms)
+{
+    const s32 width = 1280, height = 720;
+    CLogCatcher log;
+    IrrlichtDevice* device = openDevice(&log, width, height);
+    ASSERT_NE(device, nullptr);
+    video::IVideoDriver* driver = device->getVideoDriver();
+    scene::ISceneManager* smgr = device->getSceneManager();
+    io::IFileSystem* files = device->getFileSystem();
+    // Searched first while the reference renderer is made.
+    ASSERT_TRUE(
+        files->addFileArchive(DROZZLE_SOURCE_DIR "/tests/render/gl/reference_shaders", false, false, io::EFAT_FOLDER));
+    ASSERT_TRUE(files->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+    ASSERT_TRUE(smgr->loadScene("data/scenes/drozzle.xml"));
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, -1, -15), core::vector3df(0, -1, 0));
+    scene::ISceneNode* column3 = smgr->getSceneNodeFromName("Column3");
+    scene::ISceneNode* chip = smgr->getSceneNodeFromName("ChipPlayer1");
+    ASSERT_TRUE(column3 != nullptr && chip != nullptr);
+    for (int i = 0; i < 12; ++i)
+    {
+        scene::ISceneNode* source = smgr->getSceneNodeFromName(i % 2 == 0 ? "ChipPlayer1" : "ChipPlayer2");
+        scene::ISceneNode* column = smgr->getSceneNodeFromName(("Column" + std::to_string(i % 7)).c_str());
+        ASSERT_TRUE(source != nullptr && column != nullptr);
+        scene::ISceneNode* coin = source->clone();
+        coin->setPosition(core::vector3df(column->getPosition().X, -4.0f + 1.2f * (i / 7), 0));
+        coin->setVisible(true);
+    }
+    scene::ISceneNode* falling = chip->clone();
+    falling->setVisible(false);
+    const video::E_MATERIAL_TYPE fallingType = falling->getMaterial(0).MaterialType;
+
+    // The pictures of one renderer: still, the coin at four heights, the coin as glass.
+    auto pictures = [&](bool expectFiles) {
+        CSceneRenderer_AiShader* r = new CSceneRenderer_AiShader(device);
+        EXPECT_EQ(r->getShader()->materialsFromFiles(), expectFiles);
+        r->setShadowMapSize(2048);
+        r->setCascadeExtent(0, 75.0f);
+        r->setCascadeExtent(1, 100.0f);
+        r->setCascadeExtent(2, 500.0f);
+        r->setLightDirection(core::vector3df(0.05f, 0.5f, -0.3f));
+        r->setAmbientColor(video::SColor(255, 160, 160, 160));
+        falling->setVisible(false);
+        falling->setMaterialType(fallingType);
+        r->addNode(smgr->getRootSceneNode());
+        auto shot = [&] {
+            for (int i = 0; i < 2; ++i)
+            {
+                device->run();
+                driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+                r->renderShadowMaps();
+                r->renderScene();
+                std::vector<unsigned char> pixels = readBackBuffer(width, height);
+                driver->endScene();
+                if (i == 1)
+                    return pixels;
+            }
+            return std::vector<unsigned char>();
+        };
+        std::vector<std::vector<unsigned char>> shots;
+        shots.push_back(shot());
+        falling->setVisible(true);
+        for (f32 y : {4.1f, 2.0f, -0.1f, -2.5f})
+        {
+            falling->setPosition(core::vector3df(column3->getPosition().X, y, 0));
+            falling->updateAbsolutePosition();
+            shots.push_back(shot());
+        }
+        falling->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        r->updateNodeMaterials(falling);
+        shots.push_back(shot());
+        r->drop();
+        return shots;
+    };
+    const char* const names[] = {"still", "falling_41", "falling_20", "falling_-1", "falling_-25", "glass"};
+    const std::vector<std::vector<unsigned char>> reference = pictures(true);
+    files->removeFileArchive(static_cast<u32>(0));
+    const std::vector<std::vector<unsigned char>> fromFiles = pictures(true);
+    files->removeFileArchive(static_cast<u32>(0));
+    const std::vector<std::vector<unsigned char>> fromTexts = pictures(false);
+    ASSERT_EQ(reference.size(), 6u);
+    for (const auto* candidate : {&fromFiles, &fromTexts})
+        for (size_t k = 0; k < reference.size(); ++k)
+        {
+            SCOPED_TRACE(std::string(candidate == &fromFiles ? "files, " : "texts, ") + names[k]);
+            const std::vector<unsigned char>& want = reference[k];
+            const std::vector<unsigned char>& got = (*candidate)[k];
+            ASSERT_EQ(want.size(), got.size());
+            int differing = 0, worst = 0;
+            for (size_t i = 0; i < want.size(); ++i)
+            {
+                const int d = std::abs(int(want[i]) - int(got[i]));
+                worst = std::max(worst, d);
+                differing += d > 2 ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << "largest difference " << worst;
+            if (differing > 0)
+            {
+                writePpm(std::string("game_reference_") + names[k], want, width, height);
+                writePpm(std::string("game_") + names[k], got, width, height);
+            }
+        }
+    // The coin's shadow and the glass coin's tint are in the compared pictures.
+    EXPECT_NE(reference[1], reference[0]);
+    EXPECT_NE(reference[5], reference[4]);
+    device->drop();
+}
+
 namespace
 {
     // A main object with an OpenGL hub in a temporary per-user folder.
