@@ -84,7 +84,7 @@ namespace vostrel
             static constexpr irr::u32 MaxSettingsEntries = 256;
             static constexpr irr::u32 MaxSettingsTextLength = 4096;
 
-            static const int StartAttempts = 4;
+            static constexpr int StartAttempts = 4;
             static const irr::u32 FirstRetryDelayMs = 50;
 
         private:

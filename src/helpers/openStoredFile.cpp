@@ -46,8 +46,8 @@ namespace vostrel
         return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }
 
-    irr::io::IReadFile* openStoredFile(irr::io::IFileSystem* fileSystem, const std::string& path,
-                                       std::size_t maxSize, SStoredFileResult& result)
+    irr::io::IReadFile* openStoredFile(irr::io::IFileSystem* fileSystem, const std::string& path, std::size_t maxSize,
+                                       SStoredFileResult& result)
     {
         result = SStoredFileResult();
         if (fileSystem == nullptr || path.empty())

@@ -43,6 +43,6 @@ namespace vostrel
     // maxSize bytes, so that a FIFO, a device or a socket in its place neither blocks the
     // program nor is read from. Null unless result.status is ESFS_READ; the caller owns the
     // file (drop it).
-    irr::io::IReadFile* openStoredFile(irr::io::IFileSystem* fileSystem, const std::string& path,
-                                       std::size_t maxSize, SStoredFileResult& result);
+    irr::io::IReadFile* openStoredFile(irr::io::IFileSystem* fileSystem, const std::string& path, std::size_t maxSize,
+                                       SStoredFileResult& result);
 }

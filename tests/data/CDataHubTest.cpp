@@ -424,7 +424,19 @@ TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
     if (!hadDisplay)
         GTEST_SKIP() << "no X display";
     CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_OPENGL);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(hub->createDevice()); // DISPLAY is unset here
+    const std::string told = testing::internal::GetCapturedStderr();
+    // Each attempt tells its number; there are exactly as many as the limit.
+    int attempts = 0;
+    for (std::size_t at = told.find("window start, attempt "); at != std::string::npos;
+         at = told.find("window start, attempt ", at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, CDataHub::StartAttempts) << told;
+    EXPECT_NE(told.find("attempt " + std::to_string(CDataHub::StartAttempts) + " of " +
+                        std::to_string(CDataHub::StartAttempts) + ": the window cannot be opened (no X display"),
+              std::string::npos)
+        << told;
     setenv("DISPLAY", oldDisplay.c_str(), 1);
     EXPECT_FALSE(hub->createDevice());
     EXPECT_EQ(hub->getDevice(), nullptr);

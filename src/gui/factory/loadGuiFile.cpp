@@ -143,8 +143,8 @@ namespace vostrel
                     }
                     else
                     {
-                        const std::wstring text = L"GUI file: unknown element \"" +
-                                                  std::wstring(reader->getNodeName()).substr(0, 64) + L"\"";
+                        const std::wstring text =
+                            L"GUI file: unknown element \"" + std::wstring(reader->getNodeName()).substr(0, 64) + L"\"";
                         logMessage(text.c_str(), irr::ELL_WARNING);
                     }
                 }
@@ -160,101 +160,100 @@ namespace vostrel
         {
             // logged: the values held before in the same file (logged up to MaxHeldValueLines).
             int holdAttributes(irr::io::IAttributes* attributes, const char* typeName, int logged)
-        {
-            if (attributes == nullptr)
-                return 0;
-            int held = 0;
-            const irr::s32 count = static_cast<irr::s32>(attributes->getAttributeCount());
-            for (irr::s32 i = 0; i < count; ++i)
             {
-                const char* name = attributes->getAttributeName(i);
-                if (name == nullptr)
-                    continue;
-                const bool logIt = logged + held < MaxHeldValueLines;
-                switch (attributes->getAttributeType(i))
+                if (attributes == nullptr)
+                    return 0;
+                int held = 0;
+                const irr::s32 count = static_cast<irr::s32>(attributes->getAttributeCount());
+                for (irr::s32 i = 0; i < count; ++i)
                 {
-                case irr::io::EAT_INT:
-                {
-                    if (std::strcmp(name, "Id") == 0)
+                    const char* name = attributes->getAttributeName(i);
+                    if (name == nullptr)
+                        continue;
+                    const bool logIt = logged + held < MaxHeldValueLines;
+                    switch (attributes->getAttributeType(i))
+                    {
+                    case irr::io::EAT_INT:
+                    {
+                        if (std::strcmp(name, "Id") == 0)
+                            break;
+                        const irr::s32 value = attributes->getAttributeAsInt(i);
+                        irr::s32 kept = saturatingSize(value);
+                        if (endsWith(name, "Count"))
+                            // No more items than the attributes can name, and no negative count
+                            // (the engine takes it as unsigned).
+                            kept = std::min(std::max(value, 0), std::min(MaxGuiFileItems, count));
+                        if (kept == value)
+                            break;
+                        attributes->setAttribute(i, kept);
+                        if (logIt)
+                            logHeld(typeName, attributes, name, std::to_wstring(value), std::to_wstring(kept));
+                        ++held;
                         break;
-                    const irr::s32 value = attributes->getAttributeAsInt(i);
-                    irr::s32 kept = saturatingSize(value);
-                    if (endsWith(name, "Count"))
-                        // No more items than the attributes can name, and no negative count
-                        // (the engine takes it as unsigned).
-                        kept = std::min(std::max(value, 0), std::min(MaxGuiFileItems, count));
-                    if (kept == value)
+                    }
+                    case irr::io::EAT_RECT:
+                    {
+                        const irr::core::rect<irr::s32> value = attributes->getAttributeAsRect(i);
+                        const irr::core::rect<irr::s32> kept = saturatingRect(value);
+                        if (kept == value)
+                            break;
+                        attributes->setAttribute(i, kept);
+                        if (logIt)
+                            logHeld(typeName, attributes, name, rectText(value), rectText(kept));
+                        ++held;
                         break;
-                    attributes->setAttribute(i, kept);
-                    if (logIt)
-                        logHeld(typeName, attributes, name, std::to_wstring(value), std::to_wstring(kept));
-                    ++held;
-                    break;
-                }
-                case irr::io::EAT_RECT:
-                {
-                    const irr::core::rect<irr::s32> value = attributes->getAttributeAsRect(i);
-                    const irr::core::rect<irr::s32> kept = saturatingRect(value);
-                    if (kept == value)
+                    }
+                    case irr::io::EAT_POSITION2D:
+                    {
+                        const irr::core::position2di value = attributes->getAttributeAsPosition2d(i);
+                        irr::core::position2di kept(saturatingSize(value.X), saturatingSize(value.Y));
+                        // "MinSize" and "MaxSize" are sizes kept as positions: a negative one would
+                        // become a huge unsigned size.
+                        if (endsWith(name, "Size"))
+                            kept.set(std::max(kept.X, 0), std::max(kept.Y, 0));
+                        if (kept == value)
+                            break;
+                        attributes->setAttribute(i, kept);
+                        if (logIt)
+                            logHeld(typeName, attributes, name,
+                                    std::to_wstring(value.X) + L", " + std::to_wstring(value.Y),
+                                    std::to_wstring(kept.X) + L", " + std::to_wstring(kept.Y));
+                        ++held;
                         break;
-                    attributes->setAttribute(i, kept);
-                    if (logIt)
-                        logHeld(typeName, attributes, name, rectText(value), rectText(kept));
-                    ++held;
-                    break;
-                }
-                case irr::io::EAT_POSITION2D:
-                {
-                    const irr::core::position2di value = attributes->getAttributeAsPosition2d(i);
-                    irr::core::position2di kept(saturatingSize(value.X), saturatingSize(value.Y));
-                    // "MinSize" and "MaxSize" are sizes kept as positions: a negative one would
-                    // become a huge unsigned size.
-                    if (endsWith(name, "Size"))
-                        kept.set(std::max(kept.X, 0), std::max(kept.Y, 0));
-                    if (kept == value)
+                    }
+                    case irr::io::EAT_DIMENSION2D:
+                    {
+                        // A negative size comes out of the engine as a huge one, and is held so.
+                        const irr::core::dimension2du value = attributes->getAttributeAsDimension2d(i);
+                        const irr::core::dimension2du kept(std::min<irr::u32>(value.Width, MaxGuiSize),
+                                                           std::min<irr::u32>(value.Height, MaxGuiSize));
+                        if (kept == value)
+                            break;
+                        attributes->setAttribute(i, kept);
+                        if (logIt)
+                            logHeld(typeName, attributes, name,
+                                    std::to_wstring(value.Width) + L", " + std::to_wstring(value.Height),
+                                    std::to_wstring(kept.Width) + L", " + std::to_wstring(kept.Height));
+                        ++held;
                         break;
-                    attributes->setAttribute(i, kept);
-                    if (logIt)
-                        logHeld(typeName, attributes, name,
-                                std::to_wstring(value.X) + L", " + std::to_wstring(value.Y),
-                                std::to_wstring(kept.X) + L", " + std::to_wstring(kept.Y));
-                    ++held;
-                    break;
-                }
-                case irr::io::EAT_DIMENSION2D:
-                {
-                    // A negative size comes out of the engine as a huge one, and is held so.
-                    const irr::core::dimension2du value = attributes->getAttributeAsDimension2d(i);
-                    const irr::core::dimension2du kept(std::min<irr::u32>(value.Width, MaxGuiSize),
-                                                       std::min<irr::u32>(value.Height, MaxGuiSize));
-                    if (kept == value)
+                    }
+                    case irr::io::EAT_STRING:
+                    {
+                        const irr::core::stringw value = attributes->getAttributeAsStringW(i);
+                        if (value.size() <= static_cast<irr::u32>(MaxGuiFileTextLength))
+                            break;
+                        attributes->setAttribute(i, std::wstring(value.c_str(), MaxGuiFileTextLength).c_str());
+                        if (logIt)
+                            logHeld(typeName, attributes, name, std::to_wstring(value.size()) + L" characters long",
+                                    L"the first " + std::to_wstring(MaxGuiFileTextLength));
+                        ++held;
                         break;
-                    attributes->setAttribute(i, kept);
-                    if (logIt)
-                        logHeld(typeName, attributes, name,
-                                std::to_wstring(value.Width) + L", " + std::to_wstring(value.Height),
-                                std::to_wstring(kept.Width) + L", " + std::to_wstring(kept.Height));
-                    ++held;
-                    break;
+                    }
+                    default: break;
+                    }
                 }
-                case irr::io::EAT_STRING:
-                {
-                    const irr::core::stringw value = attributes->getAttributeAsStringW(i);
-                    if (value.size() <= static_cast<irr::u32>(MaxGuiFileTextLength))
-                        break;
-                    attributes->setAttribute(i, std::wstring(value.c_str(), MaxGuiFileTextLength).c_str());
-                    if (logIt)
-                        logHeld(typeName, attributes, name, std::to_wstring(value.size()) + L" characters long",
-                                L"the first " + std::to_wstring(MaxGuiFileTextLength));
-                    ++held;
-                    break;
-                }
-                default:
-                    break;
-                }
+                return held;
             }
-            return held;
-        }
         }
 
         bool loadGuiFile(irr::gui::IGUIEnvironment* env, irr::io::IReadFile* file, irr::gui::IGUIElement* parent,
