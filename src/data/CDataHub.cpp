@@ -27,7 +27,11 @@
 #include "helpers/CXEventFilter.h"
 #include "helpers/enableVsync.h"
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 
@@ -106,26 +110,129 @@ namespace vostrel
                            irr::ELL_WARNING);
                 return attributes;
             }
-            if (!files->existFile(path.c_str()))
-                return attributes;
-            if (!readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes))
+            SStoredFileResult opened;
+            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes, &opened))
             {
-                // An unreadable file counts as absent; it is kept aside for the user and a sound
-                // file is written at the end.
-                attributes->clear();
-                const std::string aside = path + ".bad";
-                std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" is damaged and is not used";
-                if (std::rename(path.c_str(), aside.c_str()) == 0)
-                    text += L"; it is kept as \"" + toWideString(aside) + L"\"";
-                logMessage(text.c_str(), irr::ELL_WARNING);
+                holdSettings(attributes, files);
+                return attributes;
             }
+            attributes->clear();
+            if (opened.status == ESFS_MISSING)
+                return attributes;
+            std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" ";
+            if (opened.status == ESFS_NOT_REGULAR)
+            {
+                // Nothing is read from it, and nothing in it can be kept: the settings written at
+                // the end take its place.
+                text += L"is " + opened.reason + L", not a regular file, and is not read; the defaults are used";
+                logMessage(text.c_str(), irr::ELL_WARNING);
+                return attributes;
+            }
+            // A file that cannot be used counts as absent; it is kept aside for the user and a
+            // sound file is written at the end.
+            if (opened.status == ESFS_UNREADABLE)
+                text += L"cannot be read (" + opened.reason + L") and is not used";
+            else
+                text += L"is damaged and is not used";
+            const std::string aside = keepSettingsFileAside(path);
+            if (!aside.empty())
+                text += L"; it is kept as \"" + toWideString(aside) + L"\"";
+            else
+                text += L"; it is not kept (" + std::to_wstring(MaxKeptSettingsFiles) +
+                        L" copies are kept already, or it cannot be moved)";
+            logMessage(text.c_str(), irr::ELL_WARNING);
             return attributes;
         }
 
-        bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
-                                        const std::wstring& rootName, irr::io::IAttributes* attributes)
+        std::string CDataHub::keepSettingsFileAside(const std::string& path)
         {
-            CHeld<irr::io::IReadFile> file = adopt(files->createAndOpenFile(path.c_str()));
+            for (int n = 1; n <= MaxKeptSettingsFiles; ++n)
+            {
+                const std::string aside = n == 1 ? path + ".bad" : path + ".bad." + std::to_string(n);
+                // Never over a copy kept before.
+                if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+                    return aside;
+                if (errno == EEXIST)
+                    continue;
+                if (errno != EINVAL && errno != ENOSYS)
+                    return std::string();
+                // A file system without the flag: a link fails on an existing name as well.
+                if (::link(path.c_str(), aside.c_str()) == 0)
+                {
+                    ::unlink(path.c_str());
+                    return aside;
+                }
+                if (errno != EEXIST)
+                    return std::string();
+            }
+            return std::string();
+        }
+
+        void CDataHub::holdSettings(irr::io::IAttributes* attributes, irr::io::IFileSystem* files)
+        {
+            if (attributes == nullptr || files == nullptr)
+                return;
+            const irr::u32 count = attributes->getAttributeCount();
+            bool changed = count > MaxSettingsEntries;
+            for (irr::u32 i = 0; i < count && i < MaxSettingsEntries && !changed; ++i)
+                changed = std::strlen(attributes->getAttributeName(static_cast<irr::s32>(i))) > MaxSettingsTextLength ||
+                          attributes->getAttributeAsStringW(static_cast<irr::s32>(i)).size() > MaxSettingsTextLength;
+            if (!changed)
+                return;
+            // The entries kept, in their order; then they replace what was read.
+            const CHeld<irr::io::IAttributes> kept = adopt(files->createEmptyAttributes());
+            if (kept == nullptr)
+                return;
+            if (count > MaxSettingsEntries)
+            {
+                const std::wstring text = L"CDataHub: \"setup.xml\" holds " + std::to_wstring(count) +
+                                          L" entries; the " + std::to_wstring(count - MaxSettingsEntries) +
+                                          L" after the first " + std::to_wstring(MaxSettingsEntries) + L" are not used";
+                logMessage(text.c_str(), irr::ELL_WARNING);
+            }
+            for (irr::u32 i = 0; i < count && i < MaxSettingsEntries; ++i)
+            {
+                const irr::s32 index = static_cast<irr::s32>(i);
+                const char* name = attributes->getAttributeName(index);
+                const std::size_t nameLength = std::strlen(name);
+                const std::wstring key = toWideString(std::string(name, std::min<std::size_t>(nameLength, 64)));
+                if (nameLength > MaxSettingsTextLength)
+                {
+                    const std::wstring text = L"CDataHub: the key \"" + key + L"...\" of \"setup.xml\" is " +
+                                              std::to_wstring(nameLength) + L" characters long; the entry is not used";
+                    logMessage(text.c_str(), irr::ELL_WARNING);
+                    continue;
+                }
+                const irr::core::stringw value = attributes->getAttributeAsStringW(index);
+                if (value.size() <= MaxSettingsTextLength)
+                {
+                    copyAttribute(attributes, index, kept.get());
+                    continue;
+                }
+                const bool text = attributes->getAttributeType(index) == irr::io::EAT_STRING;
+                const std::wstring line = L"CDataHub: the value of \"" + key + L"\" in \"setup.xml\" is " +
+                                          std::to_wstring(value.size()) + L" characters long; " +
+                                          (text ? L"held to the first " + std::to_wstring(MaxSettingsTextLength)
+                                                : std::wstring(L"the entry is not used"));
+                logMessage(line.c_str(), irr::ELL_WARNING);
+                if (text)
+                    kept->addString(name, std::wstring(value.c_str(), MaxSettingsTextLength).c_str());
+            }
+            attributes->clear();
+            copyAttributes(kept.get(), attributes);
+        }
+
+        bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
+                                        const std::wstring& rootName, irr::io::IAttributes* attributes,
+                                        SStoredFileResult* opened)
+        {
+            SStoredFileResult found;
+            // Only a regular file is opened, without blocking: a FIFO in its place would hold the
+            // start for ever.
+            CHeld<irr::io::IReadFile> file =
+                adopt(openStoredFile(files, path, static_cast<std::size_t>(serializer::SafeXMLReaderMaxSize), found));
+            if (opened != nullptr)
+                *opened = found;
             if (file == nullptr)
                 return false;
             // First the whole file is checked: a file cut short or without its closing root tag
@@ -166,17 +273,19 @@ namespace vostrel
             return sound;
         }
 
-        void CDataHub::saveSettings()
+        bool CDataHub::storeSettings(std::wstring* failure) { return saveSettings(failure); }
+
+        bool CDataHub::saveSettings(std::wstring* failure)
         {
             if (settings == nullptr || fileSystem == nullptr)
-                return;
+                return true;
             if (videoDriver != nullptr)
                 settings->setAttribute("resolution", videoDriver->getScreenSize());
             const std::string path = getSettingsPath();
             if (path.empty())
             {
                 logMessage(L"CDataHub: No per-user folder, \"setup.xml\" is not written", irr::ELL_WARNING);
-                return;
+                return true;
             }
             CHeld<CMemoryWriteFile> file = adopt(new CMemoryWriteFile(path.c_str()));
             CHeld<irr::io::IXMLWriter> writer = adopt(fileSystem->createXMLWriter(file.get()));
@@ -185,12 +294,33 @@ namespace vostrel
                 file.reset();
                 const std::wstring text = L"CDataHub: Could not write \"" + toWideString(path) + L"\"";
                 logMessage(text.c_str(), irr::ELL_ERROR);
-                return;
+                if (failure != nullptr)
+                    *failure = text;
+                return false;
             }
             settings->write(writer.get(), true, toWideString(getApplicationInfo().name).c_str());
             writer.reset();
+            // The same bytes as the last attempt: written already, or failed already (logged once).
+            if (settingsWritten && file->getBytes() == writtenSettings)
+                return settingsWriteSucceeded;
+            writtenSettings = file->getBytes();
+            settingsWritten = true;
+            settingsWriteSucceeded = false;
+            // What is written must read back: a file beyond the reader's limit would be called
+            // damaged at the next start.
+            if (file->getBytes().size() > static_cast<std::size_t>(serializer::SafeXMLReaderMaxSize))
+            {
+                const std::wstring text = L"CDataHub: Could not write \"" + toWideString(path) + L"\" (" +
+                                          std::to_wstring(file->getBytes().size()) +
+                                          L" bytes, more than a settings file is read with); the previous file is kept";
+                logMessage(text.c_str(), irr::ELL_ERROR);
+                if (failure != nullptr)
+                    *failure = text;
+                return false;
+            }
             // The old file stays until the new one is completely on the disk.
-            writeFileAtomically(path, file->getBytes());
+            settingsWriteSucceeded = writeFileAtomically(path, file->getBytes(), failure);
+            return settingsWriteSucceeded;
         }
 
         void CDataHub::installLogger()

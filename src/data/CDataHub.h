@@ -7,6 +7,7 @@
 #include <dimension2d.h>
 #include "data/IDataHub.h"
 #include "helpers/CHeld.h"
+#include "helpers/openStoredFile.h"
 
 namespace irr
 {
@@ -34,6 +35,7 @@ namespace vostrel
             // refuses connections while it does); a line is logged for each. After a failure
             // every later call returns false. Nothing stored is touched before the window is open.
             bool createDevice() override;
+            bool storeSettings(std::wstring* failure = nullptr) override;
             void log(const std::wstring& text, irr::ELOG_LEVEL level) override;
             irr::io::IAttributes* getSettings() override;
             irr::io::IAttributes* getRuntimeAttributes() override;
@@ -74,16 +76,36 @@ namespace vostrel
             // three quarters of it, 4:3; 640x480 for an unknown (0x0) screen.
             static irr::core::dimension2du firstStartSize(const irr::core::dimension2du& screen);
 
-            static const int StartAttempts = 4;
+            // Damaged or unreadable settings files kept aside: "setup.xml.bad", then
+            // "setup.xml.bad.2" and on up to this count; later ones are not kept.
+            static constexpr int MaxKeptSettingsFiles = 5;
+            // What a settings file may hold, so that what is written back stays far below the
+            // reader's limit (the file is written as UTF-32, four bytes a character): entries,
+            // and characters of a key or a value. Longer values are cut, entries beyond the count
+            // dropped, each logged with its key.
+            static constexpr irr::u32 MaxSettingsEntries = 256;
+            static constexpr irr::u32 MaxSettingsTextLength = 4096;
+
+            static constexpr int StartAttempts = 4;
             static const irr::u32 FirstRetryDelayMs = 50;
 
         private:
             irr::io::IAttributes* loadSettings(irr::io::IFileSystem* fileSystem);
-            // Reads the settings file into the attributes; false when it is unreadable (cut
-            // short, damaged markup, no closed root element of that name).
+            // Reads the settings file into the attributes; false when it is missing, not a
+            // regular file, unreadable, larger than the reader's limit or damaged (cut short,
+            // damaged markup, no closed root element of that name). opened (when given) tells
+            // what openStoredFile found; a file it read that fails here is damaged.
             static bool readSettingsFile(irr::io::IFileSystem* fileSystem, const std::string& path,
-                                         const std::wstring& rootName, irr::io::IAttributes* attributes);
-            void saveSettings();
+                                         const std::wstring& rootName, irr::io::IAttributes* attributes,
+                                         SStoredFileResult* opened = nullptr);
+            // Writes the settings unless they are the bytes of the last attempt (then its result).
+            bool saveSettings(std::wstring* failure = nullptr);
+            // Moves the settings file that cannot be used aside under a name no other kept file
+            // has; the name, or empty when none is free or the move failed.
+            static std::string keepSettingsFileAside(const std::string& path);
+            // Holds the entries read from a settings file to MaxSettingsEntries and
+            // MaxSettingsTextLength.
+            static void holdSettings(irr::io::IAttributes* attributes, irr::io::IFileSystem* fileSystem);
             void installLogger();
 
             // The steps of createDevice. The probe: a null-driver device (the caller drops it).
@@ -111,6 +133,10 @@ namespace vostrel
             irr::io::IFileSystem* fileSystem;
             irr::IEventReceiver* eventReceiver;
             CHeld<irr::io::IAttributes> settings;
+            // The settings file's bytes as this hub last tried to write them, and how that went.
+            std::vector<char> writtenSettings;
+            bool settingsWritten = false;
+            bool settingsWriteSucceeded = false;
             CHeld<irr::io::IAttributes> runtimeAttributes;
             CHeld<render::ISceneRenderer> sceneRenderer;
             CHeld<audio::IAudioInterface> audioInterface;

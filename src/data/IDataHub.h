@@ -75,6 +75,14 @@ namespace vostrel
             virtual irr::io::IAttributes* getSettings() = 0;
             // A second attribute set that is never saved; null before the device exists.
             virtual irr::io::IAttributes* getRuntimeAttributes() = 0;
+            // Writes "setup.xml" now (the hub writes it again at its end only when the settings
+            // changed since). False when it could not be written; failure then gets the logged
+            // reason. A hub without a settings file has nothing to write.
+            virtual bool storeSettings(std::wstring* failure = nullptr)
+            {
+                (void)failure;
+                return true;
+            }
             virtual font::IFontManager* getFontManager() = 0;
             virtual void setFontManager(font::IFontManager* fontManager) = 0;
 

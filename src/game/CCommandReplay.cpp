@@ -5,6 +5,8 @@
 #include <ITimer.h>
 #include "game/getReplayFilePath.h"
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
+#include "helpers/openStoredFile.h"
 #include "game/messages/CDelay.h"
 #include "game/messages/CMsgFactory.h"
 #include "game/messages/EMessageId.h"
@@ -51,13 +53,22 @@ namespace vostrel
         {
             if (fileSystem == nullptr || path.empty())
                 return;
-            irr::io::path filePath(path.c_str());
-            if (!fileSystem->existFile(filePath))
-                return;
-            file = adopt(fileSystem->createAndOpenFile(filePath));
+            // Only a regular file is opened, without blocking: a FIFO in its place would hold
+            // the game (and its window) for ever.
+            SStoredFileResult opened;
+            file = adopt(
+                openStoredFile(fileSystem, path, static_cast<std::size_t>(serializer::SafeXMLReaderMaxSize), opened));
             if (file == nullptr)
             {
-                logMessage(L"CCommandReplay: the replay file cannot be opened", irr::ELL_WARNING);
+                if (opened.status == ESFS_MISSING)
+                    return;
+                const std::wstring text =
+                    L"CCommandReplay: the replay file \"" + toWideString(path) + L"\" " +
+                    (opened.status == ESFS_NOT_REGULAR ? L"is " + opened.reason + L", not a regular file"
+                     : opened.status == ESFS_TOO_LARGE ? L"is too large (" + opened.reason + L")"
+                                                       : L"cannot be opened (" + opened.reason + L")") +
+                    L"; there is no replay";
+                logMessage(text.c_str(), irr::ELL_WARNING);
                 return;
             }
             // The engine reader itself reads past its buffer on damaged files.

@@ -30,6 +30,7 @@
 #include "game/defaultPlayerName.h"
 #include "game/findPlayerNameField.h"
 #include "game/getReplayFilePath.h"
+#include "helpers/openStoredFile.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
 #include "helpers/StringHelpers.h"
@@ -187,9 +188,8 @@ namespace vostrel
             irr::gui::IGUIElement* button = find(elements::ButtonReplay, gui::AnyGuiElementType);
             if (button == nullptr)
                 return;
-            const std::string path = getReplayFilePath();
-            irr::io::IFileSystem* fileSystem = hub != nullptr ? hub->getFileSystem() : nullptr;
-            button->setEnabled(!path.empty() && fileSystem != nullptr && fileSystem->existFile(path.c_str()));
+            // Only a regular file is offered: a FIFO or a folder in its place holds no game.
+            button->setEnabled(isRegularFile(getReplayFilePath()));
         }
 
         void CMenuMain::hideTurnIndicators()

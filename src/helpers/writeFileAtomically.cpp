@@ -12,15 +12,17 @@ namespace vostrel
 {
     namespace
     {
-        void logFailure(const std::string& path, const char* step, int error)
+        void logFailure(const std::string& path, const char* step, int error, std::wstring* failure)
         {
             const std::wstring text = L"Could not write \"" + toWideString(path) + L"\" (" + toWideString(step) +
                                       L": " + toWideString(std::strerror(error)) + L"); the previous file is kept";
             logMessage(text.c_str(), irr::ELL_ERROR);
+            if (failure != nullptr)
+                *failure = text;
         }
     }
 
-    bool writeFileAtomically(const std::string& path, const std::vector<char>& bytes)
+    bool writeFileAtomically(const std::string& path, const std::vector<char>& bytes, std::wstring* failure)
     {
         if (path.empty())
             return false;
@@ -30,7 +32,7 @@ namespace vostrel
         const int fd = mkstemp(name.data());
         if (fd < 0)
         {
-            logFailure(path, "create", errno);
+            logFailure(path, "create", errno, failure);
             return false;
         }
         const std::string temporary(name.data());
@@ -71,7 +73,7 @@ namespace vostrel
         if (step != nullptr)
         {
             ::unlink(temporary.c_str());
-            logFailure(path, step, error);
+            logFailure(path, step, error, failure);
             return false;
         }
         return true;

@@ -28,12 +28,19 @@ namespace vostrel
 
     CMainClass::~CMainClass()
     {
+        // The settings are written while the log list still takes the device's lines, so a
+        // failure is in the log display's list as well as on the console; the hub writes them
+        // again at its end only when they changed since.
+        std::wstring settingsFailure;
         // The hub is asked only whether a device exists; shutdown never creates one.
         if (dataHub != nullptr && dataHub->getLogger() != nullptr)
         {
             irr::IrrlichtDevice* device = dataHub->getDevice();
             if (device != nullptr)
+            {
+                dataHub->storeSettings(&settingsFailure);
                 device->setEventReceiver(nullptr);
+            }
         }
         // The device's timer goes with the hub.
         command::CIdleFrames::getInstance().setTimer(nullptr);
@@ -44,6 +51,12 @@ namespace vostrel
         if (logMessages.getRepeats() != 0)
             printRepeats(logMessages.getRepeats());
         logMessages.clear();
+        // The console's last line: the device's closing lines came after the failure.
+        if (!settingsFailure.empty())
+        {
+            std::printf("%s\n", toNarrowString(settingsFailure).c_str());
+            std::fflush(stdout);
+        }
     }
 
     bool CMainClass::OnEvent(const irr::SEvent& event)

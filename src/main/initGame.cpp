@@ -15,6 +15,7 @@
 #include "gui/widgets/CVostrelGuiLocalizer.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
+#include "gui/factory/loadGuiFile.h"
 #include <IFileSystem.h>
 #include <IReadFile.h>
 #include "helpers/CHeld.h"
@@ -112,8 +113,15 @@ namespace vostrel
         {
             irr::gui::IGUIElement* guiRoot = start.gui->getRootGUIElement();
             const auto before = guiRoot->getChildren();
-            CHeld<irr::io::IReadFile> guiFile = openSafeXMLFile(start.hub->getFileSystem(), "data/dialogs/drozzle.xml");
-            const bool guiLoaded = guiFile != nullptr && start.gui->loadGUI(guiFile.get());
+            // Loaded with every attribute held before the engine's widgets see it.
+            irr::io::IFileSystem* fileSystem = start.hub->getFileSystem();
+            const CHeld<irr::io::IReadFile> guiFile =
+                adopt(fileSystem != nullptr ? fileSystem->createAndOpenFile("data/dialogs/drozzle.xml") : nullptr);
+            bool damaged = false;
+            const bool guiLoaded = guiFile != nullptr && gui::loadGuiFile(start.gui, guiFile.get(), nullptr, &damaged);
+            if (damaged)
+                logMessage(L"initGame: \"data/dialogs/drozzle.xml\" is damaged; only its sound part is loaded",
+                           irr::ELL_ERROR);
             scaleFromLayoutSize(guiRoot, before, start.hub->getVideoDriver());
             if (!guiLoaded)
                 logMessage(L"initGame: the GUI file \"data/dialogs/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);

@@ -508,12 +508,13 @@ namespace vostrel
             : irr::scene::ISceneNode(parent, manager, id), timeOfDay(newTimeOfDay), latitude(newLatitude),
               cloudiness(newCloudiness), requestedTime(newTimeOfDay), requestedLatitude(newLatitude),
               requestedCloudiness(newCloudiness), requestedSize(newTextureSize < 64 ? 1024 : newTextureSize),
-              textureSize(newTextureSize < 64 ? 1024 : newTextureSize),
-              box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
+              textureSize(requestedSize), box(0, 0, 0, 0, 0, 0), indices{0, 1, 2, 3}, textures{}
         {
 #ifdef _DEBUG
             setDebugName("CVostrelSkyBox");
 #endif
+            textureSize = std::min(textureSize, maxTextureSize());
+            requestedSize = textureSize;
             for (int f = 0; f < 6; ++f)
                 corners[f] = faceCorners()[f];
             buildGeometry();
@@ -879,7 +880,7 @@ namespace vostrel
             if (in->existsAttribute("TextureSize"))
                 size = in->getAttributeAsInt("TextureSize");
             setSkyParameters(time, skyLatitude, fromPercent(skyCloudiness));
-            setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
+            holdTextureSizeFromFile(size, L"TextureSize");
             // The file's parameters are in: the worker computes the first faces now.
             if (firstRequestHeld)
                 requestUpdate();
@@ -922,12 +923,28 @@ namespace vostrel
             requestUpdate();
         }
 
-        void CVostrelSkyBox::setTextureSize(u32 size)
+        u32 CVostrelSkyBox::maxTextureSize() const
+        {
+            u32 largest = MaxSkyTextureSize;
+            irr::video::IVideoDriver* driver = SceneManager != nullptr ? SceneManager->getVideoDriver() : nullptr;
+            if (driver != nullptr)
+            {
+                const irr::core::dimension2du driverLargest = driver->getMaxTextureSize();
+                const u32 side = std::min(driverLargest.Width, driverLargest.Height);
+                // A driver that names no size (or a tiny one) leaves the own bound.
+                if (side >= 64)
+                    largest = std::min(largest, side);
+            }
+            return largest;
+        }
+
+        u32 CVostrelSkyBox::setTextureSize(u32 size)
         {
             if (size < 64)
                 size = 64;
+            size = std::min(size, maxTextureSize());
             if (size == textureSize)
-                return;
+                return textureSize;
             textureSize = size;
             {
                 std::lock_guard<std::mutex> lock(faceMutex);
@@ -937,6 +954,7 @@ namespace vostrel
             }
             createFaceTextures();
             requestUpdate();
+            return textureSize;
         }
 
         vector3df CVostrelSkyBox::computeSunDirection() const { return computeSunDirection(timeOfDay, latitude); }
@@ -1005,7 +1023,19 @@ namespace vostrel
             if (reader->getAttributeValue(L"texture_size") != nullptr)
                 size = reader->getAttributeValueAsInt(L"texture_size");
             setSkyParameters(time, skyLatitude, fromPercent(skyCloudiness));
-            setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
+            holdTextureSizeFromFile(size, L"texture_size");
+        }
+
+        void CVostrelSkyBox::holdTextureSizeFromFile(irr::s32 size, const wchar_t* attribute)
+        {
+            const u32 kept = setTextureSize(size < 0 ? 0u : static_cast<u32>(size));
+            if (size <= static_cast<irr::s32>(kept))
+                return;
+            const std::wstring text =
+                L"CVostrelSkyBox: the attribute \"" + std::wstring(attribute) + L"\" of the sky \"" +
+                std::wstring(getName(), getName() + std::strlen(getName())) + L"\" is " + std::to_wstring(size) +
+                L", more than the largest face; held to " + std::to_wstring(kept);
+            logMessage(text.c_str(), irr::ELL_WARNING);
         }
     }
 }

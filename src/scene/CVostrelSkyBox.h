@@ -40,7 +40,7 @@ namespace vostrel
                 irr::core::vector3df p00, p10, p01, p11;
             };
 
-            // A texture size below 64 becomes 1024. The faces are computed once here, so the
+            // A texture size below 64 becomes 1024, one above maxTextureSize() becomes that. The faces are computed once here, so the
             // node shows its sky from the first frame; the worker starts last. With
             // firstFacesNow false the worker computes the first faces instead (the factory's
             // nodes: the scene loader sets the file's parameters right after the creation, and
@@ -81,8 +81,13 @@ namespace vostrel
             void setCloudiness(irr::f32 value);
             // One request for all three; cloudiness above 1 is a percentage.
             void setSkyParameters(irr::f32 newTimeOfDay, irr::f32 newLatitude, irr::f32 newCloudiness);
-            // Below 64 becomes 64; new textures and new faces.
-            void setTextureSize(irr::u32 size);
+            // Below 64 becomes 64, above maxTextureSize() becomes that; new textures and new
+            // faces. Returns the size the node keeps.
+            irr::u32 setTextureSize(irr::u32 size);
+            // The largest face size: the driver's largest texture side, and at most
+            // MaxSkyTextureSize (six faces are drawn on the processor and kept twice).
+            irr::u32 maxTextureSize() const;
+            static constexpr irr::u32 MaxSkyTextureSize = 2048;
 
             // Unit vector from the viewer towards the sun.
             irr::core::vector3df computeSunDirection() const;
@@ -101,6 +106,9 @@ namespace vostrel
             bool writeXml(irr::io::IXMLWriter* writer) const;
             bool readXml(irr::io::IXMLReader* reader);
             void readXmlParameters(irr::io::IXMLReader* reader);
+            // setTextureSize with a size read from a file; a size above the largest face is
+            // logged with the attribute and the node's name.
+            void holdTextureSizeFromFile(irr::s32 size, const wchar_t* attribute);
 
             // Copies finished faces into the textures (main thread; done at the start of render).
             void uploadFaces();

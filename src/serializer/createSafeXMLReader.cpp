@@ -15,9 +15,34 @@ namespace vostrel
         {
             typedef irr::u32 char32;
 
-            // The text the engine reader would parse: one 32-bit unit per character, decoded by
-            // the byte order mark as the engine does (units of UTF-16 and UTF-32 taken as they
-            // are, 8-bit text byte by byte, widened with its sign).
+            // A code point as the text keeps it: what is no Unicode scalar value (a surrogate
+            // on its own, a unit beyond U+10FFFF) becomes U+FFFD.
+            char32 validCodePoint(char32 c) { return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? 0xFFFD : c; }
+
+            // UTF-16 units into code points: a surrogate pair is one character.
+            void joinSurrogates(std::vector<char32>& t)
+            {
+                size_t o = 0;
+                for (size_t i = 0; i < t.size(); ++i)
+                {
+                    const char32 c = t[i];
+                    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF)
+                    {
+                        t[o++] = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+                        ++i;
+                    }
+                    else
+                        t[o++] = c;
+                }
+                t.resize(o);
+            }
+
+            // The text the engine reader would parse, one 32-bit unit per character, decoded by
+            // the byte order mark as the engine decodes it: UTF-16 and UTF-32 by their units,
+            // 8-bit text byte by byte, each byte one character (ISO 8859-1). Unlike the engine
+            // (which widens a byte with its sign and keeps UTF-16 surrogates apart), every
+            // character is a Unicode code point: a byte above 0x7F is its Latin-1 character, a
+            // surrogate pair one character, and a unit that is none U+FFFD.
             std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b, bool& damaged)
             {
                 std::vector<char32> t;
@@ -57,10 +82,13 @@ namespace vostrel
                 else
                 {
                     const size_t bomSize = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
-                    // The engine widens each char with its sign.
                     for (size_t i = bomSize; i < n; ++i)
-                        t.push_back(static_cast<char32>(static_cast<irr::s32>(static_cast<irr::s8>(b[i]))));
+                        t.push_back(b[i]);
                 }
+                if (unit == 2)
+                    joinSurrogates(t);
+                for (char32& c : t)
+                    c = validCodePoint(c);
                 // A trailing partial character: the file was cut.
                 if (n > skip && (n - skip) % unit != 0)
                     damaged = true;

@@ -24,8 +24,10 @@ namespace vostrel
         // number of characters long. Here the file is read into memory and decoded by its byte
         // order mark the way the engine decodes it, a trailing partial character is dropped, the
         // text is cut before the first markup the engine cannot read to its end, and the
-        // engine reader is made over that text. Everything before the damage reads exactly as
-        // the engine reads it. Null for a null file system or file, a file larger than
+        // engine reader is made over that text. Everything before the damage reads as the
+        // engine reads it, but that every character is a Unicode code point: a byte of 8-bit
+        // text above 0x7F is its ISO 8859-1 character (the engine widens it with its sign), a
+        // UTF-16 surrogate pair one character, and a unit that is no character U+FFFD. Null for a null file system or file, a file larger than
         // SafeXMLReaderMaxSize, or a read error. The file is not dropped; drop the reader.
         // Every string value reads back as written (see CSafeXMLReader). damaged (when given)
         // tells whether anything had to be cut off.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 #include "helpers/Log.h"
 #include "helpers/CXDisplayConnection.h"
 #include "helpers/getApplicationInfo.h"
+#include "serializer/createSafeXMLReader.h"
 #include "support/TempFolder.h"
 
 using vostrel::data::CDataHub;
@@ -419,7 +424,19 @@ TEST_F(UserFolderFixture, AFailedDeviceIsNotTriedAgain)
     if (!hadDisplay)
         GTEST_SKIP() << "no X display";
     CDataHub* hub = new CDataHub(nullptr, irr::video::EDT_OPENGL);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(hub->createDevice()); // DISPLAY is unset here
+    const std::string told = testing::internal::GetCapturedStderr();
+    // Each attempt tells its number; there are exactly as many as the limit.
+    int attempts = 0;
+    for (std::size_t at = told.find("window start, attempt "); at != std::string::npos;
+         at = told.find("window start, attempt ", at + 1))
+        ++attempts;
+    EXPECT_EQ(attempts, CDataHub::StartAttempts) << told;
+    EXPECT_NE(told.find("attempt " + std::to_string(CDataHub::StartAttempts) + " of " +
+                        std::to_string(CDataHub::StartAttempts) + ": the window cannot be opened (no X display"),
+              std::string::npos)
+        << told;
     setenv("DISPLAY", oldDisplay.c_str(), 1);
     EXPECT_FALSE(hub->createDevice());
     EXPECT_EQ(hub->getDevice(), nullptr);
@@ -524,4 +541,213 @@ TEST_F(UserFolderFixture, DamagedSettingsLeaveAWarningThatNamesTheKeptCopy)
         EXPECT_EQ(fileBytes(settingsFile() + ".bad").size(), content.size());
         hub->drop();
     }
+}
+
+namespace
+{
+    // The settings of a start on a null device: the values of the keys, with the device's log
+    // lines (the warnings of the start among them).
+    struct SStart
+    {
+        std::map<std::string, std::wstring> values;
+        std::vector<std::string> lines;
+        bool hasLine(const std::string& part) const
+        {
+            for (const std::string& line : lines)
+                if (line.find(part) != std::string::npos)
+                    return true;
+            return false;
+        }
+    };
+
+    SStart startOnce(const std::function<void(CDataHub*)>& change = nullptr)
+    {
+        SStart start;
+        LogLineReceiver receiver;
+        CDataHub* hub = new CDataHub(&receiver, irr::video::EDT_NULL);
+        EXPECT_TRUE(hub->createDevice());
+        irr::io::IAttributes* settings = hub->getSettings();
+        for (irr::u32 i = 0; settings != nullptr && i < settings->getAttributeCount(); ++i)
+            start.values[settings->getAttributeName(static_cast<irr::s32>(i))] =
+                settings->getAttributeAsStringW(static_cast<irr::s32>(i)).c_str();
+        if (change)
+            change(hub);
+        hub->drop();
+        for (const auto& line : receiver.lines)
+            start.lines.push_back(line.first);
+        return start;
+    }
+
+    std::string keptName(const std::string& settings, int n)
+    {
+        return n == 1 ? settings + ".bad" : settings + ".bad." + std::to_string(n);
+    }
+}
+
+// Each damaged start keeps its file under a name of its own, up to the count the hub keeps; a
+// later one is not kept (and says so), and no kept copy is ever overwritten.
+TEST_F(UserFolderFixture, EachDamagedFileIsKeptUnderANameOfItsOwn)
+{
+    vostrel::setLogger(nullptr);
+    const int kept = CDataHub::MaxKeptSettingsFiles;
+    for (int n = 1; n <= kept + 2; ++n)
+    {
+        SCOPED_TRACE(n);
+        const std::string content = "<!damaged start " + std::to_string(n) + ">\n";
+        CDataHub::getSettingsPath();
+        {
+            std::ofstream out(settingsFile(), std::ios::binary);
+            out << content;
+        }
+        const SStart start = startOnce();
+        if (n <= kept)
+            EXPECT_TRUE(
+                start.hasLine("is damaged and is not used; it is kept as \"" + keptName(settingsFile(), n) + "\""));
+        else
+            EXPECT_TRUE(start.hasLine("is damaged and is not used; it is not kept (" + std::to_string(kept) +
+                                      " copies are kept already"));
+    }
+    for (int n = 1; n <= kept; ++n)
+        EXPECT_EQ(fileBytes(keptName(settingsFile(), n)), "<!damaged start " + std::to_string(n) + ">\n") << n;
+    EXPECT_NE(access(keptName(settingsFile(), kept + 1).c_str(), F_OK), 0);
+}
+
+// Something other than a regular file in the settings' place is not opened for reading (a FIFO
+// without a writer would block the start for ever, deaf to SIGTERM): the start goes on with the
+// defaults, says so, and the settings written at the end take its place.
+TEST_F(UserFolderFixture, ASettingsFileThatIsNoRegularFileIsRefused)
+{
+    vostrel::setLogger(nullptr);
+    CDataHub::getSettingsPath();
+    const struct
+    {
+        const char* what;
+        std::function<int(const std::string&)> make;
+    } rows[] = {
+        {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0644); }},
+        {"a character device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        unlink(settingsFile().c_str());
+        ASSERT_EQ(row.make(settingsFile()), 0);
+        // A start that blocks ends the test here instead of at the time limit.
+        alarm(60);
+        const SStart start = startOnce();
+        alarm(0);
+        EXPECT_TRUE(start.hasLine("\" is " + std::string(row.what) +
+                                  ", not a regular file, and is not read; the defaults are used"));
+        EXPECT_FALSE(start.hasLine("damaged"));
+        EXPECT_EQ(start.values.count("NamePlayerOne"), 0u);
+        struct stat info;
+        ASSERT_EQ(lstat(settingsFile().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << "the settings written at the end replace it";
+    }
+}
+
+// A file the system does not let the program read is reported as unreadable, not as damaged,
+// and is kept aside like a damaged one. Root reads a file of mode 000 all the same, so the start
+// runs in a child process without root's rights there.
+TEST_F(UserFolderFixture, AnUnreadableSettingsFileIsReportedAsUnreadable)
+{
+    vostrel::setLogger(nullptr);
+    writeSettings("<string name=\"NamePlayerOne\" value=\"Ada\" />\n");
+    ASSERT_EQ(chmod(settingsFile().c_str(), 0), 0);
+    // The folders are the child's to walk and to write.
+    for (std::string folder = settingsFile().substr(0, settingsFile().rfind('/')); folder.size() > root.size();
+         folder = folder.substr(0, folder.rfind('/')))
+        chmod(folder.c_str(), 0777);
+    chmod(root.c_str(), 0755);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        const SStart start = startOnce();
+        int result = 0;
+        if (!start.hasLine("\" cannot be read (Permission denied) and is not used; it is kept as \"" + settingsFile() +
+                           ".bad\""))
+            result |= 1;
+        if (start.hasLine("damaged"))
+            result |= 2;
+        if (start.values.count("NamePlayerOne") != 0)
+            result |= 4;
+        _exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no line that calls it unreadable, 2: called damaged, 4: read";
+    chmod((settingsFile() + ".bad").c_str(), 0644);
+    EXPECT_NE(fileBytes(settingsFile() + ".bad").find("Ada"), std::string::npos);
+}
+
+// What the hub writes it reads back: a settings file under the reader's limit, but one that
+// would be written larger than it (the file is written as UTF-32), is held on reading to what
+// the hub keeps, with a line that names the key; the next start reads the written file and
+// finds the player's name. A file beyond the limit in characters is never written.
+TEST_F(UserFolderFixture, ALargeSettingsFileComesBackFromItsWrite)
+{
+    vostrel::setLogger(nullptr);
+    const std::string name = "<string name=\"NamePlayerOne\" value=\"Ada\" />\n";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        const char* line;
+    } rows[] = {
+        {"one long value", name + "<string name=\"notes\" value=\"" + std::string(5900000, 'x') + "\" />\n",
+         "the value of \"notes\" in \"setup.xml\" is 5900000 characters long; held to the first"},
+        {"many entries",
+         [&] {
+             std::string body = name;
+             for (int i = 0; i < 20000; ++i)
+                 body += "<string name=\"key" + std::to_string(i) + "\" value=\"" + std::string(60, 'v') + "\" />\n";
+             return body;
+         }(),
+         "entries; the "},
+        {"a long key", name + "<int name=\"" + std::string(100000, 'k') + "\" value=\"1\" />\n",
+         "characters long; the entry is not used"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_LT(row.body.size(), static_cast<std::size_t>(vostrel::serializer::SafeXMLReaderMaxSize));
+        writeSettings(row.body);
+        const SStart first = startOnce();
+        EXPECT_TRUE(first.hasLine(row.line));
+        EXPECT_EQ(first.values.at("NamePlayerOne"), L"Ada");
+        EXPECT_LE(first.values.size(), CDataHub::MaxSettingsEntries + 2u);
+        for (const auto& value : first.values)
+            EXPECT_LE(value.second.size(), CDataHub::MaxSettingsTextLength);
+        EXPECT_LE(fileBytes(settingsFile()).size(),
+                  static_cast<std::size_t>(vostrel::serializer::SafeXMLReaderMaxSize));
+        const SStart second = startOnce();
+        EXPECT_FALSE(second.hasLine("damaged"));
+        EXPECT_EQ(second.values.at("NamePlayerOne"), L"Ada");
+        EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
+    }
+
+    // Settings that grew beyond the limit while the program ran are not written: the file of
+    // the start before stays.
+    writeSettings(name);
+    const std::string before = fileBytes(settingsFile());
+    const SStart grown = startOnce([](CDataHub* hub) {
+        for (int i = 0; i < 2000; ++i)
+            hub->getSettings()->addString(("grown" + std::to_string(i)).c_str(), std::wstring(3000, L'g').c_str());
+    });
+    EXPECT_TRUE(grown.hasLine("more than a settings file is read with); the previous file is kept"));
+    EXPECT_EQ(fileBytes(settingsFile()), before);
+}
+
+// Latin-1 bytes in a hand-written settings file are read as their characters and written back
+// as such (they came back as units 0xFFFFFFFC, which are no Unicode).
+TEST_F(UserFolderFixture, LatinOneBytesComeBackAsTheirCharacters)
+{
+    vostrel::setLogger(nullptr);
+    writeSettings("<string name=\"NamePlayerOne\" value=\"J\xFCrgen \xC4\" />\n");
+    EXPECT_EQ(startOnce().values.at("NamePlayerOne"), L"J\u00FCrgen \u00C4");
+    EXPECT_EQ(startOnce().values.at("NamePlayerOne"), L"J\u00FCrgen \u00C4");
 }

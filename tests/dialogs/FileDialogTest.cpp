@@ -162,6 +162,22 @@ TEST_F(FileDialogTest, ListingByModeAndFilter)
     }
 }
 
+// The folder is read from the system once when it is entered: a dialog made with its
+// extensions lists it once (it was read twice, 1.1-1.4 s for 50,000 folders against 0.4-0.5 s),
+// and a new filter filters what was read. Entering the folder again reads it again.
+TEST_F(FileDialogTest, AFolderIsReadOnceWhenItIsEntered)
+{
+    const Names known{L".png", L".jpg"};
+    CGuiVostrelFileDialog* d = make(0, folder, &known);
+    touch("later.png");
+    d->getTypeBox()->setSelected(1);
+    send(d, d->getTypeBox(), irr::gui::EGET_COMBO_BOX_CHANGED);
+    EXPECT_EQ(listed(d), (Names{L"..", L"sub", L"a.png"}));
+    d->setCurrentFolder(wide());
+    EXPECT_EQ(listed(d), (Names{L"..", L"sub", L"a.png", L"later.png"}));
+    d->remove();
+}
+
 TEST_F(FileDialogTest, TypeBoxHoldsAllKnownTypesThenTheExtensions)
 {
     SMarkingLocalizer l10n;
@@ -447,20 +463,27 @@ TEST_F(FileDialogTest, NamesShowDecodedAndComeBackAsTheirBytes)
 {
     const std::string umlautFolder = "\xC3\x96rdner";
     const std::string strayFolder = "dir\xFE";
+    // A backslash is a character of a name here, not a separator (the engine's list made
+    // "back\slash.png" into "slash.png"); the C1 controls from U+0080 on show as U+FFFD.
     for (const std::string& f :
-         {std::string("a\nb"), std::string("bad\xFF.txt"), umlautFolder + "/inner.txt", strayFolder + "/stray.txt"})
+         {std::string("a\nb"), std::string("bad\xFF.txt"), umlautFolder + "/inner.txt", strayFolder + "/stray.txt",
+          std::string("back\\slash.png"), std::string("c1\xC2\x80.txt"), std::string("c1end\xC2\x9F.txt")})
         touch(f);
     CGuiVostrelFileDialog* d = make(0, folder);
     const Names shown = listed(d);
-    for (const std::wstring& name : {std::wstring(L"\u00D6rdner"), std::wstring(L"dir\uFFFD"),
-                                     std::wstring(L"a\uFFFDb"), std::wstring(L"bad\uFFFD.txt")})
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), L"slash.png"), shown.end());
+    for (const std::wstring& name :
+         {std::wstring(L"\u00D6rdner"), std::wstring(L"dir\uFFFD"), std::wstring(L"a\uFFFDb"),
+          std::wstring(L"bad\uFFFD.txt"), std::wstring(L"back\\slash.png"), std::wstring(L"c1\uFFFD.txt"),
+          std::wstring(L"c1end\uFFFD.txt")})
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << toNarrowString(name);
     for (const std::wstring& name : shown)
         for (wchar_t c : name)
             EXPECT_GE(static_cast<unsigned long>(c), 0x20ul) << "a control character in a row";
 
     // A file chosen by its row gives its exact path.
-    for (const std::string& file : {std::string("a\nb"), std::string("bad\xFF.txt")})
+    for (const std::string& file : {std::string("a\nb"), std::string("bad\xFF.txt"), std::string("back\\slash.png"),
+                                    std::string("c1\xC2\x80.txt")})
     {
         const Names names = listed(d);
         const auto it = std::find(names.begin(), names.end(), fileNameForDisplay(file));

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "WidgetFixture.h"
 #include "gui/widgets/CGuiVostrelAnchorTab.h"
 #include "gui/widgets/CGuiVostrelGridTab.h"
@@ -252,5 +253,15 @@ namespace
         EXPECT_EQ(vostrel::saturatingProduct(0xFFFFFFFFll, 0xFFFFFFFFll), m);
         EXPECT_EQ(vostrel::saturatingProduct(-3, 1000), -3000);
         EXPECT_EQ(vostrel::saturatingSize(m + 1ll), m);
+        // A float size: NaN is no size (converted, it would be undefined; x86 makes it the
+        // smallest int), and the ends and the fractions are cut toward zero.
+        const struct
+        {
+            double value;
+            irr::s32 kept;
+        } floats[] = {{NAN, 0},    {-NAN, 0}, {INFINITY, m}, {-INFINITY, -m}, {1e30, m},
+                      {-1e30, -m}, {2.9, 2},  {-2.9, -2},    {m + 0.5, m}};
+        for (const auto& f : floats)
+            EXPECT_EQ(vostrel::saturatingFloatSize(f.value), f.kept) << f.value;
     }
 }

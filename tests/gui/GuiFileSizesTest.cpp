@@ -1,10 +1,14 @@
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <functional>
 #include <string>
+#include <IGUIComboBox.h>
 #include "support/CaptureLogger.h"
 #include "WidgetFixture.h"
 #include "gui/dialogs/CGuiVostrelMessageBox.h"
 #include "gui/factory/CGuiElementFactory.h"
+#include "gui/factory/loadGuiFile.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "gui/widgets/CGuiRibbonMenu.h"
 #include "gui/widgets/CGuiVostrelButton.h"
@@ -13,6 +17,7 @@
 #include "gui/widgets/CGuiVostrelListBox.h"
 #include "gui/widgets/CGuiVostrelProgressBar.h"
 #include "helpers/saturatingSize.h"
+#include "helpers/StringHelpers.h"
 
 using namespace vostrel::gui;
 using irr::core::rect;
@@ -351,5 +356,132 @@ namespace
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->getItemCount(), 1u);
         EXPECT_FALSE(quiet.contains(L"ItemCount"));
+    }
+}
+
+namespace
+{
+    // The GUI file loader holds every attribute before the element sees it, the engine's own
+    // widgets too: counts they would loop over, texts they would lay out, rectangles their
+    // inline placement code adds up.
+    class GuiFileLoaderTest : public GuiFileSizesTest
+    {
+    protected:
+        irr::gui::IGUIElement* loadThroughTheLoader(const std::string& type, const std::string& attributeXml)
+        {
+            irr::gui::IGUIElement* area = addArea(800, 600);
+            std::string xml = "<?xml version=\"1.0\"?>\n<irr_gui><element type=\"" + type +
+                              "\"><attributes><string name=\"Name\" value=\"Hostile\"/>" + attributeXml +
+                              "</attributes></element></irr_gui>\n";
+            irr::io::IReadFile* in = device->getFileSystem()->createMemoryReadFile(
+                &xml[0], static_cast<irr::s32>(xml.size()), "hostile.xml", false);
+            EXPECT_TRUE(loadGuiFile(env, in, area));
+            in->drop();
+            area->draw();
+            return area->getChildren().empty() ? nullptr : *area->getChildren().begin();
+        }
+    };
+
+    TEST_F(GuiFileLoaderTest, EngineWidgetsGetHeldCountsTextsAndRectangles)
+    {
+        const std::string items = "<string name=\"Item0Text\" value=\"a\"/><string name=\"Item1Text\" value=\"b\"/>";
+        const struct
+        {
+            const char* type;
+            const char* attribute;
+            std::string attributes;
+            // What the element must show afterwards.
+            std::function<bool(irr::gui::IGUIElement*)> check;
+        } rows[] = {
+            // The combo box adds as many items as the count says: the menu never came, and
+            // memory grew by 30 MB a second.
+            {"comboBox", "ItemCount", "<int name=\"ItemCount\" value=\"2147483647\"/>" + items,
+             [](irr::gui::IGUIElement* e) {
+                 auto* combo = static_cast<irr::gui::IGUIComboBox*>(e);
+                 return combo->getItemCount() <= 5u && std::wstring(combo->getItem(1)) == L"b";
+             }},
+            {"comboBox", "ItemCount", "<int name=\"ItemCount\" value=\"-1\"/>" + items,
+             [](irr::gui::IGUIElement* e) { return static_cast<irr::gui::IGUIComboBox*>(e)->getItemCount() == 0; }},
+            {"comboBox", "ItemCount", "<int name=\"ItemCount\" value=\"-2147483648\"/>" + items,
+             [](irr::gui::IGUIElement* e) { return static_cast<irr::gui::IGUIComboBox*>(e)->getItemCount() == 0; }},
+            {"comboBox", "MaxSelectionRows", "<int name=\"MaxSelectionRows\" value=\"-2147483648\"/>",
+             [](irr::gui::IGUIElement*) { return true; }},
+            // A caption the layout takes seconds to wrap.
+            {"VostrelStaticText", "Caption",
+             "<bool name=\"WordWrap\" value=\"true\"/><string name=\"Caption\" value=\"" + std::string(50000, 'w') +
+                 "\"/>",
+             [](irr::gui::IGUIElement* e) { return std::wcslen(e->getText()) == std::size_t(MaxGuiFileTextLength); }},
+            {"staticText", "Caption", "<string name=\"Caption\" value=\"" + std::string(50000, 'w') + "\"/>",
+             [](irr::gui::IGUIElement* e) { return std::wcslen(e->getText()) == std::size_t(MaxGuiFileTextLength); }},
+            // Rectangles at the int's ends reach the engine's inline placement code.
+            // (The engine reads a corner as a float, so the largest int comes out as the smallest.)
+            {"tab", "Rect", "<rect name=\"Rect\" value=\"-2147483648, -2147483648, 2147483647, 2147483647\"/>",
+             [](irr::gui::IGUIElement* e) {
+                 return e->getRelativePosition().UpperLeftCorner ==
+                        irr::core::position2di(-vostrel::MaxGuiSize, -vostrel::MaxGuiSize);
+             }},
+            {"comboBox", "Rect", "<rect name=\"Rect\" value=\"-2147483648, 0, 100, 2147483647\"/>",
+             [](irr::gui::IGUIElement* e) {
+                 return e->getRelativePosition().UpperLeftCorner.X == -vostrel::MaxGuiSize;
+             }},
+            {"tab", "MinSize", "<position name=\"MinSize\" value=\"-2147483648, 2147483647\"/>",
+             [](irr::gui::IGUIElement*) { return true; }},
+            {"editBox", "MaxChars", "<int name=\"MaxChars\" value=\"2147483647\"/>",
+             [](irr::gui::IGUIElement*) { return true; }},
+        };
+        for (const auto& row : rows)
+        {
+            const std::string what = std::string(row.type) + " " + row.attribute;
+            CaptureLogger log;
+            irr::gui::IGUIElement* e = loadThroughTheLoader(row.type, row.attributes);
+            ASSERT_NE(e, nullptr) << what;
+            EXPECT_TRUE(row.check(e)) << what;
+            expectInRange(e, what);
+            const std::wstring line = L"GUI file: the attribute \"" + vostrel::toWideString(row.attribute) +
+                                      L"\" of the element " + vostrel::toWideString(e->getTypeName()) +
+                                      L" \"Hostile\" is ";
+            EXPECT_TRUE(log.contains(line, irr::ELL_WARNING)) << what;
+            e->getParent()->remove();
+        }
+    }
+
+    // Values in range load as they are, unlogged; the id is any int.
+    TEST_F(GuiFileLoaderTest, ValuesInRangeAndTheIdLoadAsTheyAre)
+    {
+        CaptureLogger log;
+        irr::gui::IGUIElement* e = loadThroughTheLoader(
+            "comboBox", "<int name=\"Id\" value=\"2147483647\"/><rect name=\"Rect\" value=\"10, 20, 110, 40\"/>"
+                        "<int name=\"ItemCount\" value=\"2\"/><string name=\"Item0Text\" value=\"a\"/>"
+                        "<string name=\"Item1Text\" value=\"R&amp;D\"/><int name=\"Selected\" value=\"1\"/>");
+        ASSERT_NE(e, nullptr);
+        auto* combo = static_cast<irr::gui::IGUIComboBox*>(e);
+        EXPECT_EQ(e->getID(), 2147483647);
+        EXPECT_EQ(e->getRelativePosition(), rect<irr::s32>(10, 20, 110, 40));
+        ASSERT_EQ(combo->getItemCount(), 2u);
+        // The safe reader keeps the whole value (the engine's own reader read "R&").
+        EXPECT_EQ(std::wstring(combo->getItem(1)), L"R&D");
+        EXPECT_EQ(combo->getSelected(), 1);
+        EXPECT_FALSE(log.contains(L"GUI file:"));
+    }
+
+    // Elements nested without end are made down to a depth (the engine's loader recursed once
+    // per level, into a stack overflow).
+    TEST_F(GuiFileLoaderTest, NestingIsHeldToADepth)
+    {
+        std::string xml = "<?xml version=\"1.0\"?>\n<irr_gui>";
+        for (int i = 0; i < 5000; ++i)
+            xml += "<element type=\"tab\">";
+        xml += "</irr_gui>\n";
+        irr::gui::IGUIElement* area = addArea(800, 600);
+        irr::io::IReadFile* in = device->getFileSystem()->createMemoryReadFile(
+            &xml[0], static_cast<irr::s32>(xml.size()), "deep.xml", false);
+        CaptureLogger log;
+        EXPECT_TRUE(loadGuiFile(env, in, area));
+        in->drop();
+        int depth = 0;
+        for (irr::gui::IGUIElement* e = area; !e->getChildren().empty(); e = *e->getChildren().begin())
+            ++depth;
+        EXPECT_EQ(depth, MaxGuiFileDepth);
+        EXPECT_TRUE(log.contains(L"nested deeper than", irr::ELL_WARNING));
     }
 }

@@ -50,6 +50,7 @@ TEST(StaleTemporaryFiles, OnlyOurOldTemporaryFilesAreRemoved)
         {"setup.xml.A1b2C3", 3600, true}, // an older one
         {"setup.xml.Fresh1", -5, false}, // a write after the start: may still be running
         {"setup.xml.bad", 60, false}, // the kept copy of a damaged file
+        {"setup.xml.bad.2", 60, false}, // and of the next one
         {"setup.xml.vouJS", 60, false}, // five characters
         {"setup.xml.vouJSyy", 60, false}, // seven
         {"setup.xml.vou_Sy", 60, false}, // not mkstemp's letters

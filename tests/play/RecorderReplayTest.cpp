@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include "support/CaptureLogger.h"
 #include <csignal>
 #include <sys/resource.h>
 #include "PlayFixture.h"
@@ -265,9 +267,14 @@ TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
         const char* name;
         std::string text;
         std::vector<irr::s16> expected;
+        // Something other than a regular file in the replay's place: refused without blocking
+        // (a FIFO without a writer would hold the open for ever) and logged.
+        mode_t special = 0;
     };
     const std::vector<Case> cases = {
         {"missing file", "", {}},
+        {"a FIFO", "", {}, S_IFIFO},
+        {"a folder", "", {}, S_IFDIR},
         {"empty file", "\x01", {}},
         {"not XML", "this is { not xml at all ]]>", {}},
         {"binary noise", std::string({'\xff', '\xfe', '\0', '<', '\0', 'm', '\0', 'e', '\0', '\x01', '\x02'}), {}},
@@ -290,15 +297,27 @@ TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
     for (const Case& c : cases)
     {
         std::remove(path.c_str());
-        if (c.text.size() > 0 || std::string(c.name) != "missing file")
+        if (c.special == S_IFIFO)
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        else if (c.special == S_IFDIR)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else if (c.text.size() > 0 || std::string(c.name) != "missing file")
             writeText(path, c.text);
         timer.now = 0;
         RecordingCommand above;
+        testsupport::CaptureLogger log;
+        // A replay that blocks ends the test here instead of at the test's time limit.
+        alarm(60);
         const auto arrivals = play(200, &above);
+        alarm(0);
         std::vector<irr::s16> ids;
         for (auto& a : arrivals)
             ids.push_back(a.second);
         EXPECT_EQ(ids, c.expected) << c.name;
+        EXPECT_EQ(log.contains(L", not a regular file; there is no replay", irr::ELL_WARNING), c.special != 0)
+            << c.name;
+        if (c.special == S_IFDIR)
+            rmdir(path.c_str());
     }
 }
 

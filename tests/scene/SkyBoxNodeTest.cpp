@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include "SceneTestSupport.h"
+#include "support/CaptureLogger.h"
 #include "scene/CVostrelSkyBox.h"
 #include "scene/CVostrelSkyboxFactory.h"
 #include "scene/sceneNodeTypes.h"
@@ -262,6 +263,69 @@ TEST_F(SkyBoxNode, SceneFileLoadsThroughTheFactoryAndSavesTheSameAttributes)
     irr::scene::ISceneNode* orphan = smgr->addSceneNode("VostrelSkybox", nullptr);
     ASSERT_NE(orphan, nullptr);
     EXPECT_EQ(orphan->getParent(), smgr->getRootSceneNode());
+}
+
+// A face size from a file is held to the largest face the node can draw and the driver can hold
+// (the driver would copy a larger face past its own texture), and the held value is logged with
+// the attribute and the node; sizes in range load as they are.
+TEST_F(SkyBoxNode, FaceSizesFromFilesAreHeldToTheLargestFace)
+{
+    irr::scene::ISceneManager* smgr = null.scene();
+    auto* factory = new CVostrelSkyboxFactory(smgr);
+    smgr->registerSceneNodeFactory(factory);
+    factory->drop();
+    const irr::u32 largest = addSky()->maxTextureSize();
+    EXPECT_GE(largest, 64u);
+    EXPECT_LE(largest, CVostrelSkyBox::MaxSkyTextureSize);
+    const struct
+    {
+        const char* value;
+        irr::u32 kept;
+        bool logged;
+    } rows[] = {
+        {"65536", largest, true},
+        {"2147483647", largest, true},
+        {"2049", largest, true},
+        {"2048", 2048, false},
+        {"-2147483648", 64, false},
+        // The engine reads it as a negative int.
+        {"4000000000", 64, false},
+        {"128", 128, false},
+    };
+    for (const auto& row : rows)
+    {
+        STempFile scene(".irr");
+        scene.write(std::string("<?xml version=\"1.0\"?>\n<irr_scene>\n<node type=\"VostrelSkybox\"><attributes>\n"
+                                "<string name=\"Name\" value=\"HostileSky\" />\n<int name=\"TextureSize\" value=\"") +
+                    row.value + "\" />\n</attributes></node>\n</irr_scene>\n");
+        testsupport::CaptureLogger log;
+        ASSERT_TRUE(smgr->loadScene(scene.path.c_str())) << row.value;
+        auto* sky = static_cast<CVostrelSkyBox*>(smgr->getSceneNodeFromName("HostileSky"));
+        ASSERT_NE(sky, nullptr) << row.value;
+        EXPECT_EQ(sky->getTextureSize(), row.kept) << row.value;
+        ASSERT_NE(sky->getFaceTexture(0), nullptr) << row.value;
+        EXPECT_EQ(
+            log.contains(L"CVostrelSkyBox: the attribute \"TextureSize\" of the sky \"HostileSky\"", irr::ELL_WARNING),
+            row.logged)
+            << row.value;
+        sky->remove();
+    }
+
+    // The stand-alone XML form and the setter are held the same way.
+    STempFile other(".xml");
+    other.write("<?xml version=\"1.0\"?>\n<vostrel_skybox texture_size=\"2147483647\" />\n");
+    irr::io::IXMLReader* reader = null.files()->createXMLReader(other.path.c_str());
+    ASSERT_NE(reader, nullptr);
+    CVostrelSkyBox* sky = addSky();
+    testsupport::CaptureLogger log;
+    EXPECT_TRUE(sky->readXml(reader));
+    reader->drop();
+    EXPECT_EQ(sky->getTextureSize(), largest);
+    EXPECT_TRUE(log.contains(L"the attribute \"texture_size\"", irr::ELL_WARNING));
+    EXPECT_EQ(sky->setTextureSize(0xFFFFFFFFu), largest);
+    auto* made = new CVostrelSkyBox(nullptr, smgr, -1, 12, 45, 0, 0x7FFFFFFFu, false);
+    EXPECT_EQ(made->getTextureSize(), largest);
+    made->drop();
 }
 
 TEST_F(SkyBoxNode, XmlFormRoundTrips)

@@ -271,3 +271,73 @@ TEST(SafeXmlReader, TextNodesAndTheFileForm)
     safe->drop();
     EXPECT_TRUE(damaged);
 }
+
+// Whatever bytes a file holds, every character read is a Unicode code point: 8-bit text is read
+// byte by byte as its Latin-1 characters (the engine widens a byte with its sign: 0xFC became
+// 0xFFFFFFFC), a UTF-16 surrogate pair is one character, and a unit that is no character (a lone
+// surrogate, a UTF-32 unit beyond U+10FFFF) reads as U+FFFD.
+TEST(SafeXmlReader, EveryCharacterReadIsACodePoint)
+{
+    auto raw = [](const std::string& text) { return std::vector<irr::u8>(text.begin(), text.end()); };
+    auto utf32Units = [](const std::vector<irr::u32>& value) {
+        std::vector<irr::u8> b = {0xFF, 0xFE, 0, 0};
+        std::vector<irr::u32> units;
+        for (char c : std::string("<r v=\""))
+            units.push_back(static_cast<irr::u8>(c));
+        units.insert(units.end(), value.begin(), value.end());
+        for (char c : std::string("\"/>"))
+            units.push_back(static_cast<irr::u8>(c));
+        for (irr::u32 u : units)
+            for (int shift = 0; shift < 32; shift += 8)
+                b.push_back(static_cast<irr::u8>(u >> shift));
+        return b;
+    };
+    auto utf16Units = [](const std::vector<irr::u16>& value) {
+        std::vector<irr::u8> b = {0xFF, 0xFE};
+        std::vector<irr::u16> units;
+        for (char c : std::string("<r v=\""))
+            units.push_back(static_cast<irr::u8>(c));
+        units.insert(units.end(), value.begin(), value.end());
+        for (char c : std::string("\"/>"))
+            units.push_back(static_cast<irr::u8>(c));
+        for (irr::u16 u : units)
+        {
+            b.push_back(static_cast<irr::u8>(u));
+            b.push_back(static_cast<irr::u8>(u >> 8));
+        }
+        return b;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<irr::u8> bytes;
+        std::wstring value;
+    } rows[] = {
+        {"Latin-1 bytes", raw("<r v=\"J\xFCrgen \xC4\xFF\"/>"), L"J\u00FCrgen \u00C4\u00FF"},
+        {"8-bit with a UTF-8 mark", raw("\xEF\xBB\xBF<r v=\"\xE9\"/>"), L"\u00E9"},
+        {"UTF-16 pair", utf16Units({0xD83D, 0xDE00, 'x'}), L"\U0001F600x"},
+        {"UTF-16 lone high surrogate", utf16Units({'a', 0xD800, 'b'}), L"a\uFFFDb"},
+        {"UTF-16 lone low surrogate", utf16Units({0xDC00}), L"\uFFFD"},
+        {"UTF-32 beyond U+10FFFF", utf32Units({0x110000, 0xFFFFFFFCu, 'z'}), L"\uFFFD\uFFFDz"},
+        {"UTF-32 surrogate", utf32Units({0xDFFF}), L"\uFFFD"},
+        {"UTF-32 highest", utf32Units({0x10FFFF}), L"\U0010FFFF"},
+    };
+    for (const auto& row : rows)
+    {
+        std::vector<irr::u8> bytes = row.bytes;
+        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(
+            bytes.data(), static_cast<irr::s32>(bytes.size()), "units.xml", false);
+        irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file);
+        file->drop();
+        ASSERT_NE(reader, nullptr) << row.what;
+        bool found = false;
+        while (reader->read())
+            if (reader->getNodeType() == irr::io::EXN_ELEMENT && std::wstring(reader->getNodeName()) == L"r")
+            {
+                found = true;
+                EXPECT_EQ(std::wstring(reader->getAttributeValueSafe(L"v")), row.value) << row.what;
+            }
+        EXPECT_TRUE(found) << row.what;
+        reader->drop();
+    }
+}

@@ -1,7 +1,6 @@
 #include "gui/dialogs/CGuiVostrelFileDialog.h"
 #include <algorithm>
 #include <map>
-#include <IFileList.h>
 #include <IFileSystem.h>
 #include <IGUIButton.h>
 #include <IGUIComboBox.h>
@@ -17,8 +16,8 @@
 #include "gui/widgets/CGuiVostrelWindow.h"
 #include "gui/widgets/getCustomGuiElementTypes.h"
 #include "gui/tree/postDialogEvent.h"
-#include "helpers/CWorkingDirectoryGuard.h"
 #include "helpers/FolderPath.h"
+#include "helpers/listFolder.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 #include "l10n/IL10n.h"
@@ -256,6 +255,7 @@ namespace vostrel
         {
             currentFolderBytes = folder;
             currentFolder = fileNameForDisplay(folder);
+            folderRead = false;
             fillFileList();
         }
 
@@ -295,39 +295,32 @@ namespace vostrel
             fileNames.clear();
             folderBytes.clear();
             fileBytes.clear();
-            if (fileSystem != nullptr)
+            // The folder is read once when it is entered; a new filter only filters again.
+            if (!folderRead)
             {
-                CWorkingDirectoryGuard guard(fileSystem);
-                const irr::io::path folder = currentFolderBytes.c_str();
-                // A path that exists but cannot be entered (a file, an entry of an archive, a
-                // folder without permission) lists as empty: the engine would list the folder
-                // we are in under the new name.
-                if (fileSystem->existFile(folder) && guard.changeTo(folder))
+                folderEntries.clear();
+                // A path that exists but cannot be read as a folder (a file, an entry of an
+                // archive, a folder without permission) lists as empty.
+                if (fileSystem != nullptr)
+                    folderEntries = listFolder(currentFolderBytes);
+                folderRead = true;
+            }
+            const std::wstring filter = currentFilter();
+            for (const SFolderEntry& entry : folderEntries)
+            {
+                const std::wstring name = fileNameForDisplay(entry.name);
+                if (entry.isFolder)
                 {
-                    const CHeld<irr::io::IFileList> list = adopt(fileSystem->createFileList());
-                    if (list != nullptr)
+                    if (entry.name != "." && !entry.name.empty())
                     {
-                        const std::wstring filter = currentFilter();
-                        for (irr::u32 i = 0; i < list->getFileCount(); ++i)
-                        {
-                            // At the root the engine keeps the leading '/' ("/bin", "/..").
-                            const std::string bytes = entryName(list->getFullFileName(i).c_str());
-                            const std::wstring name = fileNameForDisplay(bytes);
-                            if (list->isDirectory(i))
-                            {
-                                if (bytes != "." && !bytes.empty())
-                                {
-                                    folderNames.push_back(name);
-                                    folderBytes.push_back(bytes);
-                                }
-                            }
-                            else if (mode != 2 && passesFilter(name, filter))
-                            {
-                                fileNames.push_back(name);
-                                fileBytes.push_back(bytes);
-                            }
-                        }
+                        folderNames.push_back(name);
+                        folderBytes.push_back(entry.name);
                     }
+                }
+                else if (mode != 2 && passesFilter(name, filter))
+                {
+                    fileNames.push_back(name);
+                    fileBytes.push_back(entry.name);
                 }
             }
             for (const std::wstring& name : folderNames)

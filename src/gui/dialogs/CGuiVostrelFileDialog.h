@@ -5,6 +5,7 @@
 #include <vector>
 #include <IGUIFileOpenDialog.h>
 #include "helpers/CHeld.h"
+#include "helpers/listFolder.h"
 
 namespace irr
 {
@@ -90,6 +91,8 @@ namespace vostrel
             const std::vector<std::string>& getFileBytes() const { return fileBytes; }
 
         private:
+            // Lists the current folder (read from the system once per entering) through the
+            // filter.
             void fillFileList();
             void expandFolderTree();
             irr::gui::IGUITreeViewNode* addFolderPath(irr::gui::IGUITreeViewNode* node, const std::string& name);
@@ -125,6 +128,10 @@ namespace vostrel
             CHeld<irr::gui::IGUIComboBox> typeBox;
             // Borrowed: the environment's.
             irr::io::IFileSystem* fileSystem = nullptr;
+            // The current folder's entries as read, and whether they were read since it was
+            // entered.
+            std::vector<SFolderEntry> folderEntries;
+            bool folderRead = false;
             irr::IEventReceiver* eventReceiver = nullptr;
             l10n::IL10n* localizer;
             // The folder as shown, and as the system's bytes (what the file system is given).
