@@ -7,6 +7,8 @@
 #include <vector>
 #include <ICameraSceneNode.h>
 #include <ISceneManager.h>
+#include <IGUIElement.h>
+#include <IGUIEnvironment.h>
 #include <IVideoDriver.h>
 #include <IrrlichtDevice.h>
 #include "audio/IAudioInterface.h"
@@ -14,6 +16,7 @@
 #include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
 #include "gui/tree/CGuiDeletionQueue.h"
+#include "helpers/ECustomGuiElementType.h"
 #include "helpers/CXEventFilter.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
@@ -166,6 +169,22 @@ namespace vostrel
             camera->setAspectRatio(aspect);
     }
 
+    bool CMainClass::caretBlinks(irr::IrrlichtDevice* device)
+    {
+        irr::gui::IGUIEnvironment* gui = device != nullptr ? device->getGUIEnvironment() : nullptr;
+        irr::gui::IGUIElement* focus = gui != nullptr ? gui->getFocus() : nullptr;
+        if (focus == nullptr || device->getTimer() == nullptr ||
+            (focus->getType() != irr::gui::EGUIET_EDIT_BOX &&
+             focus->getType() != gui::toEngineType(gui::ECGET_EDIT_BOX)))
+            return false;
+        // The engine's edit box shows its caret for 350 ms and hides it for 350 ms.
+        const irr::u32 phase = device->getTimer()->getTime() / CaretBlinkMilliseconds;
+        if (phase == caretPhase)
+            return false;
+        caretPhase = phase;
+        return true;
+    }
+
     bool CMainClass::skyPending(irr::scene::ISceneManager* sceneManager)
     {
         if (sceneManager == nullptr)
@@ -231,8 +250,8 @@ namespace vostrel
         command::CIdleFrames& idleFrames = command::CIdleFrames::getInstance();
         if (idleFrames.getTimer() != device->getTimer())
             idleFrames.setTimer(device->getTimer());
-        idleFrames.beginFrame(resized,
-                              exposed || skyPending(device->getSceneManager()) || logMessages.hasUnshownChanges());
+        idleFrames.beginFrame(resized, exposed || skyPending(device->getSceneManager()) ||
+                                           logMessages.hasUnshownChanges() || caretBlinks(device));
         if (idleFrames.drawThisFrame())
             logMessages.forgetShown();
         const bool wasIdle = stillFrames;

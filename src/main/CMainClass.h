@@ -27,6 +27,8 @@ namespace vostrel
         static constexpr long SlowFrameMilliseconds = 100;
         // Milliseconds between two steps of the loop on a still screen, unless input comes.
         static constexpr int StillStepMilliseconds = 100;
+        // How long the caret of an edit box stays shown, and hidden (the engine's blink).
+        static constexpr irr::u32 CaretBlinkMilliseconds = 350;
 
         CMainClass();
         // The program's shutdown: detaches from the device, deletes the command stack (releasing
@@ -47,6 +49,10 @@ namespace vostrel
         // A shown sky box of the scene has new faces waiting for their upload. Borrows the
         // scene manager; false for null.
         static bool skyPending(irr::scene::ISceneManager* sceneManager);
+        // The caret of a focused edit box (the engine's or the program's own) blinks: true once
+        // in each of its on and off phases, so that a still screen still shows it blink.
+        // Borrows the device; false for null or when no edit box has the focus.
+        bool caretBlinks(irr::IrrlichtDevice* device);
 
     private:
         // The hub's filter of the window's X events, when a device exists; borrowed.
@@ -72,5 +78,7 @@ namespace vostrel
         bool stillFrames = false;
         // The scene renderer has made its render targets (after the first drawn frame).
         bool rendererPrepared = false;
+        // The caret phase of the last frame that showed it (see caretBlinks).
+        irr::u32 caretPhase = 0;
     };
 }

@@ -344,3 +344,66 @@ TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
         EXPECT_FALSE(drawer->drawn.back()) << "the line is drawn once";
     }
 }
+
+// On a still screen the caret of a focused edit box still blinks: one frame in each of its
+// phases, none while the phase lasts, and none at all when something else has the focus.
+TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)
+{
+    using vostrel::command::CIdleFrames;
+    struct Drawer : Hook
+    {
+        void step() override
+        {
+            CIdleFrames& frames = CIdleFrames::getInstance();
+            drawn.push_back(frames.drawThisFrame());
+            idle.push_back(frames.isIdle());
+            if (frames.drawThisFrame())
+                frames.countDrawn();
+        }
+        std::vector<bool> drawn;
+        std::vector<bool> idle;
+    };
+    CMainClass main;
+    attachNullHub(main);
+    Drawer* drawer = new Drawer();
+    main.getCommandStack()->push(drawer, true);
+    drawer->drop();
+    irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
+    irr::ITimer* timer = device->getTimer();
+    // The clock moves only when the test moves it: a phase ends where the test says.
+    timer->stop();
+    irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
+    irr::gui::IGUIElement* edit = gui->addEditBox(L"Anna", irr::core::recti(10, 10, 200, 40));
+    irr::gui::IGUIElement* button = gui->addButton(irr::core::recti(10, 50, 200, 80), nullptr, -1, L"Start");
+    struct SCase
+    {
+        const char* name;
+        irr::gui::IGUIElement* focus;
+        bool blinks;
+    };
+    for (const SCase& c :
+         {SCase{"an edit box has the focus", edit, true}, SCase{"a button has the focus", button, false}})
+    {
+        SCOPED_TRACE(c.name);
+        gui->setFocus(c.focus);
+        CIdleFrames::getInstance().keepAwake();
+        ASSERT_TRUE(main.run());
+        timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(main.run());
+        ASSERT_TRUE(drawer->idle.back());
+        ASSERT_FALSE(drawer->drawn.back());
+        for (int phase = 0; phase < 3; ++phase)
+        {
+            timer->setTime(timer->getTime() + CMainClass::CaretBlinkMilliseconds);
+            ASSERT_TRUE(main.run());
+            EXPECT_EQ(drawer->drawn.back(), c.blinks) << "phase " << phase;
+            EXPECT_TRUE(drawer->idle.back()) << "one frame, no waking period";
+            ASSERT_TRUE(main.run());
+            EXPECT_FALSE(drawer->drawn.back()) << "one frame a phase";
+        }
+    }
+    edit->remove();
+    button->remove();
+    timer->start();
+}
