@@ -7,7 +7,8 @@
 #   3. damaged resolutions start at the default size and are written back sound;
 #   4. signals and a destroyed window end the main loop cleanly;
 #   5. a damaged file is reported on the console with the name of its kept copy, and a stale
-#      temporary file of a killed write is removed.
+#      temporary file of a killed write is removed;
+#   6. a settings write that fails at the end is the console's last line and in the log.
 set -uo pipefail
 exe=$1
 driver=$2
@@ -141,6 +142,25 @@ grep -qF "\"$settings\" is damaged and is not used; it is kept as \"$settings.ba
 [ ! -e "$settings.vouJSy" ] || fail "damagedFile: the stale temporary file is still there"
 [ -e "$settings.vouJS" ] || fail "damagedFile: a file that is no temporary file of ours was removed"
 grep -qF "Removed \"$settings.vouJSy\"" "$work/damagedFile.out" || fail "damagedFile: the removal is not logged"
+
+# 6. A write that fails at the end (the folder turned into a plain file while the window was
+#    open): the program still ends with status 0, the failure is the console's last line (after
+#    the device's closing lines), and it went through the log list as well.
+rm -rf "$folder.away"
+export XWINDOW_DRIVER_CHECK="mv '$folder' '$folder.away' && touch '$folder'"
+start writeFails
+unset XWINDOW_DRIVER_CHECK
+grep -q '^check status 0$' "$work/writeFails.out" || fail "writeFails: the folder could not be replaced"
+last=$(grep -vE '^(window [0-9]+x[0-9]+|closing|check status -?[0-9]+|exit after close .*|exit -?[0-9]+|ended by itself)$' \
+  "$work/writeFails.out" | tail -n 1)
+case "$last" in
+  *"Could not write \"$settings\""*) ;;
+  *) fail "writeFails: the console's last line is '$last', not the failed write" ;;
+esac
+[ "$(grep -c "Could not write \"$settings\"" "$work/writeFails.out")" -ge 2 ] ||
+  fail "writeFails: the failure was not logged before the end (only the last line names it)"
+rm -f "$folder"
+mv "$folder.away" "$folder"
 
 if [ "$failures" -ne 0 ]; then
   echo "startTest: $failures failure(s)"
