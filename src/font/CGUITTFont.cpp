@@ -464,9 +464,11 @@ namespace irr
             out.clear();
             if (length == 0)
                 return 0;
-            // The visual order from GNU FriBidi: the direction of the line is that of its first
-            // strong character; brackets in right-to-left runs are mirrored, Arabic is shaped, and
-            // a combining mark stays after its base.
+            // The visual order from GNU FriBidi. The line runs left to right, as the program's
+            // languages do: a right-to-left name at the start of a sentence stays at its start
+            // ("<name> wins the game"), drawn right to left within its own run. Brackets in
+            // right-to-left runs are mirrored, Arabic is shaped, and a combining mark stays after
+            // its base.
             std::vector<FriBidiChar> visual;
             std::vector<FriBidiStrIndex> toLogical;
             std::vector<FriBidiLevel> levels;
@@ -477,7 +479,7 @@ namespace irr
                 visual.resize(length);
                 toLogical.resize(length);
                 levels.resize(length);
-                FriBidiParType direction = FRIBIDI_PAR_ON;
+                FriBidiParType direction = FRIBIDI_PAR_LTR;
                 reordered = fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(length), &direction,
                                             visual.data(), nullptr, toLogical.data(), levels.data()) != 0;
             }

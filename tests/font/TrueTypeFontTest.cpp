@@ -375,6 +375,14 @@ namespace
         EXPECT_TRUE(mixed[3].rightToLeft);
         EXPECT_GT(mixed[3].left, mixed[4].left) << "shin right of resh";
         EXPECT_GT(mixed[5].left, mixed[3].left) << "the line's own direction places the '!' last";
+        // A sentence that starts with a right-to-left name keeps the name at its start: the
+        // line runs left to right as the program's languages do.
+        const std::vector<CGUITTFont::SCharacterSpan> sentence = font->getCharacterSpans(L"\u05E9\u05E8 wins");
+        ASSERT_EQ(sentence.size(), 7u);
+        EXPECT_LT(sentence[0].left, sentence[3].left) << "the name left of \"wins\"";
+        EXPECT_GT(sentence[0].left, sentence[1].left) << "the name itself right to left";
+        EXPECT_LT(sentence[3].left, sentence[6].left);
+        EXPECT_FALSE(sentence[3].rightToLeft);
         const std::vector<CGUITTFont::SCharacterSpan> latin = font->getCharacterSpans(L"ab");
         EXPECT_FALSE(latin[0].rightToLeft);
         EXPECT_LT(latin[0].left, latin[1].left);
