@@ -396,7 +396,9 @@ TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
             {&host, &joiner},
             [&] {
                 serviceAll();
-                return server->getOpponentId() == 2 && client->getOwnId() == 2;
+                // The host's own registration may come in a later packet than the joiner's id.
+                return server->getOpponentId() == 2 && client->getOwnId() == 2 &&
+                       only(joinerSeen->up, {"PlayerRegistered"}).size() >= 2;
             },
             nullptr, 15000ms))
             << server->getPeerCount() << " connected, " << everConnected() << " squatters ever connected";
