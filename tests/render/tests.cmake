@@ -11,10 +11,22 @@ if(NOT DROZZLE_UNIT_ONLY)
   target_compile_definitions(test_render_gl PRIVATE DROZZLE_RENDER_SHOTS="${CMAKE_BINARY_DIR}/render_shots"
                              DROZZLE_DATA_ARCHIVE="${CMAKE_BINARY_DIR}/Drozzle.dat")
   add_dependencies(test_render_gl drozzle_data_archive)
-  # One test for the whole program, so that it takes the display lock; 77 without a display.
-  add_test(NAME render_shadow_gl COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:test_render_gl>)
-  set_tests_properties(render_shadow_gl PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
-  drozzle_test_time_limit(render_shadow_gl DEADLINE 0 RUN 120)
+  # One test per suite, each on an X server of its own and with a time limit of its own (a
+  # sanitizer build on a busy machine takes minutes for the nine shadow cases); 77 without a
+  # display.
+  foreach(_suite_run IN ITEMS "ShadowGl:240" "ShadowGlGame:120" "MainGl:120")
+    string(REPLACE ":" ";" _suite_run "${_suite_run}")
+    list(GET _suite_run 0 _suite)
+    list(GET _suite_run 1 _run)
+    if(_suite STREQUAL "ShadowGl")
+      set(_name render_shadow_gl)
+    else()
+      set(_name render_${_suite})
+    endif()
+    add_test(NAME ${_name} COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:test_render_gl> --gtest_filter=${_suite}.*)
+    set_tests_properties(${_name} PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+    drozzle_test_time_limit(${_name} DEADLINE 0 RUN ${_run})
+  endforeach()
 endif()
 
 if(DROZZLE_BENCH AND NOT DROZZLE_UNIT_ONLY)
