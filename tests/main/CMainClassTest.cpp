@@ -36,6 +36,27 @@ namespace
         std::function<void()> onDestroy;
     };
 
+    // Records, frame by frame, whether the idle frames draw it and whether they are idle, and
+    // counts the drawn frames as a drawing element does. With a log list it also marks the
+    // list's lines as shown in a drawn frame, as a log display on the screen does.
+    struct FrameRecorder : Hook
+    {
+        void step() override
+        {
+            vostrel::command::CIdleFrames& frames = vostrel::command::CIdleFrames::getInstance();
+            drawn.push_back(frames.drawThisFrame());
+            idle.push_back(frames.isIdle());
+            if (frames.drawThisFrame() && display && list != nullptr)
+                list->noteShown();
+            if (frames.drawThisFrame())
+                frames.countDrawn();
+        }
+        std::vector<bool> drawn;
+        std::vector<bool> idle;
+        vostrel::LogList* list = nullptr;
+        bool display = true;
+    };
+
     // A main object whose hub opens a null device in a temporary per-user folder.
     struct MainFixture : ::testing::Test
     {
@@ -291,27 +312,9 @@ TEST_F(MainFixture, StillFramesGoIdleAndInputOrAResizeWakesThem)
 TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
 {
     using vostrel::command::CIdleFrames;
-    struct Drawer : Hook
-    {
-        void step() override
-        {
-            CIdleFrames& frames = CIdleFrames::getInstance();
-            drawn.push_back(frames.drawThisFrame());
-            idle.push_back(frames.isIdle());
-            // What a log display does while it draws.
-            if (frames.drawThisFrame() && display && list != nullptr)
-                list->noteShown();
-            if (frames.drawThisFrame())
-                frames.countDrawn();
-        }
-        std::vector<bool> drawn;
-        std::vector<bool> idle;
-        vostrel::LogList* list = nullptr;
-        bool display = true;
-    };
     CMainClass main;
     attachNullHub(main);
-    Drawer* drawer = new Drawer();
+    FrameRecorder* drawer = new FrameRecorder();
     drawer->list = main.getLogMessages();
     main.getCommandStack()->push(drawer, true);
     drawer->drop();
@@ -350,22 +353,9 @@ TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
 TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)
 {
     using vostrel::command::CIdleFrames;
-    struct Drawer : Hook
-    {
-        void step() override
-        {
-            CIdleFrames& frames = CIdleFrames::getInstance();
-            drawn.push_back(frames.drawThisFrame());
-            idle.push_back(frames.isIdle());
-            if (frames.drawThisFrame())
-                frames.countDrawn();
-        }
-        std::vector<bool> drawn;
-        std::vector<bool> idle;
-    };
     CMainClass main;
     attachNullHub(main);
-    Drawer* drawer = new Drawer();
+    FrameRecorder* drawer = new FrameRecorder();
     main.getCommandStack()->push(drawer, true);
     drawer->drop();
     irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
