@@ -24,10 +24,31 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# apt-get, waiting for the package system's locks while another apt or dpkg holds them (a
+# second checkout running this script, a system update): dpkg's lock is waited for by apt itself,
+# the package lists' lock by trying again, at most 60 times 5 s.
+apt_get() {
+  local try out
+  for try in $(seq 60); do
+    if out=$($SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@" 2>&1); then
+      [ -z "$out" ] || printf '%s\n' "$out" | grep -v '^$' >&2 || true
+      return 0
+    fi
+    if ! printf '%s' "$out" | grep -q "Could not get lock\|Unable to lock"; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    [ "$try" -eq 1 ] && echo "setup: another apt holds the package lists; waiting" >&2
+    sleep 5
+  done
+  printf '%s\n' "$out" >&2
+  return 1
+}
+
 updated=0
 apt_update() {
   if [ "$updated" -eq 0 ]; then
-    $SUDO apt-get update -qq
+    apt_get update -qq
     updated=1
   fi
 }
@@ -35,7 +56,7 @@ apt_update() {
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt_update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Engine source package (headers of the widget implementation classes).
