@@ -84,6 +84,9 @@ namespace vostrel
                     node->setTriangleSelector(selector.get());
             }
 
+            // The program loads them with the scene; this is for a scene loaded otherwise (a test).
+            loadColumnTextures(newDriver);
+
             irr::gui::IGUIElement* root = newGui != nullptr ? newGui->getRootGUIElement() : nullptr;
             resultPanel = findGuiElement(root, elements::TabResult, gui::AnyGuiElementType);
             resultLabel = findGuiElement(root, elements::LabelResult, gui::AnyGuiElementType);
@@ -110,6 +113,14 @@ namespace vostrel
             for (CHeld<audio::ISound2d>* sound :
                  {&soundHover, &soundPress, &soundFalling, &soundHit, &soundGameOver, &soundStart})
                 sound->reset();
+        }
+
+        void CCommandGameScene::loadColumnTextures(irr::video::IVideoDriver* driver)
+        {
+            if (driver == nullptr)
+                return;
+            for (const char* texture : {TextureGray, TextureYellow, TextureRed, TextureGreen})
+                driver->getTexture(texture);
         }
 
         irr::f32 CCommandGameScene::getLandingHeight(irr::u8 row) { return LandingHeights[row < 5 ? row : 5]; }

@@ -101,6 +101,9 @@ namespace vostrel
 
             // The landing height of a coin in the given row (rows of 5 and above land on row 5).
             static irr::f32 getLandingHeight(irr::u8 row);
+            // Loads the textures the columns change to during a game (hover, win, draw), so that
+            // a frame of the game loads none; the program does it with the scene. Null is ignored.
+            static void loadColumnTextures(irr::video::IVideoDriver* driver);
 
         private:
             void setColumnTexture(irr::u8 column, const char* texture);

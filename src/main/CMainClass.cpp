@@ -216,6 +216,9 @@ namespace vostrel
         const auto frameStart = std::chrono::steady_clock::now();
         // The engine's loop drops Expose events: they are taken first.
         irr::video::IVideoDriver* driver = device->getVideoDriver();
+        // What the driver holds before this step's events and frame.
+        frameResources.setDriver(driver);
+        frameResources.mark();
         bool exposed = false;
         if (driver != nullptr && driver->getDriverType() == irr::video::EDT_OPENGL)
         {
@@ -256,7 +259,24 @@ namespace vostrel
             logMessages.forgetShown();
         const bool wasIdle = stillFrames;
         const irr::u64 drawnBefore = idleFrames.getDrawnFrames();
+        render::ISceneRenderer* sceneRenderer = dataHub->getSceneRenderer();
+        const irr::u32 shadowedBefore = sceneRenderer != nullptr ? sceneRenderer->getShadowedFrames() : 0;
         const bool running = commandStack->run();
+        // A game frame (one the scene renderer drew) makes nothing, in its events either:
+        // textures, render targets and shader programs are made before the game, at the menu.
+        if (sceneRenderer != nullptr && sceneRenderer->getShadowedFrames() != shadowedBefore)
+        {
+            const std::vector<std::string> made = frameResources.madeSinceMark();
+            if (!made.empty())
+            {
+                std::string names;
+                for (const std::string& name : made)
+                    names += (names.empty() ? "" : ", ") + name;
+                logMessage(L"CMainClass: a game frame made " + std::to_wstring(made.size()) + L": " +
+                               toWideString(names),
+                           irr::ELL_WARNING);
+            }
+        }
         // The count of drawn frames at each change between moving and still: a still stretch
         // draws only the frames something asked for.
         stillFrames = idleFrames.isIdle();
@@ -268,13 +288,13 @@ namespace vostrel
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
         if (audio != nullptr)
             audio->update();
-        // Once the first frame is on the screen: what the first shadowed frame of a game would
-        // make inside it is made now, so that the game starts without a hitch.
-        if (!rendererPrepared && idleFrames.getDrawnFrames() > 0)
+        // From the step after the first frame on: what the shadowed frames of a game would make
+        // inside them is made now, a step in each loop step, so that a game starts and ends
+        // without a hitch.
+        if (!rendererPrepared && drawnBefore > 0)
         {
-            rendererPrepared = true;
-            if (render::ISceneRenderer* renderer = dataHub->getSceneRenderer())
-                renderer->prepare();
+            render::ISceneRenderer* renderer = dataHub->getSceneRenderer();
+            rendererPrepared = renderer == nullptr || !renderer->prepare();
         }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();

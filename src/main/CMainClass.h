@@ -5,6 +5,7 @@
 #include "helpers/CHeld.h"
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
+#include "render/CDriverResourceWatch.h"
 
 namespace irr
 {
@@ -76,8 +77,11 @@ namespace vostrel
         bool postingCompletedKey = false;
         // The last frame was still (CIdleFrames::isIdle).
         bool stillFrames = false;
-        // The scene renderer has made its render targets (after the first drawn frame).
+        // The scene renderer has made what its frames need (in steps after the first drawn frame).
         bool rendererPrepared = false;
+        // What the driver held before this frame: a game frame that makes a texture or a
+        // shader material is said in the log ("a game frame made ...").
+        render::CDriverResourceWatch frameResources;
         // The caret phase of the last frame that showed it (see caretBlinks).
         irr::u32 caretPhase = 0;
     };

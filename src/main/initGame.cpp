@@ -8,6 +8,7 @@
 #include "audio/IAudioInterface.h"
 #include "command/ICommandStack.h"
 #include "data/IDataHub.h"
+#include "game/CCommandGameScene.h"
 #include "game/CMenuMain.h"
 #include "game/GameElementNames.h"
 #include "game/gameSettings.h"
@@ -137,6 +138,7 @@ namespace vostrel
                 logMessage(L"initGame: the scene file \"data/scenes/drozzle.xml\" cannot be loaded", irr::ELL_ERROR);
             scene::CSkyClockAnimator::followLocalClock(start.sceneManager->getRootSceneNode());
             start.hub->getAudioInterface()->registerAudioNodes(start.sceneManager->getRootSceneNode());
+            command::CCommandGameScene::loadColumnTextures(start.hub->getVideoDriver());
         }
 
         void addGameCamera(SGameStart& start)

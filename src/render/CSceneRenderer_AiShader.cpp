@@ -49,21 +49,11 @@ namespace vostrel
 
         void CSceneRenderer_AiShader::renderShadowMaps() { shader->renderShadowMaps(); }
 
-        void CSceneRenderer_AiShader::prepare()
-        {
-            // The depth atlas (2048 x 2048 by default) and its first clear: the driver gives it
-            // its memory only when it is drawn to. The transparent atlases wait for the end of a
-            // game, as before.
-            shader->ensureRenderTargets();
-            irr::video::ITexture* atlas = shader->getDepthAtlas();
-            if (driver == nullptr || atlas == nullptr)
-                return;
-            driver->setRenderTarget(atlas, true, true, irr::video::SColor(255, 255, 255, 255));
-            driver->setRenderTarget(nullptr, false, false);
-        }
+        bool CSceneRenderer_AiShader::prepare() { return shader->prepareStep(); }
 
         void CSceneRenderer_AiShader::renderScene()
         {
+            ++shadowedFrames;
             shader->render(false);
             if (driver != nullptr)
             {

@@ -33,7 +33,8 @@ namespace vostrel
             void renderScene() override;
             void clearNodes() override;
             void initialize() override {}
-            void prepare() override;
+            bool prepare() override;
+            irr::u32 getShadowedFrames() const override { return shadowedFrames; }
             std::string getName() override;
             void setSceneManager(irr::scene::ISceneManager* sceneManager) override;
             void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) override;
@@ -49,6 +50,7 @@ namespace vostrel
         private:
             std::unique_ptr<shaders::CShader> shader;
             irr::video::IVideoDriver* driver;
+            irr::u32 shadowedFrames = 0;
         };
     }
 }

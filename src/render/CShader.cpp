@@ -348,6 +348,78 @@ namespace vostrel
             createRenderTargets();
         }
 
+        void CShader::prepareFrames()
+        {
+            while (prepareStep())
+            {}
+        }
+
+        bool CShader::prepareStep()
+        {
+            const int step = preparedSteps++;
+            if (step == 0)
+            {
+                ensureRenderTargets();
+                ensureTransparentAtlases();
+                if (driver == nullptr || !isUsable())
+                    return false;
+                for (irr::video::ITexture* atlas : {depthAtlas, transDepthAtlas, colorAtlas})
+                    if (atlas != nullptr)
+                        driver->setRenderTarget(atlas, true, true, irr::video::SColor(255, 255, 255, 255));
+                driver->setRenderTarget(nullptr, false, false);
+                for (bool& clean : atlasClean)
+                    clean = true;
+                atlasesValid = false;
+                return true;
+            }
+            if (step > 2 || driver == nullptr || sceneManager == nullptr || !isUsable())
+                return false;
+            if (step == 1)
+            {
+                // The scene as it is: the depth pass and the receivers without coloured shadows.
+                renderShadowMaps();
+                render(false);
+                atlasesValid = false;
+                return true;
+            }
+            // A transparent caster: the transparent depth and colour passes, the receivers with
+            // coloured shadows and the transparent receiver.
+            irr::scene::IMeshSceneNode* model = nullptr;
+            for (const SShadowNodeEntry& entry : entries)
+            {
+                irr::scene::ISceneNode* node = entry.node.get();
+                if (node != nullptr && entry.lit && node->getType() == irr::scene::ESNT_MESH &&
+                    static_cast<irr::scene::IMeshSceneNode*>(node)->getMesh() != nullptr && node->isTrulyVisible())
+                {
+                    model = static_cast<irr::scene::IMeshSceneNode*>(node);
+                    break;
+                }
+            }
+            if (model == nullptr || transDepthAtlas == nullptr || colorAtlas == nullptr)
+                return false;
+            const irr::core::matrix4& placed = model->getAbsoluteTransformation();
+            irr::scene::IMeshSceneNode* copy =
+                sceneManager->addMeshSceneNode(model->getMesh(), sceneManager->getRootSceneNode(), -1,
+                                               placed.getTranslation(), placed.getRotationDegrees(), placed.getScale());
+            if (copy == nullptr)
+                return false;
+            const CHeld<irr::scene::ISceneNode> held = share<irr::scene::ISceneNode>(copy);
+            for (irr::u32 i = 0; i < copy->getMaterialCount() && i < model->getMaterialCount(); ++i)
+            {
+                copy->getMaterial(i) = model->getMaterial(i);
+                copy->getMaterial(i).MaterialType = irr::video::EMT_TRANSPARENT_ADD_COLOR;
+            }
+            copy->updateAbsolutePosition();
+            registerNode(copy, true, true);
+            renderShadowMaps();
+            render(false);
+            unregisterNode(copy);
+            copy->remove();
+            // The atlases hold the copy: drawn whole (white where nothing casts) at the next pass.
+            atlasesValid = false;
+            return false;
+        }
+
         bool CShader::isUsable() const
         {
             const bool atlases = depthAtlas != nullptr;

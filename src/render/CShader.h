@@ -114,6 +114,17 @@ namespace vostrel
             // Makes the transparent-depth and colour atlases unless they were made (or tried)
             // before; the first shadow pass with a transparent caster does. False without them.
             bool ensureTransparentAtlases();
+            // Makes now what a game's frames would otherwise make inside them, in three steps
+            // between frames; false once all are done. 1: the three atlases, each cleared once
+            // (the driver gives a target its memory at its first draw). 2 and 3: the driver's
+            // code for each of the renderer's programs in the states the frames draw them in (the
+            // software rasteriser compiles that code at a program's first draw in each state):
+            // a frame of the registered scene is drawn into the back buffer, which the next frame
+            // clears, once as it is and once with a transparent copy of its first shown lit mesh
+            // node as a caster. The atlases are drawn whole again at the next shadow pass.
+            bool prepareStep();
+            // Every step of prepareStep at once.
+            void prepareFrames();
             // Light box of a cascade (world space) as the last shadow pass built it.
             const irr::core::aabbox3df& getCascadeBox(int cascade) const { return cascadeBoxes[cascade]; }
             // Pixel rectangle of a cascade's tile in an atlas of the given size.
@@ -208,6 +219,8 @@ namespace vostrel
             bool transparentTried = false;
             irr::u32 fullRedraws = 0;
             irr::u32 partialRedraws = 0;
+            // The next step of prepareStep.
+            int preparedSteps = 0;
         };
     }
 }

@@ -74,11 +74,16 @@ namespace vostrel
             // Direction from the scene towards the light.
             virtual void setLightDirection(const irr::core::vector3df& direction) {}
             virtual void setAmbientColor(const irr::video::SColor& color) {}
-            // Makes now what the first shadowed frame would otherwise make inside it (render
-            // targets and the like), so that this frame takes no longer than the others. The
-            // program calls it once its first frame is on the screen; renderShadowMaps makes
-            // whatever is still missing.
-            virtual void prepare() {}
+            // Makes now what the shadowed frames would otherwise make inside them (render
+            // targets, the driver's code of the programs and the like), so that no frame of a
+            // game takes longer than the others, its first and the one of its end included. The
+            // program calls it between frames once its first frame is on the screen, again
+            // after each following frame while it returns true (each call a step of the work);
+            // renderShadowMaps makes whatever is still missing.
+            virtual bool prepare() { return false; }
+            // Frames this renderer drew with its own programs (renderScene calls), for the
+            // program's checks of what a game frame makes; 0 when it draws as the engine does.
+            virtual irr::u32 getShadowedFrames() const { return 0; }
         };
     }
 }

@@ -9,7 +9,8 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
 - brk calls: the heap's brk calls in T seconds of idle menu (strace -c);
 - memory: the resident set in the menu and in a game;
 - game frames: the longest frame the program reports ("a frame took N ms", frames above its
-  bound) from the click on Start to the game waiting for a click.
+  bound) from the click on Start to the game waiting for a click, and then through a whole game
+  (seven coins, a win, the losing coins fade), with the frames that made driver resources.
 
 The reference is Debian's "four-in-a-row" where it is installed, otherwise a plain desktop X
 program that is (xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
@@ -220,6 +221,18 @@ def main():
                   % (menu_rss, game_rss, ref_name, ref_rss, ratio(game_rss, ref_rss)))
             print("game start: longest frame reported %s (frames above the program's bound: %d; load %.2f)"
                   % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), load()))
+            # The game to its end: seven coins, a win, the losing coins fade.
+            for player, column in [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]:
+                game.play_move(prog, player, column)
+            prog.wait_log(game.RESULT_DRAWN, since=before)
+            time.sleep(1)
+            lines = prog.lines()[before:]
+            slow = [int(m.group(1)) for m in (re.search(r"a frame took (\d+) ms", l) for l in lines) if m]
+            made = [l for l in lines if "CMainClass: a game frame made" in l]
+            print("whole game, first frame to game over: longest frame reported %s (frames above the program's "
+                  "bound: %d), frames that made driver resources: %d, RSS at game over %.0f MiB (load %.2f)"
+                  % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), len(made),
+                     rss_mib(prog.proc.pid), load()))
         finally:
             prog.kill()
     finally:

@@ -354,8 +354,8 @@ def write_setup(home, entries):
 # --- the cases ------------------------------------------------------------------------------
 
 def case_two_people(args, home):
-    """Two people play to a vertical win of player 1; the result names player 1; the replay
-    holds the moves in order; the replay from the menu shows them again; Leave brings the menu."""
+    """Two people play to a vertical win of player 1; the result names player 1; no frame of the
+    game makes a texture or a shader material; the replay holds the moves in order; the replay from the menu shows them again; Leave brings the menu."""
     prog = Program(args.exe, home, args.out, "two_people")
     try:
         prog.set_name(1, "Ann")
@@ -373,6 +373,11 @@ def case_two_people(args, home):
             fail("result text: " + shown)
         prog.wait_log(RESULT_DRAWN)
         prog.screenshot("result")
+        # From its first frame to the faded coins of its end, no frame of the game made a
+        # texture or a shader material: all of it was made at the menu.
+        made = [l for l in prog.lines() if "CMainClass: a game frame made" in l]
+        if made:
+            fail("frames of the game made driver resources: %s" % made)
 
         # Back to the menu: the recorder wrote the replay.
         prog.click(RESULT_MENU, settle=0.8)

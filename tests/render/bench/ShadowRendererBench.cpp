@@ -121,6 +121,9 @@ int main(int argc, char** argv)
         fallingCoin->setVisible(false);
     }
     shadow->addNode(smgr->getRootSceneNode());
+    // Prepared as the program prepares it at its menu (all three atlases made).
+    for (int step = 0; step < 10 && shadow->prepare(); ++step)
+    {}
     vostrel::render::CSceneRenderer_default plain(smgr);
 
     // The fastest of several alternating blocks per case: the machine may be shared.

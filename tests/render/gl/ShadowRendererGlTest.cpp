@@ -765,6 +765,71 @@ TEST_F(ShadowGl, TheAtlasesAreMadeWhenFirstNeeded)
     EXPECT_LT(tinted.g, lit.g - 30) << "no coloured shadow";
 }
 
+// A renderer prepared between frames (as the program does at its menu) makes no texture and
+// no material in its frames, the one with the first transparent caster included (the coins at
+// the end of a game), and draws the pictures of a renderer that was never prepared: what the
+// preparation drew (a transparent copy of a node) is gone from the atlases.
+TEST_F(ShadowGl, APreparedRendererMakesNothingInItsFramesAndDrawsTheSamePictures)
+{
+    makeRenderer();
+    CShader* shader = renderer->getShader();
+    video::ITexture* red = solidTexture(driver, "red_prepared", video::SColor(255, 255, 0, 0));
+    addPlane(smgr, {0, 0, 0}, grey);
+    const core::vector3df glassAt(1.5f, 4, 0);
+    addBox(smgr, {-2.5f, 3, 0}, grey);
+    scene::IMeshSceneNode* glass = addBox(smgr, glassAt, red);
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+    renderer->addNode(smgr->getRootSceneNode());
+    const u32 nodesBefore = smgr->getRootSceneNode()->getChildren().size();
+    int steps = 0;
+    while (renderer->prepare() && steps < 10)
+        ++steps;
+    EXPECT_FALSE(renderer->prepare()) << "the preparation ends";
+    EXPECT_NE(shader->getTransDepthAtlas(), nullptr);
+    EXPECT_NE(shader->getColorAtlas(), nullptr);
+    EXPECT_EQ(smgr->getRootSceneNode()->getChildren().size(), nodesBefore) << "the copy stayed in the scene";
+    EXPECT_EQ(shader->getEntries().size(), 3u);
+
+    CSceneRenderer_AiShader* fresh = new CSceneRenderer_AiShader(device);
+    fresh->setCascadeExtent(0, 75.0f);
+    fresh->setCascadeExtent(1, 100.0f);
+    fresh->setCascadeExtent(2, 500.0f);
+    fresh->setLightDirection(light);
+    fresh->setAmbientColor(video::SColor(255, 160, 160, 160));
+    fresh->addNode(smgr->getRootSceneNode());
+    auto compare = [&](const char* what) -> std::vector<unsigned char> {
+        SCOPED_TRACE(what);
+        const u32 textures = driver->getTextureCount();
+        const u32 materials = driver->getMaterialRendererCount();
+        const std::vector<unsigned char> prepared = frame(renderer, std::string("prepared_") + what);
+        EXPECT_EQ(driver->getTextureCount(), textures) << "a frame made a texture";
+        EXPECT_EQ(driver->getMaterialRendererCount(), materials) << "a frame made a material";
+        const std::vector<unsigned char> reference = frame(fresh);
+        EXPECT_EQ(prepared.size(), reference.size());
+        if (prepared.size() != reference.size())
+            return prepared;
+        int differing = 0;
+        int worst = 0;
+        for (size_t k = 0; k < prepared.size(); ++k)
+        {
+            const int d = std::abs(int(prepared[k]) - int(reference[k]));
+            worst = std::max(worst, d);
+            differing += d > 2 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "largest difference " << worst;
+        return prepared;
+    };
+    compare("opaque");
+    // The box turns to red glass, as the coins do at the end of a game.
+    glass->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    renderer->updateNodeMaterials(glass);
+    fresh->updateNodeMaterials(glass);
+    const std::vector<unsigned char> late = compare("glass");
+    const SRgb tinted = meanAt(late, Width, Height, screenOf(shadowPoint(glassAt, 0)));
+    EXPECT_GT(tinted.r, tinted.g + 30) << "no coloured shadow " << tinted.r << "," << tinted.g << "," << tinted.b;
+    fresh->drop();
+}
+
 // Materials come from the archive's eight files only when all eight exist; the built-in
 // texts otherwise. A file set whose programs do not compile leaves the renderer unusable.
 TEST_F(ShadowGl, ShaderFilesAreUsedOnlyAsACompleteSet)
