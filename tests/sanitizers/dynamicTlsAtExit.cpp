@@ -3,10 +3,14 @@
 // the allocator until the next one starts there, then touches the module's thread-local block on
 // the main thread, which makes the C library allocate it there, and ends. Exit status 0 when the
 // block got there and the leak check found nothing; 1 from the sanitizer when its check failed;
-// 2 when the module did not load; 3 when the block could not be placed.
+// 2 when the module did not load; 3 when the block could not be placed. With "lose" after the
+// module it drops its own blocks before the end, and the leak check must report them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <dlfcn.h>
 
 namespace
@@ -21,9 +25,10 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool lose = argc == 3 && std::strcmp(argv[2], "lose") == 0;
+    if (argc != 2 && !lose)
     {
-        std::fprintf(stderr, "usage: %s <module with a thread-local block>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <module with a thread-local block> [lose]\n", argv[0]);
         return 2;
     }
     void* module = dlopen(argv[1], RTLD_NOW);
@@ -54,6 +59,8 @@ int main(int argc, char** argv)
                      static_cast<std::size_t>(fatalOffset));
         return 3;
     }
+    if (lose)
+        std::fill(std::begin(fillers), std::end(fillers), nullptr);
     std::fflush(stdout);
     return 0; // the leak check runs now
 }
