@@ -235,6 +235,19 @@ namespace vostrel
 
     unsigned CXEventFilter::getIgnoredMessages() const { return state->ignoredTotal; }
 
+    bool CXEventFilter::readConnection()
+    {
+        if (!state->active)
+            return false;
+        // XPending reads nothing while the queue holds an event (the window's first Expose waits
+        // there through the set-up); a search of the queue reads the connection, and flushes it,
+        // in any case. Nothing matches: every event stays queued.
+        XEvent unused;
+        XCheckIfEvent(
+            state->display, &unused, [](Display*, XEvent*, XPointer) -> Bool { return False; }, nullptr);
+        return state->closeRequested;
+    }
+
     void CXEventFilter::reportMessages()
     {
         if (!state->active)

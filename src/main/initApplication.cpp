@@ -9,6 +9,7 @@
 #include "main/initGui.h"
 #include "main/initSceneRenderer.h"
 #include "main/initStaleFiles.h"
+#include "main/isCloseRequested.h"
 
 namespace vostrel
 {
@@ -35,13 +36,21 @@ namespace vostrel
         };
     }
 
-    void initApplication(IMainClass* main, const SetupStepListener& afterEachStep)
+    bool initApplication(IMainClass* main, const SetupStepListener& afterEachStep)
     {
+        // The window is open from the first step on and may be closed at any time: the X
+        // connection is looked at before each step and after the last one, so that a close ends
+        // the set-up at the next step instead of after all of them.
+        const char* done = nullptr;
         for (const SSetupStep& step : SetupSteps)
         {
+            if (isCloseRequested(main, "initApplication", done))
+                return false;
             step.run(main);
+            done = step.name;
             if (afterEachStep)
                 afterEachStep(step.name);
         }
+        return !isCloseRequested(main, "initApplication", done);
     }
 }
