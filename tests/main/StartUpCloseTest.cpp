@@ -3,6 +3,7 @@
 // start-up ends at the next step, the main loop at its first step, and the settings are written
 // as after any close.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
+#include "helpers/PlatformHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
@@ -205,4 +207,40 @@ namespace
                                                     std::to_wstring(size.Width) + L", " + std::to_wstring(size.Height)};
         EXPECT_EQ(storedSettings({"language", "someoneElsesKey", "resolution"}), expected);
     }
+}
+
+namespace
+{
+    // The start-up of a main object on a null device, with SIGTERM arriving after the second
+    // step; true when the set-up stopped right there and the loop ended at once.
+    bool setUpStopsOnATerminationSignal()
+    {
+        testsupport::UserDataFolder home("drozzle-startsignal");
+        setAppName("Drozzle_Shader");
+        setAppFolder("Drozzle");
+        setAppSubFolder("Drozzle");
+        setDataArchiveName(DROZZLE_ARCHIVE_PATH);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        installEndSignalHandlers();
+        CMainClass main;
+        auto* hub = new data::CDataHub(&main, irr::video::EDT_NULL);
+        main.setDataHub(hub);
+        hub->drop();
+        if (!hub->createDevice())
+            return false;
+        std::vector<std::string> ran;
+        const bool completed = initApplication(&main, [&](const char* step) {
+            ran.push_back(step);
+            if (ran.size() == 2)
+                std::raise(SIGTERM);
+        });
+        return !completed && ran == std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + 2) && !main.run();
+    }
+}
+
+// SIGTERM (or SIGINT) during the start-up ends it at the next step as a close does. In a child
+// process: the signal's note stays for the rest of a process.
+TEST(StartUpSignalTest, ATerminationSignalSkipsTheRemainingSteps)
+{
+    EXPECT_EXIT(std::exit(setUpStopsOnATerminationSignal() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
