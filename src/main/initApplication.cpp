@@ -10,6 +10,7 @@
 #include "main/initSceneRenderer.h"
 #include "main/initStaleFiles.h"
 #include "main/isCloseRequested.h"
+#include <iterator>
 
 namespace vostrel
 {
@@ -19,6 +20,9 @@ namespace vostrel
         {
             const char* name;
             void (*run)(IMainClass*);
+            // Runs also when a close cut the set-up short: what a start leaves on disk does not
+            // depend on when it was closed.
+            bool evenWhenClosing = false;
         };
 
         // In this order; each step creates its service, hands it to the hub or the engine and
@@ -32,7 +36,7 @@ namespace vostrel
             {"initSceneRenderer", initSceneRenderer},
             {"initAudioNodes", initAudioNodes},
             {"initSkybox", initSkybox},
-            {"initStaleFiles", initStaleFiles},
+            {"initStaleFiles", initStaleFiles, true},
         };
     }
 
@@ -45,7 +49,12 @@ namespace vostrel
         for (const SSetupStep& step : SetupSteps)
         {
             if (isCloseRequested(main, "initApplication", done))
+            {
+                for (const SSetupStep* rest = &step; rest != std::end(SetupSteps); ++rest)
+                    if (rest->evenWhenClosing)
+                        rest->run(main);
                 return false;
+            }
             step.run(main);
             done = step.name;
             if (afterEachStep)

@@ -3,10 +3,12 @@
 // start-up ends at the next step, the main loop at its first step, and the settings are written
 // as after any close.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -137,8 +139,9 @@ namespace
                                                "initAudioNodes",  "initSkybox",       "initStaleFiles"};
 
     // Closed after the first step, after one in the middle, after the last one (seen before the
-    // game's start-up), and not at all: the steps that ran, what the log says, and that the loop
-    // ends at once on a close and runs without one.
+    // game's start-up), and not at all: the steps that ran, what the log says, that the loop
+    // ends at once on a close and runs without one, and that the stale temporary files go in
+    // every case.
     TEST_F(StartUpCloseTest, ACloseBetweenSetUpStepsSkipsTheRestAndEndsTheLoop)
     {
         const struct
@@ -152,6 +155,11 @@ namespace
             SCOPED_TRACE(label);
             std::unique_ptr<CMainClass> main = openWindow();
             ASSERT_NE(main, nullptr);
+            // What a killed write of the settings left, from before this start.
+            const std::string stale = data::CDataHub::getSettingsPath() + ".vouJSy";
+            std::ofstream(stale) << "partial";
+            std::filesystem::last_write_time(stale,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
             std::vector<std::string> ran;
             const bool completed = initApplication(main.get(), [&](const char* step) {
                 ran.push_back(step);
@@ -159,6 +167,8 @@ namespace
                     sendClose(*main);
             });
             EXPECT_EQ(ran, std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + test.stepsRun));
+            // Removed however early the start was closed.
+            EXPECT_FALSE(std::filesystem::exists(stale));
             const std::wstring cut = L"initApplication: asked to end during the start-up; ending after " + wide(label) +
                                      L", the remaining steps are skipped";
             if (test.closeAfter != nullptr)
