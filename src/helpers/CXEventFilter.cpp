@@ -235,11 +235,30 @@ namespace vostrel
 
     unsigned CXEventFilter::getIgnoredMessages() const { return state->ignoredTotal; }
 
+    bool CXEventFilter::readConnection()
+    {
+        if (!state->active)
+            return false;
+        // XPending reads nothing while the queue holds an event (the window's first Expose waits
+        // there through the set-up); a search of the queue reads the connection, and flushes it,
+        // in any case. Nothing matches: every event stays queued.
+        XEvent unused;
+        XCheckIfEvent(
+            state->display, &unused, [](Display*, XEvent*, XPointer) -> Bool { return False; }, nullptr);
+        return state->closeRequested;
+    }
+
     void CXEventFilter::reportMessages()
     {
         if (!state->active)
             return;
-        for (const SXEventFilterState::SIgnoredClientMessage& message : state->ignored)
+        // Taken out first: the names of the atoms are round trips, which read the connection,
+        // and a message read then is the next report's.
+        std::vector<SXEventFilterState::SIgnoredClientMessage> pending;
+        pending.swap(state->ignored);
+        const std::size_t unlisted = state->ignoredUnlisted;
+        state->ignoredUnlisted = 0;
+        for (const SXEventFilterState::SIgnoredClientMessage& message : pending)
         {
             if (state->ignoredLines >= IgnoredLinesShown)
             {
@@ -256,9 +275,7 @@ namespace vostrel
                 text += " naming another window";
             logMessage(toWideString(text), irr::ELL_INFORMATION);
         }
-        state->ignored.clear();
-        state->flood.add(state->ignoredUnlisted);
-        state->ignoredUnlisted = 0;
+        state->flood.add(unlisted);
         state->flood.flush(
             [](std::size_t pending) {
                 return L"CXEventFilter: ignored " + std::to_wstring(pending) + L" more client messages";

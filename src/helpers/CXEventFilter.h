@@ -57,6 +57,12 @@ namespace vostrel
         bool hasInputContext() const;
         // A WM_DELETE_WINDOW for the window has arrived.
         bool closeRequested() const;
+        // Sends the requests made so far and reads what the server has sent, without waiting:
+        // the client messages among it are taken (a close request closes the device), the other
+        // events wait in the queue for the engine. For the stretches in which the engine's loop
+        // does not run, the set-up steps. closeRequested() then. Main thread, outside any call of
+        // the X library.
+        bool readConnection();
         // How many other client messages for the window were ignored.
         unsigned getIgnoredMessages() const;
 

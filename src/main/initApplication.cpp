@@ -9,6 +9,8 @@
 #include "main/initGui.h"
 #include "main/initSceneRenderer.h"
 #include "main/initStaleFiles.h"
+#include "main/isCloseRequested.h"
+#include <iterator>
 
 namespace vostrel
 {
@@ -18,6 +20,9 @@ namespace vostrel
         {
             const char* name;
             void (*run)(IMainClass*);
+            // Runs also when a close cut the set-up short: what a start leaves on disk does not
+            // depend on when it was closed.
+            bool evenWhenClosing = false;
         };
 
         // In this order; each step creates its service, hands it to the hub or the engine and
@@ -31,17 +36,30 @@ namespace vostrel
             {"initSceneRenderer", initSceneRenderer},
             {"initAudioNodes", initAudioNodes},
             {"initSkybox", initSkybox},
-            {"initStaleFiles", initStaleFiles},
+            {"initStaleFiles", initStaleFiles, true},
         };
     }
 
-    void initApplication(IMainClass* main, const SetupStepListener& afterEachStep)
+    bool initApplication(IMainClass* main, const SetupStepListener& afterEachStep)
     {
+        // The window is open from the first step on and may be closed at any time: the X
+        // connection is looked at before each step and after the last one, so that a close ends
+        // the set-up at the next step instead of after all of them.
+        const char* done = nullptr;
         for (const SSetupStep& step : SetupSteps)
         {
+            if (isCloseRequested(main, "initApplication", done))
+            {
+                for (const SSetupStep* rest = &step; rest != std::end(SetupSteps); ++rest)
+                    if (rest->evenWhenClosing)
+                        rest->run(main);
+                return false;
+            }
             step.run(main);
+            done = step.name;
             if (afterEachStep)
                 afterEachStep(step.name);
         }
+        return !isCloseRequested(main, "initApplication", done);
     }
 }

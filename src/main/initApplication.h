@@ -11,5 +11,9 @@ namespace vostrel
     // Runs the set-up steps of the program in their fixed order. No step reports failure: each
     // logs its own problems and leaves its service missing. A listener, when given, hears of each
     // step as soon as it has run (the start-up tests follow the order through it).
-    void initApplication(IMainClass* main, const SetupStepListener& afterEachStep = {});
+    // Before each step and after the last one it looks for a close request (isCloseRequested):
+    // when one has come, the remaining steps are skipped but for the removal of stale temporary
+    // files (initStaleFiles), the log says after which step, and the result is false (the caller
+    // skips the game's start-up too). True when every step ran.
+    bool initApplication(IMainClass* main, const SetupStepListener& afterEachStep = {});
 }

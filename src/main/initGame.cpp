@@ -25,6 +25,7 @@
 #include "serializer/createSafeXMLReader.h"
 #include "l10n/CL10n.h"
 #include "main/IMainClass.h"
+#include "main/isCloseRequested.h"
 #include "render/ISceneRenderer.h"
 #include "scene/CSkyClockAnimator.h"
 
@@ -207,30 +208,43 @@ namespace vostrel
                 static_cast<gui::CGuiLogDisplay*>(logDisplay)->setLogMessages(start.main->getLogMessages());
         }
 
-        using GameStep = void (*)(SGameStart&);
+        struct SGameStep
+        {
+            const char* name;
+            void (*run)(SGameStart&);
+        };
 
         // In this order: the languages before the GUI that they translate, the GUI and scene
         // files before the steps that look up their elements and nodes.
-        const GameStep GameSteps[] = {
-            makeGameLocalizer, loadGameGui,       loadGameScene, addGameCamera,     fillLanguageChoice,
-            localizeGameGui,   setUpGameRenderer, pushMainMenu,  connectLogDisplay,
+        const SGameStep GameSteps[] = {
+            {"makeGameLocalizer", makeGameLocalizer},   {"loadGameGui", loadGameGui},
+            {"loadGameScene", loadGameScene},           {"addGameCamera", addGameCamera},
+            {"fillLanguageChoice", fillLanguageChoice}, {"localizeGameGui", localizeGameGui},
+            {"setUpGameRenderer", setUpGameRenderer},   {"pushMainMenu", pushMainMenu},
+            {"connectLogDisplay", connectLogDisplay},
         };
     }
 
-    void initGame(IMainClass* main)
+    bool initGame(IMainClass* main)
     {
         if (main == nullptr)
-            return;
+            return true;
         data::IDataHub* hub = main->getDataHub();
         irr::gui::IGUIEnvironment* gui = hub != nullptr ? hub->getGUIEnvironment() : nullptr;
         irr::scene::ISceneManager* sceneManager = hub != nullptr ? hub->getSceneManager() : nullptr;
         if (gui == nullptr || sceneManager == nullptr)
         {
             logMessage(L"initGame: no engine device, the game cannot start", irr::ELL_ERROR);
-            return;
+            return true;
         }
         SGameStart start{main, hub, gui, sceneManager, nullptr};
-        for (GameStep step : GameSteps)
-            step(start);
+        // A close between two steps ends the start-up there (see initApplication).
+        for (const SGameStep& step : GameSteps)
+        {
+            step.run(start);
+            if (isCloseRequested(main, "initGame", step.name))
+                return false;
+        }
+        return true;
     }
 }

@@ -30,8 +30,10 @@ int main(int, char**)
                              "connection); ending.\n");
         return 1;
     }
-    vostrel::initApplication(&mainObject);
-    vostrel::initGame(&mainObject);
+    // A close that comes during the start-up skips the rest of it; the loop then ends at its
+    // first step, as after any close.
+    if (vostrel::initApplication(&mainObject))
+        vostrel::initGame(&mainObject);
 
     while (mainObject.run())
     {}

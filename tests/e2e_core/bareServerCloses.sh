@@ -6,8 +6,10 @@
 # xWindowDriver.cpp) and closes only once the program has said that it ignored them.
 # Every run must end on its close, with status 0, with the window's WM_PROTOCOLS holding
 # WM_DELETE_WINDOW, and no run may end on another message or by itself. Prints how many closes
-# ended the program within 2 s (a figure for people: the result does not depend on it) and the
-# median time from the close to the program's end.
+# ended the program within 2 s (a figure for people: the result does not depend on it), the
+# median and the longest time from the close to the program's end, and how many closes came
+# during the start-up (the log names the set-up step after which the program ended). After every
+# run the settings file holds the window's size, as after any close.
 # Usage: bareServerCloses.sh <drozzle> <xWindowDriver> [N runs of each kind (default 4)] [kinds
 #        (default "plain foreign")]
 set -uo pipefail
@@ -24,6 +26,7 @@ work=$(mktemp -d)
 trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 title="Drozzle_Shader (Version 0.1)"
+settings="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle/setup.xml"
 cd "$(dirname "$exe")"
 # Far above a start on a quiet machine; the test's own time-out covers every run at it.
 deadline=${BARE_SERVER_CLOSES_DEADLINE:-90}
@@ -36,6 +39,7 @@ for kind in $kinds; do
   closed=0
   quick=0
   endedByOther=0
+  duringStartUp=0
   times=()
   for i in $(seq 1 "$runs"); do
     log="$work/$kind$i.out"
@@ -67,6 +71,13 @@ for kind in $kinds; do
     fi
     grep -q '^check status 0$' "$log" || problem="${problem:+$problem; }WM_PROTOCOLS holds no WM_DELETE_WINDOW"
     grep -q "Quit message received" "$log" && problem="${problem:+$problem; }the engine saw a client message"
+    # The settings of this run (the engine writes them in UTF-32 or UTF-8).
+    if [ "$status" -eq 0 ] && ! { iconv -f UTF-32LE -t UTF-8 "$settings" 2>/dev/null || cat "$settings"; } |
+        grep -q 'name="resolution"'; then
+      problem="${problem:+$problem; }no window size in setup.xml"
+    fi
+    rm -f "$settings"
+    grep -q "asked to end during the start-up" "$log" && duringStartUp=$((duringStartUp + 1))
     if [ -n "$problem" ]; then
       fail "$kind run $i: $problem"
       tail -n 15 "$log" | sed 's/^/    /'
@@ -78,7 +89,9 @@ for kind in $kinds; do
     fi
   done
   median=$(printf '%s\n' "${times[@]:-}" | sort -n | awk 'NF { v[n++] = $1 } END { if (n) print v[int(n / 2)]; else print "-" }')
+  longest=$(printf '%s\n' "${times[@]:-}" | sort -n | awk 'NF { v = $1 } END { print (v != "" ? v : "-") }')
   echo "bareServerCloses: $kind: $closed of $runs ended on their WM_DELETE_WINDOW ($quick within 2 s," \
-       "median $median s from the close to the end); $endedByOther ended on another client message"
+       "median $median s, longest $longest s from the close to the end; $duringStartUp during the start-up);" \
+       "$endedByOther ended on another client message"
 done
 [ "$failures" -eq 0 ]

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <poll.h>
 #include <IEventReceiver.h>
 #include <IrrlichtDevice.h>
 #include <Keycodes.h>
@@ -231,6 +232,27 @@ TEST_F(XEventFilterTest, AFloodOfOtherMessagesIsCounted)
     EXPECT_EQ(logger.count(L"CXEventFilter: ignored a client message of type _DROZZLE_OTHER"), 16);
     EXPECT_TRUE(logger.contains(L"CXEventFilter: ignored 4 more client messages"));
     EXPECT_TRUE(device->run());
+}
+
+// A message that comes in while the report runs (its atom names are round trips, which read
+// the connection) is reported the next time, not lost.
+TEST_F(XEventFilterTest, AMessageThatArrivesDuringTheReportIsReportedNextTime)
+{
+    CXEventFilter filter(display, window, device.get());
+    testsupport::CaptureLogger logger;
+    sendClientMessage("WM_PROTOCOLS", atom("WM_TAKE_FOCUS"), window);
+    ASSERT_TRUE(readUntil([&] { return filter.getIgnoredMessages() == 1; }));
+    // On the program's socket, not yet read.
+    sendClientMessage("WM_CHANGE_STATE", IconicState, window);
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    ASSERT_EQ(::poll(&socket, 1, 10000), 1);
+    filter.reportMessages();
+    EXPECT_EQ(filter.getIgnoredMessages(), 2u) << "the report's round trip read the second message";
+    filter.reportMessages();
+    EXPECT_TRUE(logger.hasLine(L"CXEventFilter: ignored a client message of type WM_PROTOCOLS (WM_TAKE_FOCUS)",
+                               irr::ELL_INFORMATION));
+    EXPECT_TRUE(
+        logger.hasLine(L"CXEventFilter: ignored a client message of type WM_CHANGE_STATE", irr::ELL_INFORMATION));
 }
 
 TEST_F(XEventFilterTest, OneFilterAtATime)
