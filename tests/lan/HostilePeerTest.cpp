@@ -291,6 +291,13 @@ TEST_F(HostilePeerTest, HostRefusesColumnsTheBoardDoesNotHave)
     joinAsOpponent(host, rogue);
     host.player->request(new CCoinDrop(1, 0));
     ASSERT_EQ(host.logic->getBoard().activePlayer, 2);
+    // Everything the host sent before (the registrations, the first coin) is in before the count
+    // is taken: the host's messages reach the client in the order they were sent.
+    ASSERT_TRUE(runUntil({&host.stack}, [&] {
+        rogue.service();
+        return std::any_of(rogue.messages.begin(), rogue.messages.end(),
+                           [](const std::string& m) { return m.rfind("CoinDropped(1,", 0) == 0; });
+    }));
     rogue.service(5);
     const std::size_t before = rogue.messages.size();
 
