@@ -13,12 +13,16 @@ if [ $# -gt 0 ]; then
 else
   mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'scripts/*.cpp')
 fi
-status=0
-for f in "${files[@]}"; do
-  if [ $check -eq 1 ]; then
-    if ! "$FORMAT" --style=file "$f" | cmp -s - "$f"; then echo "$f"; status=1; fi
-  else
-    "$FORMAT" --style=file -i "$f"
+# Files in batches, one clang-format per batch and core.
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ $check -eq 1 ]; then
+  status=0
+  out=$(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$jobs" "$FORMAT" --style=file --dry-run -Werror 2>&1) || status=1
+  if [ $status -ne 0 ]; then
+    differ=$(printf '%s\n' "$out" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+    # A failure that names no file (clang-format missing, say) is shown as it came.
+    if [ -n "$differ" ]; then printf '%s\n' "$differ"; else printf '%s\n' "$out" >&2; fi
   fi
-done
-exit $status
+  exit $status
+fi
+printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$jobs" "$FORMAT" --style=file -i
