@@ -273,6 +273,7 @@ namespace vostrel
         if (!rendererPrepared && idleFrames.getDrawnFrames() > 0)
         {
             rendererPrepared = true;
+            logMessage(L"CMainClass: the first frame is on the screen", irr::ELL_INFORMATION);
             if (render::ISceneRenderer* renderer = dataHub->getSceneRenderer())
                 renderer->prepare();
         }
