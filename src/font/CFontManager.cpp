@@ -190,10 +190,12 @@ namespace vostrel
                 if (cached == fallbackCache.end())
                 {
                     CHeld<irr::gui::CGUITTFont> made;
+                    // A fallback draws only what its fonts lack: its glyphs are made as they are
+                    // asked for, none at its start.
                     if (fs->existFile(file.c_str()))
-                        made =
-                            adopt(irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
-                                                               static_cast<irr::u32>(size), true, true, 0.0f, logger));
+                        made = adopt(irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
+                                                                  static_cast<irr::u32>(size), true, true, 0.0f, logger,
+                                                                  false));
                     cached = fallbackCache.emplace(key, std::move(made)).first;
                 }
                 if (cached->second)
