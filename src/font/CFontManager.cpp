@@ -115,11 +115,9 @@ namespace vostrel
                 }
                 if (!isFontFileName(entry.name))
                     continue;
-                std::vector<FT_Byte> bytes = readWhole(fs, path);
-                if (bytes.empty())
-                    continue;
+                // Only the names are read: FreeType maps the file and reads the tables it needs.
                 FT_Face face = nullptr;
-                if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0)
+                if (FT_New_Face(library, fs->getAbsolutePath(path.c_str()).c_str(), 0, &face) == 0)
                 {
                     systemFonts.emplace_back(face->family_name ? face->family_name : "",
                                              face->style_name ? face->style_name : "", path);
