@@ -8,6 +8,7 @@
 #include <IReadFile.h>
 #include <ILogger.h>
 #include "font/CGUITTFont.h"
+#include "font/CGUITTGlyphPage.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -268,6 +269,24 @@ namespace vostrel
                         return entry.file;
             }
             return "";
+        }
+
+        bool CFontManager::makeNextPageTexture()
+        {
+            for (const auto& entry : fontCache)
+            {
+                const auto* font = static_cast<const irr::gui::CGUITTFont*>(entry.second.get());
+                for (irr::u32 i = 0; font != nullptr && i < font->getPageCount(); ++i)
+                {
+                    irr::gui::CGUITTGlyphPage* page = font->getPage(i);
+                    if (page->getTexture() == nullptr && page->getPendingCount() > 0)
+                    {
+                        page->uploadPendingImages();
+                        return true;
+                    }
+                }
+            }
+            return false;
         }
 
         std::vector<std::pair<std::string, bool>> CFontManager::getCacheEntries() const

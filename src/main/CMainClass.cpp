@@ -15,6 +15,7 @@
 #include "command/CCommandStack.h"
 #include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
+#include "font/IFontManager.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "helpers/CXEventFilter.h"
@@ -276,6 +277,13 @@ namespace vostrel
             logMessage(L"CMainClass: the first frame is on the screen", irr::ELL_INFORMATION);
             if (render::ISceneRenderer* renderer = dataHub->getSceneRenderer())
                 renderer->prepare();
+        }
+        // After the first frame, in a still step that drew nothing: one glyph page of the fonts
+        // made so far gets its texture, so that the first draw of a dialog's font does not.
+        else if (stillFrames && !idleFrames.drawThisFrame())
+        {
+            if (font::IFontManager* fonts = dataHub->getFontManager())
+                fonts->makeNextPageTexture();
         }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();

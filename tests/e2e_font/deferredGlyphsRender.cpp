@@ -1,7 +1,8 @@
 // A font made before the first frame but first drawn after it, as the fonts of a dialog the menu
 // does not show yet: until then it has no page texture and its CJK fallback holds no glyphs;
 // drawn later, at 54 px, "Ag" from its own face and a Chinese character from the fallback face
-// are on the screen as FreeType renders them. A page that never gets its texture, a fallback
+// are on the screen as FreeType renders them; between frames the manager makes the pages of the
+// fonts, not of the fallbacks, one at a time. A page that never gets its texture, a fallback
 // whose pages are not brought up to date when the font draws, or a fallback made with every
 // basic Latin glyph fails here.
 //
@@ -135,12 +136,18 @@ int main(int argc, char** argv)
     // The first frame shows only the small font; the big one comes with the second.
     for (int frame = 0; frame < 4; ++frame)
     {
+        const auto frameStart = std::chrono::steady_clock::now();
         device->run();
         driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0));
         small->draw(L"first frame", irr::core::recti(20, 10, 300, 40), white);
         if (frame > 0)
             big->draw(bigText.c_str(), irr::core::recti(BigTextAt, irr::core::dimension2di(400, 90)), white);
         driver->endScene();
+        // Said, not checked: what the frame that makes the deferred pages costs.
+        std::printf("deferredGlyphsRender: frame %d took %lld ms\n", frame,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - frameStart)
+                                               .count()));
         if (frame == 0)
             checks.check(anyPageTexture(small) && !anyPageTexture(big) && !anyPageTexture(cjk),
                          "after the first frame only the drawn font has a page texture");
@@ -187,6 +194,19 @@ int main(int argc, char** argv)
                       static_cast<unsigned>(c), best);
         checks.check(g.width > 0 && best < 0.35, what);
     }
+
+    // Between frames the manager makes the pages of a font made later, one per call, and not
+    // those of its fallbacks.
+    auto* later = static_cast<irr::gui::CGUITTFont*>(manager->getFont("DejaVu Sans|Book", 40));
+    irr::gui::CGUITTFont* laterCjk = later != nullptr ? fallbackOf(later, cjkName) : nullptr;
+    checks.check(later != nullptr && laterCjk != nullptr && !anyPageTexture(later), "a 40 px font has no texture yet");
+    int made = 0;
+    while (made < 100 && manager->makeNextPageTexture())
+        ++made;
+    checks.check(made == 1, "one page is made between frames (" + std::to_string(made) + ")");
+    checks.check(later != nullptr && anyPageTexture(later) && laterCjk != nullptr && !anyPageTexture(laterCjk),
+                 "the 40 px font has its page texture, its fallback none");
+
     FT_Done_Face(latinFace);
     FT_Done_Face(cjkFace);
     FT_Done_FreeType(library);
