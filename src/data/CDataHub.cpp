@@ -562,6 +562,11 @@ namespace vostrel
                                                                video.OpenGLLinux.X11Window, device.get());
                 watchXWindow(video.OpenGLLinux.X11Window);
                 keepOpenGlDriversLoaded();
+                // The engine makes the mip maps of a texture itself (a box filter on the CPU, for
+                // the small textures of this program a matter of microseconds). Left to the
+                // driver, the first texture with mip maps would have a software driver compile its
+                // blit shaders, over 100 ms before the first frame.
+                videoDriver->disableFeature(irr::video::EVDF_MIP_MAP_AUTO_UPDATE);
                 if (!enableVsync(video.OpenGLLinux.X11Display, video.OpenGLLinux.X11Window))
                     logMessage(L"CDataHub: the OpenGL driver offers no swap control; the frame pacer keeps the "
                                L"frame rate",

@@ -8,6 +8,7 @@
 #include <IReadFile.h>
 #include <ILogger.h>
 #include "font/CGUITTFont.h"
+#include "font/CGUITTGlyphPage.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/StringHelpers.h"
 
@@ -115,11 +116,9 @@ namespace vostrel
                 }
                 if (!isFontFileName(entry.name))
                     continue;
-                std::vector<FT_Byte> bytes = readWhole(fs, path);
-                if (bytes.empty())
-                    continue;
+                // Only the names are read: FreeType maps the file and reads the tables it needs.
                 FT_Face face = nullptr;
-                if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0)
+                if (FT_New_Face(library, fs->getAbsolutePath(path.c_str()).c_str(), 0, &face) == 0)
                 {
                     systemFonts.emplace_back(face->family_name ? face->family_name : "",
                                              face->style_name ? face->style_name : "", path);
@@ -190,10 +189,12 @@ namespace vostrel
                 if (cached == fallbackCache.end())
                 {
                     CHeld<irr::gui::CGUITTFont> made;
+                    // A fallback draws only what its fonts lack: its glyphs are made as they are
+                    // asked for, none at its start.
                     if (fs->existFile(file.c_str()))
-                        made =
-                            adopt(irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
-                                                               static_cast<irr::u32>(size), true, true, 0.0f, logger));
+                        made = adopt(irr::gui::CGUITTFont::create(env->getVideoDriver(), fs, file.c_str(),
+                                                                  static_cast<irr::u32>(size), true, true, 0.0f, logger,
+                                                                  false));
                     cached = fallbackCache.emplace(key, std::move(made)).first;
                 }
                 if (cached->second)
@@ -268,6 +269,24 @@ namespace vostrel
                         return entry.file;
             }
             return "";
+        }
+
+        bool CFontManager::makeNextPageTexture()
+        {
+            for (const auto& entry : fontCache)
+            {
+                const auto* font = static_cast<const irr::gui::CGUITTFont*>(entry.second.get());
+                for (irr::u32 i = 0; font != nullptr && i < font->getPageCount(); ++i)
+                {
+                    irr::gui::CGUITTGlyphPage* page = font->getPage(i);
+                    if (page->getTexture() == nullptr && page->getPendingCount() > 0)
+                    {
+                        page->uploadPendingImages();
+                        return true;
+                    }
+                }
+            }
+            return false;
         }
 
         std::vector<std::pair<std::string, bool>> CFontManager::getCacheEntries() const

@@ -49,6 +49,9 @@ namespace vostrel
             // (Latin, Greek, Cyrillic, U+FFFD; Debian "fonts-dejavu-core") and WenQuanYi Micro Hei
             // (CJK; "fonts-wqy-microhei").
             static const std::vector<std::string>& getFallbackFiles();
+            // The fonts' own pages, in cache order; not the fallbacks', which draw only what their
+            // fonts lack.
+            bool makeNextPageTexture() override;
             // The cache keys in order, and whether each holds a font.
             std::vector<std::pair<std::string, bool>> getCacheEntries() const;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <ILogger.h>
 #include <IReadFile.h>
+#include <IFileArchive.h>
+#include <IFileList.h>
 #include <IFileSystem.h>
 #include <IVideoDriver.h>
 #include <irrMap.h>
@@ -58,7 +60,8 @@ namespace irr
         u32 CGUITTFont::getFaceCacheSize() { return shared().faces.size(); }
 
         CGUITTFont* CGUITTFont::create(video::IVideoDriver* driver, io::IFileSystem* fs, const io::path& file, u32 size,
-                                       bool antialias, bool transparency, f32 outline, ILogger* logger)
+                                       bool antialias, bool transparency, f32 outline, ILogger* logger,
+                                       bool preloadBasicLatin)
         {
             if (!driver)
                 return nullptr;
@@ -79,7 +82,7 @@ namespace irr
             }
             vostrel::CHeld<CGUITTFont> font = vostrel::adopt(new CGUITTFont(driver, fs));
             font->logger = logger;
-            if (!font->load(file, size, antialias, transparency, outline))
+            if (!font->load(file, size, antialias, transparency, outline, preloadBasicLatin))
                 return nullptr;
             return font.release();
         }
@@ -125,7 +128,25 @@ namespace irr
                 logger->log("CGUITTFont", hint, ELL_INFORMATION);
         }
 
-        bool CGUITTFont::load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline)
+        namespace
+        {
+            // Whether one of the file system's archives holds the file (which it then opens
+            // before any file on disk).
+            bool isInAnArchive(io::IFileSystem* fs, const io::path& file)
+            {
+                for (u32 i = 0; i < fs->getFileArchiveCount(); ++i)
+                {
+                    io::IFileArchive* archive = fs->getFileArchive(i);
+                    const io::IFileList* list = archive != nullptr ? archive->getFileList() : nullptr;
+                    if (list != nullptr && list->findFile(file) >= 0)
+                        return true;
+                }
+                return false;
+            }
+        }
+
+        bool CGUITTFont::load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline,
+                              bool preloadBasicLatin)
         {
             if (!driver || newSize == 0 || file.size() == 0)
                 return false;
@@ -157,7 +178,19 @@ namespace irr
                 vostrel::CHeld<SGUITTFace> loadedFace = vostrel::adopt(new SGUITTFace());
                 ft.faces.insert(file, loadedFace.get());
                 bool opened = false;
-                if (fileSystem)
+                if (fileSystem && !isInAnArchive(fileSystem, file) && fileSystem->existFile(file))
+                {
+                    // A file on disk: FreeType maps it and reads only the tables it needs (a large
+                    // fallback face costs next to nothing until a glyph is drawn from it).
+                    opened =
+                        FT_New_Face(ft.library, fileSystem->getAbsolutePath(file).c_str(), 0, &loadedFace->face) == 0;
+                    if (!opened)
+                    {
+                        loadedFace->face = nullptr;
+                        logInfo("FT_New_Face failed.");
+                    }
+                }
+                else if (fileSystem)
                 {
                     vostrel::CHeld<io::IReadFile> in = vostrel::adopt(fileSystem->createAndOpenFile(file));
                     if (!in)
@@ -215,9 +248,12 @@ namespace irr
             glyphs.clear();
             glyphCount = face->num_glyphs > 0 ? static_cast<u32>(face->num_glyphs) : 0;
 
-            batchLoadSize = 127;
-            lookupGlyph(0);
-            batchLoadSize = 1;
+            if (preloadBasicLatin)
+            {
+                batchLoadSize = 127;
+                lookupGlyph(0);
+                batchLoadSize = 1;
+            }
 
             textHeight = 0;
             for (wchar_t c : {L'g', L'j', L'_'})
@@ -626,8 +662,11 @@ namespace irr
 
         void CGUITTFont::uploadGlyphPages()
         {
+            // Only the pages this draw takes glyphs from: a page (or a fallback's) whose glyphs
+            // are not shown yet gets its texture when they are.
             for (u32 i = 0; i < pages.size(); ++i)
-                pages[i]->uploadPendingImages();
+                if (pages[i]->fillPositions.size() != 0 || pages[i]->outlinePositions.size() != 0)
+                    pages[i]->uploadPendingImages();
         }
 
         void CGUITTFont::draw(const core::stringw& text, const core::rect<s32>& position, video::SColor color,
@@ -787,7 +826,7 @@ namespace irr
         CGUITTGlyphPage* CGUITTFont::addGlyphPage(video::ECOLOR_FORMAT format)
         {
             auto page = std::make_unique<CGUITTGlyphPage>(driver, makePageName());
-            if (!page->createTexture(format, pageSizeFor(size, getPageLimit())))
+            if (!page->setUp(format, pageSizeFor(size, getPageLimit())))
                 return nullptr;
             pages.push_back(std::move(page));
             return pages.back().get();

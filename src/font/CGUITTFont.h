@@ -40,10 +40,12 @@ namespace irr
 
             // A new font holding one reference, or null: without a driver, with an empty path, a
             // size of 0 or one above 0x7FFFFFFF (a negative size converted), or when the file cannot
-            // be opened as a face.
+            // be opened as a face. The glyphs of the codes 0 to 126 are made at once unless
+            // preloadBasicLatin is false (a fallback, asked only for what its font lacks, makes each
+            // glyph when it is first asked for).
             static CGUITTFont* create(video::IVideoDriver* driver, io::IFileSystem* fs, const io::path& file, u32 size,
                                       bool antialias = true, bool transparency = true, f32 outline = 0.0f,
-                                      ILogger* logger = nullptr);
+                                      ILogger* logger = nullptr, bool preloadBasicLatin = true);
 
             ~CGUITTFont() override;
 
@@ -157,7 +159,8 @@ namespace irr
             s32 layoutLine(const wchar_t* units, u32 length, std::vector<SPlacedGlyph>& out) const;
 
             CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs);
-            bool load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline);
+            bool load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline,
+                      bool preloadBasicLatin);
             void refreshLoadFlags();
             void uploadGlyphPages();
             bool isInvisible(wchar_t c) const;

@@ -27,21 +27,23 @@ namespace irr
             }
         }
 
-        bool CGUITTGlyphPage::createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& newSize)
+        bool CGUITTGlyphPage::setUp(video::ECOLOR_FORMAT newFormat, const core::dimension2du& newSize)
         {
             if (texture)
                 return true;
-            if (!driver)
+            if (!driver || newSize.Width == 0 || newSize.Height == 0)
                 return false;
-            // This engine version keeps the texture's system-memory image anyway, so only the mip
-            // maps need switching off (they would be stale after every glyph upload).
-            const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
-            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
-            texture = vostrel::share(driver->addTexture(newSize, name, format));
-            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
-            if (!texture)
-                return false;
+            format = newFormat;
             size = newSize;
+            return true;
+        }
+
+        bool CGUITTGlyphPage::createTexture(video::ECOLOR_FORMAT newFormat, const core::dimension2du& newSize)
+        {
+            if (texture)
+                return true;
+            if (!setUp(newFormat, newSize) || !makeTexture())
+                return false;
             // A new texture's memory is not cleared: start fully transparent.
             if (void* data = texture->lock(video::ETLM_WRITE_ONLY))
             {
@@ -51,9 +53,20 @@ namespace irr
             return true;
         }
 
+        bool CGUITTGlyphPage::makeTexture()
+        {
+            // This engine version keeps the texture's system-memory image anyway, so only the mip
+            // maps need switching off (they would be stale after every glyph upload).
+            const bool mipMaps = driver->getTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS);
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+            texture = vostrel::share(driver->addTexture(size, name, format));
+            driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, mipMaps);
+            return texture != nullptr;
+        }
+
         bool CGUITTGlyphPage::reserveArea(core::recti& out, u32 w, u32 h)
         {
-            if (!texture)
+            if (size.Width == 0 || size.Height == 0)
                 return false;
             const u64 cursor = static_cast<u64>(shelf.LowerRightCorner.X);
             const u64 shelfTop = static_cast<u64>(shelf.UpperLeftCorner.Y);
@@ -86,18 +99,29 @@ namespace irr
         {
             if (pending.empty())
                 return;
+            // A texture made here is cleared in the same lock as the glyphs are copied in.
+            const bool made = !texture && size.Width != 0 && makeTexture();
             if (texture && driver)
             {
                 const core::dimension2du texSize = texture->getSize();
-                const video::ECOLOR_FORMAT format = texture->getColorFormat();
-                const u32 rowBytes = texSize.Width * video::IImage::getBitsPerPixelFromFormat(format) / 8;
-                // The wrapper takes a tightly packed image; a padded texture is not written to.
+                const video::ECOLOR_FORMAT textureFormat = texture->getColorFormat();
+                const u32 rowBytes = texSize.Width * video::IImage::getBitsPerPixelFromFormat(textureFormat) / 8;
+                // The wrapper takes a tightly packed image; a padded texture is not written to
+                // (only cleared, when it is new).
+                if (made && texture->getPitch() != rowBytes)
+                    if (void* data = texture->lock(video::ETLM_WRITE_ONLY))
+                    {
+                        std::memset(data, 0, static_cast<size_t>(texture->getPitch()) * texSize.Height);
+                        texture->unlock();
+                    }
                 if (texture->getPitch() == rowBytes)
                 {
                     if (void* data = texture->lock(video::ETLM_READ_WRITE, 0))
                     {
+                        if (made)
+                            std::memset(data, 0, static_cast<size_t>(rowBytes) * texSize.Height);
                         vostrel::CHeld<video::IImage> wrapper =
-                            vostrel::adopt(driver->createImageFromData(format, texSize, data, true, false));
+                            vostrel::adopt(driver->createImageFromData(textureFormat, texSize, data, true, false));
                         if (wrapper)
                         {
                             for (u32 i = 0; i < pending.size(); ++i)

@@ -40,19 +40,24 @@ namespace irr
             CGUITTGlyphPage(const CGUITTGlyphPage&) = delete;
             CGUITTGlyphPage& operator=(const CGUITTGlyphPage&) = delete;
 
-            // Makes the texture once (without mip maps, cleared to transparent); true when the page
-            // has a texture afterwards.
+            // Gives the page its size and colour format; its texture is made when glyph images are
+            // first copied into it (a page that is never drawn costs no texture). False without a
+            // driver or with an empty size.
+            bool setUp(video::ECOLOR_FORMAT format, const core::dimension2du& newSize);
+            // Sets the page up and makes the texture now, once (without mip maps, cleared to
+            // transparent); true when the page has a texture afterwards.
             bool createTexture(video::ECOLOR_FORMAT format, const core::dimension2du& newSize);
             // Reserves a w x h area: on the current shelf when it fits, else on a new shelf below
-            // the lowest area so far. False when neither fits (or there is no texture).
+            // the lowest area so far. False when neither fits (or the page is not set up).
             bool reserveArea(core::recti& out, u32 w, u32 h);
             // A null image is ignored.
             void queueImage(video::IImage* image, const core::recti& target);
-            // Copies every queued image into the texture (one lock) and empties the queue.
+            // Copies every queued image into the texture (one lock), making the texture first when
+            // the page has none yet, and empties the queue.
             void uploadPendingImages();
 
             video::ITexture* getTexture() const { return texture.get(); }
-            // The size asked for when the texture was made (the texture itself may differ).
+            // The size the page was set up with (its texture may differ).
             const core::dimension2du& getSize() const { return size; }
             const io::path& getName() const { return name; }
             const core::recti& getShelf() const { return shelf; }
@@ -65,6 +70,8 @@ namespace irr
             core::array<core::recti> outlineRects;
 
         private:
+            // The texture at the page's size and format, uncleared; true when there is one.
+            bool makeTexture();
             // Grabbed from the driver, which keeps its own reference until removeTexture.
             vostrel::CHeld<video::ITexture> texture;
             core::array<PagedGlyphTextures> pending;
@@ -74,6 +81,7 @@ namespace irr
             // lowest bottom edge reserved so far.
             core::recti shelf;
             core::dimension2du size;
+            video::ECOLOR_FORMAT format = video::ECF_A8R8G8B8;
         };
     }
 }

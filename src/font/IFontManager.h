@@ -37,6 +37,10 @@ namespace vostrel
             virtual void clearFonts() = 0;
             // Every family name with the style names found for it.
             virtual std::map<std::string, std::vector<std::string>> getFontFamilies() = 0;
+            // Makes the texture of one glyph page of the fonts made so far that has glyphs waiting
+            // and no texture yet (a font's pages get theirs when it first draws otherwise); false
+            // when no such page is left. For the steps between frames.
+            virtual bool makeNextPageTexture() { return false; }
 
             virtual irr::s32 getDefaultSize() { return defaultSize; }
             // Stores 95 percent of the given size (truncated) and returns the stored value.

@@ -15,6 +15,7 @@
 #include "command/CCommandStack.h"
 #include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
+#include "font/IFontManager.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "helpers/CXEventFilter.h"
@@ -288,6 +289,12 @@ namespace vostrel
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
         if (audio != nullptr)
             audio->update();
+        // The start's end, as a player sees it (the start-up figures are timed to this line).
+        if (!firstFrameShown && idleFrames.getDrawnFrames() > 0)
+        {
+            firstFrameShown = true;
+            logMessage(L"CMainClass: the first frame is on the screen", irr::ELL_INFORMATION);
+        }
         // From the step after the first frame on: what the shadowed frames of a game would make
         // inside them is made now, a step in each loop step, so that a game starts and ends
         // without a hitch.
@@ -295,6 +302,13 @@ namespace vostrel
         {
             render::ISceneRenderer* renderer = dataHub->getSceneRenderer();
             rendererPrepared = renderer == nullptr || !renderer->prepare();
+        }
+        // After the first frame, in a still step that drew nothing: one glyph page of the fonts
+        // made so far gets its texture, so that the first draw of a dialog's font does not.
+        else if (rendererPrepared && stillFrames && !idleFrames.drawThisFrame())
+        {
+            if (font::IFontManager* fonts = dataHub->getFontManager())
+                fonts->makeNextPageTexture();
         }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();

@@ -79,6 +79,8 @@ namespace vostrel
         bool stillFrames = false;
         // The scene renderer has made what its frames need (in steps after the first drawn frame).
         bool rendererPrepared = false;
+        // The first frame is on the screen (said once in the log).
+        bool firstFrameShown = false;
         // What the driver held before this frame: a game frame that makes a texture or a
         // shader material is said in the log ("a game frame made ...").
         render::CDriverResourceWatch frameResources;

@@ -3,7 +3,9 @@
 same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
 
 - start: from the start of the process to its named window, the median of N runs, the program
-  and the reference alternating;
+  and the reference alternating; and, for the program, from the start to its first menu frame on
+  the screen (its log line "the first frame is on the screen"), beside the reference's named
+  window (a desktop program draws as soon as its window is mapped);
 - idle CPU: the share of one core the process uses in T seconds while nothing on the screen
   moves (the menu, and a game waiting for a click), in a 1280 x 720 window;
 - brk calls: the heap's brk calls in T seconds of idle menu (strace -c);
@@ -12,8 +14,9 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
   bound) from the click on Start to the game waiting for a click, and then through a whole game
   (seven coins, a win, the losing coins fade), with the frames that made driver resources.
 
-The reference is Debian's "four-in-a-row" where it is installed, otherwise a plain desktop X
-program that is (xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
+The reference is Debian's "four-in-a-row" where it is installed, otherwise another desktop
+board game of the same toolkit that is (iagno, gnome-mines), otherwise a plain desktop X program
+(xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
 the reference; nothing is asserted (a benchmark, not a test).
 
 usage: bench_costs.py --exe <drozzle> [--runs 10] [--seconds 10] [--out <folder>]
@@ -26,6 +29,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
@@ -36,10 +40,19 @@ TITLE = "Drozzle_Shader"
 REFERENCE_TITLE = "DrozzleBenchReference"
 
 
+# Debian installs its games in /usr/games, which a non-login PATH may lack.
+GAMES_PATH = os.pathsep.join([os.environ.get("PATH", ""), "/usr/games"])
+
+# Desktop board games, each with the title of its window, in the order they are preferred.
+DESKTOP_GAMES = [("four-in-a-row", "Four-in-a-row"), ("iagno", "Reversi"), ("gnome-mines", "Mines")]
+
+
 def reference_command():
     """The reference program and its window title; None when none is installed."""
-    if shutil.which("four-in-a-row"):
-        return "four-in-a-row", ["four-in-a-row"], "Four-in-a-row"
+    for name, title in DESKTOP_GAMES:
+        path = shutil.which(name, path=GAMES_PATH)
+        if path:
+            return name, [path], title
     if shutil.which("xmessage"):
         return "xmessage", ["xmessage", "-title", REFERENCE_TITLE, "-buttons", "", "a reference window"], \
             REFERENCE_TITLE
@@ -77,6 +90,34 @@ def start(cmd, title, env, cwd=None, log=None):
             return proc, time.monotonic() - begin
         time.sleep(0.01)
     return proc, None
+
+
+FIRST_FRAME = "CMainClass: the first frame is on the screen"
+
+
+def start_program(exe, env):
+    """Starts the program; returns (process, seconds to its named window, seconds to its first
+    frame on the screen); a time is None when it did not come within a minute."""
+    begin = time.monotonic()
+    proc = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, errors="replace")
+    first_frame = []
+
+    def read_log():
+        for line in proc.stdout:
+            if not first_frame and FIRST_FRAME in line:
+                first_frame.append(time.monotonic() - begin)
+
+    reader = threading.Thread(target=read_log, daemon=True)
+    reader.start()
+    named = None
+    while time.monotonic() - begin < 60 and proc.poll() is None and (named is None or not first_frame):
+        if named is None and window_of(TITLE):
+            named = time.monotonic() - begin
+        time.sleep(0.01)
+    stop(proc)
+    reader.join(timeout=10)
+    return proc, named, first_frame[0] if first_frame else None
 
 
 def cpu_seconds(pid):
@@ -159,19 +200,25 @@ def main():
     exe = os.path.abspath(args.exe)
     os.makedirs(args.out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="bench_costs_")
-    print("reference: %s (%s)" % (ref_name, "Debian's four-in-a-row" if ref_name == "four-in-a-row"
-                                  else "no four-in-a-row installed; a plain desktop X program"))
+    if ref_name == "four-in-a-row":
+        kind = "Debian's four-in-a-row"
+    elif ref_name in [name for name, _ in DESKTOP_GAMES]:
+        kind = "no four-in-a-row installed; another desktop board game"
+    else:
+        kind = "no desktop board game installed; a plain desktop X program"
+    print("reference: %s (%s)" % (ref_name, kind))
     print("load at the start: %.2f" % load())
     try:
         write_setup(home)
         env = program_env(home)
         # Start to a named window, alternating.
-        ours, theirs = [], []
+        ours, frames, theirs = [], [], []
         for i in range(args.runs):
-            proc, t = start([exe], TITLE, env, cwd=os.path.dirname(exe))
-            stop(proc)
+            _, t, frame = start_program(exe, env)
             if t is not None:
                 ours.append(t)
+            if frame is not None:
+                frames.append(frame)
             proc, t = start(ref_cmd, ref_title, env)
             stop(proc)
             if t is not None:
@@ -181,6 +228,9 @@ def main():
         print("start to a named window (median of %d): drozzle %s s, %s %s s, ratio %s (load %.2f)"
               % (args.runs, "%.3f" % s_ours if s_ours else "n/a", ref_name, "%.3f" % s_ref if s_ref else "n/a",
                  ratio(s_ours, s_ref), load()))
+        s_frame = statistics.median(frames) if frames else None
+        print("start to the first menu frame (median of %d): drozzle %s s, ratio to %s's named window %s (load %.2f)"
+              % (len(frames), "%.3f" % s_frame if s_frame else "n/a", ref_name, ratio(s_frame, s_ref), load()))
 
         # The reference, idle in its window.
         refproc, _ = start(ref_cmd, ref_title, env)

@@ -1,6 +1,6 @@
 # TrueType text on the X display of $DISPLAY (label "e2e"; both skip with 77 without a display):
-# the real program's menu at two window sizes, and result texts with umlauts checked glyph by
-# glyph against FreeType.
+# the real program's menu at two window sizes, result texts with umlauts checked glyph by glyph
+# against FreeType, and a font first drawn after the first frame.
 if(NOT DROZZLE_UNIT_ONLY)
   add_executable(drozzle_umlaut_render ${CMAKE_CURRENT_LIST_DIR}/umlautRender.cpp)
   target_link_libraries(drozzle_umlaut_render PRIVATE drozzle_test_support)
@@ -17,6 +17,16 @@ if(NOT DROZZLE_UNIT_ONLY)
            COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:drozzle_script_render> ${CMAKE_BINARY_DIR}/e2e_font/script_render.ppm)
   set_tests_properties(e2e_font_scripts PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_font_scripts DEADLINE 0 RUN 45)
+
+  # A 54 px font and its CJK fallback first drawn after the first frame: no texture or fallback
+  # glyph before, every glyph as FreeType renders it after.
+  add_executable(drozzle_deferred_glyphs_render ${CMAKE_CURRENT_LIST_DIR}/deferredGlyphsRender.cpp)
+  target_link_libraries(drozzle_deferred_glyphs_render PRIVATE drozzle_test_support)
+  add_test(NAME e2e_font_deferred_glyphs
+           COMMAND ${DROZZLE_OWN_DISPLAY} $<TARGET_FILE:drozzle_deferred_glyphs_render>
+                   ${CMAKE_BINARY_DIR}/e2e_font/deferred_glyphs.ppm)
+  set_tests_properties(e2e_font_deferred_glyphs PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+  drozzle_test_time_limit(e2e_font_deferred_glyphs DEADLINE 0 RUN 45)
 
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_FOUND)

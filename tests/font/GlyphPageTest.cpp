@@ -37,7 +37,7 @@ namespace
     {
         CGUITTGlyphPage page(driver, "page");
         irr::core::recti area;
-        EXPECT_FALSE(page.reserveArea(area, 1, 1)) << "no texture yet";
+        EXPECT_FALSE(page.reserveArea(area, 1, 1)) << "not set up yet";
         ASSERT_TRUE(page.createTexture(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(256, 256)));
         // The null driver's texture is 0 x 0: the page keeps the size it asked for.
         EXPECT_EQ(page.getSize(), irr::core::dimension2du(256, 256));
@@ -141,6 +141,9 @@ namespace
         EXPECT_STREQ(font->getPage(0)->getName().c_str(), "TTFGlyphPage_DejaVu Sans.Book.18.0_0");
         EXPECT_EQ(font->getPage(0)->getSize(), irr::core::dimension2du(256, 256));
         EXPECT_EQ(font->getPageCount(), 1u) << "codes 0 to 126 at 18 px fit one 256 page";
+        // The page's texture is made when a glyph on it is first drawn.
+        EXPECT_EQ(font->getPageTexture(0), nullptr);
+        font->draw(L"A", irr::core::recti(0, 0, 100, 100), irr::video::SColor(255, 0, 0, 0));
         EXPECT_NE(font->getPageTexture(0), nullptr);
         EXPECT_EQ(font->getPageTexture(1), nullptr);
         font->drop();

@@ -46,7 +46,7 @@ namespace
         testsupport::CaptureLogger logger(false);
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/broken.ttf").c_str(), 18, true, true, 0.0f, &logger),
                   nullptr);
-        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont", "FT_New_Memory_Face failed."), irr::ELL_INFORMATION));
+        EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont", "FT_New_Face failed."), irr::ELL_INFORMATION));
         EXPECT_EQ(CGUITTFont::create(driver, fs, (temp + "/missing.ttf").c_str(), 18, true, true, 0.0f, &logger),
                   nullptr);
         EXPECT_TRUE(logger.hasLine(fontLine("CGUITTFont - failed to open the file.", temp + "/missing.ttf"),
