@@ -35,7 +35,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start() {
   local label=$1
   size=""
-  "$driver" "$title" "$startDeadline" 1000 -- "$exe" >"$work/$label.out" 2>&1
+  # The close comes a second after the first frame: these cases are about a program that has
+  # started (closes during the start-up are the bare-server close test's).
+  XWINDOW_DRIVER_READY="$work/$label.out" "$driver" "$title" "$startDeadline" 1000 -- "$exe" >"$work/$label.out" 2>&1
   local status=$?
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   local how="ended by itself"

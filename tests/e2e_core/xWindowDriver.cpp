@@ -15,6 +15,9 @@
 // that file holds the program's line for each of them ("ignored a client message"); a program
 // that ends before is reported as having ended by itself. After a WM_DELETE_WINDOW the driver
 // prints "exit after close <seconds>", the time from the close to the program's end.
+// With XWINDOW_DRIVER_READY set to a file (the one the program's output goes to), the close (and
+// the check before it) waits until that file holds the program's line for its first frame, so
+// that the close finds the program started, however long its start-up takes.
 //
 // Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
 #include <chrono>
@@ -125,6 +128,9 @@ int main(int argc, char** argv)
     bool checkFailed = false;
     const char* foreignLog = std::getenv("XWINDOW_DRIVER_FOREIGN");
     const bool foreignFirst = foreignLog != nullptr && foreignLog[0] != 0;
+    const char* readyLog = std::getenv("XWINDOW_DRIVER_READY");
+    const bool waitForReady = readyLog != nullptr && readyLog[0] != 0;
+    bool ready = !waitForReady;
     bool foreignSent = false;
     std::chrono::steady_clock::time_point closeSentAt;
 
@@ -176,7 +182,13 @@ int main(int argc, char** argv)
             }
         }
 
-        const bool closeDue = found != 0 && mapped && !closeSent && closeAfterMs >= 0 &&
+        if (!ready && mapped && countInFile(readyLog, "the first frame is on the screen") > 0)
+        {
+            ready = true;
+            // The time before the close counts from the first frame.
+            mappedAt = std::chrono::steady_clock::now();
+        }
+        const bool closeDue = found != 0 && mapped && ready && !closeSent && closeAfterMs >= 0 &&
                               std::chrono::steady_clock::now() - mappedAt >= std::chrono::milliseconds(closeAfterMs);
         if (closeDue && foreignFirst && !foreignSent)
         {
@@ -243,6 +255,8 @@ int main(int argc, char** argv)
                 waitingFor = "a window titled \"" + wanted + "\"";
             else if (!mapped)
                 waitingFor = "the window to be mapped";
+            else if (!ready)
+                waitingFor = "the program's first frame";
             else if (!closeSent && foreignSent)
                 waitingFor = "the program to say that it ignored the other client messages";
             else if (!closeSent)
