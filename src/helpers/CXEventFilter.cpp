@@ -277,8 +277,8 @@ namespace vostrel
         }
         state->flood.add(unlisted);
         state->flood.flush(
-            [](std::size_t pending) {
-                return L"CXEventFilter: ignored " + std::to_wstring(pending) + L" more client messages";
+            [](std::size_t more) {
+                return L"CXEventFilter: ignored " + std::to_wstring(more) + L" more client messages";
             },
             irr::ELL_INFORMATION);
         if (state->closeRequested && !state->closeReported)

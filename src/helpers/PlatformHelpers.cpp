@@ -250,6 +250,15 @@ namespace vostrel
         return exposed;
     }
 
+    bool takeXDestroyed(void* display, unsigned long window)
+    {
+        if (display == nullptr || window == 0)
+            return false;
+        XEvent event;
+        // Reads what the server has sent so far without waiting for more.
+        return XCheckTypedWindowEvent(static_cast<Display*>(display), window, DestroyNotify, &event) == True;
+    }
+
     bool waitForXEvents(void* display, int milliseconds)
     {
         if (milliseconds < 0)

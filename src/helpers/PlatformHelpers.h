@@ -54,6 +54,9 @@ namespace vostrel
     // and has to be drawn again. The engine's own event loop drops them unseen, so call it
     // before the engine's run.
     bool takeXExposures(void* display, unsigned long window);
+    // Takes the notice that the window was destroyed (from outside: the engine's loop does not
+    // look at it) off the display's event queue; true when there was one.
+    bool takeXDestroyed(void* display, unsigned long window);
     // Waits until the display (an Xlib Display*, borrowed) has an event for the program, or for
     // at most the given milliseconds; at once when events are queued already. True when there
     // are events. Without a display it just sleeps.

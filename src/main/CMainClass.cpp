@@ -221,10 +221,14 @@ namespace vostrel
         frameResources.setDriver(driver);
         frameResources.mark();
         bool exposed = false;
+        bool destroyed = false;
         if (driver != nullptr && driver->getDriverType() == irr::video::EDT_OPENGL)
         {
             const irr::video::SExposedVideoData& window = driver->getExposedVideoData();
             exposed = takeXExposures(window.OpenGLLinux.X11Display, window.OpenGLLinux.X11Window);
+            // A still screen makes no X call that would fail on a destroyed window: the notice
+            // of the destruction ends the loop.
+            destroyed = takeXDestroyed(window.OpenGLLinux.X11Display, window.OpenGLLinux.X11Window);
         }
         const bool open = device->run();
         // X errors of the last frame, kept by the platform layer's handler, and the client
@@ -237,6 +241,11 @@ namespace vostrel
         if (endSignalReceived())
         {
             logMessage(L"CMainClass: ending on a termination signal", irr::ELL_INFORMATION);
+            return false;
+        }
+        if (destroyed)
+        {
+            logMessage(L"CMainClass: the window is gone (destroyed from outside); ending", irr::ELL_ERROR);
             return false;
         }
         if (watchedXWindowFailed())

@@ -121,7 +121,9 @@ done
 #    and the settings of the session written.
 for way in sigterm sigint destroy; do
   rm -f "$settings"
-  export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE
+  # The window is destroyed on a still screen, where no drawing would fail on it.
+  if [ "$way" = destroy ]; then export XWINDOW_DRIVER_READY_TEXT="CMainClass: still, frames drawn"; fi
+  export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE XWINDOW_DRIVER_READY_TEXT
   [ -f "$settings" ] || fail "$way: no setup.xml written"
   if [ "$way" = destroy ]; then why="the window is gone"; else why="termination signal"; fi
   grep -q "$why" "$work/$way.out" || fail "$way: the main loop did not end on it"

@@ -17,7 +17,8 @@
 // prints "exit after close <seconds>", the time from the close to the program's end.
 // With XWINDOW_DRIVER_READY set to a file (the one the program's output goes to), the close (and
 // the check before it) waits until that file holds the program's line for its first frame, so
-// that the close finds the program started, however long its start-up takes.
+// that the close finds the program started, however long its start-up takes;
+// XWINDOW_DRIVER_READY_TEXT names another line to wait for.
 //
 // Usage: xWindowDriver <title> <timeout seconds> <close after ms | -1 to never close> -- <command> [args...]
 #include <chrono>
@@ -131,6 +132,9 @@ int main(int argc, char** argv)
     const char* readyLog = std::getenv("XWINDOW_DRIVER_READY");
     const bool waitForReady = readyLog != nullptr && readyLog[0] != 0;
     bool ready = !waitForReady;
+    const char* readyText = std::getenv("XWINDOW_DRIVER_READY_TEXT");
+    if (readyText == nullptr || readyText[0] == 0)
+        readyText = "the first frame is on the screen";
     bool foreignSent = false;
     std::chrono::steady_clock::time_point closeSentAt;
 
@@ -182,7 +186,7 @@ int main(int argc, char** argv)
             }
         }
 
-        if (!ready && mapped && countInFile(readyLog, "the first frame is on the screen") > 0)
+        if (!ready && mapped && countInFile(readyLog, readyText) > 0)
         {
             ready = true;
             // The time before the close counts from the first frame.
@@ -256,7 +260,7 @@ int main(int argc, char** argv)
             else if (!mapped)
                 waitingFor = "the window to be mapped";
             else if (!ready)
-                waitingFor = "the program's first frame";
+                waitingFor = std::string("the program's line \"") + readyText + "\"";
             else if (!closeSent && foreignSent)
                 waitingFor = "the program to say that it ignored the other client messages";
             else if (!closeSent)
