@@ -78,14 +78,17 @@ class Program:
             return None
         return "the program ended with status %d (see %s)" % (self.proc.returncode, self.log_path)
 
-    def wait_for_menu(self, what):
+    def wait_for_menu(self, what, unlike=None):
         """Waits until a screenshot of the window shows the menu panel in one of the layouts
-        detect_layout knows (the frames at the window's present size are drawn)."""
+        detect_layout knows (the frames at the window's present size are drawn); with `unlike`,
+        in another layout than that one (the frame before a resize stays on the screen, at its
+        old layout, until the program has drawn one at the new size)."""
         def drawn():
             path = os.path.join(self.out, "%s_waiting.png" % self.tag)
             if run(["import", "-window", self.window, path]).returncode != 0:
                 return False
-            return self.find_layout(path) is not None
+            found = self.find_layout(path)
+            return found is not None and (unlike is None or found != unlike)
         wait_until("%s at %dx%d" % (what, self.size[0], self.size[1]), drawn, 15, step=0.3, stop=self.ended)
 
     def scaled(self, x, y):
@@ -93,11 +96,12 @@ class Program:
         return (int(x * self.factor[0]), int(y * self.factor[1]))
 
     def resize(self, size):
+        before = self.find_layout(self.screenshot("before_resize"))
         run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
         self.size = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
-        self.wait_for_menu("the menu to be drawn again after the resize")
+        self.wait_for_menu("the menu to be drawn again after the resize", unlike=before)
 
     def detect_layout(self, shot):
         """The factor of the GUI layout in the window: the layout fitted to the window, kept as
