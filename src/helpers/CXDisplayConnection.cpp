@@ -7,6 +7,8 @@
 #include <X11/Xauth.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -151,6 +153,14 @@ namespace vostrel
         }
         SAuthorization authorization = findAuthorization(address.number);
         std::packaged_task<xcb_connection_t*()> setUp([setUpFd, &authorization]() {
+            // A server that hangs up, or the shutdown at the deadline, makes the set-up's write
+            // fail; the signal that write raises goes to this thread, which blocks it, so the
+            // write only fails instead of ending the program. A signal left pending here is
+            // discarded with the thread.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
             xcb_auth_info_t info{};
             xcb_auth_info_t* sent = nullptr;
             if (!authorization.name.empty())

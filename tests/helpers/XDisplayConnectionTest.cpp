@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 #include "helpers/CXDisplayConnection.h"
 
 using vostrel::CXDisplayConnection;
@@ -46,14 +47,18 @@ namespace
     // A stand-in for a local X server on a display number nobody uses, listening on the
     // abstract socket name the X library tries first. "Silent" takes connections (the kernel
     // does, from the backlog) and never answers, like a server caught in its reset; "hang up"
-    // accepts each connection and closes it at once.
+    // accepts each connection and closes it at once; "stops reading" accepts each connection
+    // and shuts its reading side: the client's poll still says the socket takes data, and its
+    // write then fails with EPIPE (and raises SIGPIPE), as when a server goes away between the
+    // client's poll and its write.
     class FakeXServer
     {
     public:
         enum class EBehaviour
         {
             Silent,
-            HangUp
+            HangUp,
+            StopsReading
         };
 
         explicit FakeXServer(EBehaviour behaviour)
@@ -77,14 +82,20 @@ namespace
                 else
                     ::close(fd);
             }
-            if (listener >= 0 && behaviour == EBehaviour::HangUp)
-                acceptor = std::thread([this]() {
+            if (listener >= 0 && behaviour != EBehaviour::Silent)
+                acceptor = std::thread([this, behaviour]() {
                     while (!stopping)
                     {
                         const int client = ::accept(listener, nullptr, nullptr);
                         if (client < 0)
                             return;
-                        ::close(client);
+                        if (behaviour == EBehaviour::HangUp)
+                            ::close(client);
+                        else
+                        {
+                            ::shutdown(client, SHUT_RD);
+                            accepted.push_back(client);
+                        }
                     }
                 });
         }
@@ -96,6 +107,8 @@ namespace
                 ::shutdown(listener, SHUT_RDWR);
             if (acceptor.joinable())
                 acceptor.join();
+            for (const int client : accepted)
+                ::close(client);
             if (listener >= 0)
                 ::close(listener);
         }
@@ -107,6 +120,7 @@ namespace
         int listener = -1;
         std::string display;
         std::atomic<bool> stopping{false};
+        std::vector<int> accepted; // the acceptor's until it is joined
         std::thread acceptor;
     };
 }
@@ -156,6 +170,18 @@ TEST(XDisplayConnection, NoServerSilentServerAndHangUpEachEndWithAReason)
         EXPECT_NE(connection.getError().find(c.reason), std::string::npos) << connection.getError();
         EXPECT_NE(connection.getError().find(server.getDisplay()), std::string::npos) << connection.getError();
         EXPECT_EQ(connection.getScreenSize(), irr::core::dimension2du(0, 0));
+    }
+
+    // A server whose socket stops taking data: the set-up's write fails, which ends the attempt
+    // with a reason and not the program with SIGPIPE. (Should the write come before the server
+    // shuts its side, the server's silence ends it at the deadline instead.)
+    {
+        FakeXServer server(FakeXServer::EBehaviour::StopsReading);
+        ASSERT_TRUE(server.isListening());
+        ScopedDisplay display(server.getDisplay().c_str());
+        CXDisplayConnection connection(std::chrono::milliseconds(300));
+        EXPECT_FALSE(connection.isOpen());
+        EXPECT_NE(connection.getError().find(server.getDisplay()), std::string::npos) << connection.getError();
     }
 
     // A display number with no server at all: refused, at once.
