@@ -15,7 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
-#include "support/sleepSeconds.h"
+#include "support/loadMargin.h"
 
 using namespace audiotest;
 using namespace vostrel::audio;
@@ -181,10 +181,14 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_EQ(s2->getName(), Tone);
 
     // play on a playing sound does not restart it; after a stop it starts from the beginning.
+    // The offset moves as the output plays, which a busy machine may hold back: the test waits
+    // for it to pass 0.05 s (the tone lasts ToneSeconds / 1.25 = 0.32 s).
     s2->play();
     ASSERT_TRUE(s2->isPlaying());
-    testsupport::sleepSeconds(0.15);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return s2->getSfmlSound()->getPlayingOffset().asSeconds() > 0.05f || !s2->isPlaying(); }, 2.0));
     const float before = s2->getSfmlSound()->getPlayingOffset().asSeconds();
+    ASSERT_TRUE(s2->isPlaying()) << "the tone ended before its offset was read";
     s2->play();
     EXPECT_GE(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
     EXPECT_GT(before, 0.05f);
@@ -194,8 +198,8 @@ TEST_F(AudioInterface, SoundHandleOperations)
     EXPECT_TRUE(s2->isPlaying());
     EXPECT_LT(s2->getSfmlSound()->getPlayingOffset().asSeconds(), before);
     // A finished sound starts again too.
-    testsupport::sleepSeconds(ToneSeconds / s2->getSfmlSound()->getPitch() + 0.5);
-    EXPECT_FALSE(s2->isPlaying());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !s2->isPlaying(); }, ToneSeconds + 0.5))
+        << "the tone never finished";
     s2->play();
     EXPECT_TRUE(s2->isPlaying());
     s2->drop();

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace testsupport
 {
@@ -19,5 +20,20 @@ namespace testsupport
     {
         return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(quietSeconds * loadMargin()));
+    }
+
+    // Waits until the condition holds, looking every millisecond, for the given seconds on a quiet
+    // machine times the load margin; tells whether it came.
+    template <class Condition>
+    bool waitUntil(Condition condition, double quietSeconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + loadedDeadline(quietSeconds);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 }

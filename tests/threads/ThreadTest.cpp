@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 #include "TestMessage.h"
+#include "support/loadMargin.h"
 #include "threads/IThread.h"
 
 using drozzle_test::TaggedMessage;
@@ -62,17 +63,11 @@ namespace
         }
     };
 
+    // Five seconds with the default load margin of 4.
     template <class Condition>
     bool waitUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return testsupport::waitUntil(condition, 1.25);
     }
 }
 
