@@ -38,15 +38,19 @@ namespace vostrel
 
             // Entries of OpenGL 2.0 and of the assembly programs, from the running library (this
             // source may be compiled after a header that declared no prototypes for them).
-            template <typename T> T glEntryPoint(const char* name)
+            template <typename T>
+            T glEntryPoint(const char* name)
             {
                 return reinterpret_cast<T>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
             }
 
             const irr::video::E_MATERIAL_TYPE AssemblyMaterials[] = {
-                irr::video::EMT_NORMAL_MAP_SOLID,          irr::video::EMT_NORMAL_MAP_TRANSPARENT_ADD_COLOR,
-                irr::video::EMT_NORMAL_MAP_TRANSPARENT_VERTEX_ALPHA, irr::video::EMT_PARALLAX_MAP_SOLID,
-                irr::video::EMT_PARALLAX_MAP_TRANSPARENT_ADD_COLOR,  irr::video::EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA};
+                irr::video::EMT_NORMAL_MAP_SOLID,
+                irr::video::EMT_NORMAL_MAP_TRANSPARENT_ADD_COLOR,
+                irr::video::EMT_NORMAL_MAP_TRANSPARENT_VERTEX_ALPHA,
+                irr::video::EMT_PARALLAX_MAP_SOLID,
+                irr::video::EMT_PARALLAX_MAP_TRANSPARENT_ADD_COLOR,
+                irr::video::EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA};
         }
 
         irr::u32 releaseProgramMemory(irr::video::IVideoDriver* driver, const std::vector<irr::s32>& glslMaterialTypes)
@@ -68,7 +72,8 @@ namespace vostrel
                 if (renderer == nullptr)
                     continue;
                 // Every high-level material of the OpenGL driver is one of these.
-                const GLuint program = SGlslProgramName::of(*static_cast<irr::video::COpenGLSLMaterialRenderer*>(renderer));
+                const GLuint program =
+                    SGlslProgramName::of(*static_cast<irr::video::COpenGLSLMaterialRenderer*>(renderer));
                 if (program == 0)
                     continue;
                 GLuint shaders[8];
