@@ -22,7 +22,8 @@ namespace vostrel
         // The part of the image that falls inside the texture.
         const irr::s32 left = std::max(0, -at.X);
         const irr::s32 top = std::max(0, -at.Y);
-        const irr::s32 right = std::min(static_cast<irr::s32>(imageSize.Width), static_cast<irr::s32>(textureSize.Width) - at.X);
+        const irr::s32 right =
+            std::min(static_cast<irr::s32>(imageSize.Width), static_cast<irr::s32>(textureSize.Width) - at.X);
         const irr::s32 bottom =
             std::min(static_cast<irr::s32>(imageSize.Height), static_cast<irr::s32>(textureSize.Height) - at.Y);
         if (right <= left || bottom <= top)
