@@ -753,6 +753,9 @@ namespace vostrel
                 releaseTextureImage(texture);
                 materials[f].setTexture(0, texture);
                 uploaded = true;
+                // The driver's texture is the face's only copy now; the worker makes the next
+                // faces into buffers of its own (it takes these, empty, at the hand-over).
+                std::vector<u32>().swap(readyImages[f]);
             }
             ready = false;
             if (uploaded && !shownFirstFaces)

@@ -870,8 +870,9 @@ TEST_F(ShadowGl, ProgramsKeepNothingBeyondWhatDrawingNeeds)
 }
 
 // The sky's faces live in the driver alone: every upload writes a face whole, so the engine
-// keeps no copy of it, and the driver's texture holds exactly the face the sky computed (the
-// first faces, made at once, and an update from the worker).
+// keeps no copy of it, nor does the sky once the worker's faces are uploaded, and the driver's
+// texture holds exactly the face the sky computed (the first faces, made at once, and an update
+// from the worker).
 TEST(SkyGl, FacesAreUploadedWholeAndKeptOnlyByTheDriver)
 {
     CLogCatcher log;
@@ -905,6 +906,8 @@ TEST(SkyGl, FacesAreUploadedWholeAndKeptOnlyByTheDriver)
     ASSERT_TRUE(sky->hasReadyFaces());
     sky->uploadFaces();
     expectFaces("an update");
+    for (u32 f = 0; f < 6; ++f)
+        EXPECT_TRUE(sky->copyReadyImage(f).empty()) << "the sky kept its computed face " << f << " after the upload";
     device->drop();
 }
 
