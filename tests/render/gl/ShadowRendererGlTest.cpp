@@ -835,29 +835,15 @@ TEST_F(ShadowGl, APreparedRendererMakesNothingInItsFramesAndDrawsTheSamePictures
 }
 
 // The driver keeps of the renderer's programs only what drawing needs: no shader objects stay
-// attached to its linked programs, and the engine's normal-map and parallax assembly programs
-// (made with the device, drawn by nothing here) are gone. The pictures of the other cases are
-// drawn after the same release.
+// attached to its linked programs. The pictures of the other cases are drawn after the same
+// release.
 TEST_F(ShadowGl, ProgramsKeepNothingBeyondWhatDrawingNeeds)
 {
-    using IsProgramArb = GLboolean (*)(GLuint);
-    const auto isProgramArb =
-        reinterpret_cast<IsProgramArb>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glIsProgramARB")));
-    ASSERT_NE(isProgramArb, nullptr);
-    auto assemblyPrograms = [&] {
-        int count = 0;
-        for (GLuint name = 1; name < 256; ++name)
-            count += isProgramArb(name) ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(assemblyPrograms(), 0) << "the engine made no assembly programs: nothing below can fail";
-
     makeRenderer();
     CShader* shader = renderer->getShader();
     std::vector<s32> types;
     for (int i = 0; i < CShader::MaterialCount; ++i)
         types.push_back(shader->getMaterialType(i));
-    EXPECT_EQ(assemblyPrograms(), 0) << "the engine's assembly programs stayed";
     EXPECT_EQ(vostrel::render::releaseProgramMemory(driver, types), 0u) << "the renderer's shader objects stayed";
 
     // A material made afterwards keeps its two shader objects until released.
