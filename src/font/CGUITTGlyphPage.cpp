@@ -1,4 +1,6 @@
 #include "font/CGUITTGlyphPage.h"
+#include "helpers/releaseTextureImage.h"
+#include "helpers/uploadTextureArea.h"
 #include <cstring>
 #include <IImage.h>
 #include <ITexture.h>
@@ -44,13 +46,27 @@ namespace irr
                 return true;
             if (!setUp(newFormat, newSize) || !makeTexture())
                 return false;
+            clearTexture();
+            return true;
+        }
+
+        void CGUITTGlyphPage::clearTexture()
+        {
             // A new texture's memory is not cleared: start fully transparent.
             if (void* data = texture->lock(video::ETLM_WRITE_ONLY))
             {
                 std::memset(data, 0, static_cast<size_t>(texture->getPitch()) * texture->getSize().Height);
                 texture->unlock();
             }
-            return true;
+            // Glyphs then go straight to the driver's texture, which is the only copy of the page.
+            if (uploadsAreas())
+                vostrel::releaseTextureImage(texture.get());
+        }
+
+        bool CGUITTGlyphPage::uploadsAreas() const
+        {
+            return texture && texture->getDriverType() == video::EDT_OPENGL &&
+                   texture->getColorFormat() == video::ECF_A8R8G8B8;
         }
 
         bool CGUITTGlyphPage::makeTexture()
@@ -99,10 +115,30 @@ namespace irr
         {
             if (pending.empty())
                 return;
-            // A texture made here is cleared in the same lock as the glyphs are copied in.
             const bool made = !texture && size.Width != 0 && makeTexture();
-            if (texture && driver)
+            if (texture && driver && uploadsAreas())
             {
+                // Each glyph to its own area: the texture is the page's only copy.
+                if (made)
+                    clearTexture();
+                for (u32 i = 0; i < pending.size(); ++i)
+                {
+                    video::IImage* image = pending[i].image.get();
+                    vostrel::CHeld<video::IImage> converted;
+                    if (image->getColorFormat() != video::ECF_A8R8G8B8)
+                    {
+                        converted = vostrel::adopt(driver->createImage(video::ECF_A8R8G8B8, image->getDimension()));
+                        if (!converted)
+                            continue;
+                        image->copyTo(converted.get());
+                        image = converted.get();
+                    }
+                    vostrel::uploadTextureArea(texture.get(), image, pending[i].target.UpperLeftCorner);
+                }
+            }
+            else if (texture && driver)
+            {
+                // A texture made here is cleared in the same lock as the glyphs are copied in.
                 const core::dimension2du texSize = texture->getSize();
                 const video::ECOLOR_FORMAT textureFormat = texture->getColorFormat();
                 const u32 rowBytes = texSize.Width * video::IImage::getBitsPerPixelFromFormat(textureFormat) / 8;

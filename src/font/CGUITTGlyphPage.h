@@ -72,6 +72,12 @@ namespace irr
         private:
             // The texture at the page's size and format, uncleared; true when there is one.
             bool makeTexture();
+            // Clears the texture to transparent. A texture whose glyphs go straight to the driver
+            // (uploadsAreas) keeps no system-memory copy afterwards.
+            void clearTexture();
+            // Whether queued glyphs are written into their areas of the driver's texture directly
+            // (the OpenGL driver, A8R8G8B8) rather than through a lock of the whole page.
+            bool uploadsAreas() const;
             // Grabbed from the driver, which keeps its own reference until removeTexture.
             vostrel::CHeld<video::ITexture> texture;
             core::array<PagedGlyphTextures> pending;

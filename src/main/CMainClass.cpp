@@ -21,6 +21,7 @@
 #include "helpers/CXEventFilter.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
+#include "helpers/returnFreeHeapPages.h"
 #include "helpers/StringHelpers.h"
 #include "render/ISceneRenderer.h"
 #include "scene/CVostrelSkyBox.h"
@@ -291,9 +292,17 @@ namespace vostrel
         // draws only the frames something asked for.
         stillFrames = idleFrames.isIdle();
         if (stillFrames != wasIdle)
+        {
             logMessage((stillFrames ? L"CMainClass: still, frames drawn: " : L"CMainClass: moving, frames drawn: ") +
                            std::to_wstring(stillFrames ? idleFrames.getDrawnFrames() : drawnBefore),
                        irr::ELL_INFORMATION);
+            // A still stretch after a moving one of some length (the start, a game's start, a
+            // coin's fall; not the sky's redraw) gives the heap's freed pages back once.
+            if (stillFrames)
+                heapToReturn = heapToReturn || idleFrames.getDrawnFrames() >= movingFrom + MovingFramesBeforeHeapReturn;
+            else
+                movingFrom = drawnBefore;
+        }
         // The positional sounds follow their nodes and the listener follows the camera.
         audio::IAudioInterface* audio = dataHub->getAudioInterface();
         if (audio != nullptr)
@@ -316,8 +325,13 @@ namespace vostrel
         // made so far gets its texture, so that the first draw of a dialog's font does not.
         else if (rendererPrepared && stillFrames && !idleFrames.drawThisFrame())
         {
-            if (font::IFontManager* fonts = dataHub->getFontManager())
-                fonts->makeNextPageTexture();
+            font::IFontManager* fonts = dataHub->getFontManager();
+            // With no page left to make: what the work before freed goes back to the system.
+            if ((fonts == nullptr || !fonts->makeNextPageTexture()) && heapToReturn)
+            {
+                heapToReturn = false;
+                returnFreeHeapPages();
+            }
         }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();

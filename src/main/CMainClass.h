@@ -81,6 +81,11 @@ namespace vostrel
         bool rendererPrepared = false;
         // The first frame is on the screen (said once in the log).
         bool firstFrameShown = false;
+        // The count of drawn frames when the last moving stretch began; whether the heap's freed
+        // pages go back at the next still step with nothing left to make (returnFreeHeapPages).
+        irr::u64 movingFrom = 0;
+        bool heapToReturn = false;
+        static constexpr irr::u64 MovingFramesBeforeHeapReturn = 10;
         // What the driver held before this frame: a game frame that makes a texture or a
         // shader material is said in the log ("a game frame made ...").
         render::CDriverResourceWatch frameResources;

@@ -1,5 +1,6 @@
 #include "render/CShader.h"
 #include "helpers/Log.h"
+#include "render/releaseProgramMemory.h"
 #include "shaders/CGouraudShadowCallback.h"
 #include "shaders/setAtlasScissor.h"
 #include "shaders/shadowShaderTexts.h"
@@ -149,6 +150,10 @@ namespace vostrel
                 // The atlases are made at the first shadow pass: a program that shows only its
                 // menu never pays for them.
                 createMaterials();
+                std::vector<irr::s32> ownTypes;
+                for (int i = 0; i < MaterialCount; ++i)
+                    ownTypes.push_back(getMaterialType(i));
+                render::releaseProgramMemory(driver, ownTypes);
             }
             excludedTypes.push_back(irr::scene::ESNT_SKY_BOX);
             excludedTypes.push_back(irr::scene::ESNT_SKY_DOME);

@@ -1,6 +1,7 @@
 #include "scene/CVostrelSkyBox.h"
 #include "helpers/CHeld.h"
 #include "helpers/Log.h"
+#include "helpers/releaseTextureImage.h"
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -543,6 +544,7 @@ namespace vostrel
                                     image.data() + static_cast<size_t>(r) * textureSize, row);
                 texture->unlock();
                 texture->regenerateMipMapLevels();
+                releaseTextureImage(texture);
             }
 
             // Last: every member the worker reads is complete now.
@@ -642,6 +644,9 @@ namespace vostrel
                         const size_t count = static_cast<size_t>(textures[i]->getPitch()) * textureSize / 4;
                         std::fill_n(static_cast<u32*>(pixels), count, 0xFF000000u);
                         textures[i]->unlock();
+                        // Every upload writes the whole face: the engine's copy of it waits for
+                        // nothing.
+                        releaseTextureImage(textures[i]);
                     }
                 materials[i].setTexture(0, textures[i]);
                 materials[i].UseMipMaps = false;
@@ -745,8 +750,12 @@ namespace vostrel
                                     readyImages[f].data() + static_cast<size_t>(r) * textureSize, row);
                 texture->unlock();
                 texture->regenerateMipMapLevels();
+                releaseTextureImage(texture);
                 materials[f].setTexture(0, texture);
                 uploaded = true;
+                // The driver's texture is the face's only copy now; the worker makes the next
+                // faces into buffers of its own (it takes these, empty, at the hand-over).
+                std::vector<u32>().swap(readyImages[f]);
             }
             ready = false;
             if (uploaded && !shownFirstFaces)

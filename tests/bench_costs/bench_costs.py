@@ -9,7 +9,8 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
 - idle CPU: the share of one core the process uses in T seconds while nothing on the screen
   moves (the menu, and a game waiting for a click), in a 1280 x 720 window;
 - brk calls: the heap's brk calls in T seconds of idle menu (strace -c);
-- memory: the resident set in the menu and in a game;
+- memory: the resident set (VmRSS) in the menu, in a game waiting for a click (also in decimal MB,
+  beside the goal) and at the end of the game, each beside the reference's, idle in its window;
 - game frames: the longest frame the program reports ("a frame took N ms", frames above its
   bound) from the click on Start to the game waiting for a click, and then through a whole game
   (seven coins, a win, the losing coins fade), with the frames that made driver resources.
@@ -131,6 +132,11 @@ def idle_cpu(pid, seconds):
     before, t0 = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     return 100.0 * (cpu_seconds(pid) - before) / (time.monotonic() - t0)
+
+
+MIB = 1024.0 * 1024.0
+# The resident set a game may take, in decimal megabytes.
+GAME_MEMORY_GOAL_MB = 160
 
 
 def rss_mib(pid):
@@ -267,8 +273,9 @@ def main():
                     if m]
             print("idle CPU, game waiting for a click (%.0f s): drozzle %.2f %% of a core, %s %.2f %%, ratio %s "
                   "(load %.2f)" % (args.seconds, game_cpu, ref_name, ref_cpu, ratio(game_cpu, ref_cpu), game_load))
-            print("memory (RSS): menu %.0f MiB, game %.0f MiB, %s %.0f MiB, ratio game/reference %s"
-                  % (menu_rss, game_rss, ref_name, ref_rss, ratio(game_rss, ref_rss)))
+            print("memory (RSS): menu %.0f MiB, game %.0f MiB (%.0f MB; goal %d MB), %s %.0f MiB, ratio game/reference "
+                  "%s (load %.2f)" % (menu_rss, game_rss, game_rss * MIB / 1e6, GAME_MEMORY_GOAL_MB, ref_name, ref_rss,
+                                      ratio(game_rss, ref_rss), load()))
             print("game start: longest frame reported %s (frames above the program's bound: %d; load %.2f)"
                   % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), load()))
             # The game to its end: seven coins, a win, the losing coins fade.
@@ -279,10 +286,11 @@ def main():
             lines = prog.lines()[before:]
             slow = [int(m.group(1)) for m in (re.search(r"a frame took (\d+) ms", l) for l in lines) if m]
             made = [l for l in lines if "CMainClass: a game frame made" in l]
+            over_rss = rss_mib(prog.proc.pid)
             print("whole game, first frame to game over: longest frame reported %s (frames above the program's "
-                  "bound: %d), frames that made driver resources: %d, RSS at game over %.0f MiB (load %.2f)"
-                  % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), len(made),
-                     rss_mib(prog.proc.pid), load()))
+                  "bound: %d), frames that made driver resources: %d, RSS at game over %.0f MiB, ratio to %s %s "
+                  "(load %.2f)" % ("%d ms" % max(slow) if slow else "none above the bound", len(slow), len(made),
+                                   over_rss, ref_name, ratio(over_rss, ref_rss), load()))
         finally:
             prog.kill()
     finally:

@@ -20,6 +20,7 @@
 #include <irrlicht.h>
 #include "font/CFontManager.h"
 #include "font/CGUITTFont.h"
+#include "helpers/releaseTextureImage.h"
 #include "support/ScreenShot.h"
 
 namespace
@@ -90,6 +91,16 @@ namespace
         return false;
     }
 
+    // Whether the engine keeps a system-memory copy of a page texture of the font: the glyphs
+    // go to the driver's texture directly, so none should be left to drop.
+    bool anyPageCopy(const irr::gui::CGUITTFont* font)
+    {
+        bool kept = false;
+        for (irr::u32 i = 0; i < font->getPageCount(); ++i)
+            kept = vostrel::releaseTextureImage(font->getPageTexture(i)) || kept;
+        return kept;
+    }
+
     testsupport::SCheckList checks;
 }
 
@@ -155,6 +166,8 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     checks.check(anyPageTexture(big) && anyPageTexture(cjk), "drawn, the font and its fallback have page textures");
+    checks.check(!anyPageCopy(small) && !anyPageCopy(big) && !anyPageCopy(cjk),
+                 "the engine keeps no copy of a drawn page");
 
     const irr::core::position2di origin = testsupport::windowOrigin(driver);
     const irr::core::recti window(origin, irr::core::dimension2di(Width, Height));
@@ -206,6 +219,7 @@ int main(int argc, char** argv)
     checks.check(made == 1, "one page is made between frames (" + std::to_string(made) + ")");
     checks.check(later != nullptr && anyPageTexture(later) && laterCjk != nullptr && !anyPageTexture(laterCjk),
                  "the 40 px font has its page texture, its fallback none");
+    checks.check(later != nullptr && !anyPageCopy(later), "the engine keeps no copy of a page made between frames");
 
     FT_Done_Face(latinFace);
     FT_Done_Face(cjkFace);

@@ -14,7 +14,7 @@ if(NOT DROZZLE_UNIT_ONLY)
   # One test per suite, each on an X server of its own and with a time limit of its own (a
   # sanitizer build on a busy machine takes minutes for the nine shadow cases); 77 without a
   # display.
-  foreach(_suite_run IN ITEMS "ShadowGl:240" "ShadowGlGame:120" "MainGl:120")
+  foreach(_suite_run IN ITEMS "ShadowGl:240" "ShadowGlGame:120" "MainGl:120" "SkyGl:60")
     string(REPLACE ":" ";" _suite_run "${_suite_run}")
     list(GET _suite_run 0 _suite)
     list(GET _suite_run 1 _run)

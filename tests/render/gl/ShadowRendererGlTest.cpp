@@ -10,6 +10,10 @@
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CSceneRenderer_default.h"
 #include "render/CShader.h"
+#include "render/releaseProgramMemory.h"
+#include "helpers/releaseTextureImage.h"
+#include "scene/CVostrelSkyBox.h"
+#include "shaders/glUnit4.h"
 #include "shaders/CGouraudShadowCallback.h"
 #include "shaders/shadowShaderTexts.h"
 #include <gtest/gtest.h>
@@ -828,6 +832,69 @@ TEST_F(ShadowGl, APreparedRendererMakesNothingInItsFramesAndDrawsTheSamePictures
     const SRgb tinted = meanAt(late, Width, Height, screenOf(shadowPoint(glassAt, 0)));
     EXPECT_GT(tinted.r, tinted.g + 30) << "no coloured shadow " << tinted.r << "," << tinted.g << "," << tinted.b;
     fresh->drop();
+}
+
+// The driver keeps of the renderer's programs only what drawing needs: no shader objects stay
+// attached to its linked programs. The pictures of the other cases are drawn after the same
+// release.
+TEST_F(ShadowGl, ProgramsKeepNothingBeyondWhatDrawingNeeds)
+{
+    makeRenderer();
+    CShader* shader = renderer->getShader();
+    std::vector<s32> types;
+    for (int i = 0; i < CShader::MaterialCount; ++i)
+        types.push_back(shader->getMaterialType(i));
+    EXPECT_EQ(vostrel::render::releaseProgramMemory(driver, types), 0u) << "the renderer's shader objects stayed";
+
+    // A material made afterwards keeps its two shader objects until released.
+    const s32 late = driver->getGPUProgrammingServices()->addHighLevelShaderMaterial(
+        "void main() { gl_Position = ftransform(); }", "main", video::EVST_VS_1_1,
+        "void main() { gl_FragColor = vec4(1.0); }", "main", video::EPST_PS_2_0, nullptr, video::EMT_SOLID);
+    ASSERT_GE(late, 0);
+    EXPECT_EQ(vostrel::render::releaseProgramMemory(driver, {late}), 2u);
+    EXPECT_EQ(vostrel::render::releaseProgramMemory(driver, {late}), 0u);
+}
+
+// The sky's faces live in the driver alone: every upload writes a face whole, so the engine
+// keeps no copy of it, nor does the sky once the worker's faces are uploaded, and the driver's
+// texture holds exactly the face the sky computed (the first faces, made at once, and an update
+// from the worker).
+TEST(SkyGl, FacesAreUploadedWholeAndKeptOnlyByTheDriver)
+{
+    CLogCatcher log;
+    IrrlichtDevice* device = openDevice(&log);
+    ASSERT_NE(device, nullptr);
+    scene::ISceneManager* smgr = device->getSceneManager();
+    const u32 size = 64;
+    auto* sky = new vostrel::scene::CVostrelSkyBox(smgr->getRootSceneNode(), smgr, -1, 9.5f, 45, 0.3f, size);
+    sky->drop();
+    auto expectFaces = [&](const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<u32> expected;
+        std::vector<u32> held(size * size);
+        for (u32 f = 0; f < 6; ++f)
+        {
+            video::ITexture* texture = sky->getFaceTexture(f);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_FALSE(vostrel::releaseTextureImage(texture)) << "the engine kept a copy of face " << f;
+            vostrel::scene::CVostrelSkyBox::renderFace(vostrel::scene::CVostrelSkyBox::faceCorners()[f],
+                                                       sky->getStars(), f, sky->getTimeOfDay(), 45, 0.3f, size,
+                                                       expected);
+            glBindTexture(GL_TEXTURE_2D, vostrel::shaders::openGLTextureName(texture));
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, held.data());
+            EXPECT_TRUE(held == expected) << "face " << f << " differs from the computed face";
+        }
+    };
+    expectFaces("first faces");
+    sky->setTimeOfDay(17.25f);
+    sky->waitForUpdate();
+    ASSERT_TRUE(sky->hasReadyFaces());
+    sky->uploadFaces();
+    expectFaces("an update");
+    for (u32 f = 0; f < 6; ++f)
+        EXPECT_TRUE(sky->copyReadyImage(f).empty()) << "the sky kept its computed face " << f << " after the upload";
+    device->drop();
 }
 
 // Materials come from the archive's eight files only when all eight exist; the built-in
