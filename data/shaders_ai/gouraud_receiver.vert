@@ -15,7 +15,7 @@ varying vec4 vGouraudAmbient;
 varying vec4 vShadowCoord0;
 varying vec4 vShadowCoord1;
 varying vec4 vShadowCoord2;
-varying vec3 vWorldNormal;
+varying float vSlope;
 
 vec4 shadowCoord(mat4 lightViewProj, vec4 worldPosition)
 {
@@ -28,7 +28,10 @@ void receiverVertex()
     vec4 worldPosition = uWorld * gl_Vertex;
     gl_Position = uWorldViewProj * gl_Vertex;
     vec3 n = normalize(mat3(uWorld) * gl_Normal);
-    vWorldNormal = n;
+    // The depth bias grows with the slope of the surface to the light (tan of the angle,
+    // clamped to 4): it follows the normal, so it is worked out here, once a vertex.
+    float c = clamp(dot(n, uLightDir), 0.0, 1.0);
+    vSlope = clamp(sqrt(clamp(1.0 - c * c, 0.0, 1.0)) / max(c, 0.001), 0.0, 4.0);
     // Vertex colours carry the colour of untextured materials, as in the engine's own lighting.
     vGouraudDiffuse = uLightColor * max(dot(n, uLightDir), 0.0) * gl_Color;
     vGouraudAmbient = uAmbientColor * gl_Color;

@@ -143,7 +143,6 @@ namespace vostrel
                     setPixel(services, "uShadowColorMap", 4);
                     bindUnit4();
                 }
-                setPixel(services, "uLightDir", light, 3);
             }
             else
             {
@@ -154,7 +153,6 @@ namespace vostrel
                     setPixel(services, "uShadowMapTrans", 2);
                     setPixel(services, "uShadowColorMap", 3);
                 }
-                setPixel(services, "uLightDir", light, 3);
                 setPixel(services, "uIsTransparent", isTransparent);
                 setPixel(services, "uAlpha", &alpha, 1);
             }
