@@ -549,6 +549,9 @@ namespace vostrel
 
         void CDataHub::adoptDevice(const irr::core::dimension2du& size, bool fullscreen)
         {
+            // Named first: the window is the program's to a player (and a desktop) from here on.
+            const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
+            device->setWindowCaption(toWideString(caption).c_str());
             videoDriver = device->getVideoDriver();
             sceneManager = device->getSceneManager();
             guiEnvironment = device->getGUIEnvironment();
@@ -589,9 +592,6 @@ namespace vostrel
             }
 
             runtimeAttributes = adopt(fileSystem->createEmptyAttributes(videoDriver));
-
-            const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
-            device->setWindowCaption(toWideString(caption).c_str());
         }
 
         void CDataHub::log(const std::wstring& text, irr::ELOG_LEVEL level)
