@@ -28,6 +28,11 @@ extern "C" int XMapRaised(Display* display, Window window)
     std::string& name = vostrel::nextWindowName();
     if (!name.empty() && display != nullptr)
     {
+        // Closable first, then named: whoever finds the window by its name finds the window
+        // manager's close on it too. (The engine asks for WM_DELETE_WINDOW only where the atom
+        // exists already, which on a server without a window manager it may not.)
+        Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, window, &deleteWindow, 1);
         XStoreName(display, window, name.c_str());
         name.clear();
     }
