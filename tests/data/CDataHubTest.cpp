@@ -19,6 +19,7 @@
 #include "font/IFontManager.h"
 #include "helpers/Log.h"
 #include "helpers/nameNextMappedWindow.h"
+#include "helpers/PlatformHelpers.h"
 #include <X11/Xlib.h>
 #include "helpers/CXDisplayConnection.h"
 #include "helpers/getApplicationInfo.h"
@@ -517,6 +518,8 @@ TEST_F(UserFolderFixture, TheEnginesWindowTakesTheWaitingNameAsItIsMapped)
         parameters.Vsync = false;
         irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
         ASSERT_NE(device, nullptr);
+        // As the hub does: the leak check at the end still knows the driver's blocks.
+        vostrel::keepOpenGlDriversLoaded();
         const irr::video::SExposedVideoData& video = device->getVideoDriver()->getExposedVideoData();
         auto* display = static_cast<Display*>(video.OpenGLLinux.X11Display);
         char* name = nullptr;
