@@ -26,6 +26,7 @@
 #include "helpers/CXDisplayConnection.h"
 #include "helpers/CXEventFilter.h"
 #include "helpers/enableVsync.h"
+#include "helpers/nameNextMappedWindow.h"
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -368,6 +369,11 @@ namespace vostrel
             return irr::core::dimension2du(std::max(width, 320u), std::max(height, 240u));
         }
 
+        std::string CDataHub::windowCaption()
+        {
+            return getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
+        }
+
         irr::IrrlichtDevice* CDataHub::createProbe()
         {
             irr::SIrrlichtCreationParameters probeParameters;
@@ -517,7 +523,10 @@ namespace vostrel
                 }
                 size = chooseWindowSize(videoModes, desktop, defaultSize, hasStoredSize, storedSize, fullscreen);
 
+                // Named as it is mapped, before OpenGL starts in it.
+                nameNextMappedWindow(windowCaption().c_str());
                 device = adopt(openWindow(size, fullscreen));
+                nameNextMappedWindow(nullptr);
                 if (device != nullptr)
                 {
                     std::wstring opened = label + L": the window is open, " + std::to_wstring(size.Width) + L"x" +
@@ -549,6 +558,9 @@ namespace vostrel
 
         void CDataHub::adoptDevice(const irr::core::dimension2du& size, bool fullscreen)
         {
+            // Through the engine as well, which keeps its caption (and names the window where the
+            // map did not).
+            device->setWindowCaption(toWideString(windowCaption()).c_str());
             videoDriver = device->getVideoDriver();
             sceneManager = device->getSceneManager();
             guiEnvironment = device->getGUIEnvironment();
@@ -589,9 +601,6 @@ namespace vostrel
             }
 
             runtimeAttributes = adopt(fileSystem->createEmptyAttributes(videoDriver));
-
-            const std::string caption = getApplicationInfo().name + " (Version " + getApplicationInfo().version + ")";
-            device->setWindowCaption(toWideString(caption).c_str());
         }
 
         void CDataHub::log(const std::wstring& text, irr::ELOG_LEVEL level)

@@ -108,6 +108,8 @@ namespace vostrel
             static void holdSettings(irr::io::IAttributes* attributes, irr::io::IFileSystem* fileSystem);
             void installLogger();
 
+            // The window's title: the application's name and version.
+            static std::string windowCaption();
             // The steps of createDevice. The probe: a null-driver device (the caller drops it).
             static irr::IrrlichtDevice* createProbe();
             // The modes: the probe's distinct mode sizes into videoModes, the desktop and the

@@ -208,6 +208,24 @@ namespace vostrel
         return false;
     }
 
+    void CMainClass::addStepAfterFirstFrame(const char* name, std::function<void()> step)
+    {
+        if (step)
+            stepsAfterFirstFrame.emplace_back(name != nullptr ? name : "", std::move(step));
+    }
+
+    void CMainClass::runStepsAfterFirstFrame()
+    {
+        // Taken out first: a step that adds another one has it run the next time.
+        auto steps = std::move(stepsAfterFirstFrame);
+        stepsAfterFirstFrame.clear();
+        for (auto& step : steps)
+        {
+            logMessage(L"CMainClass: after the first frame: " + toWideString(step.first), irr::ELL_INFORMATION);
+            step.second();
+        }
+    }
+
     bool CMainClass::run()
     {
         if (dataHub == nullptr)
@@ -215,6 +233,10 @@ namespace vostrel
         irr::IrrlichtDevice* device = dataHub->getDevice();
         if (device == nullptr)
             return false;
+        // The set-up the first frame did without, before this step's input (a click on a
+        // button may start a game, which needs it).
+        if (firstFrameShown && !stepsAfterFirstFrame.empty())
+            runStepsAfterFirstFrame();
         const auto frameStart = std::chrono::steady_clock::now();
         // The engine's loop drops Expose events: they are taken first.
         irr::video::IVideoDriver* driver = device->getVideoDriver();

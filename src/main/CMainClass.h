@@ -1,7 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <dimension2d.h>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 #include "helpers/CHeld.h"
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
@@ -44,6 +48,10 @@ namespace vostrel
         // One frame; false when the program ends: no device, the window closed, SIGTERM or
         // SIGINT, or an X error on the program's own window (destroyed from outside).
         bool run() override;
+        void addStepAfterFirstFrame(const char* name, std::function<void()> step) override;
+        // Runs the steps added so far (run() does it once the first frame is on the screen), each
+        // said in the log before it runs ("CMainClass: after the first frame: <name>").
+        void runStepsAfterFirstFrame();
 
         // The active camera takes the window's aspect ratio (after a resize, too).
         static void keepViewProportions(irr::IrrlichtDevice* device);
@@ -86,6 +94,8 @@ namespace vostrel
         irr::u64 movingFrom = 0;
         bool heapToReturn = false;
         static constexpr irr::u64 MovingFramesBeforeHeapReturn = 10;
+        // The set-up the first frame does not need, in the order added (addStepAfterFirstFrame).
+        std::vector<std::pair<std::string, std::function<void()>>> stepsAfterFirstFrame;
         // What the driver held before this frame: a game frame that makes a texture or a
         // shader material is said in the log ("a game frame made ...").
         render::CDriverResourceWatch frameResources;

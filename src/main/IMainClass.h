@@ -1,5 +1,6 @@
 #pragma once
 #include <IEventReceiver.h>
+#include <functional>
 #include "helpers/LogList.h"
 
 namespace vostrel
@@ -29,5 +30,15 @@ namespace vostrel
         // The log list itself (not a copy); main thread only.
         virtual LogList* getLogMessages() = 0;
         virtual bool run() = 0;
+        // Set-up that the first frame does not need (a name for the log, and the work): the loop
+        // runs it, in the order added, at the start of its step after the first frame is on the
+        // screen, before that step takes any input, so that nothing a player does can come
+        // before it. A main object without a loop runs it at once.
+        virtual void addStepAfterFirstFrame(const char* name, std::function<void()> step)
+        {
+            (void)name;
+            if (step)
+                step();
+        }
     };
 }

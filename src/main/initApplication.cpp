@@ -33,10 +33,15 @@ namespace vostrel
             {"initFileSystem", initFileSystem},
             {"initAudio", initAudio},
             {"initGui", initGui},
-            {"initSceneRenderer", initSceneRenderer},
             {"initAudioNodes", initAudioNodes},
             {"initSkybox", initSkybox},
             {"initStaleFiles", initStaleFiles, true},
+        };
+
+        // After the first frame: the menu is drawn by the engine's own renderer, and the shadow
+        // renderer (the compile of its shaders) is first needed by a game.
+        const SSetupStep StepsAfterFirstFrame[] = {
+            {"initSceneRenderer", initSceneRenderer},
         };
     }
 
@@ -60,6 +65,11 @@ namespace vostrel
             if (afterEachStep)
                 afterEachStep(step.name);
         }
-        return !isCloseRequested(main, "initApplication", done);
+        if (isCloseRequested(main, "initApplication", done))
+            return false;
+        for (const SSetupStep& step : StepsAfterFirstFrame)
+            if (main != nullptr)
+                main->addStepAfterFirstFrame(step.name, [main, &step] { step.run(main); });
+        return true;
     }
 }

@@ -14,6 +14,8 @@ namespace vostrel
     // Before each step and after the last one it looks for a close request (isCloseRequested):
     // when one has come, the remaining steps are skipped but for the removal of stale temporary
     // files (initStaleFiles), the log says after which step, and the result is false (the caller
-    // skips the game's start-up too). True when every step ran.
+    // skips the game's start-up too). True when every step ran; the steps the first frame does
+    // not need (the shadow renderer, initSceneRenderer) are then handed to the main object, which
+    // runs them after its first frame (IMainClass::addStepAfterFirstFrame).
     bool initApplication(IMainClass* main, const SetupStepListener& afterEachStep = {});
 }

@@ -6,12 +6,20 @@
 #include "helpers/Log.h"
 #include "main/IMainClass.h"
 #include <dlfcn.h>
+#include <future>
 
 namespace vostrel
 {
     namespace
     {
         void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+        // The answer of startAudioDeviceProbe, until initAudio takes it.
+        std::future<bool>& audioDeviceProbe()
+        {
+            static std::future<bool> probe;
+            return probe;
+        }
 
         // Without a sound card the ALSA library prints a page of configuration errors while
         // OpenAL looks for a device; the program says it in one line of its own instead.
@@ -57,6 +65,12 @@ namespace vostrel
         return available;
     }
 
+    void startAudioDeviceProbe()
+    {
+        if (!audioDeviceProbe().valid())
+            audioDeviceProbe() = std::async(std::launch::async, isAudioDeviceAvailable);
+    }
+
     void initAudio(IMainClass* main)
     {
         data::IDataHub* hub = main != nullptr ? main->getDataHub() : nullptr;
@@ -71,7 +85,7 @@ namespace vostrel
             logMessage(L"initAudio: No file system, sound is off.", irr::ELL_WARNING);
             audio = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));
         }
-        else if (!isAudioDeviceAvailable())
+        else if (!(audioDeviceProbe().valid() ? audioDeviceProbe().get() : isAudioDeviceAvailable()))
         {
             logMessage(L"initAudio: No audio device, sound is off.", irr::ELL_WARNING);
             audio = adopt<audio::IAudioInterface>(new audio::CAudioInterface_None(sceneManager));

@@ -11,4 +11,10 @@ namespace vostrel
 
     // True when the audio library can open an output device.
     bool isAudioDeviceAvailable();
+
+    // Starts isAudioDeviceAvailable on a thread of its own (the sound system's configuration is
+    // read and a device opened and closed), so that it runs while the window and OpenGL start;
+    // initAudio takes its answer. Without this call initAudio asks on its own thread. A second
+    // call before initAudio changes nothing.
+    void startAudioDeviceProbe();
 }

@@ -178,18 +178,27 @@ namespace vostrel
             start.localizer.reset();
         }
 
-        void setUpGameRenderer(SGameStart& start)
+        void setUpRendererForScene(data::IDataHub* hub, irr::scene::ISceneNode* root)
         {
-            render::ISceneRenderer* renderer = start.hub->getSceneRenderer();
+            render::ISceneRenderer* renderer = hub->getSceneRenderer();
             if (renderer == nullptr)
                 return;
-            renderer->addNode(start.sceneManager->getRootSceneNode());
+            renderer->addNode(root);
             renderer->setCascadeExtent(0, 75.0f);
             renderer->setCascadeExtent(1, 100.0f);
             renderer->setCascadeExtent(2, 500.0f);
             // The sun stands above and in front of the board, on the camera's side.
             renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, -0.3f).normalize());
             renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
+        }
+
+        // The scene renderer is made after the first frame (initApplication); the game's scene
+        // and light are handed to it then.
+        void setUpGameRenderer(SGameStart& start)
+        {
+            data::IDataHub* hub = start.hub;
+            irr::scene::ISceneNode* root = start.sceneManager->getRootSceneNode();
+            start.main->addStepAfterFirstFrame("setUpGameRenderer", [hub, root] { setUpRendererForScene(hub, root); });
         }
 
         void pushMainMenu(SGameStart& start)

@@ -5,6 +5,7 @@
 #include "main/IMainClass.h"
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CShader.h"
+#include "scene/sceneNodeTypes.h"
 #include <irrlicht.h>
 
 namespace vostrel
@@ -32,6 +33,8 @@ namespace vostrel
                        irr::ELL_ERROR);
             return;
         }
+        // The sky draws itself behind everything and casts no shadow.
+        renderer->addExcludedNodeType(scene::VGSB);
         renderer->addNode(device->getSceneManager()->getRootSceneNode());
         hub->setSceneRenderer(renderer.get());
 

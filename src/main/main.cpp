@@ -5,6 +5,7 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "main/initApplication.h"
+#include "main/initAudio.h"
 #include "main/initGame.h"
 
 int main(int, char**)
@@ -21,6 +22,8 @@ int main(int, char**)
     // The log goes out line by line, also into a pipe or a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    // The sound device is looked for while the window and OpenGL start.
+    vostrel::startAudioDeviceProbe();
     vostrel::CMainClass mainObject;
     // The window first: without it there is no game, and no set-up step may run without it.
     vostrel::data::IDataHub* hub = mainObject.getDataHub();

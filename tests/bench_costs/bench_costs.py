@@ -20,7 +20,12 @@ board game of the same toolkit that is (iagno, gnome-mines), otherwise a plain d
 (xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
 the reference; nothing is asserted (a benchmark, not a test).
 
-usage: bench_costs.py --exe <drozzle> [--runs 10] [--seconds 10] [--out <folder>]
+With --bare-glx the start figures have a third program in the same alternation: a bare named
+OpenGL window (bareGlxWindow.cpp: the X connection, the engine's glXChooseFBConfig, which loads
+the OpenGL driver, and a window of its visual), the part of a start that no program using the
+driver can go below.
+
+usage: bench_costs.py --exe <drozzle> [--bare-glx <bareGlxWindow>] [--runs 10] [--seconds 10] [--out <folder>]
 """
 import argparse
 import os
@@ -191,6 +196,7 @@ def load():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--bare-glx", default=None)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--out", default=tempfile.gettempdir())
@@ -218,8 +224,14 @@ def main():
         write_setup(home)
         env = program_env(home)
         # Start to a named window, alternating.
-        ours, frames, theirs = [], [], []
+        ours, frames, theirs, bare = [], [], [], []
+        bare_title = "DrozzleBenchBareGlx"
         for i in range(args.runs):
+            if args.bare_glx:
+                proc, t = start([os.path.abspath(args.bare_glx), bare_title], bare_title, env)
+                stop(proc)
+                if t is not None:
+                    bare.append(t)
             _, t, frame = start_program(exe, env)
             if t is not None:
                 ours.append(t)
@@ -234,6 +246,10 @@ def main():
         print("start to a named window (median of %d): drozzle %s s, %s %s s, ratio %s (load %.2f)"
               % (args.runs, "%.3f" % s_ours if s_ours else "n/a", ref_name, "%.3f" % s_ref if s_ref else "n/a",
                  ratio(s_ours, s_ref), load()))
+        if args.bare_glx:
+            s_bare = statistics.median(bare) if bare else None
+            print("start to a named window of a bare OpenGL program (median of %d): %s s, ratio to %s %s (load %.2f)"
+                  % (len(bare), "%.3f" % s_bare if s_bare else "n/a", ref_name, ratio(s_bare, s_ref), load()))
         s_frame = statistics.median(frames) if frames else None
         print("start to the first menu frame (median of %d): drozzle %s s, ratio to %s's named window %s (load %.2f)"
               % (len(frames), "%.3f" % s_frame if s_frame else "n/a", ref_name, ratio(s_frame, s_ref), load()))

@@ -18,6 +18,9 @@
 #include "data/CDataHub.h"
 #include "font/IFontManager.h"
 #include "helpers/Log.h"
+#include "helpers/nameNextMappedWindow.h"
+#include "helpers/PlatformHelpers.h"
+#include <X11/Xlib.h>
 #include "helpers/CXDisplayConnection.h"
 #include "helpers/getApplicationInfo.h"
 #include "serializer/createSafeXMLReader.h"
@@ -489,6 +492,41 @@ TEST_F(UserFolderFixture, WithoutVideoModesTheXScreenIsTheDesktop)
         irr::io::IAttributes* written = readBack(device);
         EXPECT_EQ(written->getAttributeAsDimension2d("resolution"), c.second) << "written back as opened";
         written->drop();
+        device->drop();
+    }
+}
+
+// A name set before the engine makes its window is the window's name from its map on (the engine
+// maps its new window and names nothing itself); the next window without a waiting name has none.
+TEST_F(UserFolderFixture, TheEnginesWindowTakesTheWaitingNameAsItIsMapped)
+{
+    if (!hadDisplay)
+        GTEST_SKIP() << "no X display";
+    setenv("DISPLAY", oldDisplay.c_str(), 1);
+    const struct
+    {
+        const char* waiting;
+        std::string name; // empty: none
+    } cases[] = {{"Named at its map", "Named at its map"}, {nullptr, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        vostrel::nameNextMappedWindow(c.waiting);
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = irr::video::EDT_OPENGL;
+        parameters.WindowSize = dimension2du(64, 48);
+        parameters.Vsync = false;
+        irr::IrrlichtDevice* device = irr::createDeviceEx(parameters);
+        ASSERT_NE(device, nullptr);
+        // As the hub does: the leak check at the end still knows the driver's blocks.
+        vostrel::keepOpenGlDriversLoaded();
+        const irr::video::SExposedVideoData& video = device->getVideoDriver()->getExposedVideoData();
+        auto* display = static_cast<Display*>(video.OpenGLLinux.X11Display);
+        char* name = nullptr;
+        const bool named = XFetchName(display, static_cast<Window>(video.OpenGLLinux.X11Window), &name) != 0;
+        EXPECT_EQ(named && name != nullptr ? std::string(name) : std::string(), c.name);
+        if (name != nullptr)
+            XFree(name);
         device->drop();
     }
 }

@@ -84,6 +84,13 @@ if grep -q "X error" "$work/first.out"; then
   fail "first: X error in the log: $(grep "X error" "$work/first.out" | head -n 3)"
 fi
 
+# The shadow renderer and the game's set-up of it wait for the first frame, in this order (the
+# menu is drawn by the engine's renderer; the game's scene goes to the renderer made then).
+order=$(grep -o -e 'CMainClass: the first frame is on the screen' -e 'CMainClass: after the first frame: [A-Za-z]*' \
+  "$work/first.out" | sed 's/^CMainClass: //' | paste -sd '|')
+[ "$order" = "the first frame is on the screen|after the first frame: initSceneRenderer|after the first frame: setUpGameRenderer" ] ||
+  fail "first: the set-up after the first frame: '$order'"
+
 # 2. Second start reads the stored size back; a key of another part survives.
 writeSettings <<'XML'
 <dimension2d name="resolution" value="720, 400" />

@@ -168,8 +168,8 @@ namespace
         });
 
         const std::vector<std::string> steps = {"initFontManager", "initLocalization", "initFileSystem",
-                                                "initAudio",       "initGui",          "initSceneRenderer",
-                                                "initAudioNodes",  "initSkybox",       "initStaleFiles"};
+                                                "initAudio",       "initGui",          "initAudioNodes",
+                                                "initSkybox",      "initStaleFiles"};
         ASSERT_EQ(states.size(), steps.size());
         EXPECT_TRUE(firstManagerLogs);
         for (size_t i = 0; i < states.size(); ++i)
@@ -197,9 +197,9 @@ namespace
                 EXPECT_EQ(state.fontManager == states[0].fontManager, done < 5);
             }
             std::vector<std::string> nodeFactories;
-            if (done >= 7)
+            if (done >= 6)
                 nodeFactories.push_back("audio");
-            if (done >= 8)
+            if (done >= 7)
                 nodeFactories.push_back("sky");
             EXPECT_EQ(state.sceneNodeFactories, nodeFactories);
         }

@@ -135,8 +135,8 @@ namespace
     };
 
     const std::vector<std::string> AllSteps = {"initFontManager", "initLocalization", "initFileSystem",
-                                               "initAudio",       "initGui",          "initSceneRenderer",
-                                               "initAudioNodes",  "initSkybox",       "initStaleFiles"};
+                                               "initAudio",       "initGui",          "initAudioNodes",
+                                               "initSkybox",      "initStaleFiles"};
 
     // Closed after the first step, after one in the middle, after the last one (seen before the
     // game's start-up), and not at all: the steps that ran, what the log says, that the loop
@@ -148,7 +148,7 @@ namespace
         {
             const char* closeAfter; // null: no close
             std::size_t stepsRun;
-        } cases[] = {{"initFontManager", 1}, {"initGui", 5}, {"initStaleFiles", 9}, {nullptr, 9}};
+        } cases[] = {{"initFontManager", 1}, {"initGui", 5}, {"initStaleFiles", 8}, {nullptr, 8}};
         for (const auto& test : cases)
         {
             const std::string label = test.closeAfter != nullptr ? test.closeAfter : "no close";

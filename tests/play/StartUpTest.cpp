@@ -97,6 +97,10 @@ TEST_F(StartUpTest, SceneCameraRendererAndMenu)
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->getPosition(), irr::core::vector3df(0, -1, -15));
     EXPECT_EQ(camera->getTarget(), irr::core::vector3df(0, -1, 0));
+    // The renderer gets the scene and its light after the first frame, with the renderer the
+    // program makes then.
+    EXPECT_TRUE(renderer->added.empty());
+    main->runStepsAfterFirstFrame();
     ASSERT_EQ(renderer->added.size(), 1u);
     EXPECT_EQ(renderer->added[0], smgr->getRootSceneNode());
     EXPECT_EQ(renderer->extents, (std::vector<std::pair<irr::u32, irr::f32>>{{0, 75.0f}, {1, 100.0f}, {2, 500.0f}}));

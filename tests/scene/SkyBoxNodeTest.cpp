@@ -227,6 +227,19 @@ TEST_F(SkyBoxNode, SceneFileLoadsThroughTheFactoryAndSavesTheSameAttributes)
     smgr->registerSceneNodeFactory(factory);
     factory->drop();
 
+    // The number of the last set of faces made so far, from a node that makes its faces now.
+    const auto faceSet = [](const irr::video::ITexture* face) {
+        // "CVostrelSkyBox_Tex_<node>_<set>_<face>"
+        const std::string name = face->getName().getPath().c_str();
+        const std::size_t end = name.rfind('_');
+        const std::size_t begin = name.rfind('_', end - 1) + 1;
+        return std::stoul(name.substr(begin, end - begin));
+    };
+    CVostrelSkyBox* probe = addSky();
+    ASSERT_NE(probe->getFaceTexture(0), nullptr);
+    const unsigned long setBefore = faceSet(probe->getFaceTexture(0));
+    probe->remove();
+
     STempFile scene(".irr"), saved(".irr");
     scene.write("<?xml version=\"1.0\"?>\n<irr_scene>\n"
                 "<node type=\"VostrelSkybox\"><attributes>\n"
@@ -247,6 +260,20 @@ TEST_F(SkyBoxNode, SceneFileLoadsThroughTheFactoryAndSavesTheSameAttributes)
     EXPECT_FLOAT_EQ(sky->getLatitude(), 50.0f);
     EXPECT_FLOAT_EQ(sky->getCloudiness(), 0.3f);
     EXPECT_EQ(sky->getTextureSize(), 256u);
+    // The faces are made once, at the file's size: none at the factory's default size first.
+    // The textures' names count the sets of faces made in the process; the null driver's
+    // textures have no size.
+    irr::video::IVideoDriver* driver = smgr->getVideoDriver();
+    irr::u32 skyTextures = 0;
+    for (irr::u32 i = 0; i < driver->getTextureCount(); ++i)
+        skyTextures +=
+            std::string(driver->getTextureByIndex(i)->getName().getPath().c_str()).find("CVostrelSkyBox_") == 0;
+    EXPECT_EQ(skyTextures, 0u) << "the loaded sky made faces before its first use";
+    for (irr::u32 f = 0; f < 6; ++f)
+    {
+        ASSERT_NE(sky->getFaceTexture(f), nullptr) << f;
+        EXPECT_EQ(faceSet(sky->getFaceTexture(f)), setBefore + 1) << f;
+    }
 
     ASSERT_TRUE(smgr->saveScene(saved.path.c_str()));
     const scenetest::SNodeRecord record = scenetest::readNodeRecord(null.files(), saved.path, L"VostrelSkybox");

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     {
         audiotest::CTestHub hub;
         audiotest::CTestMain mainObject(&hub);
+        // As main() does: the device is looked for on a thread of its own before the set-up.
+        vostrel::startAudioDeviceProbe();
         vostrel::initAudio(&mainObject);
         vostrel::audio::IAudioInterface* audio = hub.getAudioInterface();
         if (dynamic_cast<vostrel::audio::CAudioInterface_None*>(audio) != nullptr)

@@ -14,6 +14,7 @@
 #include "helpers/releaseTextureImage.h"
 #include "scene/CVostrelSkyBox.h"
 #include "shaders/glUnit4.h"
+#include "scene/sceneNodeTypes.h"
 #include "shaders/CGouraudShadowCallback.h"
 #include "shaders/shadowShaderTexts.h"
 #include <gtest/gtest.h>
@@ -1105,7 +1106,9 @@ namespace
 }
 
 // The program's set-up installs the shadow renderer and reads the cascade widths of
-// "setup.xml"; a missing or unusable key keeps the renderer's own width.
+// "setup.xml"; a missing or unusable key keeps the renderer's own width. The menu's first frame
+// is drawn by the engine's renderer: the shadow renderer (its shader compile) comes after it,
+// with the sky kept out of its shadows.
 TEST_F(MainGl, SetUpInstallsTheShadowRendererWithTheCascadeKeys)
 {
     writeSetup("\t<float name=\"shader_cascade0\" value=\"120.5\" />\n"
@@ -1115,8 +1118,12 @@ TEST_F(MainGl, SetUpInstallsTheShadowRendererWithTheCascadeKeys)
     main.setDataHub(hub);
     hub->drop();
     vostrel::initApplication(&main);
+    EXPECT_NE(hub->getSceneRenderer()->getName(), "AiShader") << "made before the first frame";
+    main.runStepsAfterFirstFrame();
     vostrel::render::ISceneRenderer* installed = hub->getSceneRenderer();
     ASSERT_EQ(installed->getName(), "AiShader");
+    EXPECT_TRUE(
+        static_cast<CSceneRenderer_AiShader*>(installed)->getShader()->isExcludedNodeType(vostrel::scene::VGSB));
     CShader* shader = static_cast<CSceneRenderer_AiShader*>(installed)->getShader();
     EXPECT_FLOAT_EQ(shader->getCascadeExtent(0), 120.5f);
     EXPECT_FLOAT_EQ(shader->getCascadeExtent(1), 2500.0f);
