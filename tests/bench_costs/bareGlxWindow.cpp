@@ -27,10 +27,29 @@ int main(int argc, char** argv)
     const int screen = DefaultScreen(display);
     // The engine's first request for the program's window (no alpha, 16 depth bits, double
     // buffered, no stencil, no multisampling, no stereo).
-    const int attributes[] = {GLX_RENDER_TYPE,  GLX_RGBA_BIT, GLX_RED_SIZE,       4,     GLX_GREEN_SIZE, 4,
-                              GLX_BLUE_SIZE,    4,            GLX_ALPHA_SIZE,     0,     GLX_DEPTH_SIZE, 16,
-                              GLX_DOUBLEBUFFER, True,         GLX_STENCIL_SIZE,   0,     GLX_SAMPLE_BUFFERS, 0,
-                              GLX_SAMPLES,      0,            GLX_STEREO,         False, None};
+    const int attributes[] = {GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_RED_SIZE,
+                              4,
+                              GLX_GREEN_SIZE,
+                              4,
+                              GLX_BLUE_SIZE,
+                              4,
+                              GLX_ALPHA_SIZE,
+                              0,
+                              GLX_DEPTH_SIZE,
+                              16,
+                              GLX_DOUBLEBUFFER,
+                              True,
+                              GLX_STENCIL_SIZE,
+                              0,
+                              GLX_SAMPLE_BUFFERS,
+                              0,
+                              GLX_SAMPLES,
+                              0,
+                              GLX_STEREO,
+                              False,
+                              None};
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, screen, attributes, &count);
     XVisualInfo* visual = configs != nullptr ? glXGetVisualFromFBConfig(display, configs[0]) : nullptr;
