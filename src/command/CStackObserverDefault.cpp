@@ -2,6 +2,7 @@
 #include <IGUIEnvironment.h>
 #include <IGUIElement.h>
 #include <IGUISkin.h>
+#include <IVideoDriver.h>
 #include "font/IFontManager.h"
 
 namespace vostrel
@@ -26,6 +27,18 @@ namespace vostrel
         {
             if (!element)
                 return;
+            // The environment fits its root to a resized window only when it draws, after this
+            // update: the frame after a resize would lay the elements out at the new size with
+            // the font of the old one. The root is fitted here first, as the draw would.
+            if (irr::video::IVideoDriver* driver = env ? env->getVideoDriver() : nullptr)
+            {
+                irr::gui::IGUIElement* root = env->getRootGUIElement();
+                const irr::core::dimension2du screen = driver->getScreenSize();
+                const irr::core::recti window(0, 0, static_cast<irr::s32>(screen.Width),
+                                              static_cast<irr::s32>(screen.Height));
+                if (root != nullptr && root->getAbsolutePosition() != window)
+                    root->setRelativePosition(window);
+            }
             const irr::core::recti rect = element->getAbsolutePosition();
             if (rect == lastRect)
                 return;

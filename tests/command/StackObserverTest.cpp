@@ -115,4 +115,27 @@ namespace
         observer->drop();
         EXPECT_EQ(manager->getReferenceCount(), 1);
     }
+
+    // The window's new size counts in the first update after a resize: the elements are laid
+    // out at that size in the same frame (the environment fits its root when it draws), so the
+    // font must be the new size's too, not the old one's until the next frame.
+    TEST_F(StackObserverTest, TheFontFollowsAResizedWindowInTheSameFrame)
+    {
+        CStackObserverDefault* observer = new CStackObserverDefault(env, nullptr, manager, 65, 120, "A|B");
+        observer->setElement(nullptr); // the GUI root
+        const struct
+        {
+            irr::u32 w, h;
+            irr::s32 skinSize;
+        } sizes[] = {{1920, 1080, 16}, {640, 480, 12}, {2400, 1300, 20}};
+        for (const auto& size : sizes)
+        {
+            device->getVideoDriver()->OnResize(irr::core::dimension2du(size.w, size.h));
+            observer->update();
+            EXPECT_EQ(observer->getFontSize(), size.skinSize) << size.w << "x" << size.h;
+            EXPECT_EQ(env->getRootGUIElement()->getAbsolutePosition(),
+                      irr::core::recti(0, 0, static_cast<irr::s32>(size.w), static_cast<irr::s32>(size.h)));
+        }
+        observer->drop();
+    }
 }

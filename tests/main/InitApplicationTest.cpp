@@ -208,14 +208,16 @@ namespace
         // 4:3 of the GUI's design): a wide window is bound by its height, a tall one by its width.
         auto* observer = dynamic_cast<command::CStackObserverDefault*>(main.getCommandStack()->getObserver());
         ASSERT_NE(observer, nullptr);
-        irr::gui::IGUIElement* rootElement = hub->getGUIEnvironment()->getRootGUIElement();
+        irr::video::IVideoDriver* videoDriver = hub->getVideoDriver();
         const struct
         {
-            irr::s32 width, height, fontSize;
+            irr::u32 width, height;
+            irr::s32 fontSize;
         } sizes[] = {{2400, 910, 20}, {1800, 2600, 30}};
         for (const auto& size : sizes)
         {
-            rootElement->setRelativePosition(irr::core::recti(0, 0, size.width, size.height));
+            // The window's size as the driver sees it after a resize.
+            videoDriver->OnResize(irr::core::dimension2du(size.width, size.height));
             observer->update();
             EXPECT_EQ(observer->getFontSize(), size.fontSize) << size.width << " x " << size.height;
         }
