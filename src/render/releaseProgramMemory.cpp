@@ -23,14 +23,13 @@ namespace vostrel
                 }
             };
 
-            // Entries of OpenGL 2.0, from the running library (this
-            // source may be compiled after a header that declared no prototypes for them).
+            // Entries of OpenGL 2.0, from the running library (this source may be compiled after
+            // a header that declared no prototypes for them).
             template <typename T>
             T glEntryPoint(const char* name)
             {
                 return reinterpret_cast<T>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
             }
-
         }
 
         irr::u32 releaseProgramMemory(irr::video::IVideoDriver* driver, const std::vector<irr::s32>& glslMaterialTypes)
