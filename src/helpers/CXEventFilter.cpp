@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 #include <IEventReceiver.h>
@@ -17,6 +18,7 @@
 #undef max
 #undef Data
 #include <xkbcommon/xkbcommon.h>
+#include "helpers/CKeyCompose.h"
 #include "helpers/CRateLimitedReport.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
@@ -68,12 +70,24 @@ namespace vostrel
         Atom deleteWindow = None;
         XIM inputMethod = nullptr;
         XIC inputContext = nullptr;
+        // The compose sequences of the user's locale (made with the filter, when it is active).
+        std::unique_ptr<CKeyCompose> compose;
         WireToEvent previousClientMessage = nullptr;
         WireToEvent previousKeyPress = nullptr;
         // The window's key presses not yet posted by the engine, oldest first.
         std::deque<XKeyEvent> presses;
         // The key codes of the completed presses not yet released, with their characters.
         std::map<unsigned, wchar_t> heldKeys;
+
+        // What the oldest kept press gives, worked out once (the engine's log line for the key
+        // may ask before its event comes): its own character as typed (0 for none) and what the
+        // compose sequences make of it.
+        struct SPressOutcome
+        {
+            wchar_t own = 0;
+            CKeyCompose::SOutcome compose;
+        };
+        std::optional<SPressOutcome> frontOutcome;
         bool closeRequested = false;
         bool closeReported = false;
         std::vector<SIgnoredClientMessage> ignored;
@@ -104,7 +118,10 @@ namespace vostrel
         void keep(const XKeyEvent& press)
         {
             if (presses.size() >= MaxKeptPresses)
+            {
                 presses.pop_front();
+                frontOutcome.reset();
+            }
             presses.push_back(press);
         }
 
@@ -128,6 +145,27 @@ namespace vostrel
             char latin1[8] = {0};
             XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr);
             return static_cast<wchar_t>(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keySymbol)));
+        }
+
+        // Works out what the oldest kept press gives, once: the compose state moves on by it.
+        const SPressOutcome& outcomeOfFront()
+        {
+            if (frontOutcome)
+                return *frontOutcome;
+            XKeyEvent press = presses.front();
+            SPressOutcome outcome;
+            const wchar_t own = characterOf(press);
+            outcome.own = printable(own) ? own : 0;
+            if (compose != nullptr)
+            {
+                // The key symbol with the press's modifiers and keyboard group.
+                KeySym keySymbol = NoSymbol;
+                char latin1[8] = {0};
+                XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr);
+                outcome.compose = compose->press(static_cast<unsigned long>(keySymbol), outcome.own);
+            }
+            frontOutcome = outcome;
+            return *frontOutcome;
         }
 
         static bool printable(wchar_t character)
@@ -204,6 +242,8 @@ namespace vostrel
         while (XCheckTypedEvent(x, ClientMessage, &queued))
             state->take(queued.xclient);
 
+        openComposeTable();
+
         if (useInputMethod && XSetLocaleModifiers("@im=none") != nullptr)
         {
             state->inputMethod = XOpenIM(x, nullptr, nullptr, nullptr);
@@ -212,6 +252,23 @@ namespace vostrel
                     XCreateIC(state->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
                               static_cast<Window>(window), XNFocusWindow, static_cast<Window>(window), nullptr);
         }
+    }
+
+    void CXEventFilter::openComposeTable()
+    {
+        state->compose = std::make_unique<CKeyCompose>();
+        const std::string& locale = state->compose->getLocale();
+        const std::string& used = state->compose->getTableLocale();
+        std::string line;
+        if (used.empty())
+            line = "CXEventFilter: no compose table for the locale \"" + locale +
+                   "\" nor for \"C\"; dead keys give their own characters";
+        else if (used != locale)
+            line = "CXEventFilter: no compose table for the locale \"" + locale +
+                   "\"; the compose sequences of \"C\" are used";
+        else
+            line = "CXEventFilter: the compose sequences of the locale \"" + locale + "\" are used";
+        logMessage(toWideString(line).c_str(), used.empty() ? irr::ELL_WARNING : irr::ELL_INFORMATION);
     }
 
     CXEventFilter::~CXEventFilter()
@@ -289,18 +346,22 @@ namespace vostrel
         }
     }
 
-    bool CXEventFilter::givesCharacter(unsigned keyCode) const
+    bool CXEventFilter::givesCharacter(unsigned keyCode)
     {
         if (!state->active)
             return false;
         if (state->heldKeys.count(keyCode) != 0)
             return true;
-        return !state->presses.empty() && state->presses.front().keycode == keyCode &&
-               SXEventFilterState::printable(state->characterOf(state->presses.front()));
+        if (state->presses.empty() || state->presses.front().keycode != keyCode)
+            return false;
+        const SXEventFilterState::SPressOutcome& outcome = state->outcomeOfFront();
+        return outcome.own != 0 || outcome.compose.composing || outcome.compose.composed ||
+               !outcome.compose.before.empty();
     }
 
-    bool CXEventFilter::completeKeyEvent(irr::SEvent& event)
+    bool CXEventFilter::completeKeyEvent(const irr::SEvent& event, std::vector<irr::SEvent>& replacement)
     {
+        replacement.clear();
         if (!state->active || event.EventType != irr::EET_KEY_INPUT_EVENT)
             return false;
         const unsigned rawKey = static_cast<unsigned>(event.KeyInput.Key);
@@ -310,25 +371,55 @@ namespace vostrel
             const auto held = state->heldKeys.find(rawKey);
             if (held == state->heldKeys.end() || event.KeyInput.Char != 0)
                 return false;
-            event.KeyInput.Char = held->second;
-            event.KeyInput.Key = irr::KEY_NONE;
+            irr::SEvent completed = event;
+            completed.KeyInput.Char = held->second;
+            completed.KeyInput.Key = irr::KEY_NONE;
             state->heldKeys.erase(held);
+            replacement.push_back(completed);
             return true;
         }
         if (state->presses.empty())
             return false;
         const XKeyEvent press = state->presses.front();
+        const SXEventFilterState::SPressOutcome outcome = state->outcomeOfFront();
+        const CKeyCompose::SOutcome& composed = outcome.compose;
         state->presses.pop_front();
-        // The engine found neither a key code nor a character: the key is its raw X key code.
-        if (event.KeyInput.Char != 0 || rawKey != press.keycode)
+        state->frontOutcome.reset();
+        // The engine found no key code for the press: its key is the raw X key code, which may
+        // equal a named key, so an event the filter gives its character gets the key KEY_NONE.
+        // (Its own character is found only then: a key the engine knows keeps what it has.)
+        const bool rawCode = rawKey == press.keycode;
+        irr::SEvent typed = event;
+        if (composed.composing)
+            typed.KeyInput.Char = 0;
+        else if (composed.composed)
+            typed.KeyInput.Char = composed.text.empty() ? 0 : composed.text[0];
+        else if (typed.KeyInput.Char == 0 && rawCode)
+            typed.KeyInput.Char = outcome.own;
+        const bool taken = composed.composing || composed.composed || typed.KeyInput.Char != event.KeyInput.Char;
+        if (!taken && composed.before.empty())
             return false;
-        const wchar_t character = state->characterOf(press);
-        if (!SXEventFilterState::printable(character))
-            return false;
-        if (state->heldKeys.size() < MaxHeldKeys)
-            state->heldKeys[press.keycode] = character;
-        event.KeyInput.Char = character;
-        event.KeyInput.Key = irr::KEY_NONE;
+        if (taken && rawCode)
+        {
+            typed.KeyInput.Key = irr::KEY_NONE;
+            if (state->heldKeys.size() < MaxHeldKeys)
+                state->heldKeys[press.keycode] = typed.KeyInput.Char;
+        }
+        // Characters of their own (of a sequence that composed nothing, or the rest of a
+        // composed text) come as presses of no key.
+        auto characterEvent = [&event](wchar_t character) {
+            irr::SEvent extra = event;
+            extra.KeyInput.Char = character;
+            extra.KeyInput.Key = irr::KEY_NONE;
+            extra.KeyInput.Control = false;
+            return extra;
+        };
+        for (const wchar_t character : composed.before)
+            replacement.push_back(characterEvent(character));
+        replacement.push_back(typed);
+        if (composed.composed)
+            for (std::size_t i = 1; i < composed.text.size(); ++i)
+                replacement.push_back(characterEvent(composed.text[i]));
         return true;
     }
 }

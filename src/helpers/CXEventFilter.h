@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace irr
 {
@@ -31,6 +32,15 @@ namespace vostrel
     // character through the X library's UTF-8 lookup on an input context of the local input
     // method (no input method server: its protocol and compose handling need the event filter
     // that the engine never calls), or, without one, through the key symbol's Unicode value.
+    //
+    // Composing. Every press goes, in order, through the compose sequences of the user's locale
+    // (libxkbcommon's tables of the X library's locale files: LC_ALL, LC_CTYPE or LANG, the
+    // first one set; the C locale's table when that locale has none): a dead key, or the keys
+    // of a sequence begun with the compose key, give no character until the sequence is
+    // complete, and the key that completes it gives the composed text (a dead acute, then "e":
+    // "é"; then a space: the accent as the locale's table gives it). A sequence that composes
+    // nothing gives its keys as typed, each with its own character, and the key that ended it
+    // counts as the first of a new one.
     //
     //     filter = std::make_unique<CXEventFilter>(display, window, device);  // after the device
     //     device->run();                    // a close request has called device->closeDevice()
@@ -71,19 +81,31 @@ namespace vostrel
         // Main thread, outside any call of the X library.
         void reportMessages();
 
-        // A key event of the engine, in the order the engine posts them. For a key press that
-        // carries no character, whose key is the raw X key code of the press the filter kept
-        // for it, and whose key gives a printable character: the event with that character and
-        // the key KEY_NONE (the raw code may equal a named key, such as KEY_DELETE for the key
-        // that gives "д"); true then. The release of such a key is completed alike. Otherwise
-        // false and the event is unchanged.
-        bool completeKeyEvent(irr::SEvent& event);
+        // A key event of the engine, in the order the engine posts them; true when it is to be
+        // replaced by the events in replacement (in that order), false when it goes as it is.
+        // A press takes the oldest press the filter kept. It gets:
+        // - no character while it is part of a compose sequence not yet complete;
+        // - the composed character when it completes one (more characters of the composed text
+        //   follow as presses of the key KEY_NONE);
+        // - when the engine found neither a key code nor a character (its key is the raw X key
+        //   code of the kept press), the key's own printable character.
+        // A sequence that composed nothing puts its keys' characters, as presses of KEY_NONE,
+        // before the press that ended it. A press whose key is the raw key code and that the
+        // filter takes gets the key KEY_NONE (the raw code may equal a named key, such as
+        // KEY_DELETE for the key that gives "д"), and so does its release, with the press's
+        // character.
+        bool completeKeyEvent(const irr::SEvent& event, std::vector<irr::SEvent>& replacement);
 
-        // Whether the key event the engine posts next, of that X key code, will be completed:
-        // the engine logs, just before it posts a key it knows no code for, that it found none.
-        bool givesCharacter(unsigned keyCode) const;
+        // Whether the key event the engine posts next, of that X key code, is one the filter
+        // takes (a character of its own, or a part of a compose sequence): the engine logs, just
+        // before it posts a key it knows no code for, that it found none. Asking does not change
+        // what the event becomes.
+        bool givesCharacter(unsigned keyCode);
 
     private:
+        // The compose table of the user's locale (or of C), said in the log.
+        void openComposeTable();
+
         std::unique_ptr<SXEventFilterState> state;
     };
 }

@@ -98,13 +98,15 @@ namespace vostrel
     bool CMainClass::completeKeyEvent(const irr::SEvent& event)
     {
         CXEventFilter* filter = getXEventFilter();
-        irr::SEvent completed = event;
-        if (filter == nullptr || !filter->completeKeyEvent(completed))
+        std::vector<irr::SEvent> completed;
+        if (filter == nullptr || !filter->completeKeyEvent(event, completed))
             return false;
-        // The completed event takes the engine's way (this object, the GUI, the scene); the
-        // original one ends here.
+        // The completed events take the engine's way (this object, the GUI, the scene), in
+        // order; the original one ends here.
+        irr::IrrlichtDevice* device = dataHub->getDevice();
         postingCompletedKey = true;
-        dataHub->getDevice()->postEventFromUser(completed);
+        for (const irr::SEvent& key : completed)
+            device->postEventFromUser(key);
         postingCompletedKey = false;
         return true;
     }

@@ -66,8 +66,8 @@ namespace vostrel
     private:
         // The hub's filter of the window's X events, when a device exists; borrowed.
         CXEventFilter* getXEventFilter() const;
-        // A key press that the engine posted without a character and that the filter completes
-        // is posted again, completed; true then (the original is taken).
+        // A key event that the filter completes (a character the engine did not find, a compose
+        // sequence) is posted again as the filter's events; true then (the original is taken).
         bool completeKeyEvent(const irr::SEvent& event);
         // The engine's line for a key it knows no code for, when the filter gives that key its
         // character.

@@ -92,7 +92,7 @@ def run(cmd, **kw):
 class Program:
     """One run of the program with its log."""
 
-    def __init__(self, exe, home, out, tag, tz=None):
+    def __init__(self, exe, home, out, tag, tz=None, env_extra=None):
         self.exe = exe
         self.home = home
         self.out = out
@@ -104,6 +104,11 @@ class Program:
         # The sky follows the local clock: at midnight (unless chosen) the pixel probes of the
         # tests read a dark sky around the board, whatever the time of the run.
         env["TZ"] = tz if tz is not None else tz_for_local_time(0.0)
+        # The user's locale, where a case chooses one (LC_ALL and LC_CTYPE go, so LANG holds).
+        if env_extra:
+            for name in ("LC_ALL", "LC_CTYPE", "LANG"):
+                env.pop(name, None)
+            env.update(env_extra)
         # The program writes its log line by line itself (no stdbuf: under the sanitizers that
         # would put its preload library ahead of the sanitizer runtime).
         cmd = [exe]
@@ -136,7 +141,7 @@ class Program:
         wait_until("the menu to be drawn in the window", shown, timeout, stop=self.ended)
 
     def log(self):
-        with open(self.log_path, errors="replace") as f:
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
     def lines(self):
@@ -578,6 +583,56 @@ def case_keyboard_layouts(args, home):
         fail("the log holds %d lines like %r" % (len(noise), noise[0]))
 
 
+def code_points(text):
+    return " ".join("U+%04X" % ord(c) for c in text)
+
+
+def case_dead_keys(args, home):
+    """Names typed with the dead keys of a layout compose as the user's locale defines: the German
+    layout's dead acute, then "e", gives "é"; the Greek layout's accent key, then "ε", gives "έ".
+    The keys are pressed by their key symbols, each on the layout's own key (the dead acute is on
+    the layout's keymap, so xdotool takes that key); the name is read back from setup.xml after
+    Quit, and the engine's line for a key it has no code for does not fill the log."""
+    if not shutil.which("setxkbmap") or not shutil.which("xkbcomp"):
+        print("SKIP: setxkbmap or xkbcomp is missing")
+        sys.exit(SKIP)
+    # (layout, locale, player, the key symbols typed, the name they give)
+    cases = [
+        ("de", "de_DE.UTF-8", 1, ["R", "e", "n", "dead_acute", "e"], "Ren\u00e9"),
+        ("gr", "el_GR.UTF-8", 2, ["Greek_EPSILON", "Greek_lamda", "dead_acute", "Greek_epsilon", "Greek_nu",
+                                  "Greek_eta"], "\u0395\u03bb\u03ad\u03bd\u03b7"),
+    ]
+    failures = []
+    try:
+        for layout, locale, player, symbols, name in cases:
+            if run(["setxkbmap", "-layout", layout]).returncode != 0:
+                fail("setxkbmap -layout %s failed" % layout)
+            keymap = run(["xkbcomp", "-xkb", os.environ.get("DISPLAY", ""), "-"]).stdout
+            if "dead_acute" not in keymap:
+                fail("the %s layout's keymap holds no dead_acute" % layout)
+            prog = Program(args.exe, home, args.out, "dead_keys_" + layout, env_extra={"LANG": locale})
+            try:
+                prog.click(NAME_FIELD[player])
+                prog.key("End", *(["BackSpace"] * 40))
+                prog.key(*symbols)
+                prog.quit()
+            finally:
+                prog.kill()
+            key = "NamePlayerOne" if player == 1 else "NamePlayerTwo"
+            stored = (setting(read_setup(home), key) or ("", ""))[1]
+            print("%s layout, LANG=%s: %s stored as %r (%s), expected %r (%s)"
+                  % (layout, locale, key, stored, code_points(stored), name, code_points(name)))
+            if stored != name:
+                failures.append("typed with the %s layout: %s stored as %r, expected %r" % (layout, key, stored, name))
+            noise = [l for l in prog.lines() if "Could not find EKEY_CODE" in l]
+            if noise:
+                failures.append("%s: the log holds %d lines like %r" % (layout, len(noise), noise[0]))
+    finally:
+        run(["setxkbmap", "-layout", "us"])
+    if failures:
+        fail("; ".join(failures))
+
+
 def case_bad_replay(args, home):
     """A damaged replay.xml: the replay plays the sound records, skips the rest with a log line,
     and Leave brings the menu back."""
@@ -939,6 +994,7 @@ CASES = {
     "language": case_language,
     "settings": case_settings,
     "keyboard_layouts": case_keyboard_layouts,
+    "dead_keys": case_dead_keys,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
     "layout_shots": case_layout_shots,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <poll.h>
 #include <IEventReceiver.h>
 #include <IrrlichtDevice.h>
@@ -129,6 +130,20 @@ namespace
 
         unsigned keyCode(KeySym symbol) { return XKeysymToKeycode(display, symbol); }
 
+        // The filter's single event in place of the engine's, when the filter takes it (a key
+        // that gives one character).
+        static bool complete(CXEventFilter& filter, irr::SEvent& event)
+        {
+            std::vector<irr::SEvent> replacement;
+            if (!filter.completeKeyEvent(event, replacement))
+                return false;
+            EXPECT_EQ(replacement.size(), 1u);
+            if (replacement.size() != 1)
+                return false;
+            event = replacement.front();
+            return true;
+        }
+
         Display* display = nullptr;
         Display* sender = nullptr;
         Window window = 0;
@@ -214,8 +229,8 @@ TEST_F(XEventFilterTest, TakesWhatWasQueuedBeforeIt)
     ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 2; }));
     irr::SEvent first = engineKeyEvent(keyCode(XK_b), 0);
     irr::SEvent second = engineKeyEvent(keyCode(XK_c), 0);
-    ASSERT_TRUE(filter.completeKeyEvent(first));
-    ASSERT_TRUE(filter.completeKeyEvent(second));
+    ASSERT_TRUE(complete(filter, first));
+    ASSERT_TRUE(complete(filter, second));
     EXPECT_EQ(first.KeyInput.Char, L'b');
     EXPECT_EQ(second.KeyInput.Char, L'c');
 }
@@ -290,43 +305,43 @@ TEST_P(XEventFilterKeyTest, GivesTheCharacterWhereTheEngineFoundNone)
     // A press without a character whose key is the raw key code: completed, key KEY_NONE.
     EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
     irr::SEvent event = engineKeyEvent(keyCode(XK_a), 0);
-    ASSERT_TRUE(filter.completeKeyEvent(event));
+    ASSERT_TRUE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Char, L'a');
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_NONE);
     // The modifiers of the press count.
     event = engineKeyEvent(keyCode(XK_a), 0);
-    ASSERT_TRUE(filter.completeKeyEvent(event));
+    ASSERT_TRUE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Char, L'A');
     // The release of a completed key gets its character and key too, once.
     EXPECT_TRUE(filter.givesCharacter(keyCode(XK_a)));
     event = engineKeyEvent(keyCode(XK_a), 0, false);
-    ASSERT_TRUE(filter.completeKeyEvent(event));
+    ASSERT_TRUE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Char, L'A');
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_NONE);
     EXPECT_FALSE(event.KeyInput.PressedDown);
     event = engineKeyEvent(keyCode(XK_a), 0, false);
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
     // A key without a character stays as it is.
     EXPECT_FALSE(filter.givesCharacter(keyCode(XK_Left)));
     event = engineKeyEvent(irr::KEY_LEFT, 0);
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_LEFT);
     // A release is not a press: it takes none of the kept presses.
     event = engineKeyEvent(keyCode(XK_e), 0, false);
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
     // The engine's own character is kept (and the press is used up).
     event = engineKeyEvent(irr::KEY_KEY_E, L'e');
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Char, L'e');
     EXPECT_EQ(event.KeyInput.Key, irr::KEY_KEY_E);
     // A key code that is not the one of the press: nothing is guessed.
     EXPECT_FALSE(filter.givesCharacter(keyCode(XK_a)));
     event = engineKeyEvent(keyCode(XK_a), 0);
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
     EXPECT_EQ(event.KeyInput.Char, 0);
     // None left.
     event = engineKeyEvent(keyCode(XK_a), 0);
-    EXPECT_FALSE(filter.completeKeyEvent(event));
+    EXPECT_FALSE(complete(filter, event));
 }
 
 // (Xlib's Bool macro hides ::testing::Bool.)
