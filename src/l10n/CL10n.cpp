@@ -6,6 +6,7 @@
 #include <IReadFile.h>
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
+#include "helpers/utf8TextForm.h"
 #include "l10n/CDefaultLocalizer.h"
 #include "l10n/CLanguageFileReader.h"
 
@@ -70,43 +71,62 @@ namespace vostrel
 
         void CL10n::readLanguageFile(const std::wstring& name, irr::io::IReadFile* file)
         {
-            // UTF-16LE: each unit is assembled from a byte pair (wchar_t is wider than 16 bits
-            // on some platforms, so never read whole wchar_t values).
-            CLanguageFileReader machine;
-            std::wstring key, text;
+            const std::wstring fileName = toWideString(file->getFileName().c_str());
+            // The whole file first: whether it is UTF-8 depends on all of it.
+            const long size = file->getSize();
+            if (size > MaxLanguageFileSize)
+            {
+                logMessage((L"CL10n: The language file \"" + fileName + L"\" is larger than " +
+                            std::to_wstring(MaxLanguageFileSize) + L" bytes; it is not read")
+                               .c_str(),
+                           irr::ELL_WARNING);
+                return;
+            }
+            std::vector<unsigned char> bytes;
             unsigned char buffer[4096];
-            bool havePending = false;
-            unsigned char pending = 0;
             for (;;)
             {
                 const irr::s32 got = file->read(buffer, sizeof(buffer));
-                if (got <= 0)
+                if (got <= 0 ||
+                    bytes.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(MaxLanguageFileSize))
                     break;
-                for (irr::s32 i = 0; i < got; ++i)
-                {
-                    if (!havePending)
-                    {
-                        pending = buffer[i];
-                        havePending = true;
-                        continue;
-                    }
-                    havePending = false;
-                    const wchar_t unit = static_cast<wchar_t>(pending | (static_cast<unsigned>(buffer[i]) << 8));
-                    if (!machine.feed(unit, key, text))
-                        continue;
-                    auto found = dictionary.find(key);
-                    if (found == dictionary.end())
-                        found = dictionary.emplace(key, STranslationEntry(key, true)).first;
-                    if (name != defaultLanguage)
-                        found->second.translations[name] = text;
-                }
+                bytes.insert(bytes.end(), buffer, buffer + got);
             }
-            if (havePending)
+
+            CLanguageFileReader machine;
+            std::wstring key, text;
+            auto take = [&](wchar_t unit) {
+                if (!machine.feed(unit, key, text))
+                    return;
+                auto found = dictionary.find(key);
+                if (found == dictionary.end())
+                    found = dictionary.emplace(key, STranslationEntry(key, true)).first;
+                if (name != defaultLanguage)
+                    found->second.translations[name] = text;
+            };
+
+            // UTF-8 with its byte order mark, or without one when the whole file is well-formed
+            // UTF-8; otherwise UTF-16LE, each unit assembled from a byte pair (wchar_t is wider
+            // than 16 bits on some platforms, so never read whole wchar_t values).
+            const SUtf8TextForm form = utf8TextForm(bytes.data(), bytes.size());
+            if (form.utf8)
+            {
+                for (const wchar_t c : toWideString(reinterpret_cast<const char*>(bytes.data()) + form.markSize,
+                                                    form.end - form.markSize))
+                    take(c);
+                if (form.end < bytes.size())
+                    logMessage(
+                        (L"CL10n: The language file \"" + fileName + L"\" ends within a character, which was ignored")
+                            .c_str(),
+                        irr::ELL_WARNING);
+                return;
+            }
+            for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+                take(static_cast<wchar_t>(bytes[i] | (static_cast<unsigned>(bytes[i + 1]) << 8)));
+            if (bytes.size() % 2 != 0)
             {
                 // A trailing half unit ends the file; it is not part of any text.
-                const irr::io::path& fileName = file->getFileName();
-                logMessage((L"CL10n: The language file \"" + toWideString(fileName.c_str()) +
-                            L"\" ends with an odd byte, which was ignored")
+                logMessage((L"CL10n: The language file \"" + fileName + L"\" ends with an odd byte, which was ignored")
                                .c_str(),
                            irr::ELL_WARNING);
             }

@@ -54,7 +54,12 @@ namespace vostrel
             // The missing-texts flag of a language; false for an unregistered one.
             bool isLanguageMissingTexts(const std::wstring& name) const;
 
+            // The largest language file read (bytes); a larger one is left out, with a warning.
+            static constexpr long MaxLanguageFileSize = 16 * 1024 * 1024;
+
         private:
+            // A language file: UTF-8 when it carries the UTF-8 byte order mark, or carries none
+            // and is well-formed UTF-8 throughout; otherwise UTF-16LE.
             void readLanguageFile(const std::wstring& name, irr::io::IReadFile* file);
 
             std::map<irr::s32, CHeld<ICustomLocalizer>> customLocalizers;

@@ -5,6 +5,8 @@
 #include <vector>
 #include <IFileSystem.h>
 #include <IReadFile.h>
+#include "helpers/StringHelpers.h"
+#include "helpers/utf8TextForm.h"
 #include "serializer/CSafeXMLReader.h"
 
 namespace vostrel
@@ -38,11 +40,13 @@ namespace vostrel
             }
 
             // The text the engine reader would parse, one 32-bit unit per character, decoded by
-            // the byte order mark as the engine decodes it: UTF-16 and UTF-32 by their units,
-            // 8-bit text byte by byte, each byte one character (ISO 8859-1). Unlike the engine
-            // (which widens a byte with its sign and keeps UTF-16 surrogates apart), every
-            // character is a Unicode code point: a byte above 0x7F is its Latin-1 character, a
-            // surrogate pair one character, and a unit that is none U+FFFD.
+            // the byte order mark as the engine decodes it: UTF-16 and UTF-32 by their units.
+            // 8-bit text is UTF-8 when it carries the UTF-8 mark or is well-formed UTF-8 (see
+            // utf8TextForm), otherwise read byte by byte as the engine reads it, each byte one
+            // character (ISO 8859-1). Unlike the engine (which widens a byte with its sign and
+            // keeps UTF-16 surrogates apart), every character is a Unicode code point: a byte
+            // above 0x7F is its Latin-1 character, a surrogate pair one character, and a unit
+            // that is none U+FFFD.
             std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b, bool& damaged)
             {
                 std::vector<char32> t;
@@ -81,9 +85,22 @@ namespace vostrel
                 }
                 else
                 {
-                    const size_t bomSize = (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) ? 3 : 0;
-                    for (size_t i = bomSize; i < n; ++i)
-                        t.push_back(b[i]);
+                    // 8-bit text: UTF-8 when it says so by its mark, or when it is well-formed
+                    // UTF-8 (a character cut short at the end is dropped: the file was cut);
+                    // otherwise each byte is its ISO 8859-1 character, as the engine reads it.
+                    const SUtf8TextForm form = utf8TextForm(b.data(), n);
+                    if (form.utf8)
+                    {
+                        const std::wstring wide = toWideString(reinterpret_cast<const char*>(b.data()) + form.markSize,
+                                                               form.end - form.markSize);
+                        for (const wchar_t c : wide)
+                            t.push_back(static_cast<char32>(c));
+                        if (form.end < n)
+                            damaged = true;
+                    }
+                    else
+                        for (size_t i = 0; i < n; ++i)
+                            t.push_back(b[i]);
                 }
                 if (unit == 2)
                     joinSurrogates(t);

@@ -25,9 +25,11 @@ namespace vostrel
         // order mark the way the engine decodes it, a trailing partial character is dropped, the
         // text is cut before the first markup the engine cannot read to its end, and the
         // engine reader is made over that text. Everything before the damage reads as the
-        // engine reads it, but that every character is a Unicode code point: a byte of 8-bit
-        // text above 0x7F is its ISO 8859-1 character (the engine widens it with its sign), a
-        // UTF-16 surrogate pair one character, and a unit that is no character U+FFFD. Null for a null file system or file, a file larger than
+        // engine reads it, but that every character is a Unicode code point: 8-bit text with the
+        // UTF-8 byte order mark, or without it and well-formed UTF-8, is UTF-8 (a character cut
+        // short at its end is dropped, as damage); in other 8-bit text a byte above 0x7F is its
+        // ISO 8859-1 character (the engine widens it with its sign); a UTF-16 surrogate pair is
+        // one character, and a unit that is no character U+FFFD. Null for a null file system or file, a file larger than
         // SafeXMLReaderMaxSize, or a read error. The file is not dropped; drop the reader.
         // Every string value reads back as written (see CSafeXMLReader). damaged (when given)
         // tells whether anything had to be cut off.

@@ -633,6 +633,53 @@ def case_dead_keys(args, home):
         fail("; ".join(failures))
 
 
+def case_utf8_setup(args, home):
+    """A setup.xml in UTF-8 (written by hand or by another tool), with and without its byte order
+    mark: the names in it are shown (the turn indicators of a game) and stored back intact at
+    Quit, in the program's own form."""
+    names = {1: "\u05e9\u05e8\u05d4", 2: "J\u00fcrgen Gr\u00f6\u00dfe"}
+    failures = []
+    for mark in (True, False):
+        form = "with a byte order mark" if mark else "without a byte order mark"
+        folder = os.path.dirname(setup_path(home))
+        os.makedirs(folder, exist_ok=True)
+        text = ('<?xml version="1.0" encoding="UTF-8"?>\n<Drozzle_Shader>\n'
+                '\t<string name="NamePlayerOne" value="%s" />\n\t<string name="NamePlayerTwo" value="%s" />\n'
+                '</Drozzle_Shader>\n' % (names[1], names[2]))
+        with open(setup_path(home), "wb") as f:
+            f.write(("\ufeff" if mark else "").encode("utf-8") + text.encode("utf-8"))
+        prog = Program(args.exe, home, args.out, "utf8_setup_" + ("mark" if mark else "plain"))
+        try:
+            before = len(prog.lines())
+            prog.click(START_GAME)
+            shown = {}
+            for player in (1, 2):
+                pattern = r"CCommandGameScene: turn indicator %d shows " % player
+                line = prog.wait_log(pattern, since=before)[-1]
+                shown[player] = line.split(" shows ", 1)[1]
+            prog.screenshot("game")
+            prog.click(LEAVE, settle=0.8)
+            prog.menu_becomes(True, "Leave to bring the menu back")
+            prog.quit()
+        finally:
+            prog.kill()
+        # Written in the program's own form (UTF-32LE with its mark), as always.
+        with open(setup_path(home), "rb") as f:
+            if f.read(4) != b"\xff\xfe\x00\x00":
+                failures.append("%s: setup.xml was not written back as UTF-32LE" % form)
+        stored = read_setup(home)
+        for player, key in ((1, "NamePlayerOne"), (2, "NamePlayerTwo")):
+            value = (setting(stored, key) or ("", ""))[1]
+            print("%s: %s shown as %r (%s), stored back as %r (%s)"
+                  % (form, key, shown[player], code_points(shown[player]), value, code_points(value)))
+            if shown[player] != names[player]:
+                failures.append("%s: %s shown as %r, expected %r" % (form, key, shown[player], names[player]))
+            if value != names[player]:
+                failures.append("%s: %s stored back as %r, expected %r" % (form, key, value, names[player]))
+    if failures:
+        fail("; ".join(failures))
+
+
 def case_bad_replay(args, home):
     """A damaged replay.xml: the replay plays the sound records, skips the rest with a log line,
     and Leave brings the menu back."""
@@ -995,6 +1042,7 @@ CASES = {
     "settings": case_settings,
     "keyboard_layouts": case_keyboard_layouts,
     "dead_keys": case_dead_keys,
+    "utf8_setup": case_utf8_setup,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
     "layout_shots": case_layout_shots,

@@ -156,7 +156,9 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
     };
     const std::vector<SBad> cases = {
         {"odd byte count", pairs + "\x22", true, true},
-        {"8-bit text without byte-order mark", "\"Start\":\"Starten\"\n", false, false},
+        // (8-bit text without a byte-order mark that is well-formed UTF-8 is read as UTF-8.)
+        {"8-bit text that is no UTF-8", "\"Start\":\"St\xE4rten\"\n", false, false},
+        {"UTF-8 cut within its last character", "\"Start\":\"Starten\"\n\"Quit\":\"\xC3", true, true},
         {"garbage", garbage, false, false},
         {"garbage after a good pair", pairs + garbage, true, false},
         {"one very long line", utf16(L"\"Start\":\"" + longText + L"\"\n"), true, false},
@@ -180,4 +182,49 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
         EXPECT_EQ(l10n->translate(L"Start", true), L"Start");
         l10n->drop();
     }
+}
+
+// A language file in UTF-8 (another editor's), with or without its byte-order mark, translates
+// like the UTF-16 one; the characters are code points, those beyond the BMP too. A file that is
+// no well-formed UTF-8 is read as UTF-16LE, as before.
+TEST_F(L10nFixture, Utf8LanguageFilesTranslate)
+{
+    const std::string pairs = "\"Start\":\"Starten\"\r\n\"Back\":\"Zur\xC3\xBC"
+                              "ck\"\n"
+                              "\"Quit\":\"\xCE\x88\xCE\xBE\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82 \xF0\x9F\x9A\xAA\"\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::wstring back;
+        std::wstring quit;
+    } cases[] = {
+        {"UTF-8 without a mark", pairs, L"Zur\u00FCck", L"\u0388\u03BE\u03BF\u03B4\u03BF\u03C2 \U0001F6AA"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + pairs, L"Zur\u00FCck",
+         L"\u0388\u03BE\u03BF\u03B4\u03BF\u03C2 \U0001F6AA"},
+        {"UTF-8 mark and a stray byte",
+         "\xEF\xBB\xBF\"Start\":\"Starten\"\n\"Back\":\"Zur\xFC"
+         "ck\"\n",
+         L"Zur\uFFFDck", L"Quit"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        logger.lines.clear();
+        CL10n* l10n = new CL10n(env, L"English");
+        l10n->addLanguage(L"German", writeBytes("german.txt", c.bytes));
+        EXPECT_FALSE(l10n->isLanguageMissingTexts(L"German"));
+        l10n->setLanguage(L"German");
+        EXPECT_EQ(l10n->translate(L"Start", true), L"Starten");
+        EXPECT_EQ(l10n->translate(L"Back", true), c.back);
+        EXPECT_EQ(l10n->translate(L"Quit", true), c.quit);
+        EXPECT_FALSE(logger.contains(L"CL10n: "));
+        l10n->drop();
+    }
+    // The UTF-16LE file of the same pairs, without its mark, is no UTF-8 (it holds zero bytes).
+    CL10n* l10n = new CL10n(env, L"English");
+    l10n->addLanguage(L"German", writeLanguage("utf16.txt", L"\"Start\":\"Starten\"\n"));
+    l10n->setLanguage(L"German");
+    EXPECT_EQ(l10n->translate(L"Start", true), L"Starten");
+    l10n->drop();
 }

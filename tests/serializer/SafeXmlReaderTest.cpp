@@ -272,10 +272,11 @@ TEST(SafeXmlReader, TextNodesAndTheFileForm)
     EXPECT_TRUE(damaged);
 }
 
-// Whatever bytes a file holds, every character read is a Unicode code point: 8-bit text is read
-// byte by byte as its Latin-1 characters (the engine widens a byte with its sign: 0xFC became
-// 0xFFFFFFFC), a UTF-16 surrogate pair is one character, and a unit that is no character (a lone
-// surrogate, a UTF-32 unit beyond U+10FFFF) reads as U+FFFD.
+// Whatever bytes a file holds, every character read is a Unicode code point: 8-bit text is UTF-8
+// when it carries the UTF-8 mark or is well-formed UTF-8, otherwise it is read byte by byte as its
+// Latin-1 characters (the engine widens a byte with its sign: 0xFC became 0xFFFFFFFC), a UTF-16
+// surrogate pair is one character, and a unit that is no character (a lone surrogate, a UTF-32
+// unit beyond U+10FFFF) reads as U+FFFD.
 TEST(SafeXmlReader, EveryCharacterReadIsACodePoint)
 {
     auto raw = [](const std::string& text) { return std::vector<irr::u8>(text.begin(), text.end()); };
@@ -314,7 +315,17 @@ TEST(SafeXmlReader, EveryCharacterReadIsACodePoint)
         std::wstring value;
     } rows[] = {
         {"Latin-1 bytes", raw("<r v=\"J\xFCrgen \xC4\xFF\"/>"), L"J\u00FCrgen \u00C4\u00FF"},
-        {"8-bit with a UTF-8 mark", raw("\xEF\xBB\xBF<r v=\"\xE9\"/>"), L"\u00E9"},
+        // 8-bit text is UTF-8 when it says so by its mark, or when all of it is well-formed UTF-8.
+        {"UTF-8 with its mark", raw("\xEF\xBB\xBF<r v=\"\xD7\xA9\xD7\xA8\xD7\x94\"/>"), L"\u05E9\u05E8\u05D4"},
+        {"UTF-8 without a mark",
+         raw("<r v=\"J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+             "e \xF0\x9F\x98\x80\"/>"),
+         L"J\u00FCrgen Gr\u00F6\u00DFe \U0001F600"},
+        {"UTF-8 mark, a stray byte", raw("\xEF\xBB\xBF<r v=\"\xE9\xC3\xA9\"/>"), L"\uFFFD\u00E9"},
+        {"one stray byte makes all of it Latin-1", raw("<r v=\"\xC3\xA9\xE9\"/>"), L"\u00C3\u00A9\u00E9"},
+        {"an overlong form is no UTF-8", raw("<r v=\"\xC0\xAF\"/>"), L"\u00C0\u00AF"},
+        {"an encoded surrogate is no UTF-8", raw("<r v=\"\xED\xA0\x80\"/>"), L"\u00ED\u00A0\u0080"},
+        {"beyond U+10FFFF is no UTF-8", raw("<r v=\"\xF4\x90\x80\x80\"/>"), L"\u00F4\u0090\u0080\u0080"},
         {"UTF-16 pair", utf16Units({0xD83D, 0xDE00, 'x'}), L"\U0001F600x"},
         {"UTF-16 lone high surrogate", utf16Units({'a', 0xD800, 'b'}), L"a\uFFFDb"},
         {"UTF-16 lone low surrogate", utf16Units({0xDC00}), L"\uFFFD"},
@@ -340,4 +351,32 @@ TEST(SafeXmlReader, EveryCharacterReadIsACodePoint)
         EXPECT_TRUE(found) << row.what;
         reader->drop();
     }
+}
+
+// A UTF-8 file cut within a character: the text up to the cut is UTF-8, the partial character is
+// dropped and the file is called damaged (a settings file is then not used); the same text cut
+// after a whole character is not.
+TEST(SafeXmlReader, AUtf8FileCutWithinACharacterIsDamaged)
+{
+    for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")})
+        for (const bool withinACharacter : {true, false})
+        {
+            SCOPED_TRACE(mark.empty() ? "without a mark" : "with the mark");
+            SCOPED_TRACE(withinACharacter ? "cut within a character" : "cut after a character");
+            const std::string text = mark + "<r v=\"\xC3\xBC\"/>\n<s>\xD7\xA9" + (withinACharacter ? "\xD7" : "");
+            std::vector<irr::u8> bytes(text.begin(), text.end());
+            irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(
+                bytes.data(), static_cast<irr::s32>(bytes.size()), "cut.xml", false);
+            bool damaged = false;
+            irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file, &damaged);
+            file->drop();
+            ASSERT_NE(reader, nullptr);
+            EXPECT_EQ(damaged, withinACharacter);
+            std::wstring value;
+            while (reader->read())
+                if (reader->getNodeType() == irr::io::EXN_ELEMENT && std::wstring(reader->getNodeName()) == L"r")
+                    value = reader->getAttributeValueSafe(L"v");
+            reader->drop();
+            EXPECT_EQ(value, L"\u00FC");
+        }
 }
