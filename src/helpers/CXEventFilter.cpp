@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 #include <IEventReceiver.h>
@@ -76,8 +77,9 @@ namespace vostrel
         WireToEvent previousKeyPress = nullptr;
         // The window's key presses not yet posted by the engine, oldest first.
         std::deque<XKeyEvent> presses;
-        // The key codes of the completed presses not yet released, with their characters.
-        std::map<unsigned, wchar_t> heldKeys;
+        // The key codes of the presses taken and not yet released: the engine's character of the
+        // press (its release has the same) and the filter's.
+        std::map<unsigned, std::pair<wchar_t, wchar_t>> heldKeys;
 
         // What the oldest kept press gives, worked out once (the engine's log line for the key
         // may ask before its event comes): its own character as typed (0 for none) and what the
@@ -125,7 +127,8 @@ namespace vostrel
             presses.push_back(press);
         }
 
-        // The character of the key press: UTF-8 from the input context, else the key symbol's
+        // The character of the key press: UTF-8 from the input context, else the X library's
+        // Latin-1 character (the engine's: a dead key's spacing accent), else the key symbol's
         // Unicode value; 0 for a key without one.
         wchar_t characterOf(XKeyEvent press) const
         {
@@ -143,7 +146,8 @@ namespace vostrel
                 }
             }
             char latin1[8] = {0};
-            XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr);
+            if (XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr) == 1)
+                return static_cast<wchar_t>(static_cast<unsigned char>(latin1[0]));
             return static_cast<wchar_t>(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keySymbol)));
         }
 
@@ -369,10 +373,10 @@ namespace vostrel
         {
             // The release of a completed press: the same character and key.
             const auto held = state->heldKeys.find(rawKey);
-            if (held == state->heldKeys.end() || event.KeyInput.Char != 0)
+            if (held == state->heldKeys.end() || event.KeyInput.Char != held->second.first)
                 return false;
             irr::SEvent completed = event;
-            completed.KeyInput.Char = held->second;
+            completed.KeyInput.Char = held->second.second;
             completed.KeyInput.Key = irr::KEY_NONE;
             state->heldKeys.erase(held);
             replacement.push_back(completed);
@@ -403,7 +407,7 @@ namespace vostrel
         {
             typed.KeyInput.Key = irr::KEY_NONE;
             if (state->heldKeys.size() < MaxHeldKeys)
-                state->heldKeys[press.keycode] = typed.KeyInput.Char;
+                state->heldKeys[press.keycode] = {event.KeyInput.Char, typed.KeyInput.Char};
         }
         // Characters of their own (of a sequence that composed nothing, or the rest of a
         // composed text) come as presses of no key.

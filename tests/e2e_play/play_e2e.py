@@ -589,7 +589,8 @@ def code_points(text):
 
 def case_dead_keys(args, home):
     """Names typed with the dead keys of a layout compose as the user's locale defines: the German
-    layout's dead acute, then "e", gives "é"; the Greek layout's accent key, then "ε", gives "έ".
+    layout's dead acute, then "e", gives "é"; the Greek layout's accent key, then "ε", gives "έ";
+    a sequence that composes nothing gives its keys as typed.
     The keys are pressed by their key symbols, each on the layout's own key (the dead acute is on
     the layout's keymap, so xdotool takes that key); the name is read back from setup.xml after
     Quit, and the engine's line for a key it has no code for does not fill the log."""
@@ -601,6 +602,9 @@ def case_dead_keys(args, home):
         ("de", "de_DE.UTF-8", 1, ["R", "e", "n", "dead_acute", "e"], "Ren\u00e9"),
         ("gr", "el_GR.UTF-8", 2, ["Greek_EPSILON", "Greek_lamda", "dead_acute", "Greek_epsilon", "Greek_nu",
                                   "Greek_eta"], "\u0395\u03bb\u03ad\u03bd\u03b7"),
+        # A sequence that composes nothing gives its keys as typed; a dead key and a space the
+        # accent alone (the German table's: a grave accent).
+        ("de", "de_DE.UTF-8", 2, ["A", "dead_acute", "q", "dead_grave", "space"], "A\u00b4q`"),
     ]
     failures = []
     try:

@@ -17,6 +17,7 @@
 #include "helpers/CHeld.h"
 #include "helpers/CXEventFilter.h"
 #include "support/CaptureLogger.h"
+#include "support/ScopedLocale.h"
 
 using vostrel::CXEventFilter;
 
@@ -349,3 +350,101 @@ INSTANTIATE_TEST_SUITE_P(InputMethod, XEventFilterKeyTest, ::testing::Values(fal
                          [](const ::testing::TestParamInfo<bool>& paramInfo) {
                              return paramInfo.param ? std::string("Utf8Lookup") : std::string("KeySymbolOnly");
                          });
+
+// The presses go through the compose sequences of the user's locale in the order the engine
+// posts them: a dead key gives nothing (its raw key code becomes KEY_NONE, its release too), the
+// letter after it the composed letter with its own key, and a sequence that composes nothing
+// puts the dead key's own character before the key that ended it. The dead acute sits on a key
+// code the display's keyboard leaves free, for the test's duration.
+TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
+{
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
+    ASSERT_NE(map, nullptr);
+    int freeCode = 0;
+    for (int code = highest; code >= lowest && freeCode == 0; --code)
+    {
+        bool unused = true;
+        for (int i = 0; i < perCode; ++i)
+            unused = unused && map[(code - lowest) * perCode + i] == NoSymbol;
+        if (unused)
+            freeCode = code;
+    }
+    XFree(map);
+    if (freeCode == 0)
+        GTEST_SKIP() << "the keyboard has no free key code";
+    KeySym deadAcute = XK_dead_acute;
+    XChangeKeyboardMapping(display, freeCode, 1, &deadAcute, 1);
+    XSync(display, False);
+    struct SRestore
+    {
+        Display* display;
+        int code;
+        ~SRestore()
+        {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+            XSync(display, False);
+        }
+    } restore{display, freeCode};
+    // Both connections see the new key once the server's notice is read.
+    ASSERT_TRUE(readUntil([&] {
+        XEvent notice;
+        while (XCheckTypedEvent(sender, MappingNotify, &notice))
+            XRefreshKeyboardMapping(&notice.xmapping);
+        return XKeysymToKeycode(display, XK_dead_acute) == freeCode &&
+               XKeysymToKeycode(sender, XK_dead_acute) == freeCode;
+    }));
+
+    testsupport::ScopedLocale locale(nullptr, nullptr, "de_DE.UTF-8");
+    testsupport::CaptureLogger logger;
+    CXEventFilter filter(display, window, device.get());
+    if (!filter.hasInputContext())
+        GTEST_SKIP() << "the X library opens no local input method here";
+    EXPECT_TRUE(logger.hasLine(L"CXEventFilter: the compose sequences of the locale \"de_DE.UTF-8\" are used",
+                               irr::ELL_INFORMATION));
+    sendKeyPress(XK_dead_acute);
+    sendKeyPress(XK_e);
+    sendKeyPress(XK_dead_acute);
+    sendKeyPress(XK_q);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 4; }));
+    const unsigned deadCode = static_cast<unsigned>(freeCode);
+    std::vector<irr::SEvent> events;
+
+    // The engine gives a dead key the X library's Latin-1 character, its spacing accent, and the
+    // raw key code. Its line for the key is the filter's to take; asking changes nothing.
+    const wchar_t accent = L'\u00B4';
+    EXPECT_TRUE(filter.givesCharacter(deadCode));
+    EXPECT_TRUE(filter.givesCharacter(deadCode));
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(deadCode, accent), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Char, 0);
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
+    EXPECT_TRUE(filter.givesCharacter(deadCode));
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(deadCode, accent, false), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
+    EXPECT_FALSE(events[0].KeyInput.PressedDown);
+    EXPECT_EQ(events[0].KeyInput.Char, 0);
+
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_E, L'e'), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Char, L'\u00E9');
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_KEY_E);
+
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(deadCode, accent), events));
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_Q, L'q'), events));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].KeyInput.Char, L'\u00B4');
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
+    EXPECT_TRUE(events[0].KeyInput.PressedDown);
+    EXPECT_EQ(events[1].KeyInput.Char, L'q');
+    EXPECT_EQ(events[1].KeyInput.Key, irr::KEY_KEY_Q);
+    // Nothing is left begun: a letter is itself again.
+    sendKeyPress(XK_e);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 5; }));
+    EXPECT_FALSE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_E, L'e'), events));
+}
