@@ -684,6 +684,56 @@ def case_utf8_setup(args, home):
         fail("; ".join(failures))
 
 
+def case_utf8_language(args, home):
+    """The German language file in UTF-8 (saved by another editor), with and without its byte order
+    mark, translates: the program runs from a copy of its folder whose data archive holds that
+    file, with German chosen in setup.xml, and the turn indicators of a game show the default
+    names in German."""
+    import zipfile
+    archive = os.path.join(os.path.dirname(args.exe), "Drozzle.dat")
+    with zipfile.ZipFile(archive) as z:
+        entries = [(info, z.read(info.filename)) for info in z.infolist()]
+    expected = {1: "Spieler Eins", 2: "Spieler Zwei"}
+    failures = []
+    for mark in (True, False):
+        form = "with a byte order mark" if mark else "without a byte order mark"
+        folder = tempfile.mkdtemp(prefix="drozzle_utf8_language_")
+        try:
+            exe = os.path.join(folder, os.path.basename(args.exe))
+            shutil.copy2(args.exe, exe)
+            found = False
+            with zipfile.ZipFile(os.path.join(folder, "Drozzle.dat"), "w", zipfile.ZIP_DEFLATED) as z:
+                for info, data in entries:
+                    if info.filename == "data/l10n/german.txt":
+                        found = True
+                        data = ("\ufeff" if mark else "").encode("utf-8") + data.decode("utf-16").encode("utf-8")
+                    z.writestr(info.filename, data)
+            if not found:
+                fail("the data archive holds no data/l10n/german.txt")
+            write_setup(home, [("string", "language", "German")])
+            prog = Program(exe, home, args.out, "utf8_language_" + ("mark" if mark else "plain"))
+            try:
+                before = len(prog.lines())
+                prog.click(START_GAME)
+                for player in (1, 2):
+                    line = prog.wait_log(r"CCommandGameScene: turn indicator %d shows " % player, since=before)[-1]
+                    shown = line.split(" shows ", 1)[1]
+                    print("%s: turn indicator %d shows %r" % (form, player, shown))
+                    if shown != expected[player]:
+                        failures.append("%s: turn indicator %d shows %r, expected %r"
+                                        % (form, player, shown, expected[player]))
+                prog.screenshot("game")
+                prog.click(LEAVE, settle=0.8)
+                prog.menu_becomes(True, "Leave to bring the menu back")
+                prog.quit()
+            finally:
+                prog.kill()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        fail("; ".join(failures))
+
+
 def case_bad_replay(args, home):
     """A damaged replay.xml: the replay plays the sound records, skips the rest with a log line,
     and Leave brings the menu back."""
@@ -1047,6 +1097,7 @@ CASES = {
     "keyboard_layouts": case_keyboard_layouts,
     "dead_keys": case_dead_keys,
     "utf8_setup": case_utf8_setup,
+    "utf8_language": case_utf8_language,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
     "layout_shots": case_layout_shots,

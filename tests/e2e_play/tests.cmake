@@ -17,8 +17,9 @@ if(NOT DROZZLE_UNIT_ONLY)
     set(_play_keyboard_layouts_limit DEADLINE 30 RUN 120)
     set(_play_dead_keys_limit DEADLINE 30 RUN 120)
     set(_play_utf8_setup_limit DEADLINE 30 RUN 120)
+    set(_play_utf8_language_limit DEADLINE 30 RUN 120)
     set(_play_still_frames_limit DEADLINE 30 RUN 90)
-    foreach(case two_people person_vs_computer two_computers language settings keyboard_layouts dead_keys utf8_setup bad_replay own_widgets still_frames)
+    foreach(case two_people person_vs_computer two_computers language settings keyboard_layouts dead_keys utf8_setup utf8_language bad_replay own_widgets still_frames)
       add_test(NAME e2e_play_${case}
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
