@@ -380,3 +380,33 @@ TEST(SafeXmlReader, AUtf8FileCutWithinACharacterIsDamaged)
             EXPECT_EQ(value, L"\u00FC");
         }
 }
+
+// A replay written in UTF-8 by another tool, with or without its mark: the names of its records
+// read back as the characters written (as UTF-8 text, the program's 8-bit form).
+TEST(SafeXmlReader, AUtf8ReplayReadsItsNames)
+{
+    const std::string body = "<?xml version=\"1.0\"?>\n<Drozzle>\n<message>\n<u16 value=\"7\"/>\n"
+                             "<string value=\"\xD7\xA9\xD7\xA8\xD7\x94\"/>\n<string value=\"J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+                             "e\"/>\n</message>\n</Drozzle>\n";
+    for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")})
+    {
+        SCOPED_TRACE(mark.empty() ? "without a mark" : "with the mark");
+        std::vector<irr::u8> bytes;
+        for (char c : mark + body)
+            bytes.push_back(static_cast<irr::u8>(c));
+        irr::io::IReadFile* file = xmltest::fileSystem()->createMemoryReadFile(
+            bytes.data(), static_cast<irr::s32>(bytes.size()), "replay.xml", false);
+        irr::io::IXMLReader* reader = createSafeXMLReader(xmltest::fileSystem(), file);
+        file->drop();
+        ASSERT_NE(reader, nullptr);
+        {
+            CDeSerializerXML d(reader);
+            ASSERT_TRUE(d.hasMoreData());
+            EXPECT_EQ(d.readU16(), 7);
+            EXPECT_EQ(d.readString(), "\xD7\xA9\xD7\xA8\xD7\x94");
+            EXPECT_EQ(d.readString(), "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+                                      "e");
+        }
+        reader->drop();
+    }
+}
