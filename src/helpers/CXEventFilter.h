@@ -90,10 +90,11 @@ namespace vostrel
         // - when the engine found neither a key code nor a character (its key is the raw X key
         //   code of the kept press), the key's own printable character.
         // A sequence that composed nothing puts its keys' characters, as presses of KEY_NONE,
-        // before the press that ended it. A press whose key is the raw key code and that the
-        // filter takes gets the key KEY_NONE (the raw code may equal a named key, such as
-        // KEY_DELETE for the key that gives "д"), and so does its release, with the press's
-        // character.
+        // before the press that ended it. A press whose key is the raw key code and that gives
+        // a character (the engine's Latin-1 one or the filter's) or is part of a sequence gets
+        // the key KEY_NONE (the raw code may equal a named key, such as KEY_DELETE for the key
+        // that gives "д", or KEY_SHIFT for "è" on a French keyboard), and so does its release,
+        // with the press's character.
         bool completeKeyEvent(const irr::SEvent& event, std::vector<irr::SEvent>& replacement);
 
         // Whether the key event the engine posts next, of that X key code, is one the filter

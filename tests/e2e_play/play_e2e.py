@@ -590,9 +590,10 @@ def code_points(text):
 def case_dead_keys(args, home):
     """Names typed with the dead keys of a layout compose as the user's locale defines: the German
     layout's dead acute, then "e", gives "é"; the Greek layout's accent key, then "ε", gives "έ";
-    a sequence that composes nothing gives its keys as typed.
-    The keys are pressed by their key symbols, each on the layout's own key (the dead acute is on
-    the layout's keymap, so xdotool takes that key); the name is read back from setup.xml after
+    a sequence that composes nothing gives its keys as typed; the French "è" (whose raw key code
+    is the engine's Shift key) reaches the box.
+    The keys are pressed by their key symbols, each on the layout's own key (each named symbol is
+    on the layout's keymap, so xdotool takes that key); the name is read back from setup.xml after
     Quit, and the engine's line for a key it has no code for does not fill the log."""
     if not shutil.which("setxkbmap") or not shutil.which("xkbcomp"):
         print("SKIP: setxkbmap or xkbcomp is missing")
@@ -605,6 +606,10 @@ def case_dead_keys(args, home):
         # A sequence that composes nothing gives its keys as typed; a dead key and a space the
         # accent alone (the German table's: a grave accent).
         ("de", "de_DE.UTF-8", 2, ["A", "dead_acute", "q", "dead_grave", "space"], "A\u00b4q`"),
+        # French: the keys of "é" and "è" (the engine knows no key code for them; the one of "è"
+        # has the number of the engine's Shift key) and the dead circumflex.
+        ("fr", "fr_FR.UTF-8", 1, ["H", "eacute", "l", "egrave", "n", "e", "space", "B", "e", "n", "o",
+                                  "dead_circumflex", "i", "t"], "H\u00e9l\u00e8ne Beno\u00eet"),
     ]
     failures = []
     try:
@@ -612,8 +617,9 @@ def case_dead_keys(args, home):
             if run(["setxkbmap", "-layout", layout]).returncode != 0:
                 fail("setxkbmap -layout %s failed" % layout)
             keymap = run(["xkbcomp", "-xkb", os.environ.get("DISPLAY", ""), "-"]).stdout
-            if "dead_acute" not in keymap:
-                fail("the %s layout's keymap holds no dead_acute" % layout)
+            for symbol in symbols:
+                if len(symbol) > 1 and not re.search(r"\b%s\b" % symbol, keymap):
+                    fail("the %s layout's keymap holds no %s" % (layout, symbol))
             prog = Program(args.exe, home, args.out, "dead_keys_" + layout, env_extra={"LANG": locale})
             try:
                 prog.click(NAME_FIELD[player])

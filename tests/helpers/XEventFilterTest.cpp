@@ -354,8 +354,10 @@ INSTANTIATE_TEST_SUITE_P(InputMethod, XEventFilterKeyTest, ::testing::Values(fal
 // The presses go through the compose sequences of the user's locale in the order the engine
 // posts them: a dead key gives nothing (its raw key code becomes KEY_NONE, its release too), the
 // letter after it the composed letter with its own key, and a sequence that composes nothing
-// puts the dead key's own character before the key that ended it. The dead acute sits on a key
-// code the display's keyboard leaves free, for the test's duration.
+// puts the dead key's own character before the key that ended it. A key the engine finds a
+// Latin-1 character but no key code for (its raw key code may equal a named key: KEY_SHIFT for
+// the French "è") gets KEY_NONE too. The dead acute and the "è" sit on key codes the display's
+// keyboard leaves free, for the test's duration.
 TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
 {
     int lowest = 0;
@@ -364,40 +366,45 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
     ASSERT_NE(map, nullptr);
-    int freeCode = 0;
-    for (int code = highest; code >= lowest && freeCode == 0; --code)
+    std::vector<int> freeCodes;
+    for (int code = highest; code >= lowest && freeCodes.size() < 2; --code)
     {
         bool unused = true;
         for (int i = 0; i < perCode; ++i)
             unused = unused && map[(code - lowest) * perCode + i] == NoSymbol;
         if (unused)
-            freeCode = code;
+            freeCodes.push_back(code);
     }
     XFree(map);
-    if (freeCode == 0)
-        GTEST_SKIP() << "the keyboard has no free key code";
-    KeySym deadAcute = XK_dead_acute;
-    XChangeKeyboardMapping(display, freeCode, 1, &deadAcute, 1);
-    XSync(display, False);
+    if (freeCodes.size() < 2)
+        GTEST_SKIP() << "the keyboard has no two free key codes";
     struct SRestore
     {
         Display* display;
-        int code;
+        std::vector<int> codes;
         ~SRestore()
         {
             KeySym none = NoSymbol;
-            XChangeKeyboardMapping(display, code, 1, &none, 1);
+            for (int code : codes)
+                XChangeKeyboardMapping(display, code, 1, &none, 1);
             XSync(display, False);
         }
-    } restore{display, freeCode};
-    // Both connections see the new key once the server's notice is read.
+    } restore{display, freeCodes};
+    KeySym bound[] = {XK_dead_acute, XK_egrave};
+    for (int i = 0; i < 2; ++i)
+        XChangeKeyboardMapping(display, freeCodes[i], 1, &bound[i], 1);
+    XSync(display, False);
+    // Both connections see the new keys once the server's notice is read.
     ASSERT_TRUE(readUntil([&] {
         XEvent notice;
         while (XCheckTypedEvent(sender, MappingNotify, &notice))
             XRefreshKeyboardMapping(&notice.xmapping);
-        return XKeysymToKeycode(display, XK_dead_acute) == freeCode &&
-               XKeysymToKeycode(sender, XK_dead_acute) == freeCode;
+        return XKeysymToKeycode(display, XK_dead_acute) == freeCodes[0] &&
+               XKeysymToKeycode(sender, XK_dead_acute) == freeCodes[0] &&
+               XKeysymToKeycode(display, XK_egrave) == freeCodes[1] &&
+               XKeysymToKeycode(sender, XK_egrave) == freeCodes[1];
     }));
+    const int freeCode = freeCodes[0];
 
     testsupport::ScopedLocale locale(nullptr, nullptr, "de_DE.UTF-8");
     testsupport::CaptureLogger logger;
@@ -445,6 +452,17 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
     EXPECT_EQ(events[1].KeyInput.Key, irr::KEY_KEY_Q);
     // Nothing is left begun: a letter is itself again.
     sendKeyPress(XK_e);
-    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 5; }));
+    sendKeyPress(XK_egrave);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 6; }));
     EXPECT_FALSE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_E, L'e'), events));
+    // The engine's "è" on its raw key code: the character stays, the key is none, its release too.
+    const unsigned graveCode = static_cast<unsigned>(freeCodes[1]);
+    EXPECT_TRUE(filter.givesCharacter(graveCode));
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(graveCode, L'\u00E8'), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Char, L'\u00E8');
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(graveCode, L'\u00E8', false), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
 }

@@ -385,9 +385,10 @@ TEST(SafeXmlReader, AUtf8FileCutWithinACharacterIsDamaged)
 // read back as the characters written (as UTF-8 text, the program's 8-bit form).
 TEST(SafeXmlReader, AUtf8ReplayReadsItsNames)
 {
-    const std::string body = "<?xml version=\"1.0\"?>\n<Drozzle>\n<message>\n<u16 value=\"7\"/>\n"
-                             "<string value=\"\xD7\xA9\xD7\xA8\xD7\x94\"/>\n<string value=\"J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
-                             "e\"/>\n</message>\n</Drozzle>\n";
+    const std::string body =
+        "<?xml version=\"1.0\"?>\n<Drozzle>\n<message>\n<u16 value=\"7\"/>\n"
+        "<string value=\"\xD7\xA9\xD7\xA8\xD7\x94\"/>\n<string value=\"J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+        "e\"/>\n</message>\n</Drozzle>\n";
     for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")})
     {
         SCOPED_TRACE(mark.empty() ? "without a mark" : "with the mark");
