@@ -11,6 +11,7 @@
 #include <Keycodes.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 // The X library's hook for converting events off the wire (XESetWireToEvent). Its internal
 // header defines min and max (and Data) as macros, which would reach the sources compiled after
 // this one in a batch.
@@ -149,6 +150,23 @@ namespace vostrel
             if (XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr) == 1)
                 return static_cast<wchar_t>(static_cast<unsigned char>(latin1[0]));
             return static_cast<wchar_t>(xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keySymbol)));
+        }
+
+        // The engine's key code of a press of a letter or digit key: it looks the key up without
+        // modifiers; KEY_KEY_CODES_COUNT for any other key.
+        static irr::EKEY_CODE letterKeyOf(XKeyEvent press)
+        {
+            press.state = 0;
+            KeySym keySymbol = NoSymbol;
+            char latin1[8] = {0};
+            XLookupString(&press, latin1, sizeof(latin1), &keySymbol, nullptr);
+            if (keySymbol >= XK_a && keySymbol <= XK_z)
+                return static_cast<irr::EKEY_CODE>(irr::KEY_KEY_A + (keySymbol - XK_a));
+            if (keySymbol >= XK_A && keySymbol <= XK_Z)
+                return static_cast<irr::EKEY_CODE>(irr::KEY_KEY_A + (keySymbol - XK_A));
+            if (keySymbol >= XK_0 && keySymbol <= XK_9)
+                return static_cast<irr::EKEY_CODE>(irr::KEY_KEY_0 + (keySymbol - XK_0));
+            return irr::KEY_KEY_CODES_COUNT;
         }
 
         // Works out what the oldest kept press gives, once: the compose state moves on by it.
@@ -390,17 +408,24 @@ namespace vostrel
         state->presses.pop_front();
         state->frontOutcome.reset();
         // The engine found no key code for the press: its key is the raw X key code, which may
-        // equal a named key, so an event the filter gives its character gets the key KEY_NONE.
-        // (Its own character is found only then: a key the engine knows keeps what it has.)
+        // equal a named key (KEY_SHIFT for the key of "è" on a French keyboard, which the edit
+        // box would ignore), so a press that gives text, or is part of a compose sequence, gets
+        // the key KEY_NONE.
         const bool rawCode = rawKey == press.keycode;
+        // A press without the engine's character gets its own: on a raw key code (a letter of
+        // another script), or on the letter or digit key the engine found (a letter beyond
+        // Latin-1 on AltGr: "ł" on the Polish key of "l", "€" on the German one of "e"). A key the
+        // engine knows otherwise keeps what it has.
+        const bool ownKey = rawCode || event.KeyInput.Key == SXEventFilterState::letterKeyOf(press);
         irr::SEvent typed = event;
         if (composed.composing)
             typed.KeyInput.Char = 0;
         else if (composed.composed)
             typed.KeyInput.Char = composed.text.empty() ? 0 : composed.text[0];
-        else if (typed.KeyInput.Char == 0 && rawCode)
+        else if (typed.KeyInput.Char == 0 && ownKey)
             typed.KeyInput.Char = outcome.own;
-        const bool taken = composed.composing || composed.composed || typed.KeyInput.Char != event.KeyInput.Char;
+        const bool taken = composed.composing || composed.composed || typed.KeyInput.Char != event.KeyInput.Char ||
+                           (rawCode && typed.KeyInput.Char != 0);
         if (!taken && composed.before.empty())
             return false;
         if (taken && rawCode)

@@ -27,7 +27,8 @@ namespace vostrel
     //
     // Typing. The engine takes a key's character from the X library's Latin-1 lookup; a key of
     // another script (a Russian or Greek layout) reaches the program with no character and with
-    // the raw X key code as its key. The filter keeps the window's key presses in arrival order
+    // the raw X key code as its key, a letter beyond Latin-1 on AltGr ("ł", "€") with the key of
+    // its letter and no character. The filter keeps the window's key presses in arrival order
     // (the engine posts each of them, in that order) and, for such an event, finds the
     // character through the X library's UTF-8 lookup on an input context of the local input
     // method (no input method server: its protocol and compose handling need the event filter
@@ -87,8 +88,9 @@ namespace vostrel
         // - no character while it is part of a compose sequence not yet complete;
         // - the composed character when it completes one (more characters of the composed text
         //   follow as presses of the key KEY_NONE);
-        // - when the engine found neither a key code nor a character (its key is the raw X key
-        //   code of the kept press), the key's own printable character.
+        // - when the engine found no character, and either no key code (its key is the raw X key
+        //   code of the kept press) or the code of the press's letter or digit key (a letter on
+        //   AltGr beyond Latin-1), the key's own printable character.
         // A sequence that composed nothing puts its keys' characters, as presses of KEY_NONE,
         // before the press that ended it. A press whose key is the raw key code and that gives
         // a character (the engine's Latin-1 one or the filter's) or is part of a sequence gets

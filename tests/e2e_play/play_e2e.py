@@ -610,6 +610,9 @@ def case_dead_keys(args, home):
         # has the number of the engine's Shift key) and the dead circumflex.
         ("fr", "fr_FR.UTF-8", 1, ["H", "eacute", "l", "egrave", "n", "e", "space", "B", "e", "n", "o",
                                   "dead_circumflex", "i", "t"], "H\u00e9l\u00e8ne Beno\u00eet"),
+        # Polish: letters on AltGr whose keys the engine knows ("ł" on the key of "l") but that are
+        # no Latin-1 characters.
+        ("pl", "pl_PL.UTF-8", 2, ["Lstroke", "u", "c", "j", "a", "space", "W", "aogonek", "s"], "\u0141ucja W\u0105s"),
     ]
     failures = []
     try:
