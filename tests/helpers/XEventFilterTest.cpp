@@ -356,9 +356,10 @@ INSTANTIATE_TEST_SUITE_P(InputMethod, XEventFilterKeyTest, ::testing::Values(fal
 // letter after it the composed letter with its own key, and a sequence that composes nothing
 // puts the dead key's own character before the key that ended it. A key the engine finds a
 // Latin-1 character but no key code for (its raw key code may equal a named key: KEY_SHIFT for
-// the French "è") gets KEY_NONE too. The dead acute and the "è" sit on key codes the display's
-// keyboard leaves free, for the test's duration.
-TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
+// the French "è") gets KEY_NONE too, and a letter beyond Latin-1 on a letter key ("Ł" on the key
+// of "l") gets its character and keeps the letter's key. The dead acute, the "è" and the "l, Ł"
+// sit on key codes the display's keyboard leaves free, for the test's duration.
+TEST_F(XEventFilterTest, DeadKeysAndKeysOfOtherLayoutsInOrder)
 {
     int lowest = 0;
     int highest = 0;
@@ -367,7 +368,7 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
     ASSERT_NE(map, nullptr);
     std::vector<int> freeCodes;
-    for (int code = highest; code >= lowest && freeCodes.size() < 2; --code)
+    for (int code = highest; code >= lowest && freeCodes.size() < 3; --code)
     {
         bool unused = true;
         for (int i = 0; i < perCode; ++i)
@@ -376,23 +377,23 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
             freeCodes.push_back(code);
     }
     XFree(map);
-    if (freeCodes.size() < 2)
-        GTEST_SKIP() << "the keyboard has no two free key codes";
+    if (freeCodes.size() < 3)
+        GTEST_SKIP() << "the keyboard has no three free key codes";
     struct SRestore
     {
         Display* display;
         std::vector<int> codes;
         ~SRestore()
         {
-            KeySym none = NoSymbol;
+            KeySym none[2] = {NoSymbol, NoSymbol};
             for (int code : codes)
-                XChangeKeyboardMapping(display, code, 1, &none, 1);
+                XChangeKeyboardMapping(display, code, 2, none, 1);
             XSync(display, False);
         }
     } restore{display, freeCodes};
-    KeySym bound[] = {XK_dead_acute, XK_egrave};
-    for (int i = 0; i < 2; ++i)
-        XChangeKeyboardMapping(display, freeCodes[i], 1, &bound[i], 1);
+    KeySym bound[3][2] = {{XK_dead_acute, XK_dead_acute}, {XK_egrave, XK_Egrave}, {XK_l, XK_Lstroke}};
+    for (int i = 0; i < 3; ++i)
+        XChangeKeyboardMapping(display, freeCodes[i], 2, bound[i], 1);
     XSync(display, False);
     // Both connections see the new keys once the server's notice is read.
     ASSERT_TRUE(readUntil([&] {
@@ -402,7 +403,9 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
         return XKeysymToKeycode(display, XK_dead_acute) == freeCodes[0] &&
                XKeysymToKeycode(sender, XK_dead_acute) == freeCodes[0] &&
                XKeysymToKeycode(display, XK_egrave) == freeCodes[1] &&
-               XKeysymToKeycode(sender, XK_egrave) == freeCodes[1];
+               XKeysymToKeycode(sender, XK_egrave) == freeCodes[1] &&
+               XKeysymToKeycode(display, XK_Lstroke) == freeCodes[2] &&
+               XKeysymToKeycode(sender, XK_Lstroke) == freeCodes[2];
     }));
     const int freeCode = freeCodes[0];
 
@@ -465,4 +468,16 @@ TEST_F(XEventFilterTest, DeadKeysComposeInOrder)
     ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(graveCode, L'\u00E8', false), events));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_NONE);
+
+    // Shift on the key of "l, Ł": the engine finds KEY_KEY_L (it looks the key up without
+    // modifiers) and no Latin-1 character. A second such press posted as another letter's key
+    // is not this press: nothing is guessed.
+    sendKeyPress(XK_Lstroke, ShiftMask);
+    sendKeyPress(XK_Lstroke, ShiftMask);
+    ASSERT_TRUE(readUntil([&] { return XEventsQueued(display, QueuedAlready) >= 8; }));
+    ASSERT_TRUE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_L, 0), events));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].KeyInput.Char, L'\u0141');
+    EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_KEY_L);
+    EXPECT_FALSE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_M, 0), events));
 }
