@@ -398,6 +398,71 @@ TEST_F(ShadowGl, TransparentNodesAreDrawnFarthestFirst)
     EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()), (std::vector<std::string>{"30", "20", "10"}));
 }
 
+// A faded coin (the game's coin mesh, both faces and the rim drawn, switched to the additive
+// transparent type as at game over) shows its nearest surface once, blended over what lies
+// behind: at every pixel of the solid coin's picture the faded picture is the solid pixel at the
+// coin's alpha over the background, with no triangle of its back or rim showing through its face.
+TEST_F(ShadowGl, AFadedCoinShowsTheSolidCoinsSurfaceBlendedOnce)
+{
+    ASSERT_TRUE(device->getFileSystem()->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+    makeRenderer();
+    // Close to the coin and beside it, so that its rim and back lie behind its face on the screen.
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, -1, -4), core::vector3df(0, -1, 0));
+    scene::IAnimatedMesh* mesh = smgr->getMesh("data/meshes/coin2.obj");
+    ASSERT_NE(mesh, nullptr);
+    scene::IMeshSceneNode* coin = smgr->addMeshSceneNode(mesh->getMesh(0), nullptr, -1, core::vector3df(1.0f, 0.3f, 0));
+    ASSERT_NE(coin, nullptr);
+    coin->setMaterialFlag(video::EMF_LIGHTING, true);
+    coin->setMaterialFlag(video::EMF_GOURAUD_SHADING, true);
+    coin->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+    renderer->addNode(smgr->getRootSceneNode());
+    frame(renderer);
+    const std::vector<unsigned char> solid = frame(renderer, "coin_solid");
+    coin->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    renderer->updateNodeMaterials(coin);
+    frame(renderer);
+    const std::vector<unsigned char> faded = frame(renderer, "coin_faded");
+    coin->setVisible(false);
+    const std::vector<unsigned char> behind = frame(renderer, "coin_behind");
+
+    const f32 alpha = 0.6f;
+    auto at = [&](const std::vector<unsigned char>& pixels, int x, int y, int c) {
+        return int(pixels[(static_cast<size_t>(y) * Width + x) * 3 + c]);
+    };
+    auto onCoin = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= Width || y >= Height)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            if (at(solid, x, y, c) != at(behind, x, y, c))
+                return true;
+        return false;
+    };
+    int inside = 0, wrong = 0, worst = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+        {
+            // The coin's pixels away from its outline.
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = onCoin(x + dx, y + dy);
+            if (!all)
+                continue;
+            ++inside;
+            int deviation = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                const f32 want = alpha * at(solid, x, y, c) + (1.0f - alpha) * at(behind, x, y, c);
+                deviation = std::max(deviation, int(std::abs(want - at(faded, x, y, c)) + 0.5f));
+            }
+            worst = std::max(worst, deviation);
+            wrong += deviation > 6 ? 1 : 0;
+        }
+    EXPECT_GT(inside, 600) << "the coin is too small on the screen";
+    EXPECT_EQ(wrong, 0) << "of " << inside << " pixels of the coin; largest difference " << worst
+                        << " (pictures in " DROZZLE_RENDER_SHOTS ")";
+}
+
 // After every frame each node carries its own materials (types, parameters, all four layers),
 // also after another node was withdrawn between frames; references come back to where they were.
 TEST_F(ShadowGl, NodesShowTheirOwnMaterialsBetweenFrames)
