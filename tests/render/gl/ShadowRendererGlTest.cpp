@@ -282,6 +282,43 @@ TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
     }
 }
 
+// The receivers light a pixel as texture x vertex colour x (ambient + light colour x N.L): the
+// vertex colour carries the colour of the game's untextured coins and board. The same with the
+// archive's programs and with the built-in texts.
+TEST_F(ShadowGl, ReceiversLightTextureTimesVertexColour)
+{
+    const f32 root3 = 1.7320508f;
+    light = core::vector3df(0.0f, 1.0f, root3); // N.L = 0.5 on a plane facing up
+    const video::SColor vertexColour(255, 200, 100, 50);
+    for (bool fromFiles : {false, true})
+    {
+        SCOPED_TRACE(fromFiles ? "archive's programs" : "built-in texts");
+        if (fromFiles)
+            ASSERT_TRUE(device->getFileSystem()->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+        if (renderer != nullptr)
+            renderer->drop();
+        renderer = nullptr;
+        smgr->clear();
+        makeRenderer();
+        EXPECT_EQ(renderer->getShader()->materialsFromFiles(), fromFiles);
+        scene::IMeshSceneNode* plane = addPlane(smgr, {0, 0, 0}, grey);
+        smgr->getMeshManipulator()->setVertexColors(plane->getMesh(), vertexColour);
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+        const SRgb seen = meanAt(frame(renderer, "vertex_colour"), Width, Height, screenOf({0, 0, 0}));
+        const f32 ambient = 160.0f / 255.0f;
+        const f32 lightColour[3] = {1.0f, 0.96f, 0.88f};
+        const int channel[3] = {vertexColour.getRed(), vertexColour.getGreen(), vertexColour.getBlue()};
+        const int got[3] = {seen.r, seen.g, seen.b};
+        for (int c = 0; c < 3; ++c)
+        {
+            const f32 want = 128.0f / 255.0f * channel[c] / 255.0f * (ambient + lightColour[c] * 0.5f) * 255.0f;
+            EXPECT_NEAR(got[c], want, 3.0f) << "channel " << c;
+        }
+    }
+}
+
 // A red transparent caster tints the light on the plane instead of darkening it to grey; a
 // lightmapped (two-layer) plane receives the box's shadow through the fifth sampler's atlas.
 TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
