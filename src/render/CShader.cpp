@@ -1252,8 +1252,8 @@ namespace vostrel
                     if (i >= entry.materials.size() || !entry.materials[i].transparent)
                         continue;
                     irr::video::SMaterial material = node->getMaterial(i);
-                    const bool nearestOnly = material.ZBuffer == irr::video::ECFN_LESSEQUAL ||
-                                             material.ZBuffer == irr::video::ECFN_LESS;
+                    const bool nearestOnly =
+                        material.ZBuffer == irr::video::ECFN_LESSEQUAL || material.ZBuffer == irr::video::ECFN_LESS;
                     if (!nearestOnly && step == 0)
                         continue;
                     if (nearestOnly && step == 0)

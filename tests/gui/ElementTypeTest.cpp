@@ -61,12 +61,12 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
 // no type.
 TEST(ECustomGuiElementType, TypeNameTable)
 {
-    const char* const expected[] = {"VostrelAnchorTab",     "VostrelButton",     "VostrelCircleBar",
-                                    "VostrelColorDialog",   "VostrelEditBox",    "VostrelFileDialog",
-                                    "VostrelFontDialog",    "VostrelGridTab",    "VostrelLayoutContainer",
-                                    "VostrelListBox",       "VostrelProgressBar", "VostrelSeleectDialog",
-                                    "VostrelStaticText",    "VostrelWindow",     "EventEditor",
-                                    "LogDisplay",           "RibbonMenu"};
+    const char* const expected[] = {"VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
+                                    "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
+                                    "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
+                                    "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
+                                    "VostrelStaticText",  "VostrelWindow",      "EventEditor",
+                                    "LogDisplay",         "RibbonMenu"};
     ASSERT_EQ(CustomGuiElementTypeNameCount, sizeof(expected) / sizeof(expected[0]));
     const std::string* names = getCustomGuiElementTypeNames();
     ASSERT_NE(names, nullptr);

@@ -94,11 +94,12 @@ namespace vostrel
             // Part of the GUI file format: "VostrelSeleectDialog" is spelt so. "EventEditor" is a
             // name of the table that names no element type of this program.
             static const std::string names[CustomGuiElementTypeNameCount] = {
-                "VostrelAnchorTab",   "VostrelButton",        "VostrelCircleBar", "VostrelColorDialog",
-                "VostrelEditBox",     "VostrelFileDialog",    "VostrelFontDialog", "VostrelGridTab",
-                "VostrelLayoutContainer", "VostrelListBox",   "VostrelProgressBar", "VostrelSeleectDialog",
-                "VostrelStaticText",  "VostrelWindow",        "EventEditor",      "LogDisplay",
-                "RibbonMenu"};
+                "VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
+                "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
+                "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
+                "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
+                "VostrelStaticText",  "VostrelWindow",      "EventEditor",
+                "LogDisplay",         "RibbonMenu"};
             return names;
         }
 

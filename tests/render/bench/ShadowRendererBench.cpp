@@ -165,8 +165,8 @@ int main(int argc, char** argv)
     {
         std::printf("  %-36s %6.2f ms/frame, CPU time %6.2f ms/frame", c.name, c.wallMs, c.cpuMs);
         if (c.renderer == shadow)
-            std::printf(" (atlases drawn again: %u whole, %u in part, in %d frames)", c.fullRedraws,
-                        c.partialRedraws, rounds * frames);
+            std::printf(" (atlases drawn again: %u whole, %u in part, in %d frames)", c.fullRedraws, c.partialRedraws,
+                        rounds * frames);
         std::printf("\n");
     }
     std::printf("ratios shadow/default: still %.2f, one coin falling %.2f (CPU time: still %.2f, one coin falling "
