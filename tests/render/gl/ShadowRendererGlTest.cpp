@@ -282,10 +282,10 @@ TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
     }
 }
 
-// The receivers light a pixel as texture x vertex colour x (ambient + light colour x N.L): the
-// vertex colour carries the colour of the game's untextured coins and board. The same with the
-// archive's programs and with the built-in texts.
-TEST_F(ShadowGl, ReceiversLightTextureTimesVertexColour)
+// The receivers light a pixel as texture x (ambient + light colour x N.L): a vertex colour
+// changes nothing (the game's coins and board take their colours from their textures). The same
+// with the archive's programs and with the built-in texts.
+TEST_F(ShadowGl, ReceiversLightTheTextureWithAmbientAndSunlight)
 {
     const f32 root3 = 1.7320508f;
     light = core::vector3df(0.0f, 1.0f, root3); // N.L = 0.5 on a plane facing up
@@ -294,7 +294,9 @@ TEST_F(ShadowGl, ReceiversLightTextureTimesVertexColour)
     {
         SCOPED_TRACE(fromFiles ? "archive's programs" : "built-in texts");
         if (fromFiles)
+        {
             ASSERT_TRUE(device->getFileSystem()->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+        }
         if (renderer != nullptr)
             renderer->drop();
         renderer = nullptr;
@@ -309,11 +311,10 @@ TEST_F(ShadowGl, ReceiversLightTextureTimesVertexColour)
         const SRgb seen = meanAt(frame(renderer, "vertex_colour"), Width, Height, screenOf({0, 0, 0}));
         const f32 ambient = 160.0f / 255.0f;
         const f32 lightColour[3] = {1.0f, 0.96f, 0.88f};
-        const int channel[3] = {vertexColour.getRed(), vertexColour.getGreen(), vertexColour.getBlue()};
         const int got[3] = {seen.r, seen.g, seen.b};
         for (int c = 0; c < 3; ++c)
         {
-            const f32 want = 128.0f / 255.0f * channel[c] / 255.0f * (ambient + lightColour[c] * 0.5f) * 255.0f;
+            const f32 want = 128.0f * (ambient + lightColour[c] * 0.5f);
             EXPECT_NEAR(got[c], want, 3.0f) << "channel " << c;
         }
     }
@@ -449,6 +450,7 @@ TEST_F(ShadowGl, AFadedCoinShowsTheSolidCoinsSurfaceBlendedOnce)
     ASSERT_NE(mesh, nullptr);
     scene::IMeshSceneNode* coin = smgr->addMeshSceneNode(mesh->getMesh(0), nullptr, -1, core::vector3df(1.0f, 0.3f, 0));
     ASSERT_NE(coin, nullptr);
+    coin->setMaterialTexture(0, driver->getTexture("data/textures/coin2.png"));
     coin->setMaterialFlag(video::EMF_LIGHTING, true);
     coin->setMaterialFlag(video::EMF_GOURAUD_SHADING, true);
     coin->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
