@@ -15,7 +15,7 @@ add_executable(drozzle_make_textures ${CMAKE_SOURCE_DIR}/scripts/makeTextures.cp
 target_include_directories(drozzle_make_textures SYSTEM PRIVATE ${IRRLICHT_INCLUDE_DIR})
 target_link_libraries(drozzle_make_textures PRIVATE ${IRRLICHT_LIBRARY})
 
-set(_textures gray yellow red green logo)
+set(_textures gray yellow red green board coin1 coin2 logo)
 list(TRANSFORM _textures PREPEND "${_generated}/textures/")
 list(TRANSFORM _textures APPEND ".png")
 add_custom_command(

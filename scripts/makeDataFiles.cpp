@@ -283,6 +283,8 @@ int main()
         return t;
     };
     video::ITexture* gray = texture("data/textures/gray.png");
+    video::ITexture* boardColour = texture("data/textures/board.png");
+    video::ITexture* coinColours[2] = {texture("data/textures/coin1.png"), texture("data/textures/coin2.png")};
     video::ITexture* logo = texture("data/textures/logo.png");
 
     // The scene: the sky, board, column strips, coin templates and a light.
@@ -302,7 +304,7 @@ int main()
     light->setRotation(core::vector3df(0.35f, -0.55f, 1.f).getHorizontalAngle());
     light->getLightData().AmbientColor = video::SColorf(0.15f, 0.15f, 0.15f, 1.f);
     light->getLightData().SpecularColor = video::SColorf(0.4f, 0.4f, 0.4f, 1.f);
-    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", names::Board, core::vector3df(0.f, 0.f, 0.f)), nullptr);
+    setMaterial(addMeshNode(smgr, "data/meshes/board.obj", names::Board, core::vector3df(0.f, 0.f, 0.f)), boardColour);
     for (int c = 0; c < vostrel::command::BoardColumns; ++c)
     {
         const std::string name = names::columnNodeName(c);
@@ -316,7 +318,7 @@ int main()
     {
         scene::IMeshSceneNode* coin =
             addMeshNode(smgr, chip.first, chip.second, core::vector3df(chip.second[10] == '1' ? -7.f : 7.f, 5.f, 0.f));
-        setMaterial(coin, nullptr);
+        setMaterial(coin, coinColours[chip.second[10] == '1' ? 0 : 1]);
         coin->setVisible(false);
     }
     if (!smgr->saveScene("data/scenes/drozzle.xml"))

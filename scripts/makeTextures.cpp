@@ -1,4 +1,5 @@
-// Build-time tool: writes the column textures and the logo of the data archive.
+// Build-time tool: writes the column textures, the colours of the board and the coins, and the
+// logo of the data archive.
 // Usage: drozzle_make_textures <output folder>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,15 @@ namespace
         {"yellow.png", 240, 200, 24},
         {"red.png", 214, 36, 28},
         {"green.png", 48, 186, 72},
+    };
+
+    // The plain colours of the board and of the coins of players one and two: the receivers of
+    // the shadow renderer and the engine's own lighting both take a surface's colour from its
+    // texture.
+    const Colour PlainColours[] = {
+        {"board.png", 30, 56, 178},
+        {"coin1.png", 242, 203, 12},
+        {"coin2.png", 229, 20, 15},
     };
 }
 
@@ -54,6 +64,18 @@ int main(int argc, char** argv)
                 };
                 image->setPixel(x, y, irr::video::SColor(255, channel(c.r), channel(c.g), channel(c.b)));
             }
+        const std::string path = folder + "/" + c.file;
+        if (!driver->writeImageToFile(image, path.c_str()))
+        {
+            std::fprintf(stderr, "drozzle_make_textures: could not write %s\n", path.c_str());
+            status = 1;
+        }
+        image->drop();
+    }
+    for (const Colour& c : PlainColours)
+    {
+        irr::video::IImage* image = driver->createImage(irr::video::ECF_A8R8G8B8, irr::core::dimension2du(8, 8));
+        image->fill(irr::video::SColor(255, c.r, c.g, c.b));
         const std::string path = folder + "/" + c.file;
         if (!driver->writeImageToFile(image, path.c_str()))
         {

@@ -32,9 +32,8 @@ void receiverVertex()
     // clamped to 4): it follows the normal, so it is worked out here, once a vertex.
     float c = clamp(dot(n, uLightDir), 0.0, 1.0);
     vSlope = clamp(sqrt(clamp(1.0 - c * c, 0.0, 1.0)) / max(c, 0.001), 0.0, 4.0);
-    // Vertex colours carry the colour of untextured materials, as in the engine's own lighting.
-    vGouraudDiffuse = uLightColor * max(dot(n, uLightDir), 0.0) * gl_Color;
-    vGouraudAmbient = uAmbientColor * gl_Color;
+    vGouraudDiffuse = uLightColor * max(dot(n, uLightDir), 0.0);
+    vGouraudAmbient = uAmbientColor;
     vShadowCoord0 = shadowCoord(uLightViewProj0, worldPosition);
     vShadowCoord1 = shadowCoord(uLightViewProj1, worldPosition);
     vShadowCoord2 = shadowCoord(uLightViewProj2, worldPosition);

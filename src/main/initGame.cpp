@@ -187,7 +187,9 @@ namespace vostrel
             renderer->setCascadeExtent(0, 75.0f);
             renderer->setCascadeExtent(1, 100.0f);
             renderer->setCascadeExtent(2, 500.0f);
-            // The sun stands above and in front of the board, on the camera's side.
+            // The sun stands above and in front of the board, on the camera's side: from behind
+            // the board (a positive z) it would leave every face the player sees in the shade and
+            // throw every shadow out of the player's view.
             renderer->setLightDirection(irr::core::vector3df(0.05f, 0.5f, -0.3f).normalize());
             renderer->setAmbientColor(irr::video::SColor(255, 160, 160, 160));
         }

@@ -56,8 +56,9 @@ namespace
     const char* const Sounds[] = {"data/sounds/button_hover.ogg", "data/sounds/button_press.ogg",
                                   "data/sounds/falling.ogg",      "data/sounds/hit.ogg",
                                   "data/sounds/gameover.ogg",     "data/sounds/start.ogg"};
-    const char* const Textures[] = {"data/textures/gray.png", "data/textures/yellow.png", "data/textures/red.png",
-                                    "data/textures/green.png"};
+    const char* const Textures[] = {"data/textures/gray.png",  "data/textures/yellow.png", "data/textures/red.png",
+                                    "data/textures/green.png", "data/textures/board.png",  "data/textures/coin1.png",
+                                    "data/textures/coin2.png"};
 
     irr::gui::IGUIElement* findByName(irr::gui::IGUIElement* start, const std::string& name)
     {
@@ -209,11 +210,22 @@ TEST_F(ArchiveFixture, SceneNodesHaveMeshesMaterialsAndTextures)
         EXPECT_TRUE(m.GouraudShading);
         EXPECT_TRUE(m.ZWriteEnable);
         EXPECT_EQ(m.ZBuffer, irr::video::ECFN_LESSEQUAL);
+        // Every surface takes its colour from its texture (the shadow renderer's receivers read
+        // no vertex colour), on a white material and white vertices.
+        const char* const colour = name == "ChipPlayer1"   ? "data/textures/coin1.png"
+                                   : name == "ChipPlayer2" ? "data/textures/coin2.png"
+                                   : name == "Board"       ? "data/textures/board.png"
+                                                           : "data/textures/gray.png";
+        ASSERT_NE(m.getTexture(0), nullptr);
+        EXPECT_EQ(irr::core::stringc(m.getTexture(0)->getName().getPath()), irr::core::stringc(colour));
+        EXPECT_EQ(m.DiffuseColor, irr::video::SColor(255, 255, 255, 255));
+        const irr::scene::IMeshBuffer* buffer = meshNode->getMesh()->getMeshBuffer(0);
+        ASSERT_GT(buffer->getVertexCount(), 0u);
+        EXPECT_EQ(buffer->getVertexType(), irr::video::EVT_STANDARD);
+        EXPECT_EQ(static_cast<const irr::video::S3DVertex*>(buffer->getVertices())[0].Color,
+                  irr::video::SColor(255, 255, 255, 255));
         if (name.rfind("Column", 0) == 0)
         {
-            ASSERT_NE(m.getTexture(0), nullptr);
-            EXPECT_EQ(irr::core::stringc(m.getTexture(0)->getName().getPath()),
-                      irr::core::stringc("data/textures/gray.png"));
             // The coin starts above the top row, which lies at 3.38.
             EXPECT_GT(node->getPosition().Y, 3.38f);
             columnX.insert(node->getPosition().X);

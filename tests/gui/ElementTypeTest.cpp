@@ -55,3 +55,35 @@ TEST(ECustomGuiElementType, IdsAndTypeNames)
     EXPECT_EQ(AnyGuiElementType, irr::gui::EGUIET_COUNT);
     EXPECT_LT(static_cast<irr::s32>(AnyGuiElementType), static_cast<irr::s32>(ECGET_LOG_DISPLAY));
 }
+
+// The program's type-name table: the 17 names in their fixed order, "EventEditor" between the
+// window and the log display; each type's name is the table's own entry, and "EventEditor" names
+// no type.
+TEST(ECustomGuiElementType, TypeNameTable)
+{
+    const char* const expected[] = {"VostrelAnchorTab",   "VostrelButton",      "VostrelCircleBar",
+                                    "VostrelColorDialog", "VostrelEditBox",     "VostrelFileDialog",
+                                    "VostrelFontDialog",  "VostrelGridTab",     "VostrelLayoutContainer",
+                                    "VostrelListBox",     "VostrelProgressBar", "VostrelSeleectDialog",
+                                    "VostrelStaticText",  "VostrelWindow",      "EventEditor",
+                                    "LogDisplay",         "RibbonMenu"};
+    ASSERT_EQ(CustomGuiElementTypeNameCount, sizeof(expected) / sizeof(expected[0]));
+    const std::string* names = getCustomGuiElementTypeNames();
+    ASSERT_NE(names, nullptr);
+    for (std::size_t i = 0; i < CustomGuiElementTypeNameCount; ++i)
+        EXPECT_EQ(names[i], expected[i]) << i;
+    EXPECT_EQ(names[14], "EventEditor");
+    EXPECT_EQ(getCustomGuiElementTypeFromName(names[14]), AnyGuiElementType);
+    // Every row names its type by a table entry (the very string), and every table name but
+    // "EventEditor" names one row.
+    for (std::size_t i = 0; i < CustomGuiElementTypeNameCount; ++i)
+    {
+        SCOPED_TRACE(expected[i]);
+        std::size_t rows = 0;
+        for (std::size_t r = 0; r < getCustomGuiElementTypeCount(); ++r)
+            if (getCustomGuiElementTypes()[r].name == names[i].c_str())
+                ++rows;
+        EXPECT_EQ(rows, i == 14 ? 0u : 1u);
+    }
+    EXPECT_EQ(getCustomGuiElementTypes(), getCustomGuiElementTypes());
+}

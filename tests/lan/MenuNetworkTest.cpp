@@ -8,6 +8,7 @@
 #include <vector>
 #include <irrlicht.h>
 #include "command/CCommandStack.h"
+#include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
 #include "game/CCommandDiscoverClient.h"
 #include "game/CCommandGameClient.h"
@@ -24,6 +25,7 @@
 #include "network/CCommandDiscoveryServer.h"
 #include "network/NetworkTestSupport.h"
 #include "serializer/CSerializerFactoryBin.h"
+#include "support/FakeTimer.h"
 #include "support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -367,4 +369,37 @@ TEST_F(MenuNetworkTest, ServerRowsShowNamesWithoutControlCharacters)
     stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED));
     EXPECT_TRUE(click(ui->connect));
     EXPECT_TRUE(runFrames([&] { return types() == std::vector<std::string>{"client", "scene", "human"}; }));
+}
+
+// A server that answers while the screen stands still asks for a frame: its new row is drawn in
+// that frame, not when something else moves. An answer that adds no row asks for none.
+TEST_F(MenuNetworkTest, ANewServerRowIsDrawnOnAStillScreen)
+{
+    start();
+    EXPECT_TRUE(click(ui->join));
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    CIdleFrames& frames = CIdleFrames::getInstance();
+    testsupport::FakeTimer timer(1000);
+    frames.setTimer(&timer);
+    struct SResetTimer
+    {
+        ~SResetTimer() { CIdleFrames::getInstance().setTimer(nullptr); }
+    } resetTimer;
+    auto stillFrame = [&] {
+        timer.now += 2 * CIdleFrames::IdleDelay;
+        frames.beginFrame();
+        return !frames.drawThisFrame();
+    };
+
+    ASSERT_TRUE(stillFrame()) << "the search screen does not stand still";
+    search->onServerFound("Alpha", "10.0.0.8", 46093);
+    ASSERT_EQ(ui->list->getItemCount(), 1u);
+    EXPECT_TRUE(frames.drawThisFrame()) << "the new row is not drawn on a still screen";
+    frames.countDrawn();
+
+    ASSERT_TRUE(stillFrame());
+    search->onServerFound("Alpha", "10.0.0.8", 46093);
+    EXPECT_EQ(ui->list->getItemCount(), 1u);
+    EXPECT_FALSE(frames.drawThisFrame()) << "a repeated answer changed nothing on the screen";
 }

@@ -1,10 +1,17 @@
 // Frame time of the game scene with the shadow renderer against the default renderer, same
-// scene, same run (alternating blocks of frames), in two cases: the still scene (the shadow maps
-// are reused) and one coin falling through the board (it moves every frame, as during every
-// drop). Beside the wall time it prints the CPU time of the whole process per frame (the
-// software rasteriser's threads included), which a busy machine disturbs less. Not a test:
-// prints its figures.
-//   bench_shadow_renderer [width height frames [atlas size]]   (run from the folder that holds Drozzle.dat)
+// scene, same run, in two cases: the still scene (the shadow maps are reused) and one coin falling
+// through the board (it moves every frame, as during every drop). The four cases (each renderer,
+// still and falling) take turns in short blocks, round after round, and each case's figure is its
+// fastest block: a load that comes and goes on a shared machine, and whatever settles in the
+// first seconds after the renderer is prepared, fall on every case alike. (Measured one case
+// after the other, the first case measured took up to half as long again as the same case
+// measured later.) Each frame is drawn as the game draws it: begin, shadow maps, scene, end,
+// without waiting for the driver between the steps (a wait there splits the driver's work into
+// pieces the game never makes, and times the frame's clear as part of the shadow maps); the
+// driver finishes each frame before the next. Beside the wall time it prints the CPU time of the
+// whole process per frame (the software rasteriser's threads included), which a busy machine
+// disturbs less. Not a test: prints its figures.
+//   bench_shadow_renderer [width height frames [atlas size [rounds]]]   (run from the folder that holds Drozzle.dat)
 #include "render/CSceneRenderer_AiShader.h"
 #include "render/CSceneRenderer_default.h"
 #include "render/CShader.h"
@@ -21,7 +28,6 @@ using namespace irr;
 
 namespace
 {
-    double shadowPassMs = 0;
     double cpuMs = 0;
 
     double processCpuMs()
@@ -37,9 +43,9 @@ namespace
                       scene::ISceneNode* fallingCoin = nullptr)
     {
         video::IVideoDriver* driver = device->getVideoDriver();
+        glFinish();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs();
-        shadowPassMs = 0;
         for (int i = 0; i < frames; ++i)
         {
             if (fallingCoin != nullptr)
@@ -51,14 +57,10 @@ namespace
             }
             device->run();
             driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
-            const auto before = std::chrono::steady_clock::now();
             renderer->renderShadowMaps();
-            glFinish();
-            shadowPassMs +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count() / frames;
             renderer->renderScene();
-            glFinish();
             driver->endScene();
+            glFinish();
         }
         cpuMs = (processCpuMs() - cpuStart) / frames;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
@@ -69,8 +71,9 @@ int main(int argc, char** argv)
 {
     const u32 width = argc > 2 ? static_cast<u32>(std::atoi(argv[1])) : 1280;
     const u32 height = argc > 2 ? static_cast<u32>(std::atoi(argv[2])) : 720;
-    const int frames = argc > 3 ? std::atoi(argv[3]) : 40;
+    const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
     const s32 atlas = argc > 4 ? std::atoi(argv[4]) : 2048;
+    const int rounds = argc > 5 ? std::max(1, std::atoi(argv[5])) : 12;
     SIrrlichtCreationParameters params;
     params.DriverType = video::EDT_OPENGL;
     params.WindowSize = core::dimension2du(width, height);
@@ -126,37 +129,53 @@ int main(int argc, char** argv)
     {}
     vostrel::render::CSceneRenderer_default plain(smgr);
 
-    // The fastest of several alternating blocks per case: the machine may be shared.
-    const int blocks = 5;
-    double ratios[2] = {0, 0};
-    double cpuRatios[2] = {0, 0};
-    for (int moving = 0; moving < 2; ++moving)
+    // Round after round, one block of each case in turn; each case keeps its fastest block.
+    struct SCase
     {
-        scene::ISceneNode* coin = moving != 0 ? fallingCoin : nullptr;
-        if (fallingCoin != nullptr)
-            fallingCoin->setVisible(moving != 0);
-        timeFrames(device, shadow, 3, coin);
-        timeFrames(device, &plain, 3, coin);
-        double shadowMs = 1e9, plainMs = 1e9, mapsMs = 1e9, shadowCpuMs = 1e9, plainCpuMs = 1e9;
-        for (int b = 0; b < blocks; ++b)
+        const char* name;
+        vostrel::render::ISceneRenderer* renderer;
+        bool moving;
+        double wallMs = 1e9;
+        double cpuMs = 1e9;
+        unsigned fullRedraws = 0;
+        unsigned partialRedraws = 0;
+    };
+    SCase cases[] = {{"shadow renderer, still", shadow, false},
+                     {"shadow renderer, one coin falling", shadow, true},
+                     {"default renderer, still", &plain, false},
+                     {"default renderer, one coin falling", &plain, true}};
+    const vostrel::shaders::CShader* shader = shadow->getShader();
+    for (int round = 0; round < rounds; ++round)
+        for (SCase& c : cases)
         {
-            shadowMs = std::min(shadowMs, timeFrames(device, shadow, frames, coin));
-            mapsMs = std::min(mapsMs, shadowPassMs);
-            shadowCpuMs = std::min(shadowCpuMs, cpuMs);
-            plainMs = std::min(plainMs, timeFrames(device, &plain, frames, coin));
-            plainCpuMs = std::min(plainCpuMs, cpuMs);
+            scene::ISceneNode* coin = c.moving ? fallingCoin : nullptr;
+            if (fallingCoin != nullptr)
+                fallingCoin->setVisible(c.moving);
+            // Two frames to change over (the atlases follow the coin's new place or rest).
+            timeFrames(device, c.renderer, 2, coin);
+            const unsigned full = shader->getFullRedraws(), partial = shader->getPartialRedraws();
+            c.wallMs = std::min(c.wallMs, timeFrames(device, c.renderer, frames, coin));
+            c.cpuMs = std::min(c.cpuMs, cpuMs);
+            c.fullRedraws += shader->getFullRedraws() - full;
+            c.partialRedraws += shader->getPartialRedraws() - partial;
         }
-        ratios[moving] = shadowMs / plainMs;
-        cpuRatios[moving] = shadowCpuMs / plainCpuMs;
-        std::printf("game scene %ux%u, atlas %d, %s, %d frames x %d blocks: shadow renderer %.2f ms/frame, default "
-                    "renderer %.2f ms/frame, ratio %.2f (shadow maps %.2f ms of it)\n",
-                    width, height, atlas, moving != 0 ? "one coin falling" : "still", frames, blocks, shadowMs, plainMs,
-                    ratios[moving], mapsMs);
-        std::printf("  CPU time per frame: shadow renderer %.2f ms, default renderer %.2f ms, ratio %.2f\n",
-                    shadowCpuMs, plainCpuMs, cpuRatios[moving]);
+    std::printf("game scene %ux%u, atlas %d, %d rounds of %d frames per case, fastest block:\n", width, height, atlas,
+                rounds, frames);
+    for (const SCase& c : cases)
+    {
+        std::printf("  %-36s %6.2f ms/frame, CPU time %6.2f ms/frame", c.name, c.wallMs, c.cpuMs);
+        if (c.renderer == shadow)
+            std::printf(" (atlases drawn again: %u whole, %u in part, in %d frames)", c.fullRedraws, c.partialRedraws,
+                        rounds * frames);
+        std::printf("\n");
     }
-    std::printf("ratios: still %.2f, one coin falling %.2f (CPU time: still %.2f, one coin falling %.2f)\n", ratios[0],
-                ratios[1], cpuRatios[0], cpuRatios[1]);
+    std::printf("ratios shadow/default: still %.2f, one coin falling %.2f (CPU time: still %.2f, one coin falling "
+                "%.2f)\n",
+                cases[0].wallMs / cases[2].wallMs, cases[1].wallMs / cases[3].wallMs, cases[0].cpuMs / cases[2].cpuMs,
+                cases[1].cpuMs / cases[3].cpuMs);
+    std::printf("ratios still/falling: shadow renderer %.2f (CPU time %.2f), default renderer %.2f (CPU time %.2f)\n",
+                cases[0].wallMs / cases[1].wallMs, cases[0].cpuMs / cases[1].cpuMs, cases[2].wallMs / cases[3].wallMs,
+                cases[2].cpuMs / cases[3].cpuMs);
     std::fflush(stdout);
     shadow->drop();
     device->drop();

@@ -282,6 +282,44 @@ TEST_F(ShadowGl, ABoxCastsAShadowOnAPlane)
     }
 }
 
+// The receivers light a pixel as texture x (ambient + light colour x N.L): a vertex colour
+// changes nothing (the game's coins and board take their colours from their textures). The same
+// with the archive's programs and with the built-in texts.
+TEST_F(ShadowGl, ReceiversLightTheTextureWithAmbientAndSunlight)
+{
+    const f32 root3 = 1.7320508f;
+    light = core::vector3df(0.0f, 1.0f, root3); // N.L = 0.5 on a plane facing up
+    const video::SColor vertexColour(255, 200, 100, 50);
+    for (bool fromFiles : {false, true})
+    {
+        SCOPED_TRACE(fromFiles ? "archive's programs" : "built-in texts");
+        if (fromFiles)
+        {
+            ASSERT_TRUE(device->getFileSystem()->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+        }
+        if (renderer != nullptr)
+            renderer->drop();
+        renderer = nullptr;
+        smgr->clear();
+        makeRenderer();
+        EXPECT_EQ(renderer->getShader()->materialsFromFiles(), fromFiles);
+        scene::IMeshSceneNode* plane = addPlane(smgr, {0, 0, 0}, grey);
+        smgr->getMeshManipulator()->setVertexColors(plane->getMesh(), vertexColour);
+        smgr->addCameraSceneNode(nullptr, core::vector3df(0, 14, -12), core::vector3df(0, 0, 0));
+        renderer->addNode(smgr->getRootSceneNode());
+        frame(renderer);
+        const SRgb seen = meanAt(frame(renderer, "vertex_colour"), Width, Height, screenOf({0, 0, 0}));
+        const f32 ambient = 160.0f / 255.0f;
+        const f32 lightColour[3] = {1.0f, 0.96f, 0.88f};
+        const int got[3] = {seen.r, seen.g, seen.b};
+        for (int c = 0; c < 3; ++c)
+        {
+            const f32 want = 128.0f * (ambient + lightColour[c] * 0.5f);
+            EXPECT_NEAR(got[c], want, 3.0f) << "channel " << c;
+        }
+    }
+}
+
 // A red transparent caster tints the light on the plane instead of darkening it to grey; a
 // lightmapped (two-layer) plane receives the box's shadow through the fifth sampler's atlas.
 TEST_F(ShadowGl, TransparentCastersTintAndTwoLayerReceiversShade)
@@ -396,6 +434,72 @@ TEST_F(ShadowGl, TransparentNodesAreDrawnFarthestFirst)
     driver->endScene();
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()), (std::vector<std::string>{"30", "20", "10"}));
+}
+
+// A faded coin (the game's coin mesh, both faces and the rim drawn, switched to the additive
+// transparent type as at game over) shows its nearest surface once, blended over what lies
+// behind: at every pixel of the solid coin's picture the faded picture is the solid pixel at the
+// coin's alpha over the background, with no triangle of its back or rim showing through its face.
+TEST_F(ShadowGl, AFadedCoinShowsTheSolidCoinsSurfaceBlendedOnce)
+{
+    ASSERT_TRUE(device->getFileSystem()->addFileArchive(DROZZLE_DATA_ARCHIVE, true, false, io::EFAT_ZIP));
+    makeRenderer();
+    // Close to the coin and beside it, so that its rim and back lie behind its face on the screen.
+    smgr->addCameraSceneNode(nullptr, core::vector3df(0, -1, -4), core::vector3df(0, -1, 0));
+    scene::IAnimatedMesh* mesh = smgr->getMesh("data/meshes/coin2.obj");
+    ASSERT_NE(mesh, nullptr);
+    scene::IMeshSceneNode* coin = smgr->addMeshSceneNode(mesh->getMesh(0), nullptr, -1, core::vector3df(1.0f, 0.3f, 0));
+    ASSERT_NE(coin, nullptr);
+    coin->setMaterialTexture(0, driver->getTexture("data/textures/coin2.png"));
+    coin->setMaterialFlag(video::EMF_LIGHTING, true);
+    coin->setMaterialFlag(video::EMF_GOURAUD_SHADING, true);
+    coin->setMaterialFlag(video::EMF_BACK_FACE_CULLING, false);
+    renderer->addNode(smgr->getRootSceneNode());
+    frame(renderer);
+    const std::vector<unsigned char> solid = frame(renderer, "coin_solid");
+    coin->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+    renderer->updateNodeMaterials(coin);
+    frame(renderer);
+    const std::vector<unsigned char> faded = frame(renderer, "coin_faded");
+    coin->setVisible(false);
+    const std::vector<unsigned char> behind = frame(renderer, "coin_behind");
+
+    const f32 alpha = 0.6f;
+    auto at = [&](const std::vector<unsigned char>& pixels, int x, int y, int c) {
+        return int(pixels[(static_cast<size_t>(y) * Width + x) * 3 + c]);
+    };
+    auto onCoin = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= Width || y >= Height)
+            return false;
+        for (int c = 0; c < 3; ++c)
+            if (at(solid, x, y, c) != at(behind, x, y, c))
+                return true;
+        return false;
+    };
+    int inside = 0, wrong = 0, worst = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+        {
+            // The coin's pixels away from its outline.
+            bool all = true;
+            for (int dy = -1; dy <= 1 && all; ++dy)
+                for (int dx = -1; dx <= 1 && all; ++dx)
+                    all = onCoin(x + dx, y + dy);
+            if (!all)
+                continue;
+            ++inside;
+            int deviation = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                const f32 want = alpha * at(solid, x, y, c) + (1.0f - alpha) * at(behind, x, y, c);
+                deviation = std::max(deviation, int(std::abs(want - at(faded, x, y, c)) + 0.5f));
+            }
+            worst = std::max(worst, deviation);
+            wrong += deviation > 6 ? 1 : 0;
+        }
+    EXPECT_GT(inside, 600) << "the coin is too small on the screen";
+    EXPECT_EQ(wrong, 0) << "of " << inside << " pixels of the coin; largest difference " << worst
+                        << " (pictures in " DROZZLE_RENDER_SHOTS ")";
 }
 
 // After every frame each node carries its own materials (types, parameters, all four layers),

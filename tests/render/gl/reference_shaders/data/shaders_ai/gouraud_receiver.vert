@@ -29,9 +29,8 @@ void receiverVertex()
     gl_Position = uWorldViewProj * gl_Vertex;
     vec3 n = normalize(mat3(uWorld) * gl_Normal);
     vWorldNormal = n;
-    // Vertex colours carry the colour of untextured materials, as in the engine's own lighting.
-    vGouraudDiffuse = uLightColor * max(dot(n, uLightDir), 0.0) * gl_Color;
-    vGouraudAmbient = uAmbientColor * gl_Color;
+    vGouraudDiffuse = uLightColor * max(dot(n, uLightDir), 0.0);
+    vGouraudAmbient = uAmbientColor;
     vShadowCoord0 = shadowCoord(uLightViewProj0, worldPosition);
     vShadowCoord1 = shadowCoord(uLightViewProj1, worldPosition);
     vShadowCoord2 = shadowCoord(uLightViewProj2, worldPosition);
