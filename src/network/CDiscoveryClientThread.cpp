@@ -1,43 +1,63 @@
 #include "network/CDiscoveryClientThread.h"
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 #include "network/CDiscoveryProtocol.h"
-#include "network/deinitENet.h"
-#include "network/initENet.h"
 #include "network/closeENetSocket.h"
+#include "network/deinitENet.h"
+#include "network/findBroadcastAddresses.h"
+#include "network/initENet.h"
 
 namespace vostrel
 {
     namespace network
     {
+        namespace
+        {
+            // The wait of one look at the sockets: the stop flag is seen at least this often.
+            constexpr enet_uint32 DiscoveryWaitMs = 50;
+            // Datagrams read from one socket before the other one (and the stop flag) gets a turn.
+            constexpr int DatagramsPerTurn = 512;
+            // The receive buffer asked for (the system may give less): room for a burst of answers.
+            constexpr int ReceiveBufferBytes = 1 << 20;
+        }
+
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
-              gameId(newGameId), enetInitialised(false), confirming(false), confirmAddress(), confirmPort(0),
-              confirmed(false), confirmAsked(false), dropped(0)
+            : sockets{ENET_SOCKET_NULL, ENET_SOCKET_NULL}, serializerFactory(newSerializerFactory),
+              discoveryPort(newDiscoveryPort), gameId(newGameId), enetInitialised(false),
+              knownServers(newDiscoveryPort), confirming(false), confirmAddress(), confirmPort(0), confirmed(false),
+              confirmAsked(false), dropped(0), searched(false), searchReached(false)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)
-                createSocket();
+                createSockets();
         }
 
         CDiscoveryClientThread::~CDiscoveryClientThread()
         {
             stop();
             join();
-            closeENetSocket(socket);
+            closeENetSocket(sockets[0]);
+            closeENetSocket(sockets[1]);
             if (enetInitialised)
                 deinitENet(EEU_DISCOVERY_CLIENT);
         }
 
-        void CDiscoveryClientThread::createSocket()
+        void CDiscoveryClientThread::createSockets()
         {
-            socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-            if (socket == ENET_SOCKET_NULL)
-                return;
-            enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
-            enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+            for (ENetSocket& socket : sockets)
+            {
+                socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+                if (socket == ENET_SOCKET_NULL)
+                    break;
+                enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
+                enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+                enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
+            }
+            // One socket works too (the searches then share it); none leaves the thread idle.
+            if (sockets[0] == ENET_SOCKET_NULL)
+                std::swap(sockets[0], sockets[1]);
         }
 
         void CDiscoveryClientThread::takeNewServers(std::vector<SDiscoveredServer>& servers)
@@ -47,6 +67,14 @@ namespace vostrel
                 return;
             servers.insert(servers.end(), newServers.begin(), newServers.end());
             newServers.clear();
+        }
+
+        bool CDiscoveryClientThread::getSearchResult(bool& reached, std::string& why) const
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            reached = searchReached;
+            why = searchFailure;
+            return searched;
         }
 
         bool CDiscoveryClientThread::confirm(const std::string& address, irr::u16 gamePort, const std::string& name)
@@ -68,21 +96,17 @@ namespace vostrel
 
         void CDiscoveryClientThread::execute()
         {
-            if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
+            if (serializerFactory == nullptr || sockets[0] == ENET_SOCKET_NULL)
                 return;
             const std::vector<irr::u8> request = CDiscoveryProtocol::makeRequest(serializerFactory, gameId);
             if (request.empty())
                 return;
 
+            std::size_t current = 0;
             while (!stopRequested.load())
             {
-                ENetAddress broadcast;
-                broadcast.host = ENET_HOST_BROADCAST;
-                broadcast.port = discoveryPort;
-                ENetBuffer buffer;
-                buffer.data = const_cast<irr::u8*>(request.data());
-                buffer.dataLength = request.size();
-                enet_socket_send(socket, &broadcast, &buffer, 1);
+                const auto end = std::chrono::steady_clock::now() + SearchTime;
+                sendRequests(sockets[current], request);
                 // The server being confirmed is also asked directly.
                 confirmAsked.store(false);
                 bool askDirectly = false;
@@ -93,21 +117,89 @@ namespace vostrel
                     direct = confirmAddress;
                 }
                 if (askDirectly)
-                    enet_socket_send(socket, &direct, &buffer, 1);
+                {
+                    ENetBuffer buffer;
+                    buffer.data = const_cast<irr::u8*>(request.data());
+                    buffer.dataLength = request.size();
+                    enet_socket_send(sockets[current], &direct, &buffer, 1);
+                }
 
-                receiveResponses();
-                pause();
+                receiveUntil(end, current);
+                if (sockets[1] != ENET_SOCKET_NULL)
+                    current = 1 - current;
             }
         }
 
-        void CDiscoveryClientThread::receiveResponses()
+        void CDiscoveryClientThread::sendRequests(ENetSocket from, const std::vector<irr::u8>& request)
         {
-            for (int taken = 0; taken < CDiscoveryProtocol::MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
-            {
-                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-                if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)
-                    return;
+            std::string noInterface;
+            std::vector<irr::u32> targets{ENET_HOST_BROADCAST};
+            for (irr::u32 address : findBroadcastAddresses(&noInterface))
+                targets.push_back(address);
 
+            ENetBuffer buffer;
+            buffer.data = const_cast<irr::u8*>(request.data());
+            buffer.dataLength = request.size();
+            bool reached = false;
+            std::string failures;
+            for (irr::u32 target : targets)
+            {
+                ENetAddress to;
+                to.host = target;
+                to.port = discoveryPort;
+                const int sent = enet_socket_send(from, &to, &buffer, 1);
+                if (sent > 0)
+                {
+                    reached = true;
+                    continue;
+                }
+                const std::string why = sent < 0 ? std::strerror(errno) : "the send buffer is full";
+                failures += (failures.empty() ? "" : "; ") + CDiscoveryProtocol::formatAddress(target) + ": " + why;
+            }
+            if (!noInterface.empty())
+                failures = noInterface + "; " + failures;
+
+            std::lock_guard<std::mutex> guard(lock);
+            searched = true;
+            searchReached = reached;
+            searchFailure = reached ? std::string() : failures;
+        }
+
+        void CDiscoveryClientThread::receiveUntil(std::chrono::steady_clock::time_point end, std::size_t current)
+        {
+            const ENetSocket first = sockets[current];
+            const ENetSocket second = sockets[1 - current];
+            // A confirmation asked for ends the wait: the server is asked at once.
+            while (!stopRequested.load() && !confirmAsked.load())
+            {
+                // The answers to this search first; the other socket holds late answers to the one before.
+                bool more = receiveFrom(first, DatagramsPerTurn);
+                if (second != ENET_SOCKET_NULL)
+                    more = receiveFrom(second, DatagramsPerTurn) || more;
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= end)
+                    return;
+                if (more)
+                    continue;
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+                ENetSocketSet readable;
+                ENET_SOCKETSET_EMPTY(readable);
+                ENET_SOCKETSET_ADD(readable, first);
+                ENetSocket highest = first;
+                if (second != ENET_SOCKET_NULL)
+                {
+                    ENET_SOCKETSET_ADD(readable, second);
+                    highest = std::max(first, second);
+                }
+                enet_socketset_select(highest, &readable, nullptr,
+                                      std::min<enet_uint32>(DiscoveryWaitMs, static_cast<enet_uint32>(left)));
+            }
+        }
+
+        bool CDiscoveryClientThread::receiveFrom(ENetSocket from, int budget)
+        {
+            for (int taken = 0; taken < budget && !stopRequested.load(); ++taken)
+            {
                 irr::u8 data[CDiscoveryProtocol::MaxDatagramSize] = {};
                 ENetBuffer buffer;
                 buffer.data = data;
@@ -115,7 +207,7 @@ namespace vostrel
                 ENetAddress sender;
                 sender.host = ENET_HOST_ANY;
                 sender.port = 0;
-                const int received = enet_socket_receive(socket, &sender, &buffer, 1);
+                const int received = enet_socket_receive(from, &sender, &buffer, 1);
                 if (received < 0)
                 {
                     // An error, or a datagram longer than the buffer (ENet refuses it whole).
@@ -123,9 +215,10 @@ namespace vostrel
                     continue;
                 }
                 if (received == 0)
-                    return; // nothing after all: the socket is non-blocking
+                    return false; // nothing (left): the socket is non-blocking
                 handleResponse(data, static_cast<std::size_t>(received), sender);
             }
+            return true;
         }
 
         void CDiscoveryClientThread::handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender)
@@ -147,31 +240,14 @@ namespace vostrel
                     confirmed.store(true);
             }
 
-            const std::pair<irr::u32, irr::u16> key(sender.host, gamePort);
-            if (std::find(knownServers.begin(), knownServers.end(), key) != knownServers.end())
+            if (knownServers.admit(sender.host, sender.port, gamePort) != CDiscoveredServers::EA_NEW)
                 return;
-            if (knownServers.size() >= CDiscoveryProtocol::MaxKnownServers)
-                return;
-            const auto fromSender = std::count_if(
-                knownServers.begin(), knownServers.end(),
-                [&sender](const std::pair<irr::u32, irr::u16>& known) { return known.first == sender.host; });
-            if (static_cast<std::size_t>(fromSender) >= CDiscoveryProtocol::MaxServersPerAddress)
-                return;
-            knownServers.push_back(key);
-
             SDiscoveredServer server;
             server.name = listedName;
             server.address = addressText;
             server.port = gamePort;
             std::lock_guard<std::mutex> guard(lock);
             newServers.push_back(server);
-        }
-
-        void CDiscoveryClientThread::pause()
-        {
-            // A confirmation asked for ends the pause: the server is asked at once.
-            for (int i = 0; i < 10 && !stopRequested.load() && !confirmAsked.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
 }

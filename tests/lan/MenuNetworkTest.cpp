@@ -213,8 +213,14 @@ TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
         EXPECT_FALSE(stack->isStashEmpty());
         if (PrivateNetwork::broadcastReady())
         {
-            EXPECT_EQ(listen(),
-                      std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
+            // This namespace's one machine has two addresses, one on each end of its veth pair,
+            // and the search reaches both: the host may be listed at each.
+            const std::vector<std::string> found = listen();
+            const std::string host = std::string(withName ? "Hostess" : "Morvalent Server") + ":46093";
+            EXPECT_FALSE(found.empty());
+            EXPECT_LE(found.size(), 2u);
+            for (const std::string& server : found)
+                EXPECT_EQ(server, host);
         }
 
         irr::SEvent key{};
