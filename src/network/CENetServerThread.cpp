@@ -122,13 +122,13 @@ namespace vostrel
             std::vector<bool> overShare(seen.size(), false);
             for (std::size_t i = seen.size(); i-- > 0;)
             {
-                const enet_uint32 address = seen[i].peer->address.host;
+                const enet_uint32 from = seen[i].peer->address.host;
                 auto counted = std::find_if(perAddress.begin(), perAddress.end(),
-                                            [address](const std::pair<enet_uint32, std::size_t>& entry) {
-                                                return entry.first == address;
+                                            [from](const std::pair<enet_uint32, std::size_t>& entry) {
+                                                return entry.first == from;
                                             });
                 if (counted == perAddress.end())
-                    counted = perAddress.insert(perAddress.end(), std::make_pair(address, std::size_t(0)));
+                    counted = perAddress.insert(perAddress.end(), std::make_pair(from, std::size_t(0)));
                 overShare[i] = ++counted->second > SENetLimits::HalfOpenPerAddress;
             }
             for (std::size_t i = 0; i < seen.size(); ++i)

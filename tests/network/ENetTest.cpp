@@ -443,7 +443,7 @@ TEST(ENet, HalfOpenConnectionsDoNotLockJoinersOut)
     ASSERT_EQ(enet_initialize(), 0);
 
     constexpr int Cycles = 1000;
-    constexpr int GenuineFrom = 100;
+    constexpr int GenuineFrom = 45;
     // A handshake on loopback takes a millisecond; the wait of a connect is generous.
     const auto connectWait = testsupport::loadedDeadline(0.5);
     const auto floodEnd = std::chrono::steady_clock::now() + testsupport::loadedDeadline(15.0);
