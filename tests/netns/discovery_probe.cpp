@@ -9,7 +9,7 @@
 // the server of that name and game port is among them) and the linger time has passed (exit
 // 0), or when the time is up (exit 1); last it prints "ROWS<TAB>n", and "SEARCH FAILED<TAB>why"
 // when no search could be sent. The rogue answers every search at once with N made-up servers
-// (game ports from PORT on) from each of K sockets of its own, bound to ADDRESS (default: the
+// from each of K sockets of its own (game ports from PORT on, each socket its own), bound to ADDRESS (default: the
 // address the system picks), and prints "SPRAYED<TAB>searches" at the end. All refuse to run
 // (exit 2) unless they are inside the namespace named by DROZZLE_TEST_NETNS and it holds only
 // loopback and DROZZLE_TEST_VETH.
@@ -185,11 +185,13 @@ namespace
             std::fprintf(stderr, "discovery_probe: the rogue could not open its sockets\n");
             return 1;
         }
-        std::vector<std::vector<irr::u8>> datagrams;
+        // Each socket its own made-up game ports.
+        std::vector<std::vector<std::vector<irr::u8>>> datagrams(answering.size());
         vostrel::serializer::CSerializerFactoryBin factory;
-        for (long i = 0; i < answers; ++i)
-            datagrams.push_back(vostrel::network::CDiscoveryProtocol::makeResponse(
-                &factory, static_cast<irr::u16>(firstPort + i), name));
+        for (std::size_t socket = 0; socket < answering.size(); ++socket)
+            for (long i = 0; i < answers; ++i)
+                datagrams[socket].push_back(vostrel::network::CDiscoveryProtocol::makeResponse(
+                    &factory, static_cast<irr::u16>(firstPort + static_cast<long>(socket) * answers + i), name));
         std::printf("LISTENING\n");
         std::fflush(stdout);
         int searches = 0;
@@ -214,10 +216,10 @@ namespace
                 continue;
             answered.emplace_back(sender.sin_port, now);
             ++searches;
-            for (int fd : answering)
-                for (const auto& datagram : datagrams)
-                    sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender),
-                           sizeof(sender));
+            for (std::size_t socket = 0; socket < answering.size(); ++socket)
+                for (const auto& datagram : datagrams[socket])
+                    sendto(answering[socket], datagram.data(), datagram.size(), 0,
+                           reinterpret_cast<sockaddr*>(&sender), sizeof(sender));
         }
         std::printf("SPRAYED\t%d\n", searches);
         for (int fd : answering)

@@ -172,7 +172,8 @@ namespace
     }
 
     // A rogue that answers every search at once (before the real host, which answers within
-    // its pause of 500 ms) with `perSocket` made-up servers from each of its answering sockets:
+    // its pause of 500 ms) with `perSocket` made-up servers (game ports of their own) from each
+    // of its answering sockets:
     // bound to `fromAddress` (0: the address the system picks, the host's own) and sending to
     // `toAddress` (0: the address the search came from).
     class RogueAnswers
@@ -198,10 +199,13 @@ namespace
     private:
         void run(int perSocket, irr::u32 toAddress)
         {
+            // Each socket its own made-up game ports.
             const std::string name = "Rogue";
-            std::vector<Bytes> answers;
-            for (int i = 0; i < perSocket; ++i)
-                answers.push_back(response(static_cast<irr::u16>(1000 + i), &name));
+            std::vector<std::vector<Bytes>> answers(answerers.size());
+            for (std::size_t socket = 0; socket < answerers.size(); ++socket)
+                for (int i = 0; i < perSocket; ++i)
+                    answers[socket].push_back(
+                        response(static_cast<irr::u16>(1000 + socket * perSocket + i), &name));
             std::vector<std::pair<irr::u16, std::chrono::steady_clock::time_point>> answered;
             // Bounded: the test ends it within seconds; never more than 60 s.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -223,9 +227,9 @@ namespace
                 sockaddr_in to = from;
                 if (toAddress != 0)
                     to.sin_addr.s_addr = toAddress;
-                for (const auto& answering : answerers)
-                    for (const Bytes& answer : answers)
-                        answering->sendTo(answer, to);
+                for (std::size_t socket = 0; socket < answerers.size(); ++socket)
+                    for (const Bytes& answer : answers[socket])
+                        answerers[socket]->sendTo(answer, to);
             }
         }
 

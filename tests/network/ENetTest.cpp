@@ -426,11 +426,13 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
 
 // A peer (on 127.0.0.2: another machine) that connects and at once resets its side (no
 // disconnect; the last acknowledgement of the handshake is never sent, so the server's side
-// stays half open), a thousand times in a row, while a genuine client joins. The server holds
-// at most a few half-open connections of one address and lets the older ones go: the genuine
-// client connects while the flood runs, and the rogue's own connects keep succeeding (a rogue
-// connect may wait for ENet's retransmission when its port and connect id repeat those of a
-// connection the server still holds, which ENet refuses as a duplicate).
+// stays half open), a thousand times in a row, while a genuine client (on 127.0.0.1) joins once
+// the slots are full. The server holds at most a few half-open connections of one address and
+// lets the older ones go: the genuine client's first connect gets through, as on a quiet
+// network (ENet resends a connect that found no slot, after half a second and later), and the
+// rogue's own connects keep succeeding (one may wait for ENet's resend when its port and
+// connect id repeat those of a connection the server still holds, which ENet refuses as a
+// duplicate).
 TEST(ENet, HalfOpenConnectionsDoNotLockJoinersOut)
 {
     if (!PrivateNetwork::isolated())
@@ -443,43 +445,60 @@ TEST(ENet, HalfOpenConnectionsDoNotLockJoinersOut)
     ASSERT_EQ(enet_initialize(), 0);
 
     constexpr int Cycles = 1000;
-    constexpr int GenuineFrom = 45;
+    constexpr int GenuineFrom = 32;
     // A handshake on loopback takes a millisecond; the wait of a connect is generous.
     const auto connectWait = testsupport::loadedDeadline(0.5);
     const auto floodEnd = std::chrono::steady_clock::now() + testsupport::loadedDeadline(15.0);
     int cycles = 0, failed = 0;
-    std::unique_ptr<CCommandENetClient> genuine;
+    std::unique_ptr<testsupport::RawENetPeer> genuine;
     std::chrono::steady_clock::time_point genuineStart;
     double genuineSeconds = -1.0;
+    unsigned int genuineResent = 0;
+    auto followGenuine = [&] {
+        if (genuine == nullptr)
+            return;
+        genuine->serviceOnce();
+        if (genuineSeconds < 0 && genuine->connected)
+        {
+            genuineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - genuineStart).count();
+            genuineResent = genuine->resent();
+        }
+    };
     for (; cycles < Cycles && std::chrono::steady_clock::now() < floodEnd; ++cycles)
     {
         if (cycles == GenuineFrom)
         {
-            genuine.reset(new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", port, &factory));
+            genuine.reset(new testsupport::RawENetPeer(port, "127.0.0.1"));
             genuineStart = std::chrono::steady_clock::now();
         }
         testsupport::RawENetPeer rogue(port, "127.0.0.2");
         const auto until = std::chrono::steady_clock::now() + connectWait;
         while (!rogue.connected && std::chrono::steady_clock::now() < until)
+        {
             rogue.serviceOnce();
+            followGenuine();
+        }
         failed += rogue.connected ? 0 : 1;
         rogue.resetWithoutDisconnect();
         server->step();
-        if (genuine != nullptr && genuineSeconds < 0 && genuine->isConnected())
-            genuineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - genuineStart).count();
+        followGenuine();
     }
     const bool joinedDuringFlood = genuineSeconds >= 0;
-    if (genuine != nullptr && !joinedDuringFlood &&
-        pollUntil([&] { return genuine->isConnected(); }, [&] { server->step(); }, 5000ms))
-        genuineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - genuineStart).count();
+    pollUntil([&] { return genuineSeconds >= 0 && server->getPeerCount() == 1; },
+              [&] {
+                  followGenuine();
+                  server->step();
+              },
+              5000ms);
     pollUntil([] { return false; }, [&] { server->step(); }, 1100ms);
     std::cout << "half-open flood: " << cycles << " cycles, " << failed << " rogue connects failed, genuine client "
               << (genuineSeconds >= 0 ? "connected after " + std::to_string(genuineSeconds) + " s" : "not connected")
-              << (joinedDuringFlood ? " (during the flood)" : "") << ", " << server->getHalfOpenCount()
-              << " half-open connections let go" << std::endl;
+              << (joinedDuringFlood ? " (during the flood)" : "") << ", its connect resent " << genuineResent
+              << " time(s), " << server->getHalfOpenCount() << " half-open connections let go" << std::endl;
 
     EXPECT_EQ(cycles, Cycles) << "the flood ran out of time";
     EXPECT_TRUE(joinedDuringFlood);
+    EXPECT_EQ(genuineResent, 0u);
     EXPECT_LE(failed, Cycles / 200);
     // Every rogue connection went, one way or the other; the server logged it, rate-limited.
     EXPECT_GE(server->getHalfOpenCount(), static_cast<std::size_t>(cycles) - 32);

@@ -41,6 +41,10 @@ namespace testsupport
         // open does.
         void resetWithoutDisconnect();
 
+        // Reliable commands ENet has sent again for want of an acknowledgement (a connect
+        // counts once each time it is resent).
+        unsigned int resent() const { return peer != nullptr ? peer->packetsLost : 0; }
+
         bool connected = false;
         int received = 0;
 
