@@ -14,50 +14,40 @@ namespace vostrel
     {
         namespace
         {
-            // The wait of one look at the sockets: the stop flag is seen at least this often.
+            // The wait of one look at the socket: the stop flag is seen at least this often.
             constexpr enet_uint32 DiscoveryWaitMs = 50;
-            // Datagrams read from one socket before the other one (and the stop flag) gets a turn.
+            // Datagrams read before the stop flag and the time are looked at again.
             constexpr int DatagramsPerTurn = 512;
-            // The receive buffer asked for (the system may give less): room for a burst of answers.
-            constexpr int ReceiveBufferBytes = 1 << 20;
         }
 
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
-            : sockets{ENET_SOCKET_NULL, ENET_SOCKET_NULL}, serializerFactory(newSerializerFactory),
+            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory),
               discoveryPort(newDiscoveryPort), gameId(newGameId), enetInitialised(false),
               knownServers(newDiscoveryPort), confirming(false), confirmAddress(), confirmPort(0), confirmed(false),
               confirmAsked(false), dropped(0), searched(false), searchReached(false)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)
-                createSockets();
+                createSocket();
         }
 
         CDiscoveryClientThread::~CDiscoveryClientThread()
         {
             stop();
             join();
-            closeENetSocket(sockets[0]);
-            closeENetSocket(sockets[1]);
+            closeENetSocket(socket);
             if (enetInitialised)
                 deinitENet(EEU_DISCOVERY_CLIENT);
         }
 
-        void CDiscoveryClientThread::createSockets()
+        void CDiscoveryClientThread::createSocket()
         {
-            for (ENetSocket& socket : sockets)
-            {
-                socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-                if (socket == ENET_SOCKET_NULL)
-                    break;
-                enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
-                enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
-                enet_socket_set_option(socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
-            }
-            // One socket works too (the searches then share it); none leaves the thread idle.
-            if (sockets[0] == ENET_SOCKET_NULL)
-                std::swap(sockets[0], sockets[1]);
+            socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+            if (socket == ENET_SOCKET_NULL)
+                return;
+            enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
+            enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
         }
 
         void CDiscoveryClientThread::takeNewServers(std::vector<SDiscoveredServer>& servers)
@@ -96,17 +86,16 @@ namespace vostrel
 
         void CDiscoveryClientThread::execute()
         {
-            if (serializerFactory == nullptr || sockets[0] == ENET_SOCKET_NULL)
+            if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
                 return;
             const std::vector<irr::u8> request = CDiscoveryProtocol::makeRequest(serializerFactory, gameId);
             if (request.empty())
                 return;
 
-            std::size_t current = 0;
             while (!stopRequested.load())
             {
                 const auto end = std::chrono::steady_clock::now() + SearchTime;
-                sendRequests(sockets[current], request);
+                sendRequests(request);
                 // The server being confirmed is also asked directly.
                 confirmAsked.store(false);
                 bool askDirectly = false;
@@ -121,16 +110,14 @@ namespace vostrel
                     ENetBuffer buffer;
                     buffer.data = const_cast<irr::u8*>(request.data());
                     buffer.dataLength = request.size();
-                    enet_socket_send(sockets[current], &direct, &buffer, 1);
+                    enet_socket_send(socket, &direct, &buffer, 1);
                 }
 
-                receiveUntil(end, current);
-                if (sockets[1] != ENET_SOCKET_NULL)
-                    current = 1 - current;
+                receiveUntil(end);
             }
         }
 
-        void CDiscoveryClientThread::sendRequests(ENetSocket from, const std::vector<irr::u8>& request)
+        void CDiscoveryClientThread::sendRequests(const std::vector<irr::u8>& request)
         {
             std::string noInterface;
             std::vector<irr::u32> targets{ENET_HOST_BROADCAST};
@@ -147,7 +134,7 @@ namespace vostrel
                 ENetAddress to;
                 to.host = target;
                 to.port = discoveryPort;
-                const int sent = enet_socket_send(from, &to, &buffer, 1);
+                const int sent = enet_socket_send(socket, &to, &buffer, 1);
                 if (sent > 0)
                 {
                     reached = true;
@@ -165,38 +152,25 @@ namespace vostrel
             searchFailure = reached ? std::string() : failures;
         }
 
-        void CDiscoveryClientThread::receiveUntil(std::chrono::steady_clock::time_point end, std::size_t current)
+        void CDiscoveryClientThread::receiveUntil(std::chrono::steady_clock::time_point end)
         {
-            const ENetSocket first = sockets[current];
-            const ENetSocket second = sockets[1 - current];
             // A confirmation asked for ends the wait: the server is asked at once.
             while (!stopRequested.load() && !confirmAsked.load())
             {
-                // The answers to this search first; the other socket holds late answers to the one before.
-                bool more = receiveFrom(first, DatagramsPerTurn);
-                if (second != ENET_SOCKET_NULL)
-                    more = receiveFrom(second, DatagramsPerTurn) || more;
+                const bool more = receiveSome(DatagramsPerTurn);
                 const auto now = std::chrono::steady_clock::now();
                 if (now >= end)
                     return;
                 if (more)
                     continue;
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
-                ENetSocketSet readable;
-                ENET_SOCKETSET_EMPTY(readable);
-                ENET_SOCKETSET_ADD(readable, first);
-                ENetSocket highest = first;
-                if (second != ENET_SOCKET_NULL)
-                {
-                    ENET_SOCKETSET_ADD(readable, second);
-                    highest = std::max(first, second);
-                }
-                enet_socketset_select(highest, &readable, nullptr,
-                                      std::min<enet_uint32>(DiscoveryWaitMs, static_cast<enet_uint32>(left)));
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                enet_socket_wait(socket, &condition,
+                                 std::min<enet_uint32>(DiscoveryWaitMs, static_cast<enet_uint32>(left)));
             }
         }
 
-        bool CDiscoveryClientThread::receiveFrom(ENetSocket from, int budget)
+        bool CDiscoveryClientThread::receiveSome(int budget)
         {
             for (int taken = 0; taken < budget && !stopRequested.load(); ++taken)
             {
@@ -207,7 +181,7 @@ namespace vostrel
                 ENetAddress sender;
                 sender.host = ENET_HOST_ANY;
                 sender.port = 0;
-                const int received = enet_socket_receive(from, &sender, &buffer, 1);
+                const int received = enet_socket_receive(socket, &sender, &buffer, 1);
                 if (received < 0)
                 {
                     // An error, or a datagram longer than the buffer (ENet refuses it whole).

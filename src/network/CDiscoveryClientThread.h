@@ -27,16 +27,14 @@ namespace vostrel
         // reported once for the life of the thread, with the name of its first answer, within
         // the limits of CDiscoveredServers.
         //
-        // The searches take turns between two sockets: while one search runs, the answers to it
-        // arrive on its own socket and are read first, those to the search before on the other
-        // one; a flood of answers to one search cannot crowd out the answers to the next. The
-        // sockets are read throughout the pause between two searches, so a flood is taken as
-        // it comes instead of overflowing the system's buffer.
+        // The socket is read throughout the pause between two searches, so the answers to each
+        // search are taken as they come, and a flood of answers is read away instead of filling
+        // the system's buffer before the host's answer arrives.
         //
         // A server can be confirmed: its address is then also asked directly, every cycle, and
         // the confirmation holds once an answer from that address names the same game port and
         // name.
-        // The sockets are non-blocking, so the body always sees the stop request promptly.
+        // The socket is non-blocking, so the body always sees the stop request promptly.
         class CDiscoveryClientThread : public threads::IThread
         {
         public:
@@ -52,7 +50,7 @@ namespace vostrel
             void takeNewServers(std::vector<SDiscoveredServer>& servers);
             // Takes the number of datagrams dropped as malformed since the last call.
             std::size_t takeDroppedCount() { return dropped.exchange(0); }
-            bool hasSocket() const { return sockets[0] != ENET_SOCKET_NULL; }
+            bool hasSocket() const { return socket != ENET_SOCKET_NULL; }
 
             // How the last search went (any thread): false before the first one. `reached`
             // says whether at least one request could be sent; when none could, `why` says why.
@@ -68,16 +66,16 @@ namespace vostrel
             void execute() override;
 
         private:
-            void createSockets();
-            // Sends the request to every broadcast address from the socket; notes the result.
-            void sendRequests(ENetSocket from, const std::vector<irr::u8>& request);
-            // Reads both sockets (the current search's first) until the time or a stop.
-            void receiveUntil(std::chrono::steady_clock::time_point end, std::size_t current);
+            void createSocket();
+            // Sends the request to every broadcast address; notes the result.
+            void sendRequests(const std::vector<irr::u8>& request);
+            // Reads the socket until the time, a stop or a confirmation asked for.
+            void receiveUntil(std::chrono::steady_clock::time_point end);
             // Reads what the socket holds, at most `budget` datagrams; false once it is empty.
-            bool receiveFrom(ENetSocket from, int budget);
+            bool receiveSome(int budget);
             void handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender);
 
-            ENetSocket sockets[2];
+            ENetSocket socket;
             serializer::ISerializerFactory* serializerFactory;
             irr::u16 discoveryPort;
             std::string gameId;

@@ -179,8 +179,10 @@ namespace
     class RogueAnswers
     {
     public:
-        RogueAnswers(int sockets, int perSocket, irr::u32 fromAddress, irr::u32 toAddress)
-            : listener(DiscoveryPort), stopFlag(false)
+        // With `keepFlooding`, the rogue answers only the first search, without end (until the
+        // test ends it, 2,000,000 datagrams or 20 s): a flood at the port the client searched from.
+        RogueAnswers(int sockets, int perSocket, irr::u32 fromAddress, irr::u32 toAddress, bool newKeepFlooding = false)
+            : listener(DiscoveryPort), stopFlag(false), keepFlooding(newKeepFlooding)
         {
             for (int i = 0; i < sockets; ++i)
             {
@@ -230,12 +232,19 @@ namespace
                 for (std::size_t socket = 0; socket < answerers.size(); ++socket)
                     for (const Bytes& answer : answers[socket])
                         answerers[socket]->sendTo(answer, to);
+                if (!keepFlooding)
+                    continue;
+                const auto floodEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                for (int sent = 0; sent < 2000000 && !stopFlag && std::chrono::steady_clock::now() < floodEnd; ++sent)
+                    answerers[0]->sendTo(answers[0][static_cast<std::size_t>(sent) % answers[0].size()], to);
+                return;
             }
         }
 
         RawSocket listener;
         std::vector<std::unique_ptr<RawSocket>> answerers;
         std::atomic<bool> stopFlag;
+        bool keepFlooding;
         std::thread worker;
     };
 
@@ -442,8 +451,9 @@ TEST_F(Discovery, ClientSaysOnceWhenNoNetworkCanBeSearched)
 
 // A rogue answers every search at once, before the host: from the host's own address (four
 // sockets of its own, four made-up servers each), or from another address (127.0.0.1) with
-// 3,000 made-up servers a search. The host is listed all the same, and the rogue's rows stay
-// within its share.
+// 3,000 made-up servers a search; or it floods the port of the first search without end, faster
+// than any reader. The host is listed all the same (the next search asks from the other socket,
+// whose answers are read first), and the rogue's rows stay within its share.
 TEST_F(Discovery, HostStaysFindableUnderFloods)
 {
     struct SCase
@@ -453,19 +463,22 @@ TEST_F(Discovery, HostStaysFindableUnderFloods)
         int perSocket;
         bool otherAddress;
         std::size_t rogueRows;
+        bool keepFlooding;
     };
     const SCase cases[] = {
         {"a rogue on the host's own address", 4, 4, false,
-         CDiscoveredServers::MaxServersPerAddress - CDiscoveredServers::MaxServersPerEndpoint},
+         CDiscoveredServers::MaxServersPerAddress - CDiscoveredServers::MaxServersPerEndpoint, false},
         {"a rogue on another address spraying 3000 answers a search", 1, 3000, true,
-         CDiscoveredServers::MaxServersPerEndpoint},
+         CDiscoveredServers::MaxServersPerEndpoint, false},
+        {"a rogue on another address flooding the port of the first search without end", 1, 64, true,
+         CDiscoveredServers::MaxServersPerEndpoint, true},
     };
     for (const SCase& flood : cases)
     {
         SCOPED_TRACE(flood.name);
         const irr::u32 loopback = htonl(INADDR_LOOPBACK);
         RogueAnswers rogue(flood.sockets, flood.perSocket, flood.otherAddress ? loopback : 0,
-                           flood.otherAddress ? loopback : 0);
+                           flood.otherAddress ? loopback : 0, flood.keepFlooding);
         std::unique_ptr<CCommandDiscoveryServer> host(makeServer("Hostess", 46093));
         ASSERT_TRUE(host->isListening());
         const auto start = std::chrono::steady_clock::now();
