@@ -80,8 +80,12 @@ wait_listening() { # file
   for i in $(seq 1 50); do grep -q '^LISTENING$' "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
+# The host answers within its pause of 500 ms: a search finds it within a second or two on a
+# quiet machine; the client searches 1.5 s times the load margin (at most 10 s).
+MARGIN=${DROZZLE_LOAD_MARGIN:-4}
+SEARCH_SECONDS=$(awk -v m="$MARGIN" 'BEGIN { s = int(1.5 * m + 0.5); if (s < 2) s = 2; if (s > 10) s = 10; print s }')
 search() { # options...: the client in namespace b
-  "$NETNS" exec "$TAG" b timeout 15 "$PROBE" client --seconds 10 "$@" >"$WORK/client.out" 2>"$WORK/client.err"
+  "$NETNS" exec "$TAG" b timeout 15 "$PROBE" client --seconds "$SEARCH_SECONDS" "$@" >"$WORK/client.out" 2>"$WORK/client.err"
   rc=$?
   cat "$WORK/client.out"
   cat "$WORK/client.err" "$WORK"/*.err >&2
