@@ -39,8 +39,7 @@ namespace vostrel
             : CCommandENetClient(new serializer::CSerializerFactoryBin(), serverAddress, newPort,
                                  static_cast<messages::IMessageFactory*>(nullptr)),
               stack(newStack), ownId(0), otherId(0), started(false), ended(false), nextPlayer(1), heights(),
-              wasConnected(false),
-              leftNoticed(false), lastIgnoredId(0)
+              wasConnected(false), leftNoticed(false), lastIgnoredId(0)
         {
             addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }

@@ -13,8 +13,7 @@ namespace vostrel
         CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* newSerializerFactory,
                                                          irr::u16 newDiscoveryPort, const std::string& newGameId)
             : serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort), gameId(newGameId),
-              thread(nullptr), finished(false), confirming(false), confirmStarted(false),
-              searchFailing(false)
+              thread(nullptr), finished(false), confirming(false), confirmStarted(false), searchFailing(false)
         {
             thread = std::make_unique<CDiscoveryClientThread>(newSerializerFactory, newDiscoveryPort, newGameId);
             thread->start();

@@ -22,10 +22,10 @@ namespace vostrel
 
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory),
-              discoveryPort(newDiscoveryPort), gameId(newGameId), enetInitialised(false),
-              knownServers(newDiscoveryPort), confirming(false), confirmAddress(), confirmPort(0), confirmed(false),
-              confirmAsked(false), dropped(0), searched(false), searchReached(false)
+            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
+              gameId(newGameId), enetInitialised(false), knownServers(newDiscoveryPort), confirming(false),
+              confirmAddress(), confirmPort(0), confirmed(false), confirmAsked(false), dropped(0), searched(false),
+              searchReached(false)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)

@@ -23,8 +23,7 @@ namespace vostrel
 
         CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients)
             : port(newPort), maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients),
-              enetInitialised(false), nextPeerTag(1), peerCount(0),
-              halfOpenLetGo(0)
+              enetInitialised(false), nextPeerTag(1), peerCount(0), halfOpenLetGo(0)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -123,10 +122,9 @@ namespace vostrel
             for (std::size_t i = seen.size(); i-- > 0;)
             {
                 const enet_uint32 from = seen[i].peer->address.host;
-                auto counted = std::find_if(perAddress.begin(), perAddress.end(),
-                                            [from](const std::pair<enet_uint32, std::size_t>& entry) {
-                                                return entry.first == from;
-                                            });
+                auto counted = std::find_if(
+                    perAddress.begin(), perAddress.end(),
+                    [from](const std::pair<enet_uint32, std::size_t>& entry) { return entry.first == from; });
                 if (counted == perAddress.end())
                     counted = perAddress.insert(perAddress.end(), std::make_pair(from, std::size_t(0)));
                 overShare[i] = ++counted->second > SENetLimits::HalfOpenPerAddress;

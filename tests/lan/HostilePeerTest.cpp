@@ -251,11 +251,11 @@ TEST_F(HostilePeerTest, JoinerDrawsOnlyDropsThatFollowTheRules)
         hostile.service();
         return client->getIgnoredCount() + seen->up.size() >= sent;
     }));
-    EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host,1)",
-                                                  "PlayerRegistered(uuid-join,Joining,2)", "ActivePlayer(1)",
-                                                  "CoinDropped(1,3)", "ActivePlayer(2)", "CoinDropped(2,0)",
-                                                  "CoinDropped(1,0)", "CoinDropped(2,0)", "CoinDropped(1,0)",
-                                                  "CoinDropped(2,0)", "CoinDropped(1,0)", "CoinDropped(2,5)"}));
+    EXPECT_EQ(seen->up,
+              (std::vector<std::string>{"PlayerRegistered(uuid-host,Host,1)", "PlayerRegistered(uuid-join,Joining,2)",
+                                        "ActivePlayer(1)", "CoinDropped(1,3)", "ActivePlayer(2)", "CoinDropped(2,0)",
+                                        "CoinDropped(1,0)", "CoinDropped(2,0)", "CoinDropped(1,0)", "CoinDropped(2,0)",
+                                        "CoinDropped(1,0)", "CoinDropped(2,5)"}));
     EXPECT_EQ(client->getIgnoredCount(), 3u);
     std::this_thread::sleep_for(1100ms);
     joiner.run();

@@ -103,8 +103,7 @@ namespace
         {}
         void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override
         {
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("FOUND\t%s\t%s\t%u\t%.3f\n", name.c_str(), address.c_str(), static_cast<unsigned>(port),
                         seconds);
             std::fflush(stdout);
@@ -210,16 +209,16 @@ namespace
             const auto now = std::chrono::steady_clock::now();
             bool recent = false;
             for (const auto& entry : answered)
-                recent = recent ||
-                         (entry.first == sender.sin_port && now - entry.second < std::chrono::milliseconds(300));
+                recent =
+                    recent || (entry.first == sender.sin_port && now - entry.second < std::chrono::milliseconds(300));
             if (recent)
                 continue;
             answered.emplace_back(sender.sin_port, now);
             ++searches;
             for (std::size_t socket = 0; socket < answering.size(); ++socket)
                 for (const auto& datagram : datagrams[socket])
-                    sendto(answering[socket], datagram.data(), datagram.size(), 0,
-                           reinterpret_cast<sockaddr*>(&sender), sizeof(sender));
+                    sendto(answering[socket], datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&sender),
+                           sizeof(sender));
         }
         std::printf("SPRAYED\t%d\n", searches);
         for (int fd : answering)

@@ -206,8 +206,7 @@ namespace
             std::vector<std::vector<Bytes>> answers(answerers.size());
             for (std::size_t socket = 0; socket < answerers.size(); ++socket)
                 for (int i = 0; i < perSocket; ++i)
-                    answers[socket].push_back(
-                        response(static_cast<irr::u16>(1000 + socket * perSocket + i), &name));
+                    answers[socket].push_back(response(static_cast<irr::u16>(1000 + socket * perSocket + i), &name));
             std::vector<std::pair<irr::u16, std::chrono::steady_clock::time_point>> answered;
             // Bounded: the test ends it within seconds; never more than 60 s.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -221,7 +220,8 @@ namespace
                 const auto now = std::chrono::steady_clock::now();
                 bool recent = false;
                 for (const auto& entry : answered)
-                    recent = recent || (entry.first == from.sin_port && now - entry.second < std::chrono::milliseconds(300));
+                    recent =
+                        recent || (entry.first == from.sin_port && now - entry.second < std::chrono::milliseconds(300));
                 if (recent)
                     continue;
                 answered.emplace_back(from.sin_port, now);
@@ -406,9 +406,9 @@ TEST_F(Discovery, ClientFindsTheHostWithAndWithoutADefaultRoute)
         ASSERT_TRUE(host->isListening());
         const auto start = std::chrono::steady_clock::now();
         ListingClient client;
-        const bool found = pollUntil([&] { return client.lists("Hostess", 46093); }, [&] { client.step(); },
-                                     std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         testsupport::loadedDeadline(2.0)));
+        const bool found =
+            pollUntil([&] { return client.lists("Hostess", 46093); }, [&] { client.step(); },
+                      std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(2.0)));
         std::cout << (withRoute ? "with" : "without") << " a default route: host "
                   << (found ? "found after " + std::to_string(secondsSince(start)) + " s" : "not found") << ", "
                   << client.found.size() << " row(s)" << std::endl;
@@ -483,9 +483,9 @@ TEST_F(Discovery, HostStaysFindableUnderFloods)
         ASSERT_TRUE(host->isListening());
         const auto start = std::chrono::steady_clock::now();
         ListingClient client;
-        const bool found = pollUntil([&] { return client.lists("Hostess", 46093); }, [&] { client.step(); },
-                                     std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         testsupport::loadedDeadline(2.5)));
+        const bool found =
+            pollUntil([&] { return client.lists("Hostess", 46093); }, [&] { client.step(); },
+                      std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(2.5)));
         const double seconds = secondsSince(start);
         // Two more searches: the rogue's rows do not grow.
         pollUntil([] { return false; }, [&] { client.step(); }, 1000ms);
