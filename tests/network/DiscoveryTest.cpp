@@ -318,7 +318,7 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     EXPECT_TRUE(onTestNetwork(std::get<1>(client.found[0])));
     EXPECT_EQ(std::get<2>(client.found[0]), 46093);
 
-    // A flood of 500 servers from one address takes a few rows; the next machine's answer
+    // A flood of 500 servers from one answering socket takes a few rows; the next machine's answer
     // still finds room (and a second answer for a listed address and port changes nothing).
     const std::string name = "Spray";
     for (irr::u16 port = 1; port <= 500; ++port)
