@@ -23,6 +23,7 @@
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
+#include "l10n/IL10n.h"
 #include "serializer/CSerializerFactoryBin.h"
 #include "gui/tree/getRootElement.h"
 
@@ -43,7 +44,7 @@ namespace vostrel
               serverList(nullptr), gui(newHub != nullptr ? newHub->getGUIEnvironment() : nullptr),
               driver(newHub != nullptr ? newHub->getVideoDriver() : nullptr),
               sceneManager(newHub != nullptr ? newHub->getSceneManager() : nullptr), stack(newStack), hub(newHub),
-              playerPanel(newPlayerPanel), localizer(newLocalizer)
+              playerPanel(newPlayerPanel), localizer(newLocalizer), noNetworkShown(false)
         {
             serverList = static_cast<irr::gui::IGUIListBox*>(
                 gui::findElement(gui::getRootElement(gui), elements::ServerList, -1, irr::gui::EGUIET_LIST_BOX));
@@ -116,11 +117,37 @@ namespace vostrel
             server.address = address;
             server.port = port;
             servers.push_back(server);
-            serverList->addItem(rowText(servers.size() - 1).c_str());
+            // Above the row that says that no network could be searched, when it is shown.
+            if (noNetworkShown)
+                serverList->insertItem(static_cast<irr::u32>(servers.size() - 1), rowText(servers.size() - 1).c_str(),
+                                       -1);
+            else
+                serverList->addItem(rowText(servers.size() - 1).c_str());
             // The rows that share the new row's name show their addresses now.
             for (std::size_t row = 0; row + 1 < servers.size(); ++row)
                 if (servers[row].name == name)
                     serverList->setItem(static_cast<irr::u32>(row), rowText(row).c_str(), -1);
+        }
+
+        void CCommandDiscoverClient::onSearchFailed(const std::string&)
+        {
+            if (serverList == nullptr || noNetworkShown)
+                return;
+            const std::wstring text = localizer != nullptr ? localizer->translate(NoNetworkText, true) : NoNetworkText;
+            serverList->addItem(text.c_str());
+            noNetworkShown = true;
+            CIdleFrames::getInstance().keepAwake();
+        }
+
+        void CCommandDiscoverClient::onSearchResumed()
+        {
+            if (serverList == nullptr || !noNetworkShown)
+                return;
+            serverList->removeItem(static_cast<irr::u32>(servers.size()));
+            noNetworkShown = false;
+            setConnectEnabled(!isConfirming() && serverList->getSelected() >= 0 &&
+                              static_cast<std::size_t>(serverList->getSelected()) < servers.size());
+            CIdleFrames::getInstance().keepAwake();
         }
 
         bool CCommandDiscoverClient::connect()
@@ -167,7 +194,8 @@ namespace vostrel
                  << toWideString(address) << L", port " << port << L", did not confirm its answer; not connecting";
             logMessage(text.str().c_str(), irr::ELL_WARNING);
             if (!isFinished())
-                setConnectEnabled(serverList != nullptr && serverList->getSelected() >= 0);
+                setConnectEnabled(serverList != nullptr && serverList->getSelected() >= 0 &&
+                                  static_cast<std::size_t>(serverList->getSelected()) < servers.size());
         }
 
         bool CCommandDiscoverClient::OnEvent(const irr::SEvent& event)
@@ -179,10 +207,15 @@ namespace vostrel
             {
             case irr::gui::EGET_LISTBOX_CHANGED:
             case irr::gui::EGET_LISTBOX_SELECTED_AGAIN:
+            {
                 if (caller->getType() != irr::gui::EGUIET_LIST_BOX)
                     return false;
-                setConnectEnabled(!isConfirming() && static_cast<irr::gui::IGUIListBox*>(caller)->getSelected() >= 0);
+                // The row that says that no network could be searched is no server.
+                const irr::s32 selected = static_cast<irr::gui::IGUIListBox*>(caller)->getSelected();
+                setConnectEnabled(!isConfirming() && selected >= 0 &&
+                                  static_cast<std::size_t>(selected) < servers.size());
                 return true;
+            }
             case irr::gui::EGET_BUTTON_CLICKED:
             {
                 const std::string name = caller->getName();

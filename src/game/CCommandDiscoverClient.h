@@ -45,7 +45,9 @@ namespace vostrel
         // listed more than once shows the address too), the first MaxListedServers. "Connect"
         // first asks the selected host to confirm its answer (address, port and name), and once
         // it has, pushes the game client, the game scene and the local player's input; a host
-        // that does not confirm is not joined. "Cancel" goes back to the menu.
+        // that does not confirm is not joined. "Cancel" goes back to the menu. While no search can
+        // be sent to any network, the list's last row says so (it is no server: it cannot be
+        // joined).
         class CCommandDiscoverClient : public network::CCommandDiscoveryClient
         {
         public:
@@ -62,6 +64,12 @@ namespace vostrel
             void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override;
             void onServerConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
             void onServerNotConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
+            // The list's last row says that no network could be searched, until one can be again.
+            void onSearchFailed(const std::string& why) override;
+            void onSearchResumed() override;
+
+            // The text of that row, before translation.
+            static constexpr const wchar_t* NoNetworkText = L"No network could be searched";
 
             // The servers listed, in the order of the list's rows.
             const std::vector<network::SDiscoveredServer>& getServers() const { return servers; }
@@ -83,6 +91,8 @@ namespace vostrel
             irr::gui::IGUIElement* playerPanel;
             l10n::IL10n* localizer;
             std::vector<network::SDiscoveredServer> servers;
+            // Whether the row after the servers' says that no network could be searched.
+            bool noNetworkShown;
         };
     }
 }

@@ -38,8 +38,8 @@ namespace vostrel
                                                ICommandStack* newStack)
             : CCommandENetClient(new serializer::CSerializerFactoryBin(), serverAddress, newPort,
                                  static_cast<messages::IMessageFactory*>(nullptr)),
-              stack(newStack), ownId(0), otherId(0), started(false), ended(false), wasConnected(false),
-              leftNoticed(false), lastIgnoredId(0)
+              stack(newStack), ownId(0), otherId(0), started(false), ended(false), nextPlayer(1), heights(),
+              wasConnected(false), leftNoticed(false), lastIgnoredId(0)
         {
             addMessageFactory(std::make_unique<messages::CMsgFactory>());
         }
@@ -160,7 +160,12 @@ namespace vostrel
         {
             if (const char* refusal = checkDuringGame())
                 return refusal;
-            return checkGamePlayer(static_cast<const messages::CActivePlayer*>(message)->getPlayerId());
+            const int player = static_cast<const messages::CActivePlayer*>(message)->getPlayerId();
+            if (const char* refusal = checkGamePlayer(player))
+                return refusal;
+            if (player != nextPlayer)
+                return "turn for a player whose turn it is not";
+            return nullptr;
         }
 
         const char* CCommandGameClient::acceptCoinDropped(const messages::IMessage* message)
@@ -170,7 +175,15 @@ namespace vostrel
             auto* coin = static_cast<const messages::CCoinDropped*>(message);
             if (!isBoardColumn(coin->getColumn()))
                 return "drop into a column that does not exist";
-            return checkGamePlayer(coin->getPlayerId());
+            if (const char* refusal = checkGamePlayer(coin->getPlayerId()))
+                return refusal;
+            if (coin->getPlayerId() != nextPlayer)
+                return "drop out of turn";
+            if (heights[coin->getColumn()] >= BoardRows)
+                return "drop into a full column";
+            ++heights[coin->getColumn()];
+            nextPlayer = nextPlayer == 1 ? 2 : 1;
+            return nullptr;
         }
 
         const char* CCommandGameClient::acceptGameFinished(const messages::IMessage* message)

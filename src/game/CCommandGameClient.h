@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <irrTypes.h>
+#include "game/SGameBoard.h"
 #include "helpers/CRateLimitedReport.h"
 #include "network/CCommandENetClient.h"
 
@@ -21,7 +22,9 @@ namespace vostrel
         // second): player ids other than 1 and 2, a second start, a registration answer for
         // this machine's player once it has its id, a second one for the other player (or one
         // with this machine's id), game news before the start or after the end, and requests
-        // that only a client sends. When the connection ends before the game is over, the
+        // that only a client sends; and drops out of turn (the players alternate, player 1
+        // first) or into a full column, and a turn handed to another player than the one whose
+        // turn it is. When the connection ends before the game is over, the
         // scenes above show that the other side has left.
         class CCommandGameClient : public network::CCommandENetClient
         {
@@ -62,6 +65,9 @@ namespace vostrel
             irr::u8 otherId;
             bool started;
             bool ended;
+            // The player whose drop comes next, and the coins in each column, as the drops passed.
+            irr::u8 nextPlayer;
+            irr::u8 heights[BoardColumns];
             bool wasConnected;
             bool leftNoticed;
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
 #include "network/CDiscoveryClientThread.h"
 #include "serializer/ISerializerFactory.h"
 
@@ -12,7 +13,7 @@ namespace vostrel
         CCommandDiscoveryClient::CCommandDiscoveryClient(serializer::ISerializerFactory* newSerializerFactory,
                                                          irr::u16 newDiscoveryPort, const std::string& newGameId)
             : serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort), gameId(newGameId),
-              thread(nullptr), finished(false), confirming(false), confirmStarted(false)
+              thread(nullptr), finished(false), confirming(false), confirmStarted(false), searchFailing(false)
         {
             thread = std::make_unique<CDiscoveryClientThread>(newSerializerFactory, newDiscoveryPort, newGameId);
             thread->start();
@@ -51,7 +52,35 @@ namespace vostrel
                 },
                 irr::ELL_WARNING);
             followConfirmation();
+            followSearch();
         }
+
+        void CCommandDiscoveryClient::followSearch()
+        {
+            bool reached = false;
+            std::string why;
+            if (!thread->hasSocket())
+                why = "no socket could be made";
+            else if (!thread->getSearchResult(reached, why))
+                return; // no search yet
+            if (!reached && !searchFailing)
+            {
+                searchFailing = true;
+                logMessage((L"CCommandDiscoveryClient: No network could be searched: " + toWideString(why)).c_str(),
+                           irr::ELL_WARNING);
+                onSearchFailed(why);
+            }
+            else if (reached && searchFailing)
+            {
+                searchFailing = false;
+                logMessage(L"CCommandDiscoveryClient: A network can be searched again", irr::ELL_INFORMATION);
+                onSearchResumed();
+            }
+        }
+
+        void CCommandDiscoveryClient::onSearchFailed(const std::string&) {}
+
+        void CCommandDiscoveryClient::onSearchResumed() {}
 
         void CCommandDiscoveryClient::confirmServer(const std::string& name, const std::string& address, irr::u16 port)
         {

@@ -20,7 +20,9 @@ namespace vostrel
         class CDiscoveryClientThread;
 
         // Looks for servers on the local network; each server found is handed to onServerFound
-        // on the main thread, once. Before a server is joined, confirmServer asks its own
+        // on the main thread, once. When no request can be sent to any network (no interface
+        // that can broadcast, no route), the log says why and onSearchFailed is called, once
+        // until a request can be sent again (onSearchResumed). Before a server is joined, confirmServer asks its own
         // address again: only an answer from there with the same game port and name confirms it
         // (onServerConfirmed); without one in ConfirmTimeMs, onServerNotConfirmed is called.
         class CCommandDiscoveryClient : public command::ICommand
@@ -52,6 +54,13 @@ namespace vostrel
             virtual void onServerConfirmed(const std::string& name, const std::string& address, irr::u16 port);
             virtual void onServerNotConfirmed(const std::string& name, const std::string& address, irr::u16 port);
 
+            // Called by step when no search could be sent at all (the log says why, once, until a
+            // search can be sent again), and when one can be sent again.
+            virtual void onSearchFailed(const std::string& why);
+            virtual void onSearchResumed();
+            // Whether the last search could not be sent anywhere (as seen at the last step).
+            bool isSearchFailing() const { return searchFailing; }
+
             void setFinished();
 
         protected:
@@ -64,10 +73,12 @@ namespace vostrel
 
         private:
             void followConfirmation();
+            void followSearch();
 
             CRateLimitedReport dropped;
             bool confirming;
             bool confirmStarted;
+            bool searchFailing;
             SDiscoveredServer confirmTarget;
             std::chrono::steady_clock::time_point confirmDeadline;
         };

@@ -44,7 +44,18 @@ namespace vostrel
 
         void CCommandENetServer::onMessageFromBelow(messages::IMessage* message) { sendMessage(message); }
 
-        void CCommandENetServer::step() { processReceived(L"CCommandENetServer"); }
+        void CCommandENetServer::step()
+        {
+            processReceived(L"CCommandENetServer");
+            if (serverThread != nullptr)
+                halfOpen.add(serverThread->takeHalfOpenCount());
+            halfOpen.flush(
+                [](std::size_t count) {
+                    return L"CCommandENetServer: Let go " + std::to_wstring(count) +
+                           L" connection(s) that did not complete in time";
+                },
+                irr::ELL_WARNING);
+        }
 
         void CCommandENetServer::onMessageFromNetwork(messages::IMessage* message, irr::u32) { sendDown(message); }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 #include <irrTypes.h>
+#include "helpers/CRateLimitedReport.h"
 #include "network/CCommandENetBase.h"
 
 namespace vostrel
@@ -37,6 +38,8 @@ namespace vostrel
             void disconnectPeer(irr::u32 peerTag);
             // The most clients connected at once.
             std::size_t getMaxClients() const;
+            // Connections let go because they did not complete in time, since the command was made.
+            std::size_t getHalfOpenCount() const { return halfOpen.getTotal(); }
 
         protected:
             // Sends the message down the stack. A subclass that serves only some clients
@@ -50,6 +53,8 @@ namespace vostrel
 
             // The thread the base owns, borrowed for its own calls; null once the command goes.
             CENetServerThread* serverThread;
+            // Connections the thread let go because they did not complete (logged at most once a second).
+            CRateLimitedReport halfOpen;
         };
     }
 }

@@ -1,21 +1,31 @@
 #include "network/CDiscoveryClientThread.h"
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 #include "network/CDiscoveryProtocol.h"
-#include "network/deinitENet.h"
-#include "network/initENet.h"
 #include "network/closeENetSocket.h"
+#include "network/deinitENet.h"
+#include "network/findBroadcastAddresses.h"
+#include "network/initENet.h"
 
 namespace vostrel
 {
     namespace network
     {
+        namespace
+        {
+            // The wait of one look at the socket: the stop flag is seen at least this often.
+            constexpr enet_uint32 DiscoveryWaitMs = 50;
+            // Datagrams read before the stop flag and the time are looked at again.
+            constexpr int DatagramsPerTurn = 512;
+        }
+
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
             : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
-              gameId(newGameId), enetInitialised(false), confirming(false), confirmAddress(), confirmPort(0),
-              confirmed(false), confirmAsked(false), dropped(0)
+              gameId(newGameId), enetInitialised(false), knownServers(newDiscoveryPort), confirming(false),
+              confirmAddress(), confirmPort(0), confirmed(false), confirmAsked(false), dropped(0), searched(false),
+              searchReached(false)
         {
             enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
             if (enetInitialised)
@@ -49,6 +59,14 @@ namespace vostrel
             newServers.clear();
         }
 
+        bool CDiscoveryClientThread::getSearchResult(bool& reached, std::string& why) const
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            reached = searchReached;
+            why = searchFailure;
+            return searched;
+        }
+
         bool CDiscoveryClientThread::confirm(const std::string& address, irr::u16 gamePort, const std::string& name)
         {
             ENetAddress target;
@@ -76,13 +94,8 @@ namespace vostrel
 
             while (!stopRequested.load())
             {
-                ENetAddress broadcast;
-                broadcast.host = ENET_HOST_BROADCAST;
-                broadcast.port = discoveryPort;
-                ENetBuffer buffer;
-                buffer.data = const_cast<irr::u8*>(request.data());
-                buffer.dataLength = request.size();
-                enet_socket_send(socket, &broadcast, &buffer, 1);
+                const auto end = std::chrono::steady_clock::now() + SearchTime;
+                sendRequests(request);
                 // The server being confirmed is also asked directly.
                 confirmAsked.store(false);
                 bool askDirectly = false;
@@ -93,21 +106,74 @@ namespace vostrel
                     direct = confirmAddress;
                 }
                 if (askDirectly)
+                {
+                    ENetBuffer buffer;
+                    buffer.data = const_cast<irr::u8*>(request.data());
+                    buffer.dataLength = request.size();
                     enet_socket_send(socket, &direct, &buffer, 1);
+                }
 
-                receiveResponses();
-                pause();
+                receiveUntil(end);
             }
         }
 
-        void CDiscoveryClientThread::receiveResponses()
+        void CDiscoveryClientThread::sendRequests(const std::vector<irr::u8>& request)
         {
-            for (int taken = 0; taken < CDiscoveryProtocol::MaxDatagramsPerCycle && !stopRequested.load(); ++taken)
-            {
-                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-                if (enet_socket_wait(socket, &condition, 0) != 0 || (condition & ENET_SOCKET_WAIT_RECEIVE) == 0)
-                    return;
+            std::string noInterface;
+            std::vector<irr::u32> targets{ENET_HOST_BROADCAST};
+            for (irr::u32 address : findBroadcastAddresses(&noInterface))
+                targets.push_back(address);
 
+            ENetBuffer buffer;
+            buffer.data = const_cast<irr::u8*>(request.data());
+            buffer.dataLength = request.size();
+            bool reached = false;
+            std::string failures;
+            for (irr::u32 target : targets)
+            {
+                ENetAddress to;
+                to.host = target;
+                to.port = discoveryPort;
+                const int sent = enet_socket_send(socket, &to, &buffer, 1);
+                if (sent > 0)
+                {
+                    reached = true;
+                    continue;
+                }
+                const std::string why = sent < 0 ? std::strerror(errno) : "the send buffer is full";
+                failures += (failures.empty() ? "" : "; ") + CDiscoveryProtocol::formatAddress(target) + ": " + why;
+            }
+            if (!noInterface.empty())
+                failures = noInterface + "; " + failures;
+
+            std::lock_guard<std::mutex> guard(lock);
+            searched = true;
+            searchReached = reached;
+            searchFailure = reached ? std::string() : failures;
+        }
+
+        void CDiscoveryClientThread::receiveUntil(std::chrono::steady_clock::time_point end)
+        {
+            // A confirmation asked for ends the wait: the server is asked at once.
+            while (!stopRequested.load() && !confirmAsked.load())
+            {
+                const bool more = receiveSome(DatagramsPerTurn);
+                const auto now = std::chrono::steady_clock::now();
+                if (now >= end)
+                    return;
+                if (more)
+                    continue;
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+                enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                enet_socket_wait(socket, &condition,
+                                 std::min<enet_uint32>(DiscoveryWaitMs, static_cast<enet_uint32>(left)));
+            }
+        }
+
+        bool CDiscoveryClientThread::receiveSome(int budget)
+        {
+            for (int taken = 0; taken < budget && !stopRequested.load(); ++taken)
+            {
                 irr::u8 data[CDiscoveryProtocol::MaxDatagramSize] = {};
                 ENetBuffer buffer;
                 buffer.data = data;
@@ -123,9 +189,10 @@ namespace vostrel
                     continue;
                 }
                 if (received == 0)
-                    return; // nothing after all: the socket is non-blocking
+                    return false; // nothing (left): the socket is non-blocking
                 handleResponse(data, static_cast<std::size_t>(received), sender);
             }
+            return true;
         }
 
         void CDiscoveryClientThread::handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender)
@@ -147,31 +214,14 @@ namespace vostrel
                     confirmed.store(true);
             }
 
-            const std::pair<irr::u32, irr::u16> key(sender.host, gamePort);
-            if (std::find(knownServers.begin(), knownServers.end(), key) != knownServers.end())
+            if (knownServers.admit(sender.host, sender.port, gamePort) != CDiscoveredServers::EA_NEW)
                 return;
-            if (knownServers.size() >= CDiscoveryProtocol::MaxKnownServers)
-                return;
-            const auto fromSender = std::count_if(
-                knownServers.begin(), knownServers.end(),
-                [&sender](const std::pair<irr::u32, irr::u16>& known) { return known.first == sender.host; });
-            if (static_cast<std::size_t>(fromSender) >= CDiscoveryProtocol::MaxServersPerAddress)
-                return;
-            knownServers.push_back(key);
-
             SDiscoveredServer server;
             server.name = listedName;
             server.address = addressText;
             server.port = gamePort;
             std::lock_guard<std::mutex> guard(lock);
             newServers.push_back(server);
-        }
-
-        void CDiscoveryClientThread::pause()
-        {
-            // A confirmation asked for ends the pause: the server is asked at once.
-            for (int i = 0; i < 10 && !stopRequested.load() && !confirmAsked.load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
 }

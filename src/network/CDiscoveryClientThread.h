@@ -1,12 +1,13 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 #include <enet/enet.h>
 #include <irrTypes.h>
+#include "network/CDiscoveredServers.h"
 #include "network/SDiscoveredServer.h"
 #include "threads/IThread.h"
 
@@ -19,10 +20,16 @@ namespace vostrel
 
     namespace network
     {
-        // Broadcasts a discovery request about twice a second and collects the answers. Each
-        // (answering address, game port) is reported once for the life of the thread, with the
-        // name of its first answer; at most CDiscoveryProtocol::MaxKnownServers are remembered
-        // (at most MaxServersPerAddress from one address), later ones are ignored.
+        // Sends a discovery request about twice a second, to 255.255.255.255 and to the
+        // broadcast address of every interface that is up and can broadcast (without a default
+        // route the system refuses 255.255.255.255, but a network's own broadcast address still
+        // reaches it), and collects the answers. Each (answering address, game port) is
+        // reported once for the life of the thread, with the name of its first answer, within
+        // the limits of CDiscoveredServers.
+        //
+        // The socket is read throughout the pause between two searches, so the answers to each
+        // search are taken as they come, and a flood of answers is read away instead of filling
+        // the system's buffer before the host's answer arrives.
         //
         // A server can be confirmed: its address is then also asked directly, every cycle, and
         // the confirmation holds once an answer from that address names the same game port and
@@ -31,6 +38,9 @@ namespace vostrel
         class CDiscoveryClientThread : public threads::IThread
         {
         public:
+            // How long one search lasts (its answers are read until the next request).
+            static constexpr std::chrono::milliseconds SearchTime{500};
+
             // Runs on the main thread. The serialiser factory is borrowed and must outlive the thread.
             CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory, irr::u16 newDiscoveryPort,
                                    const std::string& newGameId);
@@ -41,6 +51,10 @@ namespace vostrel
             // Takes the number of datagrams dropped as malformed since the last call.
             std::size_t takeDroppedCount() { return dropped.exchange(0); }
             bool hasSocket() const { return socket != ENET_SOCKET_NULL; }
+
+            // How the last search went (any thread): false before the first one. `reached`
+            // says whether at least one request could be sent; when none could, `why` says why.
+            bool getSearchResult(bool& reached, std::string& why) const;
 
             // Starts confirming a server (main thread): address in dotted decimal, the game port
             // and the name as reported. False when the address is not an IPv4 address.
@@ -53,17 +67,21 @@ namespace vostrel
 
         private:
             void createSocket();
-            void receiveResponses();
+            // Sends the request to every broadcast address; notes the result.
+            void sendRequests(const std::vector<irr::u8>& request);
+            // Reads the socket until the time, a stop or a confirmation asked for.
+            void receiveUntil(std::chrono::steady_clock::time_point end);
+            // Reads what the socket holds, at most `budget` datagrams; false once it is empty.
+            bool receiveSome(int budget);
             void handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender);
-            void pause();
 
             ENetSocket socket;
             serializer::ISerializerFactory* serializerFactory;
             irr::u16 discoveryPort;
             std::string gameId;
             bool enetInitialised;
-            std::vector<std::pair<irr::u32, irr::u16>> knownServers;
-            std::mutex lock;
+            CDiscoveredServers knownServers;
+            mutable std::mutex lock;
             // The server being confirmed (under the lock), and whether it is.
             bool confirming;
             ENetAddress confirmAddress;
@@ -73,6 +91,10 @@ namespace vostrel
             std::atomic<bool> confirmAsked;
             std::vector<SDiscoveredServer> newServers;
             std::atomic<std::size_t> dropped;
+            // The last search's result (under the lock).
+            bool searched;
+            bool searchReached;
+            std::string searchFailure;
         };
     }
 }

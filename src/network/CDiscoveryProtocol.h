@@ -22,13 +22,8 @@ namespace vostrel
         public:
             // Largest datagram read; a longer one is not taken at all.
             static constexpr std::size_t MaxDatagramSize = 1024;
-            // The most servers one discovery client remembers and reports.
-            static constexpr std::size_t MaxKnownServers = 64;
-            // The most servers one answering address may add to them (one machine hosts one or
-            // a few games; a flood of answers from one machine must leave room for the others).
-            static constexpr std::size_t MaxServersPerAddress = 4;
-            // Datagrams a discovery thread takes in one poll round before it looks at its stop
-            // flag (and, on the client, sends the next request).
+            // Datagrams the discovery server takes in one poll round before it looks at its stop
+            // flag.
             static constexpr int MaxDatagramsPerCycle = 256;
             static const char* const RequestText;
             static const char* const ResponseText;

@@ -23,7 +23,7 @@ namespace vostrel
 
         CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients)
             : port(newPort), maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients),
-              enetInitialised(false), nextPeerTag(1), peerCount(0)
+              enetInitialised(false), nextPeerTag(1), peerCount(0), halfOpenLetGo(0)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -70,14 +70,84 @@ namespace vostrel
                 disconnectRequested();
                 sendQueued();
 
+                // One service takes what has arrived (ENet reads at most 256 datagrams in one go)
+                // and returns; the half-open connections are looked at between two services, so
+                // a peer that connects and resets in a loop cannot fill every slot inside one
+                // long service. The wait for more traffic comes after.
                 ENetEvent event;
-                int result = enet_host_service(host.get(), &event, SENetLimits::ServiceWaitMs);
+                int result = enet_host_service(host.get(), &event, 0);
+                const bool busy = result != 0;
                 while (result > 0)
                 {
                     handleEvent(event);
                     result = enet_host_check_events(host.get(), &event);
                 }
+                letGoHalfOpen();
+                if (!busy)
+                {
+                    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+                    enet_socket_wait(host->socket, &condition, SENetLimits::ServiceWaitMs);
+                }
             }
+        }
+
+        void CENetServerThread::letGoHalfOpen()
+        {
+            const auto now = std::chrono::steady_clock::now();
+            std::vector<SHalfOpen> seen;
+            std::size_t occupied = 0;
+            for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer)
+            {
+                if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+                    continue;
+                ++occupied;
+                if (std::find(peers.begin(), peers.end(), peer) != peers.end())
+                    continue;
+                // The same slot with another connect id is a new connection.
+                const auto known = std::find_if(halfOpen.begin(), halfOpen.end(), [peer](const SHalfOpen& entry) {
+                    return entry.peer == peer && entry.connectId == peer->connectID;
+                });
+                seen.push_back(known != halfOpen.end() ? *known : SHalfOpen{peer, peer->connectID, now});
+            }
+            // Oldest first: those go first when slots run low.
+            std::stable_sort(seen.begin(), seen.end(),
+                             [](const SHalfOpen& a, const SHalfOpen& b) { return a.since < b.since; });
+            const auto limit = std::chrono::milliseconds(SENetLimits::HalfOpenLimitMs);
+            const auto grace = std::chrono::milliseconds(SENetLimits::HandshakeGraceMs);
+            halfOpen.clear();
+            std::size_t letGo = 0;
+            // Newest first for the count per address: an address's newest connections are kept.
+            std::vector<std::pair<enet_uint32, std::size_t>> perAddress;
+            std::vector<bool> overShare(seen.size(), false);
+            for (std::size_t i = seen.size(); i-- > 0;)
+            {
+                const enet_uint32 from = seen[i].peer->address.host;
+                auto counted = std::find_if(
+                    perAddress.begin(), perAddress.end(),
+                    [from](const std::pair<enet_uint32, std::size_t>& entry) { return entry.first == from; });
+                if (counted == perAddress.end())
+                    counted = perAddress.insert(perAddress.end(), std::make_pair(from, std::size_t(0)));
+                overShare[i] = ++counted->second > SENetLimits::HalfOpenPerAddress;
+            }
+            for (std::size_t i = 0; i < seen.size(); ++i)
+            {
+                const SHalfOpen& entry = seen[i];
+                const bool late = now - entry.since >= limit;
+                const bool crowding =
+                    host->peerCount - occupied < SENetLimits::FreePeerSlots && now - entry.since >= grace;
+                if (!late && !overShare[i] && !crowding)
+                {
+                    halfOpen.push_back(entry);
+                    continue;
+                }
+                // No event follows a reset, and nothing is sent: the slot is free at once.
+                entry.peer->data = nullptr;
+                enet_peer_reset(entry.peer);
+                --occupied;
+                ++letGo;
+            }
+            if (letGo > 0)
+                halfOpenLetGo.fetch_add(letGo);
         }
 
         void CENetServerThread::publishTags()

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <cstddef>
 #include <mutex>
@@ -15,6 +16,11 @@ namespace vostrel
         // Owns the ENet server host. Packet messages posted to its input queue go to every
         // connected client (peer tag 0) or to the one client with that tag; packets received
         // come out of its output queue as packet messages tagged with their client.
+        //
+        // A connection that does not complete within SENetLimits::HalfOpenLimitMs is let go, in
+        // whatever state ENet holds it, and while fewer than SENetLimits::FreePeerSlots slots
+        // are free the oldest such connections are let go at once; so peers that leave their
+        // handshakes half open cannot keep a joiner out. Connected clients are the command's.
         //
         // Peer tags count the connections from 1 in the order they connected, so tag 1 is the
         // first client that ever connected; a client that reconnects gets a new tag.
@@ -36,6 +42,9 @@ namespace vostrel
             // ENet's immediate disconnect: the slot is free again without waiting for the
             // client's acknowledgement, which a hostile client would never send.
             void disconnectPeer(irr::u32 tag);
+            // Takes the number of connections let go since the last call because they did not
+            // complete in time or to keep slots free (any thread).
+            std::size_t takeHalfOpenCount() { return halfOpenLetGo.exchange(0); }
 
         protected:
             void execute() override;
@@ -47,6 +56,16 @@ namespace vostrel
             ENetPeer* findPeer(irr::u32 tag) const;
             // Copies the tags of the connected peers for getPeerTags.
             void publishTags();
+            // Lets go of the connections that have not completed in time or crowd the free slots.
+            void letGoHalfOpen();
+
+            // A connection ENet holds that is not (yet) a connected client, since when.
+            struct SHalfOpen
+            {
+                ENetPeer* peer;
+                enet_uint32 connectId;
+                std::chrono::steady_clock::time_point since;
+            };
 
             std::unique_ptr<ENetHost, void (*)(ENetHost*)> host{nullptr, &enet_host_destroy};
             ENetAddress address;
@@ -59,6 +78,8 @@ namespace vostrel
             mutable std::mutex tagLock;
             std::vector<irr::u32> connectedTags;
             std::vector<irr::u32> disconnectTags;
+            std::vector<SHalfOpen> halfOpen;
+            std::atomic<std::size_t> halfOpenLetGo;
         };
     }
 }

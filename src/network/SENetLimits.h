@@ -32,6 +32,21 @@ namespace vostrel
             static constexpr irr::u32 TimeoutLimit = 32;
             static constexpr irr::u32 TimeoutMinimumMs = 15000;
             static constexpr irr::u32 TimeoutMaximumMs = 30000;
+            // A connection that has not completed (its handshake unanswered, or held by ENet in any
+            // state but connected) this long is let go: a peer that resets its side during the
+            // handshake would otherwise keep a slot until ENet's own time-out, 5 to 30 s later.
+            // A genuine handshake takes one round trip.
+            static constexpr irr::u32 HalfOpenLimitMs = 2000;
+            // Half-open connections one address may hold: beyond that, its oldest go at once, so
+            // a peer that connects and resets in a loop holds a few slots and joiners from other
+            // addresses never meet it.
+            static constexpr std::size_t HalfOpenPerAddress = 4;
+            // Slots of the server host kept free for new connections: when fewer are free (many
+            // addresses at once), the oldest connections that have not completed for
+            // HandshakeGraceMs go at once (a younger one may be a joiner in the middle of its
+            // handshake, which takes a round trip).
+            static constexpr std::size_t FreePeerSlots = 4;
+            static constexpr irr::u32 HandshakeGraceMs = 250;
             // The server's client limit when 0 is given.
             static constexpr std::size_t DefaultMaxClients = 32;
         };

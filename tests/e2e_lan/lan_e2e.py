@@ -6,7 +6,13 @@ Each program runs in its own network namespace (tests/netns/netns.sh: drz-TAG-a 
 the X server of $DISPLAY, reached through its socket, side by side. Nothing here runs on the
 machine's own interfaces.
 
-usage: lan_e2e.py game|leave|rogue --exe <drozzle> --netns <netns.sh> --rogue <rogue client> --out <folder>
+usage: lan_e2e.py game|game_no_route|leave|rogue --exe <drozzle> --netns <netns.sh> --rogue <rogue client>
+                  --probe <discovery probe> --out <folder>
+
+game_no_route plays on a LAN without a gateway (no default route: the system refuses
+255.255.255.255), where a rogue on another address of the host's machine (10.213.7.3) answers
+every search with the host's name: the joiner lists both, each row with its address, and joins
+the host's row.
 """
 import argparse
 import os
@@ -29,6 +35,7 @@ JOIN = (165, 203)
 FIRST_SERVER = (250, 126)
 CONNECT = (220, 352)
 HOST_ADDRESS = "10.213.7.1"
+SPOOF_ADDRESS = "10.213.7.3"
 GAME_PORT = 46093
 
 
@@ -103,6 +110,51 @@ def start_pair(args, homes):
     return host, joiner
 
 
+def start_pair_beside_a_spoofer(args, homes):
+    """The host waits under the name "Hostess" while a rogue on another address answers every
+    search at once with the same name and game port. The joiner lists two rows of that name,
+    selects the host's and connects: the host's own answer confirms the row, and the joiner joins
+    the host."""
+    spoofer = subprocess.Popen([args.netns, "exec", args.nstag, "a", "timeout", "120", args.probe, "rogue",
+                                "--seconds", "100", "--from", SPOOF_ADDRESS, "--name", "Hostess", "--answers", "1",
+                                "--first-port", str(GAME_PORT)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True, start_new_session=True)
+    args.cleanup.append(lambda: os.killpg(spoofer.pid, signal.SIGTERM) if spoofer.poll() is None else None)
+    if spoofer.stdout.readline().strip() != "LISTENING":
+        fail("the spoofer could not open its sockets")
+    host = NetProgram(args, homes[0], "lan_host_" + args.case, "a", (0, 0))
+    joiner = NetProgram(args, homes[1], "lan_join_" + args.case, "b", (640, 0))
+    host.set_name(1, "Hostess")
+    joiner.set_name(1, "Joiner")
+    host.click(HOST, settle=0.8)
+    host.menu_becomes(False, "the host's menu to go while it waits")
+    joiner.click(JOIN)
+    started = time.time()
+    found = r'CCommandDiscoverClient: Server found: "Hostess", address (%s|%s), port %d$' % (
+        re.escape(HOST_ADDRESS), re.escape(SPOOF_ADDRESS), GAME_PORT)
+    rows = joiner.wait_log(found, count=2, timeout=15)
+    print("both rows of \"Hostess\" listed after %.1f s: %s" % (time.time() - started, rows))
+    if joiner.count(r"CCommandDiscoverClient: Server found: ") != 2:
+        fail("the joiner lists other rows: %s" % joiner.lines())
+    if joiner.count(r"No network could be searched") != 0:
+        fail("the joiner says that no network could be searched")
+    host_row = 0 if HOST_ADDRESS in rows[0] else 1
+    time.sleep(0.5)
+    joiner.screenshot("servers")
+    joiner.click(FIRST_SERVER)
+    if host_row == 1:
+        joiner.key("Down")
+    joiner.click(CONNECT)
+    joiner.wait_log(r'CCommandDiscoverClient: "Hostess" at %s, port %d, confirmed; connecting$'
+                    % (re.escape(HOST_ADDRESS), GAME_PORT), timeout=10)
+    host.wait_log(r"CCommandStartNet: client connected! Finishing discovery server command\.", timeout=10)
+    host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+    joiner.wait_log(r"CCommandUserInput: I got an internal Id 2 ")
+    if joiner.count(r"confirmed; connecting") != 1 or joiner.count(SPOOF_ADDRESS + r", port \d+, confirmed") != 0:
+        fail("the joiner joined another row than the host's")
+    return host, joiner
+
+
 def play(host, joiner, moves):
     for player, column in moves:
         prog = host if player == 1 else joiner
@@ -120,10 +172,10 @@ def scene_drops(prog):
             for l in prog.lines() if re.search(r"CCommandGameScene: player \d dropped a coin in column \d$", l)]
 
 
-def case_game(args, homes):
+def case_game(args, homes, pair=start_pair):
     """A whole game to a win of the host's player: both scenes show the same coins and the same
     result; the host writes "replay.xml", the joined machine writes none."""
-    host, joiner = start_pair(args, homes)
+    host, joiner = pair(args, homes)
     try:
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
         play(host, joiner, moves)
@@ -260,7 +312,15 @@ def case_rogue(args, homes):
         host.kill()
 
 
-CASES = {"game": case_game, "leave": case_leave, "rogue": case_rogue}
+def case_game_no_route(args, homes):
+    """The whole game on a LAN without a gateway, the host found through the list beside a
+    spoofer of its name."""
+    case_game(args, homes, pair=start_pair_beside_a_spoofer)
+
+
+CASES = {"game": case_game, "game_no_route": case_game_no_route, "leave": case_leave, "rogue": case_rogue}
+# How each case's LAN is made (netns.sh up options).
+LANS = {"game_no_route": ["--no-route", "--second-address"]}
 
 
 def main():
@@ -269,9 +329,12 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--netns", required=True)
     parser.add_argument("--rogue", required=True)
+    parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    args.exe, args.netns, args.rogue = (os.path.abspath(p) for p in (args.exe, args.netns, args.rogue))
+    args.exe, args.netns, args.rogue, args.probe = (os.path.abspath(p) for p in (args.exe, args.netns, args.rogue,
+                                                                                 args.probe))
+    args.cleanup = []
     if not os.environ.get("DISPLAY"):
         print("SKIP: no X display")
         return SKIP
@@ -285,12 +348,18 @@ def main():
         return SKIP if r.returncode == SKIP else 1
     os.makedirs(args.out, exist_ok=True)
     args.nstag = ("l%d" % os.getpid())[:10]
-    if run([args.netns, "up", args.nstag]).returncode != 0:
+    if run([args.netns, "up", args.nstag] + LANS.get(args.case, [])).returncode != 0:
         fail("cannot set up the test LAN")
+    if "--no-route" in LANS.get(args.case, []):
+        routes = run([args.netns, "exec", args.nstag, "b", "ip", "route", "show"]).stdout
+        if "default" in routes:
+            fail("the LAN without a gateway has a default route: %s" % routes)
     homes = [tempfile.mkdtemp(prefix="drozzle_lan_%s_" % side) for side in ("a", "b")]
     try:
         CASES[args.case](args, homes)
     finally:
+        for cleanup in args.cleanup:
+            cleanup()
         run([args.netns, "down", args.nstag])
         for home in homes:
             shutil.rmtree(home, ignore_errors=True)

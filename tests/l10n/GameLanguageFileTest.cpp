@@ -18,6 +18,7 @@ TEST_F(L10nFixture, GermanFromTheDataArchive)
     EXPECT_EQ(l10n->translate(L"Quit", true), L"Beenden");
     EXPECT_EQ(l10n->translate(L"Back to Menu", true), L"Zur\x00FC"
                                                       L"ck zum Men\x00FC");
+    EXPECT_EQ(l10n->translate(L"No network could be searched", true), L"Es konnte kein Netzwerk durchsucht werden");
 
     // Every German text leads back to its key, and the byte-order mark is in no key. Two keys
     // sharing one German text would make restoring a caption ambiguous.

@@ -211,6 +211,58 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
     }
 }
 
+// A rogue host sends two drops of player 1 in a row, a turn for the player who has just
+// moved, and a seventh coin into a full column: the joining side passes up only the drops that
+// follow the rules (the players alternate, player 1 first; a column holds six), so its scene
+// never draws the others.
+TEST_F(HostilePeerTest, JoinerDrawsOnlyDropsThatFollowTheRules)
+{
+    const irr::u16 port = testsupport::HostilePeerTestPortBase + 11;
+    RawServer hostile(port);
+    ASSERT_NE(hostile.host, nullptr);
+    CCommandStack joiner;
+    auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
+    auto* seen = pushed(joiner, new Probe());
+    FakeTimer timer;
+    timer.now = 1000;
+    pushed(joiner, new CCommandAIInput("Joining", "uuid-join", 0, &timer));
+    ASSERT_TRUE(runUntil({&joiner}, [&] {
+        hostile.service();
+        return hostile.peer != nullptr && client->isConnected();
+    }));
+    hostile.send(CStartGame());
+    ASSERT_TRUE(runUntil({&joiner}, [&] {
+        hostile.service();
+        return !hostile.messages.empty();
+    }));
+    hostile.send(CPlayerRegistered("uuid-host", "Host", 1));
+    hostile.send(CPlayerRegistered("uuid-join", "Joining", 2));
+    hostile.send(CActivePlayer(1));
+    hostile.send(CCoinDropped(1, 3));
+    hostile.send(CCoinDropped(1, 4)); // player 1 again
+    hostile.send(CActivePlayer(1)); // the turn is player 2's
+    hostile.send(CActivePlayer(2));
+    for (int i = 0; i < 6; ++i)
+        hostile.send(CCoinDropped(static_cast<irr::s8>(i % 2 == 0 ? 2 : 1), 0));
+    hostile.send(CCoinDropped(2, 0)); // a seventh coin in column 0
+    hostile.send(CCoinDropped(2, 5));
+    const std::size_t sent = 15;
+    ASSERT_TRUE(runUntil({&joiner}, [&] {
+        hostile.service();
+        return client->getIgnoredCount() + seen->up.size() >= sent;
+    }));
+    EXPECT_EQ(seen->up,
+              (std::vector<std::string>{"PlayerRegistered(uuid-host,Host,1)", "PlayerRegistered(uuid-join,Joining,2)",
+                                        "ActivePlayer(1)", "CoinDropped(1,3)", "ActivePlayer(2)", "CoinDropped(2,0)",
+                                        "CoinDropped(1,0)", "CoinDropped(2,0)", "CoinDropped(1,0)", "CoinDropped(2,0)",
+                                        "CoinDropped(1,0)", "CoinDropped(2,5)"}));
+    EXPECT_EQ(client->getIgnoredCount(), 3u);
+    std::this_thread::sleep_for(1100ms);
+    joiner.run();
+    EXPECT_TRUE(log.contains(L"CCommandGameClient: Ignored "));
+    EXPECT_TRUE(log.contains(L"drop into a full column"));
+}
+
 namespace
 {
     // Connects the raw client as the host's opponent: the host's start reaches it, the host's

@@ -2,6 +2,7 @@
 // commands each pushes, the waiting notice and the server search's list, and the ways back.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -215,8 +216,14 @@ TEST_F(MenuNetworkTest, HostButtonWaitsForAClient)
         EXPECT_FALSE(stack->isStashEmpty());
         if (PrivateNetwork::broadcastReady())
         {
-            EXPECT_EQ(listen(),
-                      std::vector<std::string>{std::string(withName ? "Hostess" : "Morvalent Server") + ":46093"});
+            // This namespace's one machine has two addresses, one on each end of its veth pair,
+            // and the search reaches both: the host may be listed at each.
+            const std::vector<std::string> found = listen();
+            const std::string host = std::string(withName ? "Hostess" : "Morvalent Server") + ":46093";
+            EXPECT_FALSE(found.empty());
+            EXPECT_LE(found.size(), 2u);
+            for (const std::string& server : found)
+                EXPECT_EQ(server, host);
         }
 
         irr::SEvent key{};
@@ -402,4 +409,52 @@ TEST_F(MenuNetworkTest, ANewServerRowIsDrawnOnAStillScreen)
     search->onServerFound("Alpha", "10.0.0.8", 46093);
     EXPECT_EQ(ui->list->getItemCount(), 1u);
     EXPECT_FALSE(frames.drawThisFrame()) << "a repeated answer changed nothing on the screen";
+}
+
+// Without any link that can broadcast, the search cannot be sent anywhere: the list's last row
+// says so (translated), it is no server (selecting it leaves Connect disabled, Connect does
+// nothing), and it goes once a network can be searched again.
+TEST_F(MenuNetworkTest, SearchWithoutANetworkSaysSoInTheList)
+{
+    if (!PrivateNetwork::broadcastReady())
+        GTEST_SKIP() << "needs the private network's links: " << PrivateNetwork::reason();
+    start();
+    auto ip = [](const std::string& arguments) {
+        return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    };
+    ASSERT_TRUE(ip("link set drztest0 down") && ip("link set drztest1 down"));
+    struct Restore
+    {
+        std::function<bool(const std::string&)> ip;
+        ~Restore()
+        {
+            ip("link set drztest0 up");
+            ip("link set drztest1 up");
+            ip("route add default dev drztest0");
+        }
+    } restore{ip};
+    drozzle_test::CaptureLogger log;
+    EXPECT_TRUE(click(ui->join));
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(runFrames([&] { return ui->list->getItemCount() == 1; }));
+    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), CCommandDiscoverClient::NoNetworkText);
+    EXPECT_EQ(log.count(L"CCommandDiscoveryClient: No network could be searched: "), 1);
+    ui->list->setSelected(0);
+    EXPECT_TRUE(stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED)));
+    EXPECT_FALSE(ui->connect->isEnabled());
+    EXPECT_FALSE(click(ui->connect));
+    EXPECT_EQ(types(), std::vector<std::string>{"search"});
+
+    // A server found meanwhile is listed above the row.
+    search->onServerFound("Alpha", "10.0.0.8", 46093);
+    ASSERT_EQ(ui->list->getItemCount(), 2u);
+    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Alpha");
+    EXPECT_EQ(std::wstring(ui->list->getListItem(1)), CCommandDiscoverClient::NoNetworkText);
+
+    ASSERT_TRUE(ip("link set drztest0 up") && ip("link set drztest1 up"));
+    ip("route add default dev drztest0");
+    EXPECT_TRUE(runFrames([&] { return ui->list->getItemCount() == 1; }));
+    EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Alpha");
+    EXPECT_EQ(log.count(L"No network could be searched"), 1);
 }

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # A private two-machine LAN for tests that broadcast: two network namespaces joined by a veth
-# pair, each with loopback, one address and a default route through its end of the pair.
+# pair, each with loopback, one address and a default route through its end of the pair (or,
+# with --no-route, none: two machines on one switch with fixed addresses and no gateway).
 # Nothing here touches the machine's own interfaces: the pair is created inside the first
 # namespace with its peer end placed straight into the second.
 #
 #   netns.sh check                  exit 0 when namespaces can be made here; otherwise print
 #                                   why and exit 77 (the ctest skip code)
-#   netns.sh up TAG                 create the namespaces drz-TAG-a and drz-TAG-b
+#   netns.sh up TAG [--no-route] [--second-address]
+#                                   create the namespaces drz-TAG-a and drz-TAG-b; --no-route
+#                                   leaves out the default routes (only the link's own /24 is
+#                                   routed, so the system refuses 255.255.255.255);
+#                                   --second-address gives each side a second address on its
+#                                   end of the pair (see addr2), a second machine of the LAN
 #   netns.sh down TAG               stop what still runs inside them and remove them
 #   netns.sh exec TAG a|b CMD...    run CMD inside side a or b, after checking from inside that
 #                                   it really is there (exports DROZZLE_TEST_NETNS and
 #                                   DROZZLE_TEST_VETH for the program's own check)
 #   netns.sh guard TAG a|b          exit 0 only when the calling process is inside that side
 #   netns.sh addr a|b               the address of that side
+#   netns.sh addr2 a|b              the second address of that side (up --second-address)
 #
 # TAG: 1 to 10 lower-case letters or digits, unique per run (for example a letter and $$).
 set -u
@@ -28,6 +35,7 @@ valid_side() { [[ "$1" == a || "$1" == b ]] || die "bad side '$1' (a or b)"; }
 ns_name() { echo "drz-$1-$2"; }
 veth_name() { echo "dz$1$2"; }
 side_addr() { if [[ "$1" == a ]]; then echo "$SUBNET.1"; else echo "$SUBNET.2"; fi; }
+side_addr2() { if [[ "$1" == a ]]; then echo "$SUBNET.3"; else echo "$SUBNET.4"; fi; }
 
 cmd_check() {
   if ! command -v ip >/dev/null 2>&1; then echo "netns.sh: skipped: the ip tool is missing" >&2; exit $SKIP; fi
@@ -45,7 +53,15 @@ cmd_check() {
 }
 
 cmd_up() {
-  local tag=$1; valid_tag "$tag"
+  local tag=$1; valid_tag "$tag"; shift
+  local route=1 second=0 option
+  for option in "$@"; do
+    case "$option" in
+      --no-route) route=0 ;;
+      --second-address) second=1 ;;
+      *) die "up: unknown option '$option'" ;;
+    esac
+  done
   local a b va vb
   a=$(ns_name "$tag" a); b=$(ns_name "$tag" b)
   va=$(veth_name "$tag" a); vb=$(veth_name "$tag" b)
@@ -56,7 +72,9 @@ cmd_up() {
     ip -n "$a" link set lo up && ip -n "$b" link set lo up &&
     ip -n "$a" addr add "$SUBNET.1/24" dev "$va" && ip -n "$b" addr add "$SUBNET.2/24" dev "$vb" &&
     ip -n "$a" link set "$va" up && ip -n "$b" link set "$vb" up &&
-    ip -n "$a" route add default dev "$va" && ip -n "$b" route add default dev "$vb"
+    { [[ $route -eq 0 ]] || { ip -n "$a" route add default dev "$va" && ip -n "$b" route add default dev "$vb"; }; } &&
+    { [[ $second -eq 0 ]] || { ip -n "$a" addr add "$(side_addr2 a)/24" dev "$va" &&
+                               ip -n "$b" addr add "$(side_addr2 b)/24" dev "$vb"; }; }
   }; then
     cmd_down "$tag"
     die "cannot set up the link between $a and $b"
@@ -125,11 +143,12 @@ cmd_inside() {
 
 case "${1:-}" in
   check) cmd_check ;;
-  up) [[ $# -eq 2 ]] || die "usage: up TAG"; cmd_up "$2" ;;
+  up) [[ $# -ge 2 ]] || die "usage: up TAG [--no-route] [--second-address]"; shift; cmd_up "$@" ;;
   down) [[ $# -eq 2 ]] || die "usage: down TAG"; cmd_down "$2" ;;
   exec) [[ $# -ge 4 ]] || die "usage: exec TAG a|b CMD..."; shift; cmd_exec "$@" ;;
   _inside) shift; cmd_inside "$@" ;;
   guard) [[ $# -eq 3 ]] || die "usage: guard TAG a|b"; cmd_guard "$2" "$3" ;;
   addr) [[ $# -eq 2 ]] || die "usage: addr a|b"; valid_side "$2"; side_addr "$2" ;;
-  *) die "usage: netns.sh check | up TAG | down TAG | exec TAG a|b CMD... | guard TAG a|b | addr a|b" ;;
+  addr2) [[ $# -eq 2 ]] || die "usage: addr2 a|b"; valid_side "$2"; side_addr2 "$2" ;;
+  *) die "usage: netns.sh check | up TAG [--no-route] [--second-address] | down TAG | exec TAG a|b CMD... | guard TAG a|b | addr a|b | addr2 a|b" ;;
 esac

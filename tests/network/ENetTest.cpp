@@ -23,6 +23,8 @@
 #include "serializer/CSerializerFactoryBin.h"
 #include "serializer/IDeSerializer.h"
 #include "support/TestPorts.h"
+#include "support/loadMargin.h"
+#include <iostream>
 
 using namespace std::chrono_literals;
 using drozzle_test::CaptureLogger;
@@ -420,4 +422,90 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
     for (auto& peer : peers)
         connected += peer->connected ? 1 : 0;
     EXPECT_EQ(connected, 32);
+}
+
+// A peer (on 127.0.0.2: another machine) that connects and at once resets its side (no
+// disconnect; the last acknowledgement of the handshake is never sent, so the server's side
+// stays half open), a thousand times in a row, while a genuine client (on 127.0.0.1) joins once
+// the slots are full. The server holds at most a few half-open connections of one address and
+// lets the older ones go: the genuine client's first connect gets through, as on a quiet
+// network (ENet resends a connect that found no slot, after half a second and later), and the
+// rogue's own connects keep succeeding (one may wait for ENet's resend when its port and
+// connect id repeat those of a connection the server still holds, which ENet refuses as a
+// duplicate).
+TEST(ENet, HalfOpenConnectionsDoNotLockJoinersOut)
+{
+    if (!PrivateNetwork::isolated())
+        GTEST_SKIP() << "needs a private network namespace: " << PrivateNetwork::reason();
+    const irr::u16 port = testsupport::ENetTestPortBase + 9;
+    CaptureLogger logger;
+    CMsgFactory factory;
+    std::unique_ptr<CCommandENetServer> server(new CCommandENetServer(new CSerializerFactoryBin, port, &factory, 32));
+    ASSERT_TRUE(server->hasHost());
+    ASSERT_EQ(enet_initialize(), 0);
+
+    constexpr int Cycles = 1000;
+    constexpr int GenuineFrom = 32;
+    // A handshake on loopback takes a millisecond; the wait of a connect is generous.
+    const auto connectWait = testsupport::loadedDeadline(0.5);
+    const auto floodEnd = std::chrono::steady_clock::now() + testsupport::loadedDeadline(15.0);
+    int cycles = 0, failed = 0;
+    std::unique_ptr<testsupport::RawENetPeer> genuine;
+    std::chrono::steady_clock::time_point genuineStart;
+    double genuineSeconds = -1.0;
+    unsigned int genuineResent = 0;
+    auto followGenuine = [&] {
+        if (genuine == nullptr)
+            return;
+        genuine->serviceOnce();
+        if (genuineSeconds < 0 && genuine->connected)
+        {
+            genuineSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - genuineStart).count();
+            genuineResent = genuine->resent();
+        }
+    };
+    for (; cycles < Cycles && std::chrono::steady_clock::now() < floodEnd; ++cycles)
+    {
+        if (cycles == GenuineFrom)
+        {
+            genuine.reset(new testsupport::RawENetPeer(port, "127.0.0.1"));
+            genuineStart = std::chrono::steady_clock::now();
+        }
+        testsupport::RawENetPeer rogue(port, "127.0.0.2");
+        const auto until = std::chrono::steady_clock::now() + connectWait;
+        while (!rogue.connected && std::chrono::steady_clock::now() < until)
+        {
+            rogue.serviceOnce();
+            followGenuine();
+        }
+        failed += rogue.connected ? 0 : 1;
+        rogue.resetWithoutDisconnect();
+        server->step();
+        followGenuine();
+    }
+    const bool joinedDuringFlood = genuineSeconds >= 0;
+    pollUntil([&] { return genuineSeconds >= 0 && server->getPeerCount() == 1; },
+              [&] {
+                  followGenuine();
+                  server->step();
+              },
+              5000ms);
+    pollUntil([] { return false; }, [&] { server->step(); }, 1100ms);
+    std::cout << "half-open flood: " << cycles << " cycles, " << failed << " rogue connects failed, genuine client "
+              << (genuineSeconds >= 0 ? "connected after " + std::to_string(genuineSeconds) + " s" : "not connected")
+              << (joinedDuringFlood ? " (during the flood)" : "") << ", its connect resent " << genuineResent
+              << " time(s), " << server->getHalfOpenCount() << " half-open connections let go" << std::endl;
+
+    EXPECT_EQ(cycles, Cycles) << "the flood ran out of time";
+    EXPECT_TRUE(joinedDuringFlood);
+    EXPECT_EQ(genuineResent, 0u);
+    EXPECT_LE(failed, Cycles / 200);
+    // Every rogue connection went, one way or the other; the server logged it, rate-limited.
+    EXPECT_GE(server->getHalfOpenCount(), static_cast<std::size_t>(cycles) - 32);
+    EXPECT_TRUE(logger.contains(L"CCommandENetServer: Let go "));
+    EXPECT_LT(logger.count(L"CCommandENetServer: Let go "), 40);
+    EXPECT_EQ(server->getPeerCount(), 1u);
+    genuine.reset();
+    server.reset();
+    enet_deinitialize();
 }

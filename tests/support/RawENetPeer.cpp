@@ -4,9 +4,14 @@
 
 namespace testsupport
 {
-    RawENetPeer::RawENetPeer(irr::u16 port)
+    RawENetPeer::RawENetPeer(irr::u16 port, const char* fromAddress)
     {
-        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress local;
+        local.host = ENET_HOST_ANY;
+        local.port = 0;
+        if (fromAddress != nullptr && enet_address_set_host_ip(&local, fromAddress) != 0)
+            return;
+        host = enet_host_create(fromAddress != nullptr ? &local : nullptr, 1, 2, 0, 0);
         if (host == nullptr)
             return;
         ENetAddress address;
@@ -61,5 +66,32 @@ namespace testsupport
         vostrel::serializer::CSerializerBin writer;
         message.serialize(&writer);
         sendBytes(std::vector<irr::u8>(writer.getBuffer(), writer.getBuffer() + writer.getBufferSize()));
+    }
+}
+
+namespace testsupport
+{
+    void RawENetPeer::serviceOnce()
+    {
+        ENetEvent event;
+        if (host == nullptr || enet_host_service(host, &event, 1) <= 0)
+            return;
+        if (event.type == ENET_EVENT_TYPE_CONNECT)
+            connected = true;
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            connected = false;
+        else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+        {
+            ++received;
+            enet_packet_destroy(event.packet);
+        }
+    }
+
+    void RawENetPeer::resetWithoutDisconnect()
+    {
+        if (peer != nullptr)
+            enet_peer_reset(peer);
+        peer = nullptr;
+        connected = false;
     }
 }
