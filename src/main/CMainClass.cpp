@@ -332,6 +332,11 @@ namespace vostrel
         render::ISceneRenderer* sceneRenderer = dataHub->getSceneRenderer();
         const irr::u32 shadowedBefore = sceneRenderer != nullptr ? sceneRenderer->getShadowedFrames() : 0;
         const bool running = commandStack->run();
+        // The last command went ("Quit"): the program ends now, as after a close, without the
+        // rest of this step (a step of the renderer's preparation alone takes a second on a
+        // busy machine).
+        if (!running)
+            return false;
         // A game frame (one the scene renderer drew) makes nothing, in its events either:
         // textures, render targets and shader programs are made before the game, at the menu.
         if (sceneRenderer != nullptr && sceneRenderer->getShadowedFrames() != shadowedBefore)

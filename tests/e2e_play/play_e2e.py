@@ -977,17 +977,36 @@ def start_in_first_frame(args, home, tag):
                          % (tag, 30 * LOAD_MARGIN, log_path))
                 run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
                 time.sleep(0.03)
+            # The game goes still after the set-up after the first frame: its frames were drawn
+            # with what that set-up made (and freed).
+            def still_after_set_up():
+                lines = log().splitlines()
+                marks = [next((i for i, l in enumerate(lines) if p in l), None)
+                         for p in ("Let the game begin", "CMainClass: after the first frame: setUpGameRenderer")]
+                return None not in marks and any("CMainClass: still, frames drawn" in l
+                                                 for l in lines[max(marks):])
+            deadline = time.time() + 30 * LOAD_MARGIN
+            while proc.poll() is None and not still_after_set_up():
+                if time.time() > deadline:
+                    fail("%s: timed out after %.0f s waiting for the game to go still (see %s)"
+                         % (tag, 30 * LOAD_MARGIN, log_path))
+                time.sleep(0.05)
             # The game's frames draw the scene where the menu's panel was.
             probe = (int((size[0] - 640 * scale) / 2 + MENU_PROBE[0] * scale),
                      int((size[1] - 480 * scale) / 2 + MENU_PROBE[1] * scale))
             deadline = time.time() + 15 * LOAD_MARGIN
             while proc.poll() is None and not outcome["drawn"]:
-                r = run(["import", "-window", window, "-crop", "1x1+%d+%d" % probe, "-depth", "8", "txt:-"])
-                m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
-                outcome["drawn"] = m is not None and not Program.menu_colour(tuple(int(v) for v in m.groups()))
                 if time.time() > deadline:
                     fail("%s: timed out after %.0f s waiting for the game's frames (see %s)"
                          % (tag, 15 * LOAD_MARGIN, log_path))
+                # (import waits for a pointer's choice when the window is gone: after a crash.)
+                try:
+                    r = run(["import", "-window", window, "-crop", "1x1+%d+%d" % probe, "-depth", "8", "txt:-"],
+                            timeout=5 * LOAD_MARGIN)
+                except subprocess.TimeoutExpired:
+                    continue
+                m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+                outcome["drawn"] = m is not None and not Program.menu_colour(tuple(int(v) for v in m.groups()))
                 time.sleep(0.05)
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGTERM)

@@ -12,6 +12,7 @@
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "render/CSceneRenderer_default.h"
 #include "support/TempFolder.h"
 
 using vostrel::CMainClass;
@@ -149,6 +150,45 @@ TEST_F(MainFixture, RunEndsWithoutAHubOnAnEmptyStackAndOnAClosedDevice)
     EXPECT_TRUE(closed.run());
     closed.getDataHub()->getDevice()->closeDevice();
     EXPECT_FALSE(closed.run());
+}
+
+namespace
+{
+    // A renderer whose preparation never ends; counts its steps.
+    struct PreparingRenderer : vostrel::render::CSceneRenderer_default
+    {
+        using CSceneRenderer_default::CSceneRenderer_default;
+        bool prepare() override
+        {
+            ++steps;
+            return true;
+        }
+        int steps = 0;
+    };
+}
+
+// The step in which the last command goes ("Quit" clears the stack) ends the program as a close
+// does: the rest of the step (a step of the renderer's preparation, which takes a second on a
+// busy machine) is not done.
+TEST_F(MainFixture, TheStepThatEmptiesTheStackEndsWithoutFurtherWork)
+{
+    CMainClass main;
+    attachNullHub(main);
+    vostrel::data::IDataHub* hub = main.getDataHub();
+    auto* renderer = new PreparingRenderer(hub->getSceneManager());
+    hub->setSceneRenderer(renderer);
+    renderer->drop();
+    auto* recorder = new FrameRecorder();
+    main.getCommandStack()->push(recorder, true);
+    recorder->drop();
+    // The first frame, then a step of the preparation in each step after it.
+    ASSERT_TRUE(main.run());
+    ASSERT_TRUE(main.run());
+    ASSERT_EQ(renderer->steps, 1);
+
+    main.getCommandStack()->clear();
+    EXPECT_FALSE(main.run());
+    EXPECT_EQ(renderer->steps, 1) << "a preparation step after the last command went";
 }
 
 TEST_F(MainFixture, CommandDestructorsSeeTheSettingsButTheirLinesNoLongerReachTheList)
