@@ -100,8 +100,8 @@ namespace vostrel
             (event.EventType != irr::EET_MOUSE_INPUT_EVENT && event.EventType != irr::EET_KEY_INPUT_EVENT &&
              event.EventType != irr::EET_JOYSTICK_INPUT_EVENT))
             return false;
-        const bool moved = event.EventType == irr::EET_MOUSE_INPUT_EVENT &&
-                           event.MouseInput.Event == irr::EMIE_MOUSE_MOVED;
+        const bool moved =
+            event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_MOUSE_MOVED;
         if (moved && !heldInput.empty() && heldInput.back().EventType == irr::EET_MOUSE_INPUT_EVENT &&
             heldInput.back().MouseInput.Event == irr::EMIE_MOUSE_MOVED)
             heldInput.back() = event;

@@ -88,8 +88,7 @@ namespace
         ASSERT_TRUE(initGame(main.get()));
         irr::IrrlichtDevice* device = hub->getDevice();
         irr::gui::IGUIElement* start = gui::findElement(device->getGUIEnvironment()->getRootGUIElement(),
-                                                        command::elements::ButtonStartGame, -1,
-                                                        gui::AnyGuiElementType);
+                                                        command::elements::ButtonStartGame, -1, gui::AnyGuiElementType);
         ASSERT_NE(start, nullptr);
         const irr::core::position2di centre = start->getAbsolutePosition().getCenter();
 
