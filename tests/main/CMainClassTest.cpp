@@ -191,6 +191,66 @@ TEST_F(MainFixture, TheStepThatEmptiesTheStackEndsWithoutFurtherWork)
     EXPECT_EQ(renderer->steps, 1) << "a preparation step after the last command went";
 }
 
+namespace
+{
+    // Keeps the input events it is offered, in their order.
+    struct InputRecorder : FrameRecorder
+    {
+        bool OnEvent(const irr::SEvent& event) override
+        {
+            if (event.EventType == irr::EET_MOUSE_INPUT_EVENT || event.EventType == irr::EET_KEY_INPUT_EVENT)
+                events.push_back(event);
+            return false;
+        }
+        std::vector<irr::SEvent> events;
+    };
+}
+
+// Input that comes before the steps after the first frame ran waits for them, in its order; a run
+// of pointer moves is kept as its last one, so that a long first frame keeps few events.
+TEST_F(MainFixture, InputBeforeTheStepsAfterTheFirstFrameWaitsForThemInOrder)
+{
+    CMainClass main;
+    attachNullHub(main);
+    auto* recorder = new InputRecorder();
+    main.getCommandStack()->push(recorder, true);
+    recorder->drop();
+    std::size_t seenByTheStep = 99;
+    main.addStepAfterFirstFrame("record", [&] { seenByTheStep = recorder->events.size(); });
+
+    irr::SEvent move{};
+    move.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    move.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+    irr::SEvent key{};
+    key.EventType = irr::EET_KEY_INPUT_EVENT;
+    key.KeyInput.Key = irr::KEY_KEY_A;
+    key.KeyInput.Char = L'a';
+    key.KeyInput.PressedDown = true;
+    for (int x = 0; x < 1000; ++x)
+    {
+        move.MouseInput.X = x;
+        main.OnEvent(move);
+    }
+    main.OnEvent(key);
+    move.MouseInput.X = 5;
+    main.OnEvent(move);
+    EXPECT_EQ(main.getHeldInputCount(), 3u);
+
+    // The first frame, then the step after it.
+    for (int step = 0; step < 3 && seenByTheStep == 99; ++step)
+        ASSERT_TRUE(main.run());
+    EXPECT_EQ(seenByTheStep, 0u);
+    ASSERT_EQ(recorder->events.size(), 3u);
+    EXPECT_EQ(recorder->events[0].MouseInput.X, 999);
+    EXPECT_EQ(recorder->events[1].EventType, irr::EET_KEY_INPUT_EVENT);
+    EXPECT_EQ(recorder->events[1].KeyInput.Char, L'a');
+    EXPECT_EQ(recorder->events[2].MouseInput.X, 5);
+    EXPECT_EQ(main.getHeldInputCount(), 0u);
+    // From now on, input goes its way at once.
+    main.OnEvent(key);
+    EXPECT_EQ(recorder->events.size(), 4u);
+}
+
 TEST_F(MainFixture, CommandDestructorsSeeTheSettingsButTheirLinesNoLongerReachTheList)
 {
     bool sawSettings = false;
