@@ -211,7 +211,11 @@ namespace vostrel
 
         bool CMenuMain::OnEvent(const irr::SEvent& event) { return dispatchGuiEvent(event); }
 
-        void CMenuMain::step() { drawFrame(driver, sceneManager, gui); }
+        void CMenuMain::step()
+        {
+            if (!quitting)
+                drawFrame(driver, sceneManager, gui);
+        }
 
         void CMenuMain::onRestored()
         {
@@ -282,6 +286,7 @@ namespace vostrel
             }
             if (name == elements::ButtonQuit)
             {
+                quitting = true;
                 stack->clear();
                 return true;
             }

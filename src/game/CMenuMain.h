@@ -87,6 +87,8 @@ namespace vostrel
             data::IDataHub* hub;
             CHeld<l10n::IL10n> localizer;
             ICommandStack* stack;
+            // "Quit" was clicked: the program ends at this step, which draws nothing more.
+            bool quitting = false;
         };
     }
 }

@@ -287,6 +287,8 @@ namespace vostrel
         sigemptyset(&action.sa_mask);
         sigaction(SIGTERM, &action, nullptr);
         sigaction(SIGINT, &action, nullptr);
+        // The terminal that started the program closed: the session is kept as at any end.
+        sigaction(SIGHUP, &action, nullptr);
     }
 
     bool endSignalReceived() { return endSignal != 0; }

@@ -62,7 +62,7 @@ namespace vostrel
     // are events. Without a display it just sleeps.
     bool waitForXEvents(void* display, int milliseconds);
 
-    // SIGTERM and SIGINT no longer end the process at once: they are noted, and the main loop
+    // SIGTERM, SIGINT and SIGHUP no longer end the process at once: they are noted, and the main loop
     // ends cleanly when endSignalReceived tells so (settings written, status 0).
     void installEndSignalHandlers();
     bool endSignalReceived();

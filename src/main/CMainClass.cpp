@@ -85,9 +85,43 @@ namespace vostrel
         // Input, and what the GUI makes of it, is drawn at the full rate.
         if (event.EventType != irr::EET_USER_EVENT)
             command::CIdleFrames::getInstance().keepAwake();
-        if (event.EventType == irr::EET_KEY_INPUT_EVENT && !postingCompletedKey && completeKeyEvent(event))
+        if (event.EventType == irr::EET_KEY_INPUT_EVENT && !postingCompletedKey && !postingHeldInput &&
+            completeKeyEvent(event))
+            return true;
+        // Neither the commands nor the GUI and the scene see it before the steps ran.
+        if (holdInput(event))
             return true;
         return commandStack != nullptr && commandStack->OnEvent(event);
+    }
+
+    bool CMainClass::holdInput(const irr::SEvent& event)
+    {
+        if (stepsAfterFirstFrame.empty() || postingHeldInput ||
+            (event.EventType != irr::EET_MOUSE_INPUT_EVENT && event.EventType != irr::EET_KEY_INPUT_EVENT &&
+             event.EventType != irr::EET_JOYSTICK_INPUT_EVENT))
+            return false;
+        const bool moved =
+            event.EventType == irr::EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == irr::EMIE_MOUSE_MOVED;
+        if (moved && !heldInput.empty() && heldInput.back().EventType == irr::EET_MOUSE_INPUT_EVENT &&
+            heldInput.back().MouseInput.Event == irr::EMIE_MOUSE_MOVED)
+            heldInput.back() = event;
+        else
+            heldInput.push_back(event);
+        return true;
+    }
+
+    void CMainClass::postHeldInput(irr::IrrlichtDevice* device)
+    {
+        auto events = std::move(heldInput);
+        heldInput.clear();
+        logMessage(L"CMainClass: " + std::to_wstring(events.size()) +
+                       L" input events kept until the steps after the first frame ran",
+                   irr::ELL_INFORMATION);
+        // Keys were completed when they came (the filter reads each press once).
+        postingHeldInput = true;
+        for (const irr::SEvent& event : events)
+            device->postEventFromUser(event);
+        postingHeldInput = false;
     }
 
     CXEventFilter* CMainClass::getXEventFilter() const
@@ -239,6 +273,9 @@ namespace vostrel
         // button may start a game, which needs it).
         if (firstFrameShown && !stepsAfterFirstFrame.empty())
             runStepsAfterFirstFrame();
+        // The input of the frames before, kept until the steps ran, in the order it came.
+        if (stepsAfterFirstFrame.empty() && !heldInput.empty())
+            postHeldInput(device);
         const auto frameStart = std::chrono::steady_clock::now();
         // The engine's loop drops Expose events: they are taken first.
         irr::video::IVideoDriver* driver = device->getVideoDriver();
@@ -297,6 +334,11 @@ namespace vostrel
         render::ISceneRenderer* sceneRenderer = dataHub->getSceneRenderer();
         const irr::u32 shadowedBefore = sceneRenderer != nullptr ? sceneRenderer->getShadowedFrames() : 0;
         const bool running = commandStack->run();
+        // The last command went ("Quit"): the program ends now, as after a close, without the
+        // rest of this step (a step of the renderer's preparation alone takes a second on a
+        // busy machine).
+        if (!running)
+            return false;
         // A game frame (one the scene renderer drew) makes nothing, in its events either:
         // textures, render targets and shader programs are made before the game, at the menu.
         if (sceneRenderer != nullptr && sceneRenderer->getShadowedFrames() != shadowedBefore)

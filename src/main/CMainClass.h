@@ -52,6 +52,8 @@ namespace vostrel
         // Runs the steps added so far (run() does it once the first frame is on the screen), each
         // said in the log before it runs ("CMainClass: after the first frame: <name>").
         void runStepsAfterFirstFrame();
+        // The input events taken while steps after the first frame wait (see OnEvent).
+        std::size_t getHeldInputCount() const { return heldInput.size(); }
 
         // The active camera takes the window's aspect ratio (after a resize, too).
         static void keepViewProportions(irr::IrrlichtDevice* device);
@@ -74,6 +76,11 @@ namespace vostrel
         bool isKnownKeyWithoutCode(const char* text) const;
         // Writes to the console how often the line before was repeated.
         static void printRepeats(std::size_t repeats);
+        // Keeps an input event that comes while steps after the first frame wait; true when
+        // kept (a run of pointer moves keeps only its last one).
+        bool holdInput(const irr::SEvent& event);
+        // The kept input events take their way again, in their order (after the steps ran).
+        void postHeldInput(irr::IrrlichtDevice* device);
 
         CHeld<data::IDataHub> dataHub;
         std::unique_ptr<command::ICommandStack> commandStack;
@@ -83,6 +90,12 @@ namespace vostrel
         irr::core::dimension2du lastScreenSize;
         // While a completed key event goes its way again.
         bool postingCompletedKey = false;
+        // While the kept input goes its way again.
+        bool postingHeldInput = false;
+        // The player's input (mouse, keys, joysticks) that came before the steps after the first
+        // frame ran: the first frame's events may start a game, which needs what they make (the
+        // scene renderer), so they wait for them.
+        std::vector<irr::SEvent> heldInput;
         // The last frame was still (CIdleFrames::isIdle).
         bool stillFrames = false;
         // The scene renderer has made what its frames need (in steps after the first drawn frame).

@@ -32,8 +32,9 @@ namespace vostrel
         virtual bool run() = 0;
         // Set-up that the first frame does not need (a name for the log, and the work): the loop
         // runs it, in the order added, at the start of its step after the first frame is on the
-        // screen, before that step takes any input, so that nothing a player does can come
-        // before it. A main object without a loop runs it at once.
+        // screen, before that step takes any input; input that comes before (a click in the
+        // first frame) is kept until it ran, so that nothing a player does can come before it.
+        // A main object without a loop runs it at once.
         virtual void addStepAfterFirstFrame(const char* name, std::function<void()> step)
         {
             (void)name;

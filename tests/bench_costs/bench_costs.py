@@ -13,7 +13,10 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
   beside the goal) and at the end of the game, each beside the reference's, idle in its window;
 - game frames: the longest frame the program reports ("a frame took N ms", frames above its
   bound) from the click on Start to the game waiting for a click, and then through a whole game
-  (seven coins, a win, the losing coins fade), with the frames that made driver resources.
+  (seven coins, a win, the losing coins fade), with the frames that made driver resources;
+- end: from a click on "Quit" in the menu to the end of the process, beside a window manager's
+  close request (WM_DELETE_WINDOW) at the same moment of a start, the median of --end-runs of
+  each, alternating.
 
 The reference is Debian's "four-in-a-row" where it is installed, otherwise another desktop
 board game of the same toolkit that is (iagno, gnome-mines), otherwise a plain desktop X program
@@ -25,9 +28,12 @@ OpenGL window (bareGlxWindow.cpp: the X connection, the engine's glXChooseFBConf
 the OpenGL driver, and a window of its visual), the part of a start that no program using the
 driver can go below.
 
-usage: bench_costs.py --exe <drozzle> [--bare-glx <bareGlxWindow>] [--runs 10] [--seconds 10] [--out <folder>]
+usage: bench_costs.py --exe <drozzle> [--bare-glx <bareGlxWindow>] [--runs 10] [--seconds 10] [--end-runs 5]
+                      [--out <folder>]
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -193,6 +199,80 @@ def load():
     return os.getloadavg()[0]
 
 
+class _XClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def send_close_request(window):
+    """Asks the window to close as a window manager does (a WM_DELETE_WINDOW client message);
+    False when Xlib or the display cannot be had."""
+    name = ctypes.util.find_library("X11")
+    if name is None:
+        return False
+    xlib = ctypes.cdll.LoadLibrary(name)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        return False
+    message = _XClientMessage()
+    message.type = 33  # ClientMessage
+    message.window = int(window)
+    message.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    message.format = 32
+    message.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(message))
+    xlib.XFlush(display)
+    xlib.XCloseDisplay(display)
+    return True
+
+
+def end_times(exe, home, out, runs):
+    """The time from a click on "Quit" to the end of the process, beside the time from a window
+    manager's close request to it, the two alternating in `runs` pairs of starts; each comes half
+    a second after the menu is on the screen (the renderer may still be making what a game needs).
+    Prints the medians and their ratio (Quit / close)."""
+    quits, closes = [], []
+    for i in range(runs):
+        for way in ("quit", "close"):
+            prog = game.Program(exe, home, out, "bench_costs_%s%d" % (way, i))
+            try:
+                time.sleep(0.5)
+                if way == "quit":
+                    # The pointer over the button first, as a player's.
+                    prog.move(prog.scaled(game.QUIT))
+                    time.sleep(0.1)
+                    begin = time.monotonic()
+                    game.run(["xdotool", "click", "1"])
+                else:
+                    time.sleep(0.1)
+                    begin = time.monotonic()
+                    if not send_close_request(prog.window):
+                        print("end times: no close request could be sent")
+                        return
+                try:
+                    prog.proc.wait(timeout=30 * game.LOAD_MARGIN)
+                except subprocess.TimeoutExpired:
+                    print("end times: the program did not end after %s" % way)
+                    continue
+                (quits if way == "quit" else closes).append(time.monotonic() - begin)
+            finally:
+                prog.kill()
+    if quits and closes:
+        q, c = statistics.median(quits), statistics.median(closes)
+        print("end: Quit to the process's end (median of %d) %.3f s, a window close %.3f s (median of %d), "
+              "ratio %s (load %.2f)" % (len(quits), q, c, len(closes), ratio(q, c), load()))
+        print("end: every Quit %s s; every close %s s" % (" ".join("%.3f" % t for t in quits),
+                                                        " ".join("%.3f" % t for t in closes)))
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
@@ -200,6 +280,8 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--out", default=tempfile.gettempdir())
+    # Pairs of starts ended by Quit and by a window close (0: none).
+    parser.add_argument("--end-runs", type=int, default=5)
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         print("bench_costs: no X display")
@@ -309,6 +391,8 @@ def main():
                                    over_rss, ref_name, ratio(over_rss, ref_rss), load()))
         finally:
             prog.kill()
+        if args.end_runs > 0:
+            end_times(exe, home, args.out, args.end_runs)
     finally:
         shutil.rmtree(home, ignore_errors=True)
     return 0

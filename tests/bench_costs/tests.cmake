@@ -15,7 +15,7 @@ if(DROZZLE_BENCH AND NOT DROZZLE_UNIT_ONLY)
     add_test(NAME bench_costs_smoke
              COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/bench_costs.py
                      --exe $<TARGET_FILE:drozzle> --bare-glx $<TARGET_FILE:drozzle_bare_glx_window> --runs 1
-                     --seconds 1 --out ${CMAKE_BINARY_DIR}/bench_costs)
+                     --seconds 1 --end-runs 1 --out ${CMAKE_BINARY_DIR}/bench_costs)
     set_tests_properties(bench_costs_smoke PROPERTIES LABELS bench SKIP_RETURN_CODE 77)
     drozzle_test_time_limit(bench_costs_smoke DEADLINE 30 RUN 120)
   endif()

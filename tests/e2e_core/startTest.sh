@@ -124,9 +124,9 @@ for damaged in '<dimension2d name="resolution" value="0, 0" />' \
   [ "$(storedSize)" = "$first_size" ] || fail "damaged$i: stored resolution '$(storedSize)'"
 done
 
-# 4. SIGTERM, SIGINT and the window destroyed from outside end the main loop cleanly: status 0
-#    and the settings of the session written.
-for way in sigterm sigint destroy; do
+# 4. SIGTERM, SIGINT, SIGHUP (the terminal that started it closed) and the window destroyed from
+#    outside end the main loop cleanly: status 0 and the settings of the session written.
+for way in sigterm sigint sighup destroy; do
   rm -f "$settings"
   # The window is destroyed on a still screen, where no drawing would fail on it.
   if [ "$way" = destroy ]; then export XWINDOW_DRIVER_READY_TEXT="CMainClass: still, frames drawn"; fi

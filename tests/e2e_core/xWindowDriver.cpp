@@ -8,7 +8,7 @@
 // closed, with WINDOW_ID holding the window's id in decimal; a non-zero status fails the run (6).
 // A server that does not answer the driver's own connection within 10 s gives status 7.
 // XWINDOW_DRIVER_CLOSE picks another way to end it: "destroy" (XDestroyWindow from outside),
-// "sigterm" or "sigint" (the signal to the program).
+// "sigterm", "sigint" or "sighup" (the signal to the program; SIGHUP as when its terminal closes).
 // With XWINDOW_DRIVER_FOREIGN set to a file (the one the program's output goes to), three other
 // client messages go first: WM_PROTOCOLS carrying WM_TAKE_FOCUS, a WM_CHANGE_STATE, and a
 // WM_PROTOCOLS carrying WM_DELETE_WINDOW but naming another window. The real close follows once
@@ -220,8 +220,8 @@ int main(int argc, char** argv)
             const std::string way = how != nullptr ? how : "";
             if (way == "destroy")
                 XDestroyWindow(display, found);
-            else if (way == "sigterm" || way == "sigint")
-                kill(child, way == "sigterm" ? SIGTERM : SIGINT);
+            else if (way == "sigterm" || way == "sigint" || way == "sighup")
+                kill(child, way == "sigterm" ? SIGTERM : way == "sigint" ? SIGINT : SIGHUP);
             XEvent message;
             std::memset(&message, 0, sizeof(message));
             message.xclient.type = ClientMessage;

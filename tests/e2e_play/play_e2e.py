@@ -1095,10 +1095,141 @@ def case_still_frames(args, home):
         prog.kill()
 
 
+SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: \w+Sanitizer")
+
+
+def start_in_first_frame(args, home, tag):
+    """One start whose Start button is clicked from the moment the window maps until the game
+    begins: the clicks come in the first frame, before the steps after it (the scene renderer).
+    Returns what came of it: the exit status (None when it had to be killed), whether the game
+    began and whether after those steps, whether its frames were drawn, the input events the program kept for after them, and
+    whether a sanitizer reported."""
+    os.makedirs(home, exist_ok=True)
+    log_path = os.path.join(args.out, tag + ".log")
+    env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0))
+    with open(log_path, "w") as log_file:
+        proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
+                                stderr=subprocess.STDOUT, start_new_session=True)
+
+    def log():
+        with open(log_path, errors="replace") as f:
+            return f.read()
+    begun = re.compile(r"CCommandGameLogic: Let the game begin")
+    outcome = {"log": log_path, "status": None, "begun": False, "in_order": False, "kept": 0, "report": False,
+               "drawn": False}
+    try:
+        window = None
+        deadline = time.time() + 30 * LOAD_MARGIN
+        while window is None and proc.poll() is None and time.time() < deadline:
+            r = run(["xdotool", "search", "--onlyvisible", "--name", "Drozzle_Shader"])
+            ids = r.stdout.split()
+            window = ids[0] if r.returncode == 0 and ids else None
+            if window is None:
+                time.sleep(0.01)
+        if window is None and proc.poll() is None:
+            fail("%s: timed out after %.0f s waiting for the window to map" % (tag, 30 * LOAD_MARGIN))
+        if window is not None:
+            r = run(["xdotool", "getwindowgeometry", window])
+            m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
+            size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
+            scale = min(size[0] / 640.0, size[1] / 480.0)
+            point = (int((size[0] - 640 * scale) / 2 + START_GAME[0] * scale),
+                     int((size[1] - 480 * scale) / 2 + START_GAME[1] * scale))
+            deadline = time.time() + 30 * LOAD_MARGIN
+            while proc.poll() is None and not begun.search(log()):
+                if time.time() > deadline:
+                    fail("%s: timed out after %.0f s waiting for the game to begin (see %s)"
+                         % (tag, 30 * LOAD_MARGIN, log_path))
+                run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
+                time.sleep(0.03)
+            # The game goes still after the set-up after the first frame: its frames were drawn
+            # with what that set-up made (and freed).
+            def still_after_set_up():
+                lines = log().splitlines()
+                marks = [next((i for i, l in enumerate(lines) if p in l), None)
+                         for p in ("Let the game begin", "CMainClass: after the first frame: setUpGameRenderer")]
+                return None not in marks and any("CMainClass: still, frames drawn" in l
+                                                 for l in lines[max(marks):])
+            deadline = time.time() + 30 * LOAD_MARGIN
+            while proc.poll() is None and not still_after_set_up():
+                if time.time() > deadline:
+                    fail("%s: timed out after %.0f s waiting for the game to go still (see %s)"
+                         % (tag, 30 * LOAD_MARGIN, log_path))
+                time.sleep(0.05)
+            # The game's frames draw the scene where the menu's panel was.
+            probe = (int((size[0] - 640 * scale) / 2 + MENU_PROBE[0] * scale),
+                     int((size[1] - 480 * scale) / 2 + MENU_PROBE[1] * scale))
+            deadline = time.time() + 15 * LOAD_MARGIN
+            while proc.poll() is None and not outcome["drawn"]:
+                if time.time() > deadline:
+                    fail("%s: timed out after %.0f s waiting for the game's frames (see %s)"
+                         % (tag, 15 * LOAD_MARGIN, log_path))
+                # (import waits for a pointer's choice when the window is gone: after a crash.)
+                try:
+                    r = run(["import", "-window", window, "-crop", "1x1+%d+%d" % probe, "-depth", "8", "txt:-"],
+                            timeout=5 * LOAD_MARGIN)
+                except subprocess.TimeoutExpired:
+                    continue
+                m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+                outcome["drawn"] = m is not None and not Program.menu_colour(tuple(int(v) for v in m.groups()))
+                time.sleep(0.05)
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGTERM)
+            wait_for_exit(proc, "the program to end on SIGTERM", 30)
+        outcome["status"] = proc.poll()
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+    text = log()
+    lines = text.splitlines()
+
+    def first(pattern):
+        return next((i for i, l in enumerate(lines) if re.search(pattern, l)), None)
+    begin_at = first(begun.pattern)
+    steps_at = first(r"CMainClass: after the first frame: setUpGameRenderer")
+    outcome["begun"] = begin_at is not None
+    outcome["in_order"] = begin_at is not None and steps_at is not None and begin_at > steps_at
+    kept = re.search(r"CMainClass: (\d+) input events kept until the steps after the first frame ran", text)
+    outcome["kept"] = int(kept.group(1)) if kept else 0
+    outcome["report"] = SANITIZER_REPORT.search(text) is not None
+    return outcome
+
+
+def case_start_in_first_frame(args, home):
+    """Start clicked from the moment the window maps, before the first frame is on the screen:
+    the click waits for the set-up after the first frame, then starts the game (drawn by the
+    renderer made then), and the program ends cleanly on SIGTERM (status 0, no sanitizer
+    report). The number of starts comes from DROZZLE_FIRST_FRAME_STARTS (3; 50 for the long
+    form); the figures of all of them are printed before the verdict."""
+    starts = int(os.environ.get("DROZZLE_FIRST_FRAME_STARTS", "3"))
+    outcomes = []
+    for n in range(starts):
+        o = start_in_first_frame(args, os.path.join(home, "start%d" % n), "first_frame_%d" % n)
+        outcomes.append(o)
+        print("start %d: status %s, game %s%s, %d input events kept for after the first frame%s"
+              % (n + 1, o["status"], ("begun after the set-up" if o["in_order"] else "begun before the set-up")
+                 if o["begun"] else "not begun", ", drawn" if o["drawn"] else ", not drawn", o["kept"],
+                 ", a sanitizer report" if o["report"] else ""))
+    crashes = sum(1 for o in outcomes if o["status"] != 0)
+    reports = sum(1 for o in outcomes if o["report"])
+    begun = sum(1 for o in outcomes if o["begun"] and o["in_order"] and o["drawn"])
+    early = sum(1 for o in outcomes if o["kept"] > 0)
+    print("%d starts: %d crashes (status not 0), %d sanitizer reports, %d games begun after the set-up and drawn, "
+          "%d with clicks before the first frame" % (starts, crashes, reports, begun, early))
+    bad = [o["log"] for o in outcomes if o["status"] != 0 or o["report"] or not o["in_order"] or not o["drawn"]]
+    if bad:
+        fail("%d of %d starts failed (see %s)" % (len(bad), starts, ", ".join(bad[:5])))
+    # The clicks of at least one start came before the first frame: otherwise the case tried nothing.
+    if early == 0:
+        fail("no click came before the first frame in %d starts" % starts)
+
+
 CASES = {
     "bad_replay": case_bad_replay,
     "two_people": case_two_people,
     "still_frames": case_still_frames,
+    "start_in_first_frame": case_start_in_first_frame,
     "person_vs_computer": case_person_vs_computer,
     "two_computers": case_two_computers,
     "language": case_language,

@@ -12,6 +12,7 @@
 #include "helpers/Log.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "render/CSceneRenderer_default.h"
 #include "support/TempFolder.h"
 
 using vostrel::CMainClass;
@@ -149,6 +150,106 @@ TEST_F(MainFixture, RunEndsWithoutAHubOnAnEmptyStackAndOnAClosedDevice)
     EXPECT_TRUE(closed.run());
     closed.getDataHub()->getDevice()->closeDevice();
     EXPECT_FALSE(closed.run());
+}
+
+namespace
+{
+    // A renderer whose preparation never ends; counts its steps.
+    struct PreparingRenderer : vostrel::render::CSceneRenderer_default
+    {
+        using CSceneRenderer_default::CSceneRenderer_default;
+        bool prepare() override
+        {
+            ++steps;
+            return true;
+        }
+        int steps = 0;
+    };
+}
+
+// The step in which the last command goes ("Quit" clears the stack) ends the program as a close
+// does: the rest of the step (a step of the renderer's preparation, which takes a second on a
+// busy machine) is not done.
+TEST_F(MainFixture, TheStepThatEmptiesTheStackEndsWithoutFurtherWork)
+{
+    CMainClass main;
+    attachNullHub(main);
+    vostrel::data::IDataHub* hub = main.getDataHub();
+    auto* renderer = new PreparingRenderer(hub->getSceneManager());
+    hub->setSceneRenderer(renderer);
+    renderer->drop();
+    auto* recorder = new FrameRecorder();
+    main.getCommandStack()->push(recorder, true);
+    recorder->drop();
+    // The first frame, then a step of the preparation in each step after it.
+    ASSERT_TRUE(main.run());
+    ASSERT_TRUE(main.run());
+    const int steps = renderer->steps;
+    ASSERT_GE(steps, 1);
+
+    main.getCommandStack()->clear();
+    EXPECT_FALSE(main.run());
+    EXPECT_EQ(renderer->steps, steps) << "a preparation step after the last command went";
+}
+
+namespace
+{
+    // Keeps the input events it is offered, in their order.
+    struct InputRecorder : FrameRecorder
+    {
+        bool OnEvent(const irr::SEvent& event) override
+        {
+            if (event.EventType == irr::EET_MOUSE_INPUT_EVENT || event.EventType == irr::EET_KEY_INPUT_EVENT)
+                events.push_back(event);
+            return false;
+        }
+        std::vector<irr::SEvent> events;
+    };
+}
+
+// Input that comes before the steps after the first frame ran waits for them, in its order; a run
+// of pointer moves is kept as its last one, so that a long first frame keeps few events.
+TEST_F(MainFixture, InputBeforeTheStepsAfterTheFirstFrameWaitsForThemInOrder)
+{
+    CMainClass main;
+    attachNullHub(main);
+    auto* recorder = new InputRecorder();
+    main.getCommandStack()->push(recorder, true);
+    recorder->drop();
+    std::size_t seenByTheStep = 99;
+    main.addStepAfterFirstFrame("record", [&] { seenByTheStep = recorder->events.size(); });
+
+    irr::SEvent move{};
+    move.EventType = irr::EET_MOUSE_INPUT_EVENT;
+    move.MouseInput.Event = irr::EMIE_MOUSE_MOVED;
+    irr::SEvent key{};
+    key.EventType = irr::EET_KEY_INPUT_EVENT;
+    key.KeyInput.Key = irr::KEY_KEY_A;
+    key.KeyInput.Char = L'a';
+    key.KeyInput.PressedDown = true;
+    for (int x = 0; x < 1000; ++x)
+    {
+        move.MouseInput.X = x;
+        main.OnEvent(move);
+    }
+    main.OnEvent(key);
+    move.MouseInput.X = 5;
+    main.OnEvent(move);
+    EXPECT_EQ(main.getHeldInputCount(), 3u);
+
+    // The first frame, then the step after it.
+    for (int step = 0; step < 3 && seenByTheStep == 99; ++step)
+        ASSERT_TRUE(main.run());
+    EXPECT_EQ(seenByTheStep, 0u);
+    ASSERT_EQ(recorder->events.size(), 3u);
+    EXPECT_EQ(recorder->events[0].MouseInput.X, 999);
+    EXPECT_EQ(recorder->events[1].EventType, irr::EET_KEY_INPUT_EVENT);
+    EXPECT_EQ(recorder->events[1].KeyInput.Char, L'a');
+    EXPECT_EQ(recorder->events[2].MouseInput.X, 5);
+    EXPECT_EQ(main.getHeldInputCount(), 0u);
+    // From now on, input goes its way at once.
+    main.OnEvent(key);
+    EXPECT_EQ(recorder->events.size(), 4u);
 }
 
 TEST_F(MainFixture, CommandDestructorsSeeTheSettingsButTheirLinesNoLongerReachTheList)

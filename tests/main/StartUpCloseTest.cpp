@@ -221,9 +221,9 @@ namespace
 
 namespace
 {
-    // The start-up of a main object on a null device, with SIGTERM arriving after the second
+    // The start-up of a main object on a null device, with the signal arriving after the second
     // step; true when the set-up stopped right there and the loop ended at once.
-    bool setUpStopsOnATerminationSignal()
+    bool setUpStopsOnATerminationSignal(int signal)
     {
         testsupport::UserDataFolder home("drozzle-startsignal");
         setAppName("Drozzle_Shader");
@@ -242,15 +242,17 @@ namespace
         const bool completed = initApplication(&main, [&](const char* step) {
             ran.push_back(step);
             if (ran.size() == 2)
-                std::raise(SIGTERM);
+                std::raise(signal);
         });
         return !completed && ran == std::vector<std::string>(AllSteps.begin(), AllSteps.begin() + 2) && !main.run();
     }
 }
 
-// SIGTERM (or SIGINT) during the start-up ends it at the next step as a close does. In a child
-// process: the signal's note stays for the rest of a process.
+// SIGTERM, SIGINT or SIGHUP (the terminal closed) during the start-up ends it at the next step as
+// a close does. In a child process each: the signal's note stays for the rest of a process.
 TEST(StartUpSignalTest, ATerminationSignalSkipsTheRemainingSteps)
 {
-    EXPECT_EXIT(std::exit(setUpStopsOnATerminationSignal() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        EXPECT_EXIT(std::exit(setUpStopsOnATerminationSignal(signal) ? 0 : 1), ::testing::ExitedWithCode(0), "")
+            << "signal " << signal;
 }

@@ -8,9 +8,11 @@
 #include <functional>
 #include <typeinfo>
 #include "PlayFixture.h"
+#include "command/CIdleFrames.h"
 #include "support/TempFolder.h"
 #include "main/AppStrings.h"
 #include "command/CCommandStack.h"
+#include "command/CIdleFrames.h"
 #include "data/CDataHub.h"
 #include "game/CCommandAIInput.h"
 #include "game/CCommandGameLogic.h"
@@ -281,7 +283,13 @@ TEST_F(MenuTest, ReplayAndQuit)
     // Unknown buttons are not the menu's.
     EXPECT_FALSE(click(ui->leave));
     EXPECT_TRUE(click(ui->quit));
+    // The step that ends the program draws no menu frame.
+    vostrel::command::CIdleFrames& frames = vostrel::command::CIdleFrames::getInstance();
+    frames.keepAwake();
+    ASSERT_TRUE(frames.drawThisFrame());
+    const irr::u64 drawn = frames.getDrawnFrames();
     EXPECT_FALSE(stack->run());
+    EXPECT_EQ(frames.getDrawnFrames(), drawn);
 }
 
 TEST_F(MenuTest, ComputerCheckBoxEnablesItsLevel)
