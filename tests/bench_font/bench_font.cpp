@@ -2,7 +2,12 @@
 // the resident memory before and after. Once the glyph pages hold every character used, drawing
 // must add neither pages nor memory.
 //
-// usage: bench_font [--strings N] [--null] [--smoke]
+// With --wrap it wraps lines of 2,000, 20,000, 200,000 and 2,000,000 characters with the same
+// font into the rows of a 600-pixel log display instead, and reports the seconds each line takes
+// and the time per character beside the shortest line's (a wrapping whose work grows with the
+// line's length keeps that ratio near 1).
+//
+// usage: bench_font [--strings N] [--null] [--smoke] [--wrap]
 //   --null   the null driver (no display needed; layout and glyph look-up only)
 //   --smoke  a short run that only checks the pages and memory stay flat (for ctest)
 #include <chrono>
@@ -16,6 +21,7 @@
 #include <irrlicht.h>
 #include "font/CFontManager.h"
 #include "font/CGUITTFont.h"
+#include "gui/tree/wrapText.h"
 
 namespace
 {
@@ -44,6 +50,7 @@ int main(int argc, char** argv)
     int strings = 10000;
     bool useNull = std::getenv("DISPLAY") == nullptr;
     bool smoke = false;
+    bool wrap = false;
     for (int i = 1; i < argc; ++i)
     {
         if (!std::strcmp(argv[i], "--strings") && i + 1 < argc)
@@ -52,6 +59,8 @@ int main(int argc, char** argv)
             useNull = true;
         else if (!std::strcmp(argv[i], "--smoke"))
             smoke = true;
+        else if (!std::strcmp(argv[i], "--wrap"))
+            wrap = true;
     }
     if (smoke)
         strings = 1000;
@@ -76,6 +85,37 @@ int main(int argc, char** argv)
         return 1;
     }
     const irr::video::SColor white(255, 255, 255, 255);
+
+    if (wrap)
+    {
+        // Words of a log line (a name, a path, numbers), the same mix at every length.
+        auto line = [](std::size_t length) {
+            static const std::wstring words = L"CCommandGameScene: turn indicator 1 shows J\u00fcrgen "
+                                              L"/usr/share/fonts/truetype/dejavu 12345 ";
+            std::wstring text;
+            while (text.size() < length)
+                text += words;
+            text.resize(length);
+            return text;
+        };
+        double firstPerCharacter = 0.0;
+        for (const std::size_t length : {2000u, 20000u, 200000u, 2000000u})
+        {
+            const std::wstring text = line(length);
+            const auto begun = std::chrono::steady_clock::now();
+            const std::size_t rows = vostrel::gui::wrapText(font, text, 600).size();
+            const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+            const double perCharacter = taken / static_cast<double>(length);
+            if (firstPerCharacter == 0.0)
+                firstPerCharacter = perCharacter;
+            std::printf("bench_font: wrapping %zu characters into %zu rows: %.4f s, %.3f us a character (%.2f "
+                        "times the shortest line's)\n",
+                        length, rows, taken, perCharacter * 1e6, perCharacter / firstPerCharacter);
+        }
+        manager->drop();
+        device->drop();
+        return 0;
+    }
 
     // Warm up: every character of every string, and a few full frames (the driver's buffers grow
     // to a frame's worth of glyph quads) with strings other than the measured ones.

@@ -16,7 +16,10 @@ if(NOT DROZZLE_UNIT_ONLY)
     set(_play_own_widgets_limit DEADLINE 30 RUN 150)
     set(_play_keyboard_layouts_limit DEADLINE 30 RUN 120)
     set(_play_still_frames_limit DEADLINE 30 RUN 90)
-    foreach(case two_people person_vs_computer two_computers language settings keyboard_layouts bad_replay own_widgets still_frames)
+    set(_play_long_name_replay_limit DEADLINE 15 RUN 60)
+    set(_play_sound_between_games_limit DEADLINE 30 RUN 90)
+    foreach(case two_people person_vs_computer two_computers language settings keyboard_layouts bad_replay own_widgets still_frames
+                 long_name_replay sound_between_games)
       add_test(NAME e2e_play_${case}
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
