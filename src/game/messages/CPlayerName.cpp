@@ -13,10 +13,10 @@ namespace vostrel
             std::wstring cutPlayerName(const std::wstring& name)
             {
                 // An accent typed as a base letter and a combining mark stays with its letter.
-                return name.substr(
-                    0, cutAtCharacterBoundary(name.c_str(), static_cast<unsigned>(std::min<std::size_t>(
-                                                                name.size(), MaxPlayerNameLength + 1)),
-                                              MaxPlayerNameLength));
+                return name.substr(0, cutAtCharacterBoundary(name.c_str(),
+                                                             static_cast<unsigned>(std::min<std::size_t>(
+                                                                 name.size(), MaxPlayerNameLength + 1)),
+                                                             MaxPlayerNameLength));
             }
         }
 
