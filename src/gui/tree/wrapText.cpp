@@ -15,9 +15,12 @@ namespace vostrel
                        (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
             }
 
-            irr::s32 widthOf(irr::gui::IGUIFont* font, const std::wstring& text, std::size_t start, std::size_t end)
+            // The run is copied into run, which keeps its room for the next one.
+            irr::s32 widthOf(irr::gui::IGUIFont* font, const std::wstring& text, std::size_t start, std::size_t end,
+                             std::wstring& run)
             {
-                return static_cast<irr::s32>(font->getDimension(text.substr(start, end - start).c_str()).Width);
+                run.assign(text, start, end - start);
+                return static_cast<irr::s32>(font->getDimension(run.c_str()).Width);
             }
         }
 
@@ -33,12 +36,13 @@ namespace vostrel
             // The run that fitted in the row before: the rows of one line are mostly alike, so
             // each row first tries it and the run a character longer.
             std::size_t lastRun = 0;
+            std::wstring run;
             while (start < text.size())
             {
                 // The longest run from start that fits (at least one character) lies in
                 // [low, high]. Every run measured is at most about twice the row, so a line
                 // costs in proportion to its length, however long it is.
-                auto fits = [&](std::size_t runEnd) { return widthOf(font, text, start, runEnd) <= width; };
+                auto fits = [&](std::size_t runEnd) { return widthOf(font, text, start, runEnd, run) <= width; };
                 std::size_t low = start + 1;
                 std::size_t high = text.size();
                 if (lastRun > 1 && start + lastRun < text.size())
