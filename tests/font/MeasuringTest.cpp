@@ -224,3 +224,50 @@ namespace
         EXPECT_EQ(wrong, 0u);
     }
 }
+
+namespace
+{
+    // What the font keeps of a character follows what changes it: a fallback added after the
+    // character was drawn as U+FFFD, a character made invisible (it stays with the font), and
+    // a fallback whose glyphs were reset (it makes them again).
+    TEST_F(MeasuringTest, KeptCharactersFollowFallbacksInvisibleCharactersAndResets)
+    {
+        CGUITTFont* font = CGUITTFont::create(driver, fs, dejaVuSans().c_str(), 18);
+        ASSERT_NE(font, nullptr);
+        fonts.push_back(font);
+        CGUITTFont* fallback = CGUITTFont::create(driver, fs, wenQuanYi(), 18, true, true, 0.0f, nullptr, false);
+        ASSERT_NE(fallback, nullptr);
+        // A Chinese character and two halfwidth katakana, narrower than U+FFFD.
+        const wchar_t hanzi = 0x4F60;
+        const std::wstring text = L"A\u4f60V\uff76\uff77";
+        irr::u32 index = 0;
+        EXPECT_EQ(font->findGlyphFont(hanzi, index), font);
+        EXPECT_EQ(index, font->lookupGlyph(0xFFFD)) << "no face holds it yet";
+        const irr::u32 asReplacement = font->getDimension(text.c_str()).Width;
+
+        font->addFallback(fallback);
+        fallback->drop();
+        EXPECT_EQ(font->findGlyphFont(hanzi, index), fallback);
+        EXPECT_NE(index, 0u);
+        CReferenceWidths reference(18);
+        ASSERT_TRUE(reference.ok);
+        const irr::u32 fromFallback = font->getDimension(text.c_str()).Width;
+        EXPECT_EQ(static_cast<irr::s32>(fromFallback), reference.width(text));
+        EXPECT_NE(fromFallback, asReplacement);
+
+        // Reset glyphs have no images: the width comes from the glyph made again.
+        fallback->setMonochrome(true);
+        EXPECT_EQ(fallback->getPageCount(), 0u);
+        EXPECT_EQ(font->getDimension(text.c_str()).Width, fromFallback);
+        EXPECT_GT(fallback->getPageCount(), 0u);
+        font->setHinting(true, false);
+        font->setHinting(false, false);
+        EXPECT_EQ(font->getDimension(text.c_str()).Width, fromFallback);
+
+        font->setInvisibleCharacters(L"\u4f60");
+        EXPECT_EQ(font->findGlyphFont(hanzi, index), font);
+        EXPECT_EQ(index, 0u);
+        font->setInvisibleCharacters(nullptr);
+        EXPECT_EQ(font->findGlyphFont(hanzi, index), fallback);
+    }
+}
