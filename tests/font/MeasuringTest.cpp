@@ -71,8 +71,7 @@ namespace
             std::vector<FriBidiChar> visual(line.size());
             std::vector<FriBidiStrIndex> toLogical(line.size());
             FriBidiParType direction = FRIBIDI_PAR_LTR;
-            if (!fribidi_log2vis(logical.data(), length, &direction, visual.data(), nullptr, toLogical.data(),
-                                 nullptr))
+            if (!fribidi_log2vis(logical.data(), length, &direction, visual.data(), nullptr, toLogical.data(), nullptr))
                 return -1;
             irr::s32 pen = 0;
             bool first = true;
@@ -186,9 +185,9 @@ namespace
                         const irr::s32 apart = references[f]->advanceOf(a) + references[f]->advanceOf(b);
                         kernedPairs += pass == 0 && f == 0 && expected != apart ? 1 : 0;
                         if (static_cast<irr::s32>(fonts[f]->getDimension(pair).Width) != expected && wrong[f]++ < 5)
-                            ADD_FAILURE() << "size " << sizes[f] << ", pass " << pass << ": \"" << char(a) << char(b)
-                                          << "\" measured " << fonts[f]->getDimension(pair).Width << ", expected "
-                                          << expected;
+                            ADD_FAILURE()
+                                << "size " << sizes[f] << ", pass " << pass << ": \"" << char(a) << char(b)
+                                << "\" measured " << fonts[f]->getDimension(pair).Width << ", expected " << expected;
                     }
                 }
         EXPECT_EQ(wrong[0] + wrong[1], 0u);
