@@ -6,6 +6,7 @@
 #include "audio/INodeAudioDataProvider.h"
 #include "audio/ISound3d.h"
 #include "helpers/CHeld.h"
+#include <SFML/Audio/AlResource.hpp>
 
 namespace irr
 {
@@ -35,7 +36,8 @@ namespace vostrel
             using IdMap = std::map<irr::s32, SNodeEntry>;
             using NodeMap = std::map<irr::scene::ISceneNode*, IdMap>;
 
-            // Neither pointer is grabbed. Sets the four volumes to 1 and the listener's global volume to 100.
+            // Neither pointer is grabbed. Opens the audio device (it stays open as long as the
+            // interface), sets the four volumes to 1 and the listener's global volume to 100.
             CAudioInterface_SFML(irr::scene::ISceneManager* newSceneManager, irr::io::IFileSystem* newFileSystem);
             ~CAudioInterface_SFML() override;
 
@@ -77,6 +79,15 @@ namespace vostrel
             const irr::core::vector3df& getListenerVelocity() const { return listenerVelocity; }
 
         private:
+            // A use of the audio library's device. SFML 2.5 opens its device with the first of
+            // its audio objects and closes it with the last; after the close its listener still
+            // calls OpenAL with the closed device's context (each call an error line
+            // "AL_INVALID_OPERATION"). The interface holds one use from its construction to its
+            // destruction, so the device is open for every listener call it makes, between
+            // games too, and the next game's sounds play on the same device.
+            struct SDeviceUse : private sf::AlResource
+            {};
+
             // The cached buffer of the file, read on first use; the cache keeps one more holder of it.
             CAudioBuffer* acquireBuffer(const std::string& file);
             // An engine read file over the buffer's bytes; null when the buffer has no data.
@@ -87,6 +98,8 @@ namespace vostrel
             // Lets the sound go first, then the provider; the entry stays, empty.
             static void releaseEntry(SNodeEntry& entry);
 
+            // First: the device opens before anything else of the interface and closes after it.
+            SDeviceUse deviceUse;
             irr::io::IFileSystem* fileSystem;
             irr::f32 masterVolume = 1.0f;
             irr::f32 spatialVolume = 1.0f;

@@ -246,6 +246,7 @@ namespace irr
             fontMetrics = face->size->metrics;
 
             glyphs.clear();
+            forgetCharacterGlyphs();
             glyphCount = face->num_glyphs > 0 ? static_cast<u32>(face->num_glyphs) : 0;
 
             if (preloadBasicLatin)
@@ -376,9 +377,43 @@ namespace irr
                             [fallback](const vostrel::CHeld<CGUITTFont>& held) { return held.get() == fallback; }))
                 return;
             fallbacks.push_back(vostrel::share(fallback));
+            forgetCharacterGlyphs();
         }
 
         const CGUITTFont* CGUITTFont::findGlyphFont(wchar_t c, u32& glyphIndex) const
+        {
+            const SCharacterGlyph found = characterGlyph(c);
+            glyphIndex = found.index;
+            return found.owner;
+        }
+
+        CGUITTFont::SCharacterGlyph CGUITTFont::characterGlyph(wchar_t c) const
+        {
+            const u32 code = static_cast<u32>(c);
+            if (characterGlyphs.empty())
+                characterGlyphs.resize(CharacterSlots);
+            SCharacterGlyph& slot = characterGlyphs[code % CharacterSlots];
+            if (slot.owner != nullptr && slot.code == code && slot.glyph != nullptr &&
+                (slot.glyph->hasImages() || slot.glyph->failed))
+                return slot;
+            SCharacterGlyph found;
+            found.code = code;
+            found.ownIndex = lookupGlyph(c);
+            found.owner = findGlyphFontInFaces(c, found.index);
+            found.glyph = found.owner->getDrawnGlyph(found.index);
+            slot = found;
+            return found;
+        }
+
+        void CGUITTFont::forgetCharacterGlyphs() { characterGlyphs.clear(); }
+
+        void CGUITTFont::setInvisibleCharacters(const wchar_t* s)
+        {
+            invisible = s ? s : L"";
+            forgetCharacterGlyphs();
+        }
+
+        const CGUITTFont* CGUITTFont::findGlyphFontInFaces(wchar_t c, u32& glyphIndex) const
         {
             glyphIndex = lookupGlyph(c);
             if (glyphIndex != 0 || !face || static_cast<u32>(c) < 0x20 || isInvisible(c))
@@ -416,11 +451,11 @@ namespace irr
             return notdefGlyph.hasImages() ? &notdefGlyph : nullptr;
         }
 
-        u32 CGUITTFont::getCharacterWidth(wchar_t c) const
+        u32 CGUITTFont::getCharacterWidth(wchar_t c) const { return widthOf(characterGlyph(c).glyph, c); }
+
+        u32 CGUITTFont::widthOf(const SGUITTGlyph* glyph, wchar_t c) const
         {
-            u32 index = 0;
-            const CGUITTFont* owner = findGlyphFont(c, index);
-            if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
+            if (glyph != nullptr)
             {
                 const FT_Pos fill = glyph->fill.page ? glyph->fill.advance.x : 0;
                 const FT_Pos outline = glyph->outline.page ? glyph->outline.advance.x : 0;
@@ -433,10 +468,8 @@ namespace irr
 
         u32 CGUITTFont::getCharacterHeight(wchar_t c) const
         {
-            u32 index = 0;
-            const CGUITTFont* owner = findGlyphFont(c, index);
             const s32 ascender = static_cast<s32>(fontMetrics.ascender / 64);
-            if (const SGUITTGlyph* glyph = owner->getDrawnGlyph(index))
+            if (const SGUITTGlyph* glyph = characterGlyph(c).glyph)
             {
                 const s32 fill = glyph->fill.page ? glyph->fill.sourceRect.getHeight() - glyph->fill.offset.Y : 0;
                 const s32 outline =
@@ -457,24 +490,34 @@ namespace irr
         {
             if (!face || letter == 0 || previous == 0)
                 return core::vector2di(0, 0);
-            const u32 left = lookupGlyph(previous);
-            const u32 right = lookupGlyph(letter);
-            FT_Set_Pixel_Sizes(face, 0, size);
-            core::vector2di kerning(globalKerningWidth, globalKerningHeight);
+            const u32 left = characterGlyph(previous).ownIndex;
+            const u32 right = characterGlyph(letter).ownIndex;
+            return core::vector2di(globalKerningWidth, globalKerningHeight) + faceKerning(left, right);
+        }
+
+        core::vector2di CGUITTFont::faceKerning(u32 left, u32 right) const
+        {
             // Pairs are only kerned within this face (a glyph from a fallback has no pair here).
-            if (FT_HAS_KERNING(face) && left != 0 && right != 0)
+            if (!face || !FT_HAS_KERNING(face) || left == 0 || right == 0)
+                return core::vector2di(0, 0);
+            if (kernedPairs.empty())
+                kernedPairs.resize(KerningSlots);
+            const u64 pair = (static_cast<u64>(left) << 32) | right;
+            SKernedPair& slot = kernedPairs[(left * 31u + right) % KerningSlots];
+            if (slot.pair == pair)
+                return slot.kerning;
+            // The face's size is that of the font of this file that used it last.
+            FT_Set_Pixel_Sizes(face, 0, size);
+            FT_Vector delta = {0, 0};
+            FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta);
+            if (FT_IS_SCALABLE(face))
             {
-                FT_Vector delta = {0, 0};
-                FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &delta);
-                if (FT_IS_SCALABLE(face))
-                {
-                    delta.x /= 64;
-                    delta.y /= 64;
-                }
-                kerning.X += static_cast<s32>(delta.x);
-                kerning.Y += static_cast<s32>(delta.y);
+                delta.x /= 64;
+                delta.y /= 64;
             }
-            return kerning;
+            slot.pair = pair;
+            slot.kerning = core::vector2di(static_cast<s32>(delta.x), static_cast<s32>(delta.y));
+            return slot.kerning;
         }
 
         s32 CGUITTFont::getKerningWidth(const wchar_t* thisLetter, const wchar_t* previousLetter) const
@@ -505,23 +548,25 @@ namespace irr
             // ("<name> wins the game"), drawn right to left within its own run. Brackets in
             // right-to-left runs are mirrored, Arabic is shaped, and a combining mark stays after
             // its base.
-            std::vector<FriBidiChar> visual;
-            std::vector<FriBidiStrIndex> toLogical;
-            std::vector<FriBidiLevel> levels;
+            SBidiBuffers& bidi = bidiBuffers;
+            std::vector<FriBidiChar>& visual = bidi.visual;
+            std::vector<FriBidiStrIndex>& toLogical = bidi.toLogical;
+            std::vector<FriBidiLevel>& levels = bidi.levels;
             bool reordered = false;
             if (mayNeedReordering(units, length))
             {
-                const std::vector<FriBidiChar> logical(units, units + length);
+                bidi.logical.assign(units, units + length);
                 visual.resize(length);
                 toLogical.resize(length);
                 levels.resize(length);
                 FriBidiParType direction = FRIBIDI_PAR_LTR;
-                reordered = fribidi_log2vis(logical.data(), static_cast<FriBidiStrIndex>(length), &direction,
+                reordered = fribidi_log2vis(bidi.logical.data(), static_cast<FriBidiStrIndex>(length), &direction,
                                             visual.data(), nullptr, toLogical.data(), levels.data()) != 0;
             }
             out.reserve(length);
             s32 pen = 0;
             wchar_t previous = 0;
+            u32 previousIndex = 0;
             // The last glyph that takes room, which the marks after it sit on, and the top of its
             // ink and of the marks above it so far (pixels above the baseline).
             s32 base = -1;
@@ -541,8 +586,10 @@ namespace irr
                     out.push_back(placed);
                     continue;
                 }
-                placed.owner = findGlyphFont(placed.drawn, placed.index);
-                const SGUITTGlyph* glyph = placed.owner->getDrawnGlyph(placed.index);
+                const SCharacterGlyph drawn = characterGlyph(placed.drawn);
+                placed.owner = drawn.owner;
+                placed.index = drawn.index;
+                const SGUITTGlyph* glyph = drawn.glyph;
                 if (base >= 0 && vostrel::isCombiningMark(logical))
                 {
                     // Over the base: centred on its ink, and raised above the base and the marks
@@ -574,17 +621,26 @@ namespace irr
                 }
                 // An invisible character is not kerned against the one before it (it is not
                 // drawn); the next one is kerned against it.
-                if (!isInvisible(logical))
-                    pen += getPairKerning(placed.drawn, previous).X;
+                if (face != nullptr && !isInvisible(logical) && placed.drawn != 0 && previous != 0)
+                    pen += globalKerningWidth + faceKerning(previousIndex, drawn.ownIndex).X;
                 placed.pen.X = pen;
-                placed.advance = static_cast<s32>(getCharacterWidth(placed.drawn));
+                placed.advance = static_cast<s32>(widthOf(glyph, placed.drawn));
                 pen += placed.advance;
                 previous = placed.drawn;
+                previousIndex = drawn.ownIndex;
                 base = static_cast<s32>(out.size());
                 stackTop = glyph != nullptr && glyph->fill.page != nullptr ? glyph->fill.offset.Y : 0;
                 out.push_back(placed);
             }
+            bidi.release();
             return pen;
+        }
+
+        void CGUITTFont::SBidiBuffers::release()
+        {
+            // A long line's buffers are not kept.
+            if (logical.capacity() > KeptLength)
+                *this = SBidiBuffers();
         }
 
         std::vector<CGUITTFont::SCharacterSpan> CGUITTFont::getCharacterSpans(const wchar_t* line) const
@@ -624,7 +680,7 @@ namespace irr
             core::dimension2d<u32> total(0, textHeight);
             if (!text)
                 return total;
-            std::vector<SPlacedGlyph> placed;
+            std::vector<SPlacedGlyph>& placed = measuredGlyphs;
             u32 lineStart = 0;
             for (u32 i = 0;; ++i)
             {
@@ -640,6 +696,8 @@ namespace irr
                 i += lineBreak - 1;
                 lineStart = i + 1;
             }
+            if (placed.capacity() > SBidiBuffers::KeptLength)
+                std::vector<SPlacedGlyph>().swap(placed);
             return total;
         }
 

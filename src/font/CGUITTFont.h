@@ -9,6 +9,7 @@
 #include <vector>
 #include "font/SGUITTGlyph.h"
 #include "helpers/CHeld.h"
+#include <fribidi.h>
 #include <unordered_map>
 
 namespace irr
@@ -58,7 +59,7 @@ namespace irr
             void setKerningHeight(s32 kerning) override { globalKerningHeight = kerning; }
             s32 getKerningWidth(const wchar_t* thisLetter = 0, const wchar_t* previousLetter = 0) const override;
             s32 getKerningHeight() const override { return globalKerningHeight; }
-            void setInvisibleCharacters(const wchar_t* s) override { invisible = s ? s : L""; }
+            void setInvisibleCharacters(const wchar_t* s) override;
 
             virtual core::dimension2du getCharacterDimension(wchar_t c) const;
 
@@ -158,6 +159,29 @@ namespace irr
             // Lays out units[0, length) (one line, no breaks) from pen x 0; returns its width.
             s32 layoutLine(const wchar_t* units, u32 length, std::vector<SPlacedGlyph>& out) const;
 
+            // What a character is drawn with: its glyph index in this face (0 when the face lacks
+            // it; kerning pairs use it), and the font, glyph index and loaded glyph that
+            // findGlyphFont gives.
+            struct SCharacterGlyph
+            {
+                u32 code = 0;
+                u32 ownIndex = 0;
+                const CGUITTFont* owner = nullptr;
+                u32 index = 0;
+                const SGUITTGlyph* glyph = nullptr;
+            };
+            // The glyph of c, kept from the last look-up of c while that glyph stays loaded (a
+            // reset of this font or of a fallback unloads it, and c is looked up again).
+            SCharacterGlyph characterGlyph(wchar_t c) const;
+            const CGUITTFont* findGlyphFontInFaces(wchar_t c, u32& glyphIndex) const;
+            // The kerning of two glyph indices of this face at this font's size, without the
+            // global kerning: (0, 0) when either is 0 or the face kerns no pairs.
+            core::vector2di faceKerning(u32 left, u32 right) const;
+            // The advance of a glyph (as getCharacterWidth gives it) of character c.
+            u32 widthOf(const SGUITTGlyph* glyph, wchar_t c) const;
+            // Forgets the kept character glyphs (the fallbacks or invisible characters changed).
+            void forgetCharacterGlyphs();
+
             CGUITTFont(video::IVideoDriver* newDriver, io::IFileSystem* fs);
             bool load(const io::path& file, u32 newSize, bool antialias, bool newTransparency, f32 outline,
                       bool preloadBasicLatin);
@@ -200,6 +224,34 @@ namespace irr
             SGUITTGlyph* glyphSlot(u32 index) const;
             // Glyph index 0, for the characters no face holds.
             mutable SGUITTGlyph notdefGlyph;
+            // The last character glyphs looked up, at most one per slot (by the code point's low
+            // bits), made at the first look-up: a line is measured again and again as it is
+            // wrapped, and a look-up in the face's tables costs far more than a slot.
+            static constexpr u32 CharacterSlots = 1024;
+            mutable std::vector<SCharacterGlyph> characterGlyphs;
+            // The kerning of the last glyph pairs looked up, at most one per slot (the face is
+            // shared by the fonts of its file at other sizes, which set its size in between).
+            struct SKernedPair
+            {
+                u64 pair = 0;
+                core::vector2di kerning;
+            };
+            static constexpr u32 KerningSlots = 4096;
+            mutable std::vector<SKernedPair> kernedPairs;
+            // The buffers of the visual order, and the glyphs getDimension lays out, used again
+            // by the next line (a line is measured again and again as it is wrapped).
+            struct SBidiBuffers
+            {
+                static constexpr std::size_t KeptLength = 4096;
+                std::vector<FriBidiChar> logical;
+                std::vector<FriBidiChar> visual;
+                std::vector<FriBidiStrIndex> toLogical;
+                std::vector<FriBidiLevel> levels;
+                // Frees the buffers when they grew beyond KeptLength characters.
+                void release();
+            };
+            mutable SBidiBuffers bidiBuffers;
+            mutable std::vector<SPlacedGlyph> measuredGlyphs;
             // One reference each.
             std::vector<vostrel::CHeld<CGUITTFont>> fallbacks;
             s32 globalKerningWidth;

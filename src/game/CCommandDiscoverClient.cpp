@@ -15,6 +15,7 @@
 #include "game/GameElementNames.h"
 #include "game/createGameScene.h"
 #include "game/createPlayerInput.h"
+#include "game/messages/CPlayerName.h"
 #include "game/drawFrame.h"
 #include "command/CIdleFrames.h"
 #include "helpers/ECustomGuiElementType.h"
@@ -98,10 +99,14 @@ namespace vostrel
             return text;
         }
 
-        void CCommandDiscoverClient::onServerFound(const std::string& name, const std::string& address, irr::u16 port)
+        void CCommandDiscoverClient::onServerFound(const std::string& answeredName, const std::string& address,
+                                                   irr::u16 port)
         {
             if (serverList == nullptr || servers.size() >= MaxListedServers)
                 return;
+            // A server's name is its host's player name, held as every name is (a host of this
+            // game never sends a longer one; a longer one does not confirm).
+            const std::string name = messages::CPlayerName(answeredName).utf8();
             // One row per answering address and port: a second host with a listed name gets a row of its own.
             for (const network::SDiscoveredServer& listed : servers)
                 if (listed.address == address && listed.port == port)

@@ -1,4 +1,5 @@
 #include "helpers/LogList.h"
+#include "helpers/isCombiningMark.h"
 
 namespace vostrel
 {
@@ -7,19 +8,39 @@ namespace vostrel
           lastLevel(irr::ELL_NONE)
     {}
 
+    std::wstring LogList::keptText(const std::wstring& text)
+    {
+        if (text.size() <= MaxLineLength)
+            return text;
+        // A letter keeps its combining marks (the text is longer than the cut: the character
+        // after it is there to look at).
+        const unsigned end =
+            cutAtCharacterBoundary(text.c_str(), static_cast<unsigned>(MaxLineLength + 1), MaxLineLength);
+        return text.substr(0, end) + L" ... (" + std::to_wstring(text.size() - end) + L" more characters)";
+    }
+
+    void LogList::setNewestText(const std::wstring& text)
+    {
+        std::wstring& newest = std::get<1>(lines.back());
+        characters = characters - newest.size() + text.size();
+        newest = text;
+    }
+
     bool LogList::add(irr::ELOG_LEVEL level, const std::wstring& text)
     {
         ++revision;
-        if (haveLast && !lines.empty() && level == lastLevel && text == lastText)
+        const std::wstring kept = keptText(text);
+        if (haveLast && !lines.empty() && level == lastLevel && kept == lastText)
         {
             ++repeats;
-            std::get<1>(lines.back()) = lastText + L" (repeated " + std::to_wstring(repeats) + L" times)";
+            setNewestText(lastText + L" (repeated " + std::to_wstring(repeats) + L" times)");
             return false;
         }
-        lines.emplace_back(level, text);
+        lines.emplace_back(level, kept);
+        characters += kept.size();
         haveLast = true;
         lastLevel = level;
-        lastText = text;
+        lastText = kept;
         repeats = 0;
         trim();
         return true;
@@ -28,7 +49,8 @@ namespace vostrel
     void LogList::emplace_back(irr::ELOG_LEVEL level, const std::wstring& text)
     {
         ++revision;
-        lines.emplace_back(level, text);
+        lines.emplace_back(level, keptText(text));
+        characters += std::get<1>(lines.back()).size();
         haveLast = false;
         repeats = 0;
         trim();
@@ -46,14 +68,16 @@ namespace vostrel
     {
         ++revision;
         lines.clear();
+        characters = 0;
         haveLast = false;
         repeats = 0;
     }
 
     void LogList::trim()
     {
-        while (lines.size() > capacity)
+        while (lines.size() > capacity || (lines.size() > 1 && characters > MaxCharacters))
         {
+            characters -= std::get<1>(lines.front()).size();
             lines.pop_front();
             ++trimmed;
         }

@@ -13,6 +13,10 @@ namespace vostrel
     // The kept log lines, oldest first, bounded: once it holds its capacity, each new line
     // removes the oldest. add() also counts a line that repeats the newest one (same level and
     // text) instead of keeping it again: the newest line then ends in " (repeated N times)".
+    // What it keeps stays bounded in characters too: a line longer than MaxLineLength is kept
+    // as its first MaxLineLength characters and " ... (N more characters)" (the console still
+    // prints it whole), and the oldest lines go while all kept lines hold more than
+    // MaxCharacters (the newest line always stays).
     class LogList
     {
     public:
@@ -21,6 +25,12 @@ namespace vostrel
 
         // The capacity of the main object's list.
         static constexpr std::size_t DefaultCapacity = 4000;
+        // The characters a kept line holds at most (without the note of the cut): about twenty
+        // rows of a wide log display.
+        static constexpr std::size_t MaxLineLength = 2000;
+        // The characters all kept lines hold at most, about 4 MB: a thousand long lines, or
+        // the whole capacity of lines of a common length.
+        static constexpr std::size_t MaxCharacters = 1000000;
 
         explicit LogList(std::size_t newCapacity = DefaultCapacity);
 
@@ -40,6 +50,8 @@ namespace vostrel
         void setCapacity(std::size_t newCapacity);
 
         std::size_t size() const { return lines.size(); }
+        // The characters of every kept line together.
+        std::size_t getCharacters() const { return characters; }
         bool empty() const { return lines.empty(); }
         const LogLine& operator[](std::size_t i) const { return lines[i]; }
         const LogLine& front() const { return lines.front(); }
@@ -65,12 +77,16 @@ namespace vostrel
 
     private:
         void trim();
+        // The text as it is kept: cut to MaxLineLength characters with the note of the cut.
+        static std::wstring keptText(const std::wstring& text);
+        void setNewestText(const std::wstring& text);
 
         container lines;
         std::size_t capacity;
         std::size_t repeats;
         std::size_t trimmed;
-        // The newest line added by add(), as it came (without the repeat count).
+        std::size_t characters = 0;
+        // The newest line added by add(), as it is kept (without the repeat count).
         bool haveLast;
         irr::ELOG_LEVEL lastLevel;
         std::wstring lastText;

@@ -3,7 +3,12 @@
 
 namespace vostrel
 {
-    bool isCombiningMark(wchar_t c) { return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM; }
+    bool isCombiningMark(wchar_t c)
+    {
+        // The first mark is U+0300: the text of most lines is decided without the table.
+        return static_cast<unsigned>(c) >= 0x0300 &&
+               fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
+    }
 
     unsigned cutAtCharacterBoundary(const wchar_t* text, unsigned length, unsigned limit)
     {

@@ -5,11 +5,16 @@
 #include "audio/ISound2d.h"
 #include "audio/ISound3d.h"
 #include "helpers/Log.h"
+#include <ICameraSceneNode.h>
 #include <IFileSystem.h>
+#include <ISceneManager.h>
+#include <SFML/System/Err.hpp>
+#include <sstream>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include "support/loadMargin.h"
 #include "support/sleepSeconds.h"
 
 using namespace audiotest;
@@ -267,4 +272,53 @@ TEST_F(AudioPlayback, TwoDimensionalSoundsFollowTheListener)
             EXPECT_LT(level, 0.2 * reference) << "a far 3D sound is quieter";
         }
     }
+}
+
+// A game's sounds go with its scene; the menu after it still moves the listener in every frame
+// (update with the active camera) and may set the volume. None of that reaches OpenAL without
+// the device the sounds were played on (SFML 2.5 prints a line "An internal OpenAL call failed
+// ... AL_INVALID_OPERATION" for each such call), and the next game's sound plays.
+TEST_F(AudioPlayback, TheMenuBetweenGamesMakesNoOpenAlCallWithoutTheDevice)
+{
+    std::ostringstream errors;
+    std::streambuf* const console = sf::err().rdbuf(errors.rdbuf());
+    struct SRestore
+    {
+        std::streambuf* console;
+        ~SRestore() { sf::err().rdbuf(console); }
+    } restore{console};
+    irr::scene::ISceneManager* smgr = hub.getSceneManager();
+    irr::scene::ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, {0, -1, -15}, {0, -1, 0});
+    ASSERT_NE(camera, nullptr);
+    auto playOnce = [](CAudioInterface_SFML& audio) {
+        ISound2d* sound = audio.createSound2d(1, Tone, 1.0f, 0.0f, true, false);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_TRUE(testsupport::waitUntil([sound] { return !sound->isPlaying(); }, ToneSeconds + 1.0));
+        sound->drop();
+    };
+    SRecording rec = record([&] {
+        CAudioInterface_SFML audio(smgr, hub.getFileSystem());
+        audio.update();
+        playOnce(audio); // the first game
+        for (int frame = 0; frame < 40; ++frame) // the menu
+            audio.update();
+        audio.setMasterVolume(0.8f);
+        audio.setMasterVolume(1.0f);
+        playOnce(audio); // the next game
+        audio.update();
+    });
+    camera->remove();
+    std::size_t failed = 0;
+    for (std::size_t at = errors.str().find("An internal OpenAL call failed"); at != std::string::npos;
+         at = errors.str().find("An internal OpenAL call failed", at + 1))
+        ++failed;
+    EXPECT_EQ(failed, 0u) << errors.str().substr(0, 2000);
+    ASSERT_TRUE(rec.valid);
+    // Both tones are in the recording: loud at the start of the first and at the end of the last,
+    // and the last one whole.
+    const double first = rec.firstLoud(Audible);
+    const double last = rec.lastLoud(Audible);
+    ASSERT_GE(first, 0.0);
+    EXPECT_GT(last - first, 2 * ToneSeconds - 0.1) << "two tones, one after the other";
+    EXPECT_GT(rec.rms(last - ToneSeconds + 0.1, last - 0.05), Audible) << "the next game's tone";
 }

@@ -2,7 +2,13 @@
 // the resident memory before and after. Once the glyph pages hold every character used, drawing
 // must add neither pages nor memory.
 //
-// usage: bench_font [--strings N] [--null] [--smoke]
+// With --wrap it wraps lines of 2,000, 20,000, 200,000 and 2,000,000 characters with the same
+// font into the rows of a 600-pixel log display instead (a log line of Latin words, then one of
+// names in other scripts), and reports the seconds each line takes and the time per character
+// beside the shortest line's (a wrapping whose work grows with the line's length keeps that
+// ratio near 1).
+//
+// usage: bench_font [--strings N] [--null] [--smoke] [--wrap]
 //   --null   the null driver (no display needed; layout and glyph look-up only)
 //   --smoke  a short run that only checks the pages and memory stay flat (for ctest)
 #include <chrono>
@@ -16,6 +22,7 @@
 #include <irrlicht.h>
 #include "font/CFontManager.h"
 #include "font/CGUITTFont.h"
+#include "gui/tree/wrapText.h"
 
 namespace
 {
@@ -44,6 +51,7 @@ int main(int argc, char** argv)
     int strings = 10000;
     bool useNull = std::getenv("DISPLAY") == nullptr;
     bool smoke = false;
+    bool wrap = false;
     for (int i = 1; i < argc; ++i)
     {
         if (!std::strcmp(argv[i], "--strings") && i + 1 < argc)
@@ -52,6 +60,8 @@ int main(int argc, char** argv)
             useNull = true;
         else if (!std::strcmp(argv[i], "--smoke"))
             smoke = true;
+        else if (!std::strcmp(argv[i], "--wrap"))
+            wrap = true;
     }
     if (smoke)
         strings = 1000;
@@ -76,6 +86,42 @@ int main(int argc, char** argv)
         return 1;
     }
     const irr::video::SColor white(255, 255, 255, 255);
+
+    if (wrap)
+    {
+        // Words of a log line (a name, a path, numbers), the same mix at every length; and a
+        // line of names in other scripts (Arabic and Hebrew drawn right to left, Chinese and
+        // Japanese from the fallback face, letters with combining marks).
+        const std::wstring latinWords = L"CCommandGameScene: turn indicator 1 shows J\u00fcrgen "
+                                        L"/usr/share/fonts/truetype/dejavu 12345 ";
+        const std::wstring mixedWords = L"Player \u0639\u0644\u064a (\u05e9\u05e8) wins against "
+                                        L"\u4f60\u597d\u4e16\u754c \u3053\u3093\u306b\u3061\u306f "
+                                        L"Zoe\u0308 A\u0301V 12345 ";
+        for (const std::wstring* words : {&latinWords, &mixedWords})
+        {
+            double firstPerCharacter = 0.0;
+            for (const std::size_t length : {2000u, 20000u, 200000u, 2000000u})
+            {
+                std::wstring text;
+                while (text.size() < length)
+                    text += *words;
+                text.resize(length);
+                const auto begun = std::chrono::steady_clock::now();
+                const std::size_t rows = vostrel::gui::wrapText(font, text, 600).size();
+                const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+                const double perCharacter = taken / static_cast<double>(length);
+                if (firstPerCharacter == 0.0)
+                    firstPerCharacter = perCharacter;
+                std::printf("bench_font: wrapping %zu characters (%s) into %zu rows: %.4f s, %.3f us a character "
+                            "(%.2f times the shortest line's)\n",
+                            length, words == &latinWords ? "log line" : "other scripts", rows, taken,
+                            perCharacter * 1e6, perCharacter / firstPerCharacter);
+            }
+        }
+        manager->drop();
+        device->drop();
+        return 0;
+    }
 
     // Warm up: every character of every string, and a few full frames (the driver's buffers grow
     // to a frame's worth of glyph quads) with strings other than the measured ones.

@@ -9,11 +9,14 @@ of the X server in the output folder.
 usage: play_e2e.py <case> --exe <drozzle> --oracle <searchOracle> --out <folder>
 """
 import argparse
+import ctypes
+import ctypes.util
 import math
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -105,10 +108,10 @@ class Program:
         # tests read a dark sky around the board, whatever the time of the run.
         env["TZ"] = tz if tz is not None else tz_for_local_time(0.0)
         # The user's locale, where a case chooses one (LC_ALL and LC_CTYPE go, so LANG holds).
-        if env_extra:
+        if env_extra and any(name in env_extra for name in ("LC_ALL", "LC_CTYPE", "LANG")):
             for name in ("LC_ALL", "LC_CTYPE", "LANG"):
                 env.pop(name, None)
-            env.update(env_extra)
+        env.update(env_extra or {})
         # The program writes its log line by line itself (no stdbuf: under the sanitizers that
         # would put its preload library ahead of the sanitizer runtime).
         cmd = [exe]
@@ -259,10 +262,51 @@ class Program:
             fail("the program did not end after Quit")
         self.log_file.close()
 
+    def close_window(self):
+        """Asks the window to close as a window manager does (WM_PROTOCOLS carrying
+        WM_DELETE_WINDOW); the time of the request."""
+        send_delete_window(int(self.window))
+        return time.time()
+
     def kill(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(window):
+    """A WM_DELETE_WINDOW client message to the window on $DISPLAY, as a window manager sends it."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the X display to close the window")
+    event = _XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
 
 
 def column_point(prog, column):
@@ -782,6 +826,155 @@ def case_bad_replay(args, home):
         prog.kill()
 
 
+def write_replay(home, records):
+    """replay.xml of the given records, each a list of (type, value), every one after a delay of 0."""
+    folder = os.path.dirname(setup_path(home))
+    os.makedirs(folder, exist_ok=True)
+    parts = ['<?xml version="1.0"?>\n<Drozzle>\n']
+    for record in records:
+        parts.append('<message>\n<u16 value="13"/>\n<u32 value="0"/>\n</message>\n<message>\n')
+        for kind, value in record:
+            if kind == "vector2di":
+                parts.append('<vector2di x="%d" y="%d"/>\n' % value)
+            else:
+                parts.append('<%s value="%s"/>\n' % (kind, value))
+        parts.append("</message>\n")
+    parts.append("</Drozzle>\n")
+    with open(os.path.join(folder, "replay.xml"), "w", encoding="utf-8") as f:
+        f.write("".join(parts))
+
+
+def case_long_name_replay(args, home):
+    """A replay whose first player has a name of 2,000,000 characters (a 2 MB file, under the read
+    limit): the replay shows its result as quickly as any other, the name is held to its 32
+    characters, and a window close ends the program at once. With DROZZLE_LONG_NAME_CHARS the
+    name has that many characters; with DROZZLE_LONG_NAME_MEASURE set nothing fails, and the
+    figures (seconds to the result, the longest frame, seconds from the close to the end) are
+    printed for whatever came within the deadlines."""
+    length = int(os.environ.get("DROZZLE_LONG_NAME_CHARS", "2000000"))
+    measure = bool(os.environ.get("DROZZLE_LONG_NAME_MEASURE"))
+    moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
+    records = [[("u16", 1), ("string", "u1"), ("string", "x" * length), ("u8", 1)],
+               [("u16", 1), ("string", "u2"), ("string", "Bob"), ("u8", 2)],
+               [("u16", 3), ("s8", 1)]]
+    for player, column in moves:
+        records.append([("u16", 5), ("s8", player), ("u8", column)])
+    records.append([("u16", 12), ("vector2di", (3, 0)), ("vector2di", (3, 1)), ("vector2di", (3, 2)),
+                    ("vector2di", (3, 3))])
+    records.append([("u16", 6), ("s8", 1)])
+    write_replay(home, records)
+    prog = Program(args.exe, home, args.out, "long_name_replay")
+    try:
+        before = len(prog.lines())
+        clicked = time.time()
+        prog.click(REPLAY, settle=0)
+        found = prog.wait_log(RESULT_DRAWN, timeout=15, since=before, optional=measure)
+        result = time.time() - clicked if found else None
+        lines = prog.lines()[before:]
+        frames = [int(m.group(1)) for m in (re.search(r"CMainClass: a frame took (\d+) ms", l) for l in lines) if m]
+        shown = [l for l in lines if "CCommandGameScene: turn indicator 1 shows " in l]
+        closed = prog.close_window()
+        ended = wait_for_exit(prog.proc, "the program to end after a window close", 10)
+        close_time = time.time() - closed if ended else None
+        print("FIGURES chars=%d result=%s longest_frame=%s close=%s" % (
+            length, "%.2f s" % result if result is not None else "none within %.0f s" % (15 * LOAD_MARGIN),
+            "%d ms" % max(frames) if frames else "none logged",
+            "%.2f s" % close_time if close_time is not None else "still running after %.0f s" % (10 * LOAD_MARGIN)))
+        if measure:
+            return
+        if not shown:
+            fail("the scene did not say what the turn indicator of player 1 shows")
+        name = shown[0].split("CCommandGameScene: turn indicator 1 shows ", 1)[1]
+        if name != "x" * 32:
+            fail("the name shown has %d characters, expected the 32 of the limit" % len(name))
+        if not ended:
+            fail("the program did not end after a window close")
+    finally:
+        prog.kill()
+
+
+def read_wav_samples(path):
+    """The int16 samples and the channel count and rate of a WAV file (PCM or extensible), as
+    OpenAL Soft's wave writer makes it; the data chunk is read to the file's end (its size is
+    written only when the device closes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        fail("%s is no WAVE file" % path)
+    at, channels, rate = 12, 0, 0
+    while at + 8 <= len(data):
+        kind, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if kind == b"fmt ":
+            channels, rate, _, _, bits = struct.unpack("<HIIHH", data[at + 10:at + 24])
+            if bits != 16:
+                fail("%s holds %d-bit samples, expected 16" % (path, bits))
+        if kind == b"data":
+            body = data[at + 8:]
+            body = body[:len(body) // 2 * 2]
+            return list(struct.unpack("<%dh" % (len(body) // 2), body)), channels, rate
+        at += 8 + size + (size & 1)
+    fail("%s has no data chunk" % path)
+
+
+def loud_times(samples, channels, rate, threshold=100.0):
+    """The start times (s) of the 20 ms windows whose RMS over every channel exceeds threshold."""
+    window = int(rate * 0.02) * channels
+    times = []
+    for start in range(0, len(samples) - window + 1, window):
+        chunk = samples[start:start + window]
+        if math.sqrt(sum(v * v for v in chunk) / len(chunk)) > threshold:
+            times.append(start / channels / rate)
+    return times
+
+
+def case_sound_between_games(args, home):
+    """With a sound device (OpenAL Soft's wave writer): a game with a coin, Leave, a while at the
+    menu, and a second game with a coin print no line "An internal OpenAL call failed" (the menu
+    moves the listener in each of its frames, after the first game's sounds are gone), and the
+    second game's sounds are in the recording."""
+    wav = os.path.join(home, "out.wav")
+    conf = os.path.join(home, "alsoft.conf")
+    with open(conf, "w") as f:
+        f.write("[general]\nsample-type=int16\nchannels=stereo\nfrequency=44100\ndither=false\n"
+                "[wave]\nfile=%s\n" % wav)
+    prog = Program(args.exe, home, args.out, "sound_between_games",
+                   env_extra={"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": conf})
+    try:
+        for game, column in ((1, 3), (2, 4)):
+            before = len(prog.lines())
+            started = time.time()
+            prog.click(START_GAME)
+            prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
+            prog.menu_becomes(False, "the menu to go during game %d" % game)
+            play_move(prog, 1, column)
+            prog.click(LEAVE, settle=0.8)
+            prog.menu_becomes(True, "Leave to bring the menu back after game %d" % game)
+            # The menu shows for a while after a game, as it does for a player (its frames keep
+            # moving the listener); the second game's sounds then stand apart from the first's.
+            time.sleep(3)
+        prog.quit()
+        ended = time.time()
+    finally:
+        prog.kill()
+    errors = [l for l in prog.lines() if "An internal OpenAL call failed" in l]
+    if errors:
+        fail("%d lines %r in the output (see %s)" % (len(errors), errors[0], prog.log_path))
+    if not os.path.exists(wav):
+        fail("the wave writer wrote no %s" % wav)
+    samples, channels, rate = read_wav_samples(wav)
+    if channels == 0 or rate == 0:
+        fail("%s names no channels or rate" % wav)
+    duration = len(samples) / channels / rate
+    # The recording ends when the device closes, as the program ends: the second game began
+    # (ended - started) seconds before that.
+    second = duration - (ended - started)
+    loud = loud_times(samples, channels, rate)
+    print("recording %.1f s, %d loud windows, the second game from %.1f s" % (duration, len(loud), second))
+    if not [t for t in loud if t >= second - 0.5]:
+        fail("no sound in the recording after %.1f s (the second game), loud windows at %s"
+             % (second, [round(t, 2) for t in loud[-10:]]))
+
+
 # Turn indicators, log display and result panel of data/dialogs/drozzle.xml (640 x 480 layout).
 INDICATOR = {1: (10, 10, 290, 54), 2: (350, 10, 630, 54)}
 LOG_DISPLAY = (12, 432, 490, 472)
@@ -1227,6 +1420,8 @@ def case_start_in_first_frame(args, home):
 
 CASES = {
     "bad_replay": case_bad_replay,
+    "long_name_replay": case_long_name_replay,
+    "sound_between_games": case_sound_between_games,
     "two_people": case_two_people,
     "still_frames": case_still_frames,
     "start_in_first_frame": case_start_in_first_frame,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <irrlicht.h>
+#include <cstdio>
 #include "StubFont.h"
 #include "gui/tree/wrapText.h"
 #include "gui/widgets/CGuiLogDisplay.h"
@@ -381,6 +382,24 @@ TEST_F(LogDisplayTest, ALongLineWrapsInsteadOfBeingCut)
         EXPECT_EQ(call.color, SColor(255, 128, 128, 0));
 }
 
+// A line of 2,000,000 characters (a replay's name, logged) is kept cut, and each frame of the
+// display measures what a line of the kept length takes, not the whole line: the newest rows end
+// with the note of the cut.
+TEST_F(LogDisplayTest, AHugeLineCostsAFrameWhatAKeptLineCosts)
+{
+    display->setLogMessages(&lines);
+    lines.add(irr::ELL_INFORMATION, L"CCommandGameScene: turn indicator 1 shows " + std::wstring(2000000, L'x'));
+    font->measuredCharacters = 0;
+    const std::vector<std::wstring> texts = drawTexts();
+    ASSERT_FALSE(texts.empty());
+    std::wstring shown;
+    for (const std::wstring& row : texts)
+        shown += row + L" ";
+    EXPECT_NE(shown.find(L"xxx ... (1998042 more characters) "), std::wstring::npos) << "the rows: " << shown;
+    // The kept line wraps as any line of its length does (a small multiple of it, see below).
+    EXPECT_LT(font->measuredCharacters, 40 * LogList::MaxLineLength) << font->measuredCharacters;
+}
+
 TEST(WrapText, RowsOfAFontAtAWidth)
 {
     CStubFont* font = new CStubFont(10);
@@ -405,4 +424,99 @@ TEST(WrapText, RowsOfAFontAtAWidth)
             << irr::core::stringc(c.text).c_str() << " at " << c.width;
     EXPECT_EQ(vostrel::gui::wrapText(nullptr, L"no font", 10), std::vector<std::wstring>{L"no font"});
     font->drop();
+}
+
+// The wrapping's work grows with the line's length, not with its square: a line ten and a
+// hundred times as long takes about ten and a hundred times the measured characters (and
+// measurements), each row costing the same. A line of 2,000,000 characters, as a replay's
+// name once made, wraps into its rows like a short one.
+TEST(WrapText, WorkGrowsInProportionToTheLine)
+{
+    CStubFont* font = new CStubFont(10);
+    struct SWork
+    {
+        std::size_t rows, measurements, characters;
+    };
+    auto wrap = [font](std::size_t length) {
+        std::wstring text;
+        for (std::size_t i = 0; i < length; ++i)
+            text.push_back(i % 7 == 6 ? L' ' : static_cast<wchar_t>(L'a' + i % 26));
+        font->measurements = font->measuredCharacters = 0;
+        const std::vector<std::wstring> rows = vostrel::gui::wrapText(font, text, 185);
+        std::size_t kept = 0;
+        for (const std::wstring& row : rows)
+        {
+            EXPECT_LE(row.size() * 8, 185u);
+            kept += row.size();
+        }
+        EXPECT_GE(kept, length * 6 / 7) << "every character but the blanks at the breaks is in a row";
+        return SWork{rows.size(), font->measurements, font->measuredCharacters};
+    };
+    const SWork small = wrap(2000);
+    const SWork larger = wrap(20000);
+    ASSERT_GT(small.rows, 50u);
+    // Ten times the line: ten times the rows, and ten times the work within a tenth more.
+    EXPECT_NEAR(double(larger.rows) / small.rows, 10.0, 0.5);
+    ASSERT_LE(larger.characters, 11 * small.characters) << small.characters << " then " << larger.characters;
+    ASSERT_LE(larger.measurements, 11 * small.measurements) << small.measurements << " then " << larger.measurements;
+    const SWork huge = wrap(2000000);
+    EXPECT_LE(huge.characters, 1100 * small.characters) << small.characters << " then " << huge.characters;
+    EXPECT_LE(huge.measurements, 1100 * small.measurements);
+    std::printf("wrapping 2,000 characters: %zu measurements of %zu characters; 2,000,000: %zu of %zu\n",
+                small.measurements, small.characters, huge.measurements, huge.characters);
+    font->drop();
+}
+
+// A line without a blank (a name, a path) wraps between characters at the same cost per row.
+TEST(WrapText, ALongWordWrapsInProportionToo)
+{
+    CStubFont* font = new CStubFont(10);
+    auto work = [font](std::size_t length) {
+        font->measuredCharacters = 0;
+        const std::vector<std::wstring> rows = vostrel::gui::wrapText(font, std::wstring(length, L'x'), 80);
+        EXPECT_EQ(rows.size(), length / 10);
+        return font->measuredCharacters;
+    };
+    const std::size_t small = work(2000);
+    ASSERT_LE(work(20000), 11 * small);
+    EXPECT_LE(work(2000000), 1100 * small);
+    font->drop();
+}
+
+// What the log keeps stays bounded: a long line is kept cut (before a base character, with a
+// note of what was left out), a repeat of a long line is still counted, and the oldest lines go
+// while all of them together hold more than MaxCharacters.
+TEST(LogList, KeepsLongLinesCutAndAllLinesWithinTheirCharacters)
+{
+    using vostrel::LogList;
+    LogList list;
+    const std::wstring huge(2000000, L'x');
+    EXPECT_TRUE(list.add(irr::ELL_INFORMATION, huge));
+    const std::wstring& kept = std::get<1>(list.back());
+    EXPECT_EQ(kept, std::wstring(LogList::MaxLineLength, L'x') + L" ... (1998000 more characters)");
+    EXPECT_EQ(list.getCharacters(), kept.size());
+    EXPECT_FALSE(list.add(irr::ELL_INFORMATION, huge));
+    EXPECT_EQ(list.getRepeats(), 1u);
+
+    // The cut keeps an e with its accents.
+    const std::wstring accented = std::wstring(LogList::MaxLineLength - 1, L'a') + L"e\u0301\u0302" + huge;
+    list.emplace_back(irr::ELL_WARNING, accented);
+    EXPECT_EQ(std::get<1>(list.back()).substr(0, LogList::MaxLineLength),
+              std::wstring(LogList::MaxLineLength - 1, L'a') + L" ");
+
+    // Long lines until more than MaxCharacters came: the oldest went, the newest is whole.
+    const std::size_t lines = 2 * LogList::MaxCharacters / LogList::MaxLineLength;
+    for (std::size_t i = 0; i < lines; ++i)
+        list.add(irr::ELL_INFORMATION, std::to_wstring(i) + L" " + huge);
+    EXPECT_LE(list.getCharacters(), LogList::MaxCharacters);
+    EXPECT_LT(list.size(), lines);
+    EXPECT_GT(list.size(), lines / 4);
+    const std::wstring newest = std::to_wstring(lines - 1) + L" ";
+    EXPECT_EQ(std::get<1>(list.back()).substr(0, newest.size()), newest);
+    std::size_t counted = 0;
+    for (const auto& line : list)
+        counted += std::get<1>(line).size();
+    EXPECT_EQ(counted, list.getCharacters());
+    list.clear();
+    EXPECT_EQ(list.getCharacters(), 0u);
 }

@@ -4,8 +4,8 @@
 #include <vector>
 #include <irrlicht.h>
 
-// A font of fixed metrics that records what it is asked to draw: every character is 8 pixels
-// wide and `height` pixels high ("Hello World" is 88 x height).
+// A font of fixed metrics that records what it is asked to draw and counts what it measures:
+// every character is 8 pixels wide and `height` pixels high ("Hello World" is 88 x height).
 class CStubFont : public irr::gui::IGUIFont
 {
 public:
@@ -29,7 +29,10 @@ public:
     }
     irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
     {
-        return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * 8, height);
+        const std::size_t length = std::wcslen(text ? text : L"");
+        ++measurements;
+        measuredCharacters += length;
+        return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(length) * 8, height);
     }
     irr::s32 getCharacterFromPos(const wchar_t*, irr::s32) const override { return -1; }
     void setKerningWidth(irr::s32) override {}
@@ -40,6 +43,10 @@ public:
 
     irr::u32 height;
     std::vector<SDrawCall> calls;
+    // The getDimension calls, and the characters of the texts they measured (the work of a
+    // real font grows with those).
+    mutable std::size_t measurements = 0;
+    mutable std::size_t measuredCharacters = 0;
     // Called after every recorded draw (to log from inside a draw).
     std::function<void()> onDraw;
 };

@@ -599,7 +599,8 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
     // Kept for the opponent: it is sent the game so far once its own registration is answered.
     host.player->request(new CRegisterPlayer(std::string(4100, 'H'), "Hosting"));
 
-    std::vector<irr::u8> big = recordOf(CRegisterPlayer("uuid-big", std::string(SENetLimits::MaxRecordSize, 'B')));
+    // The uuid carries the bulk: a name is cut to the name limit when the message is made.
+    std::vector<irr::u8> big = recordOf(CRegisterPlayer(std::string(SENetLimits::MaxRecordSize, 'B'), "Big"));
     ASSERT_GT(big.size(), SENetLimits::MaxRecordSize);
     rogue.sendBytes(big);
     rogue.send(CRegisterPlayer("uuid-rogue", "Rogue"));

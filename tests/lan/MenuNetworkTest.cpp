@@ -277,6 +277,11 @@ TEST_F(MenuNetworkTest, JoinButtonSearchesAndConnects)
     EXPECT_EQ(search->getServers()[2].name, "Alpha");
     EXPECT_EQ(search->getServers()[2].address, "10.0.0.8");
     EXPECT_EQ(search->getServers()[2].port, 46093);
+    // A server's name (its host's player name) is held as every name is.
+    search->onServerFound(std::string(100000, 'z'), "10.0.0.7", 46093);
+    ASSERT_EQ(search->getServers().size(), 5u);
+    EXPECT_EQ(search->getServers()[4].name, std::string(32, 'z'));
+    EXPECT_EQ(std::wstring(ui->list->getListItem(4)), std::wstring(32, L'z'));
 
     // No selection: Connect does nothing.
     EXPECT_FALSE(click(ui->connect));

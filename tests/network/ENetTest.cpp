@@ -261,7 +261,8 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
     EXPECT_TRUE(logger.contains(L" network packet(s) that hold no valid message."));
 
     // A valid record beyond the packet limit never gets through.
-    rogue.sendBytes(record(CRegisterPlayer("big", std::string(5000, 'x'))));
+    // (The uuid carries the bulk: a name is cut to the name limit when the message is made.)
+    rogue.sendBytes(record(CRegisterPlayer(std::string(5000, 'x'), "big")));
     pollUntil([] { return false; },
               [&] {
                   rogue.service();
@@ -300,7 +301,8 @@ TEST(ENet, OversizedOutgoingMessageIsRefusedAndTheNextOneSent)
         new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 5, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected(); }, [] {}));
 
-    CRegisterPlayer big("big", std::string(5000, 'x'));
+    // The uuid carries the bulk: a name is cut to the name limit when the message is made.
+    CRegisterPlayer big(std::string(5000, 'x'), "big");
     CRegisterPlayer small("small", "Bo");
     client->sendMessage(&big);
     client->sendMessage(&small);

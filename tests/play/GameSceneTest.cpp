@@ -3,6 +3,7 @@
 #include "PlayFixture.h"
 #include "helpers/StringHelpers.h"
 #include "command/CCommandStack.h"
+#include "command/CIdleFrames.h"
 #include "game/CCommandGameScene.h"
 #include "l10n/CL10n.h"
 #include "gui/widgets/CGuiVostrelStaticText.h"
@@ -169,6 +170,43 @@ TEST_F(GameSceneTest, CoinFallsWithGrowingSpeedAndLandsOnItsRow)
     EXPECT_TRUE(world.drop1->isVisible());
     EXPECT_FALSE(world.drop2->isVisible());
     EXPECT_EQ(audio->sound("data/sounds/hit.ogg")->plays, 1);
+}
+
+// A falling coin keeps every frame drawn by itself, not only through the waking period of its
+// drop: here the clock of the drawn frames has gone past that period (a slow frame) while the
+// coin still falls, and the frame is drawn all the same; once the coin is down and the period
+// has passed, frames are left out again.
+TEST_F(GameSceneTest, AFallingCoinKeepsTheFramesDrawn)
+{
+    using vostrel::command::CIdleFrames;
+    CIdleFrames& frames = CIdleFrames::getInstance();
+    FakeTimer frameClock{5000};
+    frames.setTimer(&frameClock);
+    struct SForgetClock
+    {
+        ~SForgetClock() { CIdleFrames::getInstance().setTimer(nullptr); }
+    } forget;
+    makeScene();
+    send(new msg::CActivePlayer(1));
+    send(new msg::CCoinDropped(1, 2));
+    ASSERT_TRUE(scene->isCoinFalling());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        frameClock.now += 2 * CIdleFrames::IdleDelay;
+        frames.beginFrame();
+        const irr::u64 drawnBefore = frames.getDrawnFrames();
+        timer.now += 16;
+        scene->step();
+        ASSERT_TRUE(scene->isCoinFalling()) << frame;
+        EXPECT_TRUE(frames.drawThisFrame()) << "frame " << frame << " of the fall";
+        EXPECT_EQ(frames.getDrawnFrames(), drawnBefore + 1) << "frame " << frame << " of the fall";
+    }
+    landAll();
+    frameClock.now += 2 * CIdleFrames::IdleDelay;
+    frames.beginFrame();
+    timer.now += 16;
+    scene->step();
+    EXPECT_FALSE(frames.drawThisFrame()) << "a still board after the waking period";
 }
 
 TEST_F(GameSceneTest, LandingHeightsPerRowAndFullColumn)

@@ -19,6 +19,7 @@
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "game/messages/CMsgFactory.h"
+#include "game/messages/EMessageId.h"
 #include "game/messages/CPlayerRegistered.h"
 #include "game/messages/CRegisterPlayer.h"
 #include "serializer/CDeSerializerBin.h"
@@ -162,6 +163,59 @@ TEST_F(NamesInEveryScript, RegistrationMessagesReplayAndLogCarryTheText)
         ASSERT_EQ(player.seen.size(), 1u);
         EXPECT_EQ(static_cast<msg::CPlayerRegistered*>(player.seen[0])->getName(), utf8);
     }
+}
+
+// A name of 2,000,000 characters, whichever way it comes in, is held to the 32 characters of
+// every name: from a replay file (2 MB of UTF-8, under the read limit), from the network (both
+// name messages in their binary form), and made here. A letter keeps its accents at the cut.
+TEST_F(NamesInEveryScript, LongNamesAreHeldWhereverTheyComeFrom)
+{
+    const std::string huge(2000000, 'x');
+    const std::string held(vostrel::command::MaxPlayerNameLength, 'x');
+
+    const std::string path = folder.path() + "/long.xml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\"?>\n<Drozzle>\n<message>\n<u16 value=\"13\"/>\n<u32 value=\"0\"/>\n"
+               "</message>\n<message>\n<u16 value=\"1\"/>\n<string value=\"u\"/>\n<string value=\""
+            << huge << "\"/>\n<u8 value=\"1\"/>\n</message>\n</Drozzle>\n";
+    }
+    FakeTimer timer{1000};
+    auto* replay = new vostrel::command::CCommandReplay(fs, &timer, path);
+    RecordingCommand player;
+    replay->setUpperCommand(&player);
+    player.setLowerCommand(replay);
+    for (int frame = 0; frame < 10 && player.seen.empty(); ++frame, timer.now += 100)
+        replay->step();
+    replay->drop();
+    ASSERT_EQ(player.seen.size(), 1u);
+    EXPECT_EQ(static_cast<msg::CPlayerRegistered*>(player.seen[0])->getName(), held) << "from a replay";
+
+    for (const irr::u16 id : {irr::u16(msg::PlayerRegistered), irr::u16(msg::RegisterPlayer)})
+    {
+        vostrel::serializer::CSerializerBin writer;
+        writer.writeU16(id);
+        writer.writeString("u");
+        writer.writeString(huge);
+        writer.writeU8(2);
+        vostrel::serializer::CDeSerializerBin reader(writer.getBuffer(), writer.getBufferSize());
+        msg::CMsgFactory factory;
+        std::unique_ptr<msg::IMessage> read(factory.createMessage(&reader));
+        ASSERT_TRUE(read) << id;
+        EXPECT_TRUE(read->isValid()) << id;
+        const std::string& name = id == msg::PlayerRegistered
+                                      ? static_cast<msg::CPlayerRegistered*>(read.get())->getName()
+                                      : static_cast<msg::CRegisterPlayer*>(read.get())->getName();
+        EXPECT_EQ(name, held) << "from the network, message " << id;
+    }
+
+    EXPECT_EQ(msg::CRegisterPlayer("u", huge).getName(), held);
+    EXPECT_EQ(msg::CPlayerRegistered("u", huge, 1).getName(), held);
+    // 31 letters, then an e with two accents: the e goes with its accents.
+    const std::string accented = std::string(31, 'a') + "e\xCC\x81\xCC\x82" + huge;
+    EXPECT_EQ(msg::CPlayerRegistered("u", accented, 1).getName(), std::string(31, 'a'));
+    EXPECT_EQ(msg::CPlayerRegistered("u", std::string(30, 'a') + "e\xCC\x81" + huge, 1).getName(),
+              std::string(30, 'a') + "e\xCC\x81");
 }
 
 // Replay files written before strings were stored as text hold each byte as a character of its

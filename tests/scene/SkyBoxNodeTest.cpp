@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>
+#include "CNullDriver.h"
 #include "SceneTestSupport.h"
 #include "support/CaptureLogger.h"
 #include "scene/CVostrelSkyBox.h"
@@ -388,4 +389,67 @@ TEST_F(SkyBoxNode, XmlFormRoundTrips)
     EXPECT_FALSE(copy->readXml(reader)); // the input ends before such an element
     EXPECT_FLOAT_EQ(copy->getTimeOfDay(), 18.5f);
     reader->drop();
+}
+
+namespace
+{
+    // The engine's null driver with a smaller largest texture than any driver of the tests has,
+    // as an older graphics card reports: width and height as given.
+    class CSmallTextureDriver : public irr::video::CNullDriver
+    {
+    public:
+        CSmallTextureDriver(irr::io::IFileSystem* files, const irr::core::dimension2du& newLargest)
+            : CNullDriver(files, irr::core::dimension2du(64, 64)), largest(newLargest)
+        {}
+        irr::core::dimension2du getMaxTextureSize() const override { return largest; }
+
+    private:
+        irr::core::dimension2du largest;
+    };
+}
+
+namespace irr
+{
+    namespace scene
+    {
+        // The engine's own maker of a scene manager over a driver (exported by the library).
+        ISceneManager* createSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
+                                          gui::ICursorControl* cursorControl, gui::IGUIEnvironment* guiEnvironment);
+    }
+}
+
+// A driver that holds no texture as large as the sky asks for: every face size (the
+// constructor's, the setter's, a file's) is held to the driver's largest texture, the shorter
+// side of it, so the faces are never copied past the driver's texture.
+TEST_F(SkyBoxNode, FaceSizesAreHeldToASmallerDriverLimit)
+{
+    const struct
+    {
+        irr::core::dimension2du largest;
+        irr::u32 kept;
+    } drivers[] = {{{256, 256}, 256}, {{512, 128}, 128}, {{1000, 1000}, 1000}};
+    for (const auto& row : drivers)
+    {
+        auto* driver = new CSmallTextureDriver(null.files(), row.largest);
+        irr::scene::ISceneManager* smgr = irr::scene::createSceneManager(driver, null.files(), nullptr, nullptr);
+        ASSERT_NE(smgr, nullptr);
+        EXPECT_EQ(driver->getMaxTextureSize(), row.largest);
+
+        auto* sky = new CVostrelSkyBox(smgr->getRootSceneNode(), smgr, -1, 12, 45, 0, 2048, true);
+        EXPECT_EQ(sky->maxTextureSize(), row.kept) << row.kept;
+        EXPECT_EQ(sky->getTextureSize(), row.kept) << row.kept;
+        ASSERT_NE(sky->getFaceTexture(0), nullptr);
+        EXPECT_EQ(sky->setTextureSize(1024), row.kept) << row.kept;
+        EXPECT_EQ(sky->setTextureSize(64), 64u);
+        {
+            testsupport::CaptureLogger log;
+            sky->holdTextureSizeFromFile(2048, L"TextureSize");
+            EXPECT_EQ(sky->getTextureSize(), row.kept) << row.kept;
+            EXPECT_TRUE(log.contains(L"held to " + std::to_wstring(row.kept), irr::ELL_WARNING));
+        }
+        sky->waitForUpdate();
+        sky->drop();
+        smgr->drop();
+        driver->drop();
+    }
 }

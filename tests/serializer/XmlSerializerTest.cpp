@@ -257,6 +257,13 @@ TEST(XmlDeSerializer, NumberTextParsing)
         {L"bool", L"true ", [](IDeSerializer& r) { return !r.readBool(); }},
         {L"bool", L"true", [](IDeSerializer& r) { return r.readBool(); }},
         {L"string", L"\u20AC", [](IDeSerializer& r) { return r.readString() == "\xE2\x82\xAC"; }}, // UTF-8 of the text
+        // Files of the old form hold a string's bytes 0x80 to 0xFF as U+FF80 to U+FFFF: "\xC3\x80" is
+        // the UTF-8 of the letter A with a grave accent, its second byte the lowest of the range.
+        {L"string", L"\xFFC3\xFF80", [](IDeSerializer& r) { return r.readString() == "\xC3\x80"; }},
+        {L"string", L"\xFFC3\xFFBF", [](IDeSerializer& r) { return r.readString() == "\xC3\xBF"; }},
+        // U+FF7F lies below the range: the value is text, its characters as UTF-8.
+        {L"string", L"\xFF7F\xFFC3\xFF80",
+         [](IDeSerializer& r) { return r.readString() == "\xEF\xBD\xBF\xEF\xBF\x83\xEF\xBE\x80"; }},
     };
     for (const Case& c : cases)
     {

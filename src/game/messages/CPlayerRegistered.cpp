@@ -9,7 +9,7 @@ namespace vostrel
     {
         CPlayerRegistered::CPlayerRegistered(const std::string& newUuid, const std::string& newName,
                                              irr::u8 newPlayerId)
-            : IMessage(PlayerRegistered), uuid(newUuid), name(newName), playerId(newPlayerId)
+            : IMessage(PlayerRegistered), uuid(newUuid), name(CPlayerName(newName)), playerId(newPlayerId)
         {}
 
         CPlayerRegistered::CPlayerRegistered(serializer::IDeSerializer* deserializer) : IMessage(PlayerRegistered)
@@ -19,7 +19,7 @@ namespace vostrel
 
         CPlayerRegistered::~CPlayerRegistered() = default;
 
-        IMessage* CPlayerRegistered::clone() const { return new CPlayerRegistered(uuid, name, playerId); }
+        IMessage* CPlayerRegistered::clone() const { return new CPlayerRegistered(uuid, name.utf8(), playerId); }
 
         void CPlayerRegistered::serialize(serializer::ISerializer* serializer) const
         {
@@ -27,7 +27,7 @@ namespace vostrel
                 return;
             serializer->writeU16(static_cast<irr::u16>(messageId));
             serializer->writeString(uuid);
-            serializer->writeString(name);
+            serializer->writeString(name.utf8());
             serializer->writeU8(playerId);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <irrTypes.h>
+#include "game/messages/CPlayerName.h"
 #include "messages/IMessage.h"
 
 namespace vostrel
@@ -25,12 +26,13 @@ namespace vostrel
             void serialize(serializer::ISerializer* serializer) const override;
 
             const std::string& getUuid() const { return uuid; }
-            const std::string& getName() const { return name; }
+            // Held to the name limit, whether made here, read from the network or from a replay.
+            const std::string& getName() const { return name.utf8(); }
             irr::u8 getPlayerId() const { return playerId; }
 
         private:
             std::string uuid;
-            std::string name;
+            CPlayerName name;
             irr::u8 playerId = 0;
         };
     }

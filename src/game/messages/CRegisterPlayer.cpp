@@ -8,7 +8,7 @@ namespace vostrel
     namespace messages
     {
         CRegisterPlayer::CRegisterPlayer(const std::string& newUuid, const std::string& newName)
-            : IMessage(RegisterPlayer), uuid(newUuid), name(newName)
+            : IMessage(RegisterPlayer), uuid(newUuid), name(CPlayerName(newName))
         {}
 
         CRegisterPlayer::CRegisterPlayer(serializer::IDeSerializer* deserializer) : IMessage(RegisterPlayer)
@@ -18,7 +18,7 @@ namespace vostrel
 
         CRegisterPlayer::~CRegisterPlayer() = default;
 
-        IMessage* CRegisterPlayer::clone() const { return new CRegisterPlayer(uuid, name); }
+        IMessage* CRegisterPlayer::clone() const { return new CRegisterPlayer(uuid, name.utf8()); }
 
         void CRegisterPlayer::serialize(serializer::ISerializer* serializer) const
         {
@@ -26,7 +26,7 @@ namespace vostrel
                 return;
             serializer->writeU16(static_cast<irr::u16>(messageId));
             serializer->writeString(uuid);
-            serializer->writeString(name);
+            serializer->writeString(name.utf8());
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <irrTypes.h>
+#include "game/messages/CPlayerName.h"
 #include "messages/IMessage.h"
 
 namespace vostrel
@@ -25,11 +26,12 @@ namespace vostrel
             void serialize(serializer::ISerializer* serializer) const override;
 
             const std::string& getUuid() const { return uuid; }
-            const std::string& getName() const { return name; }
+            // Held to the name limit, whether made here, read from the network or from a replay.
+            const std::string& getName() const { return name.utf8(); }
 
         private:
             std::string uuid;
-            std::string name;
+            CPlayerName name;
         };
     }
 }

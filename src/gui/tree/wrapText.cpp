@@ -15,9 +15,12 @@ namespace vostrel
                        (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
             }
 
-            irr::s32 widthOf(irr::gui::IGUIFont* font, const std::wstring& text, std::size_t start, std::size_t end)
+            // The run is copied into run, which keeps its room for the next one.
+            irr::s32 widthOf(irr::gui::IGUIFont* font, const std::wstring& text, std::size_t start, std::size_t end,
+                             std::wstring& run)
             {
-                return static_cast<irr::s32>(font->getDimension(text.substr(start, end - start).c_str()).Width);
+                run.assign(text, start, end - start);
+                return static_cast<irr::s32>(font->getDimension(run.c_str()).Width);
             }
         }
 
@@ -30,26 +33,86 @@ namespace vostrel
                 return rows;
             }
             std::size_t start = 0;
+            // The run that fitted in the row before: the rows of one line are mostly alike, so
+            // each row first tries it and the run a character longer.
+            std::size_t lastRun = 0;
+            std::wstring run;
             while (start < text.size())
             {
-                // The longest run from start that fits (at least one character): a binary search,
-                // as the width grows with each character.
+                // The longest run from start that fits (at least one character) lies in
+                // [low, high]. Every run measured is at most about twice the row, so a line
+                // costs in proportion to its length, however long it is.
+                auto fits = [&](std::size_t runEnd) { return widthOf(font, text, start, runEnd, run) <= width; };
                 std::size_t low = start + 1;
                 std::size_t high = text.size();
+                if (lastRun > 1 && start + lastRun < text.size())
+                {
+                    const std::size_t tried = start + lastRun;
+                    if (fits(tried))
+                    {
+                        // Longer runs, one more character first, then 2, 4, ... more.
+                        low = tried;
+                        for (std::size_t step = 1; low + step <= text.size(); step *= 2)
+                        {
+                            if (!fits(low + step))
+                            {
+                                high = low + step - 1;
+                                break;
+                            }
+                            low += step;
+                        }
+                    }
+                    else
+                    {
+                        // Shorter runs: 1, 2, 4, ... characters less.
+                        high = tried - 1;
+                        for (std::size_t step = 1; high > start + 1; step *= 2)
+                        {
+                            const std::size_t shorter = high > start + step ? high - step + 1 : start + 1;
+                            if (shorter <= start + 1)
+                                break;
+                            if (fits(shorter))
+                            {
+                                low = shorter;
+                                break;
+                            }
+                            high = shorter - 1;
+                        }
+                    }
+                }
+                else
+                {
+                    // The first row (or one after a row of a character): runs of 2, 4, 8, ...
+                    // characters until one is too wide or the text ends.
+                    for (std::size_t length = 2; start + length < text.size(); length *= 2)
+                    {
+                        if (!fits(start + length))
+                        {
+                            high = start + length - 1;
+                            break;
+                        }
+                        low = start + length;
+                    }
+                }
+                // Between the last run that fitted and the first that did not.
                 while (low < high)
                 {
                     const std::size_t middle = low + (high - low + 1) / 2;
-                    if (widthOf(font, text, start, middle) <= width)
+                    if (fits(middle))
                         low = middle;
                     else
                         high = middle - 1;
                 }
+                lastRun = low - start;
                 std::size_t end = low;
                 if (end < text.size())
                 {
-                    // After the last blank of the run, where there is one.
-                    const std::size_t blank = text.find_last_of(L' ', end - 1);
-                    if (blank != std::wstring::npos && blank > start)
+                    // After the last blank of the run, where there is one (looked for within
+                    // the run only).
+                    std::size_t blank = end - 1;
+                    while (blank > start && text[blank] != L' ')
+                        --blank;
+                    if (blank > start)
                         end = blank + 1;
                 }
                 while (end < text.size() && isCombiningMark(text[end]))
