@@ -50,6 +50,8 @@ namespace vostrel
             void requestFrame();
             // Whether the current frame is drawn.
             bool drawThisFrame() const { return timer == nullptr || drawn; }
+            // A frame asked for by requestFrame after this frame's drawing: the next one is drawn.
+            bool isFrameRequested() const { return timer != nullptr && frameRequested; }
             // Nothing has moved for IdleDelay.
             bool isIdle() const { return timer != nullptr && !awake; }
 

@@ -1,4 +1,5 @@
 #include "network/CDiscoveryClientThread.h"
+#include "helpers/CLoopWake.h"
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -120,6 +121,8 @@ namespace vostrel
                 {
                     // An error, or a datagram longer than the buffer (ENet refuses it whole).
                     dropped.fetch_add(1);
+                    // The count goes into the log at the main loop's next step.
+                    CLoopWake::getInstance().wake();
                     continue;
                 }
                 if (received == 0)
@@ -135,6 +138,7 @@ namespace vostrel
             if (!CDiscoveryProtocol::parseResponse(serializerFactory, data, size, gamePort, name))
             {
                 dropped.fetch_add(1);
+                CLoopWake::getInstance().wake();
                 return;
             }
             const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
@@ -143,8 +147,11 @@ namespace vostrel
                 // Only the server's own address can confirm it, with the port and name listed.
                 std::lock_guard<std::mutex> guard(lock);
                 if (confirming && sender.host == confirmAddress.host && gamePort == confirmPort &&
-                    listedName == confirmName)
+                    listedName == confirmName && !confirmed.load())
+                {
                     confirmed.store(true);
+                    CLoopWake::getInstance().wake();
+                }
             }
 
             const std::pair<irr::u32, irr::u16> key(sender.host, gamePort);
@@ -163,8 +170,12 @@ namespace vostrel
             server.name = listedName;
             server.address = addressText;
             server.port = gamePort;
-            std::lock_guard<std::mutex> guard(lock);
-            newServers.push_back(server);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                newServers.push_back(server);
+            }
+            // A new row of the server list: the main loop, asleep on a still screen, shows it.
+            CLoopWake::getInstance().wake();
         }
 
         void CDiscoveryClientThread::pause()

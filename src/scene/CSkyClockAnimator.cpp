@@ -16,6 +16,12 @@ namespace vostrel
               lastCheckMs(0), checked(false)
         {}
 
+        irr::u32 CSkyClockAnimator::untilNextCheck(irr::u32 timeMs) const
+        {
+            const irr::u32 since = timeMs - lastCheckMs;
+            return !checked || since >= CheckIntervalMs ? 0 : CheckIntervalMs - since;
+        }
+
         irr::f32 CSkyClockAnimator::localHours()
         {
             const std::time_t now = std::time(nullptr);

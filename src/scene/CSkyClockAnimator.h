@@ -21,6 +21,11 @@ namespace vostrel
             irr::scene::ISceneNodeAnimator* createClone(irr::scene::ISceneNode* node,
                                                         irr::scene::ISceneManager* newManager = 0) override;
 
+            // Milliseconds of the scene's time from timeMs to the next reading of the clock (0:
+            // due). A still screen draws nothing, so nothing animates the sky: the main loop then
+            // calls animateNode itself at that time.
+            irr::u32 untilNextCheck(irr::u32 timeMs) const;
+
             // The local time of day in hours (localtime_r).
             static irr::f32 localHours();
             // The clock time after which the sun has moved one texel of a face of that size
