@@ -240,7 +240,7 @@ namespace
 }
 
 // A still second: one step, whose wait the end of the second ends; no frame drawn, no other
-// wake-up (no X event, no time asked for).
+// wake-up (no time asked for; an X event only where another window uncovered this one).
 TEST_F(StillWakeTest, AStillScreenSleepsThroughASecondAndDrawsNothing)
 {
     settle(true);
@@ -261,10 +261,12 @@ TEST_F(StillWakeTest, AStillScreenSleepsThroughASecondAndDrawsNothing)
     }
     endOfSecond.join();
     const CMainClass::SStillWaits& after = main->getStillWaits();
-    EXPECT_EQ(steps, 1) << "the loop stepped " << steps << " times in a still second";
-    EXPECT_EQ(drawer->drawn, drawnBefore) << "a still second drew frames";
+    // Other programs' windows on the same X server may uncover this one: such a step is an X
+    // event's, and it draws the uncovered window once. Nothing else wakes the loop.
+    const irr::u64 xInput = after.xInput - before.xInput;
+    EXPECT_EQ(static_cast<irr::u64>(steps), 1 + xInput) << "the loop stepped " << steps << " times in a still second";
+    EXPECT_LE(static_cast<irr::u64>(drawer->drawn - drawnBefore), xInput) << "a still second drew frames";
     EXPECT_EQ(after.timed - before.timed, 0u) << "woke for a time nobody asked for";
-    EXPECT_EQ(after.xInput - before.xInput, 0u) << "woke for X input on a still window";
     EXPECT_EQ(after.woken - before.woken, 1u) << "only the end of the second woke it";
 }
 
@@ -335,17 +337,23 @@ TEST_F(StillWakeTest, AFocusedEditBoxsCaretWakesTheLoopOncePerPhase)
     }
     ASSERT_TRUE(drawer->idle);
     bool watchdogFired = false;
-    // Into the rhythm of the blink: the first wait may end on another wake-up.
-    runOnce(watchdogFired);
-    for (int phase = 0; phase < 3; ++phase)
+    // Three phases of the blink, each a timed wake-up whose next step draws the caret; an X
+    // event (another window uncovering this one) may come between them and draw once more.
+    const int drawnBefore = drawer->drawn;
+    irr::u64 timed = 0, xInput = 0;
+    for (int step = 0; step < 20 && timed < 4 && !watchdogFired; ++step)
     {
-        SCOPED_TRACE(phase);
-        const int drawnBefore = drawer->drawn;
         const CMainClass::SStillWaits waits = runOnce(watchdogFired);
-        EXPECT_FALSE(watchdogFired) << "the caret's next phase did not wake the loop";
-        EXPECT_EQ(waits.timed, 1u);
-        EXPECT_EQ(drawer->drawn, drawnBefore + 1) << "one frame a phase";
+        timed += waits.timed;
+        xInput += waits.xInput;
     }
+    EXPECT_FALSE(watchdogFired) << "the caret's next phase did not wake the loop";
+    EXPECT_EQ(timed, 4u);
+    // The steps after the first three timed wake-ups drew the caret's phases (the fourth's step
+    // has not come).
+    const irr::u64 drawn = static_cast<irr::u64>(drawer->drawn - drawnBefore);
+    EXPECT_GE(drawn, 3u);
+    EXPECT_LE(drawn, 4u + xInput) << "one frame a phase";
     edit->remove();
 }
 
