@@ -2,10 +2,12 @@
 // draws nothing and sleeps until something needs it. Over a still second it steps once (the
 // step that began the sleep); a network thread's packet, a step's asked-for time, the caret of a
 // focused edit box and the sky's worker each end the sleep, with the wake-up of their kind, and
-// what they bring is drawn. Each wait is bounded by a watchdog that wakes the loop after a
-// deadline and notes it: a test that needed it fails.
+// what they bring is drawn; an end signal that another thread takes ends it too. Each wait is
+// bounded by a watchdog that wakes the loop after a deadline and notes it: a test that needed it
+// fails.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -15,12 +17,14 @@
 #include <thread>
 #include <vector>
 #include <irrlicht.h>
+#include <pthread.h>
 #include <X11/Xlib.h>
 #include "command/CIdleFrames.h"
 #include "command/ICommand.h"
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
 #include "helpers/CLoopWake.h"
+#include "helpers/PlatformHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "messages/IMessage.h"
@@ -398,4 +402,29 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     runOnce(watchdogFired);
     EXPECT_EQ(drawer->drawn, drawnBefore + 1);
     EXPECT_FALSE(CMainClass::skyPending(scene));
+}
+
+// An end signal that another thread takes (the process's signal may go to any of its threads)
+// wakes the sleeping loop, which ends at once. In a child process of its own: the signal's note
+// stays for the rest of the process.
+TEST_F(StillWakeTest, AnEndSignalToAnotherThreadWakesTheSleepingLoop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installEndSignalHandlers();
+            settle(true);
+            std::thread other([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                pthread_kill(pthread_self(), SIGTERM);
+            });
+            Watchdog watchdog(5);
+            int steps = 0;
+            while (main->run() && steps < 1000)
+                ++steps;
+            other.join();
+            watchdog.stop();
+            std::_Exit(watchdog.fired ? 3 : (endSignalReceived() ? 0 : 4));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
