@@ -57,13 +57,15 @@ namespace vostrel
     // Takes the notice that the window was destroyed (from outside: the engine's loop does not
     // look at it) off the display's event queue; true when there was one.
     bool takeXDestroyed(void* display, unsigned long window);
-    // What ended a wait of waitForXEvents.
+    // What ended a wait of waitForXEvents: the time given passed; the display has events, or
+    // its connection has news; CLoopWake::wake (a thread, a signal handler); a signal came to
+    // this thread.
     enum ELoopWake
     {
-        ELW_TIME,        // the time given has passed
-        ELW_X_INPUT,     // the display has events, or its connection has news
-        ELW_WOKEN,       // CLoopWake::wake (a thread, a signal handler)
-        ELW_INTERRUPTED, // a signal came to this thread
+        ELW_TIME,
+        ELW_X_INPUT,
+        ELW_WOKEN,
+        ELW_INTERRUPTED,
     };
     // Waits until the display (an Xlib Display*, borrowed; null: none) has an event for the
     // program, until the loop's wake-up (CLoopWake) is woken, or for at most the given

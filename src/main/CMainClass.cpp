@@ -249,8 +249,9 @@ namespace vostrel
         // Work that the next step does: the set-up after the first frame, the renderer's
         // preparation and the glyph pages, a frame asked for after this one was drawn, a line
         // for a shown log display.
-        if ((firstFrameShown && !stepsAfterFirstFrame.empty()) || (!rendererPrepared && idleFrames.getDrawnFrames() > 0) ||
-            pagesToMake || heapToReturn || idleFrames.isFrameRequested() || logMessages.hasUnshownChanges())
+        if ((firstFrameShown && !stepsAfterFirstFrame.empty()) ||
+            (!rendererPrepared && idleFrames.getDrawnFrames() > 0) || pagesToMake || heapToReturn ||
+            idleFrames.isFrameRequested() || logMessages.hasUnshownChanges())
             return 0;
         auto earliest = [](int a, int b) { return a < 0 ? b : (b < 0 ? a : std::min(a, b)); };
         int wait = CLoopWake::getInstance().getTimedWait();

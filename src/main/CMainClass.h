@@ -34,14 +34,17 @@ namespace vostrel
         // How long the caret of an edit box stays shown, and hidden (the engine's blink).
         static constexpr irr::u32 CaretBlinkMilliseconds = gui::CaretBlinkMilliseconds;
 
-        // How the loop's waits on a still screen ended, since the start (the loop's wake-ups).
+        // How the loop's waits on a still screen ended, since the start (the loop's wake-ups):
+        // on the time a step asked for (a caret blink, the sky's clock, ...), on the X connection
+        // (input, a close, an uncovered window), on a thread's or a signal handler's wake-up
+        // (CLoopWake), on a signal to the loop's thread.
         struct SStillWaits
         {
             irr::u64 waits = 0;
-            irr::u64 timed = 0;       // the time a step asked for (a caret blink, the sky's clock, ...)
-            irr::u64 xInput = 0;      // the X connection (input, a close, an uncovered window)
-            irr::u64 woken = 0;       // a thread or a signal handler (CLoopWake)
-            irr::u64 interrupted = 0; // a signal to the loop's thread
+            irr::u64 timed = 0;
+            irr::u64 xInput = 0;
+            irr::u64 woken = 0;
+            irr::u64 interrupted = 0;
         };
 
         CMainClass();

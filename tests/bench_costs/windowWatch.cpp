@@ -117,7 +117,8 @@ namespace
             const int at = y + (2 * row + 1) * height / 32;
             if (at < 0 || at >= screenHeight)
                 continue;
-            XImage* image = XGetImage(display, root, left, at, static_cast<unsigned>(right - left), 1, AllPlanes, ZPixmap);
+            XImage* image =
+                XGetImage(display, root, left, at, static_cast<unsigned>(right - left), 1, AllPlanes, ZPixmap);
             if (image == nullptr)
                 continue;
             for (int i = 0; i < right - left; ++i)
