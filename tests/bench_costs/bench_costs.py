@@ -279,6 +279,7 @@ def main():
         kind = "no four-in-a-row installed; another desktop board game"
     ref_name, ref_cmd = references[0]
     exe = os.path.abspath(args.exe)
+    args.watch = os.path.abspath(args.watch)
     os.makedirs(args.out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="bench_costs_")
     print("references: %s (the first: %s)" % (", ".join(name for name, _ in references), kind))
