@@ -83,11 +83,11 @@ def desktop_games():
     return found
 
 
-def start_seen(watcher, cmd, env, cwd=None, deadline=60):
-    """Starts cmd under windowWatch and ends it once its window is drawn; returns (seconds to the
-    first mapped, viewable window, seconds to its first drawn frame), None for what did not come
-    within the deadline."""
-    r = subprocess.run([watcher, str(deadline), "--"] + cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
+def start_seen(watcher, cmd, env, cwd=None, deadline=60, mapped_only=False):
+    """Starts cmd under windowWatch and ends it once its window is drawn (mapped, for a program
+    that draws nothing); returns (seconds to the first mapped, viewable window, seconds to its
+    first drawn frame), None for what did not come within the deadline."""
+    r = subprocess.run([watcher] + (["--mapped-only"] if mapped_only else []) + [str(deadline), "--"] + cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
                        stderr=subprocess.DEVNULL, text=True, errors="replace")
     mapped = re.search(r"^mapped ([\d.]+) ", r.stdout, re.M)
     drawn = re.search(r"^drawn ([\d.]+)$", r.stdout, re.M)
@@ -306,7 +306,7 @@ def main():
         series = {name: ([], []) for name, _, _ in programs + scripts}
         for _ in range(args.runs):
             for name, cmd, cwd in programs + scripts:
-                mapped, drawn = start_seen(args.watch, cmd, env, cwd=cwd)
+                mapped, drawn = start_seen(args.watch, cmd, env, cwd=cwd, mapped_only=name == "bare OpenGL window")
                 series[name][0].append(mapped)
                 series[name][1].append(drawn)
         print("start, to the first mapped viewable window and to the first drawn frame on the screen "

@@ -12,8 +12,9 @@
 //     drawn <seconds>
 // and then ends the program (SIGTERM, after 10 s SIGKILL), unless --stay: then it waits for
 // the program to end, and a SIGTERM to the watcher is passed on to it. "timeout" is printed
-// when a time did not come within the deadline.
-// usage: windowWatch [--stay] <deadline seconds> -- <command> [args...]
+// when a time did not come within the deadline. With --mapped-only it does not wait for a drawn
+// frame (a program that draws nothing).
+// usage: windowWatch [--stay] [--mapped-only] <deadline seconds> -- <command> [args...]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -141,14 +142,17 @@ int main(int argc, char** argv)
 {
     int arg = 1;
     bool stay = false;
-    if (arg < argc && std::strcmp(argv[arg], "--stay") == 0)
+    bool mappedOnly = false;
+    for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0 && argv[arg][2] != 0; ++arg)
     {
-        stay = true;
-        ++arg;
+        if (std::strcmp(argv[arg], "--stay") == 0)
+            stay = true;
+        else if (std::strcmp(argv[arg], "--mapped-only") == 0)
+            mappedOnly = true;
     }
     if (argc - arg < 3 || std::strcmp(argv[arg + 1], "--") != 0)
     {
-        std::fprintf(stderr, "usage: windowWatch [--stay] <deadline seconds> -- <command> [args...]\n");
+        std::fprintf(stderr, "usage: windowWatch [--stay] [--mapped-only] <deadline seconds> -- <command> [args...]\n");
         return 2;
     }
     const double deadline = std::atof(argv[arg]);
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
             std::printf("mapped %.4f 0x%lx %dx%d\n", mappedAt, static_cast<unsigned long>(window), width, height);
             std::fflush(stdout);
         }
+        if (window != 0 && mappedOnly)
+            break;
         if (window != 0)
         {
             const std::vector<unsigned long> now = sampleRows(display, root, x, y, width, height);
@@ -230,7 +236,7 @@ int main(int argc, char** argv)
             ended = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!drawn)
+    if (!drawn && !(mappedOnly && window != 0))
     {
         std::printf("timeout %s\n", window == 0 ? "mapped" : "drawn");
         std::fflush(stdout);
@@ -256,5 +262,5 @@ int main(int argc, char** argv)
             waitpid(child, &status, 0);
         }
     }
-    return drawn ? 0 : 1;
+    return drawn || (mappedOnly && window != 0) ? 0 : 1;
 }
