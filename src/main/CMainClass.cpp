@@ -177,13 +177,17 @@ namespace vostrel
     namespace
     {
         // The focused edit box of the device's GUI (the engine's or the program's own), with the
-        // start of its caret's blink; null when none has the focus.
+        // start of its caret's blink; null when none has the focus, or when it is not shown (a
+        // hidden panel keeps the focus of its field: no caret is drawn).
         irr::gui::IGUIElement* focusedEditBox(irr::IrrlichtDevice* device, irr::u32& blinkStart)
         {
             irr::gui::IGUIEnvironment* gui = device != nullptr ? device->getGUIEnvironment() : nullptr;
             irr::gui::IGUIElement* focus = gui != nullptr ? gui->getFocus() : nullptr;
             if (focus == nullptr || device->getTimer() == nullptr || !gui::getCaretBlinkStart(focus, blinkStart))
                 return nullptr;
+            for (irr::gui::IGUIElement* shown = focus; shown != nullptr; shown = shown->getParent())
+                if (!shown->isVisible())
+                    return nullptr;
             return focus;
         }
     }

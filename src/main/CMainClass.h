@@ -72,10 +72,10 @@ namespace vostrel
         static bool skyPending(irr::scene::ISceneManager* sceneManager);
         // The caret of a focused edit box (the engine's or the program's own) blinks: true once
         // in each of its on and off phases, so that a still screen still shows it blink.
-        // Borrows the device; false for null or when no edit box has the focus.
+        // Borrows the device; false for null or when no shown edit box has the focus.
         bool caretBlinks(irr::IrrlichtDevice* device);
-        // Milliseconds until the caret of a focused edit box next shows or hides (0: now); -1
-        // when no edit box has the focus. Borrows the device.
+        // Milliseconds until the caret of a focused edit box next shows or hides; -1 when no
+        // shown edit box has the focus. Borrows the device.
         static int caretChangeIn(irr::IrrlichtDevice* device);
         // Reads the clock of each shown sky box that follows one (CSkyClockAnimator) when it is
         // due: a still screen draws nothing, so nothing else animates the sky. Milliseconds to
