@@ -192,6 +192,22 @@ def stop(proc):
 
 
 def cpu_seconds(pid):
+    """The CPU time of every thread of the process so far, from the scheduler's own count (in
+    nanoseconds: an idle process uses far less than a clock tick a second); from the clock ticks of
+    /proc/<pid>/stat where the scheduler's count is missing."""
+    total, found = 0, False
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    total += int(f.read().split()[0])
+                    found = True
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        pass
+    if found:
+        return total / 1e9
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -322,7 +338,7 @@ def main():
                      seconds_text(drawn - mapped if mapped is not None and drawn is not None else None), ratios))
 
         # Each reference idle in its window, then the program in each still state.
-        print("idle in each still state (%.0f s each): percent of one core, main-thread wake-ups a second"
+        print("idle in each still state (%.0f s each): percent of one core (every thread), main-thread wake-ups a second"
               % args.seconds)
         ref_idle = {}
         for name, cmd in references:
@@ -332,14 +348,14 @@ def main():
                 ref_idle[name] = idle_figures(seen.pid, args.seconds)
             finally:
                 seen.stop()
-            print("  %-22s idle in its window: %.2f %%, %.1f wake-ups/s (load %.2f)"
+            print("  %-22s idle in its window: %.3f %%, %.1f wake-ups/s (load %.2f)"
                   % (name, ref_idle[name][0], ref_idle[name][1], load()))
         for name, cmd, _ in programs:
             if not name.startswith("drozzle"):
                 continue
             for state, (cpu, woke) in still_states(cmd[0], home, args.out, "bench_costs_still", args.seconds):
                 ratios = "".join(", ratio to %s %s" % (ref, ratio(cpu, ref_idle[ref][0])) for ref in ref_idle)
-                print("  %-22s %s: %.2f %%, %.1f wake-ups/s%s (load %.2f)" % (name, state, cpu, woke, ratios, load()))
+                print("  %-22s %s: %.3f %%, %.1f wake-ups/s%s (load %.2f)" % (name, state, cpu, woke, ratios, load()))
 
         # The reference, idle in its window.
         seen = Seen(args.watch, ref_cmd, env)
