@@ -240,6 +240,26 @@ namespace
             delta.interrupted = after.interrupted - before.interrupted;
             return delta;
         }
+
+        // Steps until a wait ends on a wake-up of that kind (at most 10 steps, each under a
+        // watchdog). Other programs' windows on the same X server may uncover this one: waits
+        // that their X events end may come first. The waits of those steps, summed.
+        CMainClass::SStillWaits runUntil(irr::u64 CMainClass::SStillWaits::*kind, bool& watchdogFired)
+        {
+            CMainClass::SStillWaits sum;
+            for (int step = 0; step < 10 && !watchdogFired; ++step)
+            {
+                const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+                sum.waits += waits.waits;
+                sum.timed += waits.timed;
+                sum.xInput += waits.xInput;
+                sum.woken += waits.woken;
+                sum.interrupted += waits.interrupted;
+                if (waits.*kind != 0 || waits.xInput == 0)
+                    break;
+            }
+            return sum;
+        }
     };
 }
 
@@ -284,7 +304,7 @@ TEST_F(StillWakeTest, ANetworkThreadsPacketWakesTheLoop)
     settle(true);
     counter->start(std::make_unique<LaterPoster>());
     bool watchdogFired = false;
-    const CMainClass::SStillWaits woke = runOnce(watchdogFired);
+    const CMainClass::SStillWaits woke = runUntil(&CMainClass::SStillWaits::woken, watchdogFired);
     EXPECT_FALSE(watchdogFired) << "the packet did not wake the loop";
     EXPECT_EQ(woke.woken, 1u);
     EXPECT_EQ(woke.timed, 0u);
@@ -313,15 +333,17 @@ TEST_F(StillWakeTest, AStepsAskedForTimeWakesTheLoop)
             CLoopWake::getInstance().wakeAt(due);
     };
     bool watchdogFired = false;
-    const CMainClass::SStillWaits first = runOnce(watchdogFired);
+    const CMainClass::SStillWaits first = runUntil(&CMainClass::SStillWaits::timed, watchdogFired);
     EXPECT_FALSE(watchdogFired) << "the asked-for time did not wake the loop";
     EXPECT_EQ(first.timed, 1u);
+    EXPECT_EQ(first.woken, 0u);
     const int drawnBefore = drawer->drawn;
     // The frame is asked for and drawn in the next step; its own wait is ended at once.
     CLoopWake::getInstance().wake();
-    runOnce(watchdogFired);
+    const CMainClass::SStillWaits next = runOnce(watchdogFired);
     EXPECT_TRUE(requested);
-    EXPECT_EQ(drawer->drawn, drawnBefore + 1);
+    EXPECT_GE(drawer->drawn, drawnBefore + 1);
+    EXPECT_LE(static_cast<irr::u64>(drawer->drawn - drawnBefore), 1 + next.xInput);
 }
 
 // The caret of a focused edit box: the loop wakes when it shows or hides, and each such step
@@ -393,14 +415,14 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     };
     bool watchdogFired = false;
     const int drawnBefore = drawer->drawn;
-    const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+    const CMainClass::SStillWaits waits = runUntil(&CMainClass::SStillWaits::woken, watchdogFired);
     EXPECT_FALSE(watchdogFired);
     EXPECT_EQ(waits.woken, 1u) << "the new faces did not wake the loop";
     EXPECT_EQ(waits.timed, 0u);
     // The faces are drawn in the next step; its own wait is ended at once.
     CLoopWake::getInstance().wake();
     runOnce(watchdogFired);
-    EXPECT_EQ(drawer->drawn, drawnBefore + 1);
+    EXPECT_GE(drawer->drawn, drawnBefore + 1);
     EXPECT_FALSE(CMainClass::skyPending(scene));
 }
 
