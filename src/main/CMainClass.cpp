@@ -236,9 +236,10 @@ namespace vostrel
                         continue;
                     // New faces, when the sky has moved, come from the sky's worker, which wakes
                     // the loop for them.
-                    if (clock->untilNextCheck(now) == 0)
-                        clock->animateNode(node, now);
-                    const int until = static_cast<int>(clock->untilNextCheck(now));
+                    const auto* sky = static_cast<const scene::CVostrelSkyBox*>(node);
+                    if (clock->untilVisibleChange(sky) == 0)
+                        clock->follow(node, now);
+                    const int until = static_cast<int>(clock->untilVisibleChange(sky));
                     next = next < 0 ? until : std::min(next, until);
                 }
             for (irr::scene::ISceneNode* child : node->getChildren())

@@ -77,9 +77,10 @@ namespace vostrel
         // Milliseconds until the caret of a focused edit box next shows or hides; -1 when no
         // shown edit box has the focus. Borrows the device.
         static int caretChangeIn(irr::IrrlichtDevice* device);
-        // Reads the clock of each shown sky box that follows one (CSkyClockAnimator) when it is
-        // due: a still screen draws nothing, so nothing else animates the sky. Milliseconds to
-        // the next reading, -1 without such a sky. Borrows the scene manager; now: its time.
+        // Reads the clock of each shown sky box that follows one (CSkyClockAnimator) when the
+        // sky would visibly change: a still screen draws nothing, so nothing else animates the
+        // sky. Milliseconds to the next reading, -1 without such a sky. Borrows the scene
+        // manager; now: its time.
         static int followSkyClocks(irr::scene::ISceneManager* sceneManager, irr::u32 now);
         // How long the loop may sleep after a still step: 0 while work waits for the next step,
         // else until the next timed change on the screen or a step's asked-for time; -1: until

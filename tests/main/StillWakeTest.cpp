@@ -398,10 +398,12 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     clock->drop();
     settle(true);
     ASSERT_FALSE(CMainClass::skyPending(scene));
-    // The clock is read again within its interval: the wait is bounded by it.
+    // The clock is read again when the sky would change next, or within the still interval:
+    // the wait is bounded by it.
     const int wait = main->stillWaitMilliseconds(device);
     EXPECT_GT(wait, 0);
-    EXPECT_LE(wait, static_cast<int>(scene::CSkyClockAnimator::CheckIntervalMs));
+    EXPECT_LE(wait, static_cast<int>(clock->untilVisibleChange(sky)));
+    EXPECT_LE(wait, static_cast<int>(scene::CSkyClockAnimator::StillCheckIntervalMs));
     sky->setVisible(false);
     EXPECT_EQ(main->stillWaitMilliseconds(device), -1) << "a hidden sky is not on the screen";
     sky->setVisible(true);
