@@ -34,8 +34,9 @@ namespace vostrel
             const irr::f32 left = stepHours(sky->getTextureSize()) - hoursApart(clock(), sky->getTimeOfDay());
             if (left <= 0.0f)
                 return 0;
-            // Rounded up: a reading a little early would only wait once more.
-            const irr::f32 milliseconds = std::ceil(left * 3600.0f * 1000.0f);
+            // Rounded up, and a second later: the local clock counts whole seconds, and a reading
+            // a little early would only wait once more.
+            const irr::f32 milliseconds = std::ceil(left * 3600.0f * 1000.0f) + ClockResolutionMs;
             return milliseconds >= static_cast<irr::f32>(StillCheckIntervalMs) ? StillCheckIntervalMs
                                                                                : static_cast<irr::u32>(milliseconds);
         }

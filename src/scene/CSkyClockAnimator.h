@@ -45,6 +45,8 @@ namespace vostrel
             // A still screen reads the clock at least this often (a clock set by hand, another
             // time zone), and else only when the sky would change.
             static const irr::u32 StillCheckIntervalMs = 60000;
+            // The local clock's resolution (localHours counts whole seconds).
+            static const irr::u32 ClockResolutionMs = 1000;
             static constexpr irr::f32 MinimumStepHours = 1.0f / 60.0f;
 
         private:

@@ -103,8 +103,8 @@ TEST(SkyClockAnimator, LocalClockFollowsTzAndEverySkyOfTheSceneGetsOne)
     second->waitForUpdate();
 }
 
-// A still screen's loop sleeps until the clock reaches the sky's next visible step (at most the
-// still interval), then reads it whatever the drawn frames' interval.
+// A still screen's loop sleeps until the clock reaches the sky's next visible step (and a tick of
+// the clock more; at most the still interval), then reads it whatever the drawn frames' interval.
 TEST(SkyClockAnimator, TellsWhenTheSkyWouldChangeNextAndFollowsWhenAsked)
 {
     SNullDevice null;
@@ -127,9 +127,9 @@ TEST(SkyClockAnimator, TellsWhenTheSkyWouldChangeNextAndFollowsWhenAsked)
     const std::vector<Case> cases = {
         {"just moved: a whole step, capped by the still interval", 12.0f, 12.0f,
          CSkyClockAnimator::StillCheckIntervalMs},
-        {"ten seconds of a step left", 12.0f, 12.0f + step - 10.0f / 3600, 10000},
+        {"ten seconds of a step left", 12.0f, 12.0f + step - 10.0f / 3600, 11000},
         {"a step: now", 12.0f, 12.0f + step, 0},
-        {"across midnight: 36 s apart, 48.4 s left", 23.99f, 0.0f, 48375},
+        {"across midnight: 36 s apart, 48.4 s left", 23.99f, 0.0f, 49375},
     };
     for (const Case& c : cases)
     {
