@@ -125,11 +125,19 @@ def wakes(pid):
 
 
 def idle_figures(pid, seconds):
-    """(percent of one core, main-thread wake-ups a second) over `seconds`."""
-    before_cpu, before_wakes, t0 = cpu_seconds(pid), wakes(pid), time.monotonic()
+    """(percent of one core, main-thread wake-ups a second) over `seconds`. The CPU time is the
+    scheduler's of every thread (a thread that ended meanwhile counts nothing; one that began
+    counts its whole time), or the clock ticks without it."""
+    before_threads, before_cpu, before_wakes = thread_cpu(pid), cpu_seconds(pid), wakes(pid)
+    t0 = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - t0
-    return 100.0 * (cpu_seconds(pid) - before_cpu) / elapsed, (wakes(pid) - before_wakes) / elapsed
+    after_threads = thread_cpu(pid)
+    if before_threads is not None and after_threads is not None:
+        used = sum(t - before_threads.get(task, 0.0) for task, t in after_threads.items())
+    else:
+        used = cpu_seconds(pid) - before_cpu
+    return 100.0 * max(used, 0.0) / elapsed, (wakes(pid) - before_wakes) / elapsed
 
 
 def median(values):
@@ -191,23 +199,25 @@ def stop(proc):
             proc.wait()
 
 
-def cpu_seconds(pid):
-    """The CPU time of every thread of the process so far, from the scheduler's own count (in
-    nanoseconds: an idle process uses far less than a clock tick a second); from the clock ticks of
-    /proc/<pid>/stat where the scheduler's count is missing."""
-    total, found = 0, False
+def thread_cpu(pid):
+    """The CPU time of each thread of the process so far, in seconds, from the scheduler's own
+    count (nanoseconds: an idle process uses far less than a clock tick a second); None where
+    the scheduler's count is missing."""
+    times = {}
     try:
         for task in os.listdir("/proc/%d/task" % pid):
             try:
                 with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                    total += int(f.read().split()[0])
-                    found = True
+                    times[task] = int(f.read().split()[0]) / 1e9
             except (OSError, ValueError, IndexError):
                 pass
     except OSError:
-        pass
-    if found:
-        return total / 1e9
+        return None
+    return times or None
+
+
+def cpu_seconds(pid):
+    """The CPU time of the process so far (clock ticks of /proc/<pid>/stat)."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
