@@ -17,11 +17,17 @@ PACKAGES=(
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# What is installed, in one call for every package (a start that finds everything installed
+# makes no other call of the package system): each package dpkg knows, with its state; a
+# package it has never seen is left out of the answer.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+declare -A status=()
+while read -r name state; do
+  [ -n "$name" ] && status[$name]=$state
+done <<<"$installed"
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ "${status[$p]:-}" = "install ok installed" ] || missing+=("$p")
 done
 
 # apt-get, waiting for the package system's locks while another apt or dpkg holds them (a

@@ -13,9 +13,10 @@ namespace vostrel
         // Decides which frames are drawn. While something moves (input, a falling coin, a hover
         // change, a move of the computer or of the other machine) and for IdleDelay after, every
         // frame is drawn; then none, until something moves again or asks for one frame (the
-        // window was uncovered, the sky has new faces, the log display has new lines). A still
-        // screen costs nothing but the loop. The loop itself keeps its pace: only the drawing is
-        // left out, the commands step every frame. Main thread only.
+        // window was uncovered, the sky has new faces, the log display has new lines). On a still
+        // screen the main loop sleeps between its steps until something needs it (input, a
+        // thread's wake-up, a time a step asked for: CLoopWake); each step the commands step, and
+        // only what something asked for is drawn. Main thread only.
         //
         //     idle.beginFrame(resized, exposed);   // the main loop, once per frame, before the commands step
         //     idle.keepAwake();                    // a command whose picture moves (same frame: drawn)
@@ -50,6 +51,8 @@ namespace vostrel
             void requestFrame();
             // Whether the current frame is drawn.
             bool drawThisFrame() const { return timer == nullptr || drawn; }
+            // A frame asked for by requestFrame after this frame's drawing: the next one is drawn.
+            bool isFrameRequested() const { return timer != nullptr && frameRequested; }
             // Nothing has moved for IdleDelay.
             bool isIdle() const { return timer != nullptr && !awake; }
 

@@ -1,4 +1,7 @@
 #include "game/CCommandAIInput.h"
+#include "helpers/CLoopWake.h"
+#include <algorithm>
+#include <chrono>
 #include "game/SSearchRules.h"
 #include <cstring>
 #include <sstream>
@@ -88,6 +91,8 @@ namespace vostrel
             else
                 hoveredColumn = NoColumn;
             drawHoverPeriod(now);
+            if (timer != nullptr)
+                askForNextStep(now);
         }
 
         void CCommandAIInput::step()
@@ -123,15 +128,26 @@ namespace vostrel
                 hoveredColumn = NoColumn;
                 unhovered = true;
             }
-            if (now < nextHoverTime)
-                return;
-            const irr::u8 c = randomColumn();
-            if (c < BoardColumns)
+            if (now >= nextHoverTime)
             {
-                sendHoverColumn(playerId, c);
-                hoveredColumn = c;
+                const irr::u8 c = randomColumn();
+                if (c < BoardColumns)
+                {
+                    sendHoverColumn(playerId, c);
+                    hoveredColumn = c;
+                }
+                drawHoverPeriod(now);
             }
-            drawHoverPeriod(now);
+            askForNextStep(now);
+        }
+
+        void CCommandAIInput::askForNextStep(irr::u32 now)
+        {
+            // A still screen's loop sleeps: it steps again for the next hover, unhover or move.
+            irr::u32 next = std::min(moveTime, nextHoverTime);
+            if (!unhovered)
+                next = std::min(next, unhoverTime);
+            CLoopWake::getInstance().wakeIn(std::chrono::milliseconds(next > now ? next - now : 0));
         }
 
         void CCommandAIInput::leaveBoard()

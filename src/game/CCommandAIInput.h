@@ -70,6 +70,8 @@ namespace vostrel
             const irr::u8* getColumnHeights() const { return columnHeights; }
 
         private:
+            // Asks the main loop to step again when the next hover, unhover or move is due.
+            void askForNextStep(irr::u32 now);
             irr::u8 opponentId() const { return playerId == 1 ? 2 : 1; }
             bool isPlayable(irr::u8 column) const;
             // Sends the un-hover and ends the turn.

@@ -1,4 +1,5 @@
 #include "game/CCommandGameServer.h"
+#include "helpers/CLoopWake.h"
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -173,8 +174,15 @@ namespace vostrel
             auto registered = [this](irr::u32 tag) { return tag == opponentTag && opponentId != 0; };
             std::vector<irr::u32> late;
             for (const SClient& client : clients)
-                if (!registered(client.tag) && now >= client.deadline)
+            {
+                if (registered(client.tag))
+                    continue;
+                if (now >= client.deadline)
                     late.push_back(client.tag);
+                // A still screen's loop sleeps: it steps again when the client's time is up.
+                else
+                    CLoopWake::getInstance().wakeAt(client.deadline);
+            }
             for (irr::u32 tag : late)
                 dropClient(tag);
             lateClients.add(late.size());

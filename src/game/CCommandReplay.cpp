@@ -1,4 +1,7 @@
 #include "game/CCommandReplay.h"
+#include "helpers/CLoopWake.h"
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <IFileSystem.h>
 #include <IReadFile.h>
@@ -123,8 +126,13 @@ namespace vostrel
                 return;
             while (!ended)
             {
-                if (timer->getTime() < nextTime)
+                const irr::u32 now = timer->getTime();
+                if (now < nextTime)
+                {
+                    // A still screen's loop sleeps: it steps again when the next record is due.
+                    CLoopWake::getInstance().wakeIn(std::chrono::milliseconds(nextTime - now));
                     return;
+                }
                 std::unique_ptr<messages::IMessage> message(factory->createMessage(deserializer.get()));
                 if (message == nullptr)
                     skip(L"a record that is no message");

@@ -1,4 +1,5 @@
 #include "helpers/CRateLimitedReport.h"
+#include "helpers/CLoopWake.h"
 #include "helpers/Log.h"
 
 namespace vostrel
@@ -19,7 +20,11 @@ namespace vostrel
             return false;
         const auto now = std::chrono::steady_clock::now();
         if (reported && now - lastLine < interval)
+        {
+            // The line is due later: a still screen's loop steps again then to write it.
+            CLoopWake::getInstance().wakeAt(lastLine + interval);
             return false;
+        }
         const std::wstring line = text ? text(pending) : std::wstring();
         logMessage(line.c_str(), level);
         pending = 0;

@@ -19,7 +19,8 @@ namespace vostrel
         void add(std::size_t n = 1);
         // Writes one line when events are pending and the interval has passed since the last
         // line (the first line is written at once). The text gets the pending count. True when
-        // a line was written.
+        // a line was written. A line not yet due asks the main loop (CLoopWake) to step again
+        // when it is.
         bool flush(const std::function<std::wstring(std::size_t pending)>& text, irr::ELOG_LEVEL level);
 
         // Every event counted since the report was made.

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
+#include "helpers/CLoopWake.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 #include "helpers/getApplicationInfo.h"
@@ -171,7 +172,12 @@ namespace vostrel
         bool watchedWindowFailed = false;
         volatile std::sig_atomic_t endSignal = 0;
 
-        void onEndSignal(int) { endSignal = 1; }
+        void onEndSignal(int)
+        {
+            endSignal = 1;
+            // The signal may come to another thread than the loop's, which then sleeps on.
+            CLoopWake::getInstance().wake();
+        }
 
         int onXError(Display* display, XErrorEvent* error)
         {
@@ -259,28 +265,45 @@ namespace vostrel
         return XCheckTypedWindowEvent(static_cast<Display*>(display), window, DestroyNotify, &event) == True;
     }
 
-    bool waitForXEvents(void* display, int milliseconds)
+    ELoopWake waitForXEvents(void* display, int milliseconds)
     {
-        if (milliseconds < 0)
-            milliseconds = 0;
-        if (display == nullptr)
-        {
-            ::poll(nullptr, 0, milliseconds);
-            return false;
-        }
+        CLoopWake& loopWake = CLoopWake::getInstance();
+        // Without an eventfd a thread's news would never end the wait: the wait stays short.
+        if (loopWake.getDescriptor() < 0 && (milliseconds < 0 || milliseconds > CLoopWake::FallbackWaitMilliseconds))
+            milliseconds = CLoopWake::FallbackWaitMilliseconds;
         Display* connection = static_cast<Display*>(display);
         // Flushes the requests and counts what was read already.
-        if (XPending(connection) > 0)
-            return true;
-        pollfd socket{};
-        socket.fd = ConnectionNumber(connection);
-        socket.events = POLLIN;
-        // A signal ends the wait early; the loop then looks at it.
-        return ::poll(&socket, 1, milliseconds) > 0;
+        if (connection != nullptr && XPending(connection) > 0)
+            return ELW_X_INPUT;
+        pollfd watched[2] = {};
+        nfds_t count = 0;
+        watched[count].fd = loopWake.getDescriptor();
+        watched[count].events = POLLIN;
+        if (watched[count].fd >= 0)
+            ++count;
+        const nfds_t xAt = count;
+        if (connection != nullptr)
+        {
+            watched[count].fd = ConnectionNumber(connection);
+            watched[count].events = POLLIN;
+            ++count;
+        }
+        const int ready = ::poll(count != 0 ? watched : nullptr, count, milliseconds < 0 ? -1 : milliseconds);
+        // A wake-up is taken at once: news that comes after it wakes the next wait.
+        const bool woken = loopWake.take();
+        if (ready < 0)
+            return ELW_INTERRUPTED;
+        if (connection != nullptr && (watched[xAt].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            return ELW_X_INPUT;
+        if (woken)
+            return ELW_WOKEN;
+        return ready == 0 ? ELW_TIME : ELW_WOKEN;
     }
 
     void installEndSignalHandlers()
     {
+        // The handler's wake-up exists before the handler can run.
+        CLoopWake::getInstance();
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
         action.sa_handler = onEndSignal;

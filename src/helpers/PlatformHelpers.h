@@ -57,13 +57,25 @@ namespace vostrel
     // Takes the notice that the window was destroyed (from outside: the engine's loop does not
     // look at it) off the display's event queue; true when there was one.
     bool takeXDestroyed(void* display, unsigned long window);
-    // Waits until the display (an Xlib Display*, borrowed) has an event for the program, or for
-    // at most the given milliseconds; at once when events are queued already. True when there
-    // are events. Without a display it just sleeps.
-    bool waitForXEvents(void* display, int milliseconds);
+    // What ended a wait of waitForXEvents: the time given passed; the display has events, or
+    // its connection has news; CLoopWake::wake (a thread, a signal handler); a signal came to
+    // this thread.
+    enum ELoopWake
+    {
+        ELW_TIME,
+        ELW_X_INPUT,
+        ELW_WOKEN,
+        ELW_INTERRUPTED,
+    };
+    // Waits until the display (an Xlib Display*, borrowed; null: none) has an event for the
+    // program, until the loop's wake-up (CLoopWake) is woken, or for at most the given
+    // milliseconds (negative: no limit); at once when events are queued already. The wake-up is
+    // taken (cleared) when the wait ends.
+    ELoopWake waitForXEvents(void* display, int milliseconds);
 
-    // SIGTERM, SIGINT and SIGHUP no longer end the process at once: they are noted, and the main loop
-    // ends cleanly when endSignalReceived tells so (settings written, status 0).
+    // SIGTERM, SIGINT and SIGHUP no longer end the process at once: they are noted, the main
+    // loop's wait is woken (CLoopWake), and the loop ends cleanly when endSignalReceived tells so
+    // (settings written, status 0).
     void installEndSignalHandlers();
     bool endSignalReceived();
 

@@ -1,4 +1,5 @@
 #include "main/CMainClass.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,14 @@
 #include "font/IFontManager.h"
 #include "gui/tree/CGuiDeletionQueue.h"
 #include "helpers/ECustomGuiElementType.h"
+#include "helpers/CLoopWake.h"
 #include "helpers/CXEventFilter.h"
 #include "helpers/Log.h"
 #include "helpers/PlatformHelpers.h"
 #include "helpers/returnFreeHeapPages.h"
 #include "helpers/StringHelpers.h"
 #include "render/ISceneRenderer.h"
+#include "scene/CSkyClockAnimator.h"
 #include "scene/CVostrelSkyBox.h"
 #include "scene/sceneNodeTypes.h"
 
@@ -207,20 +210,96 @@ namespace vostrel
             camera->setAspectRatio(aspect);
     }
 
+    namespace
+    {
+        // The focused edit box of the device's GUI (the engine's or the program's own), with the
+        // start of its caret's blink; null when none has the focus, or when it is not shown (a
+        // hidden panel keeps the focus of its field: no caret is drawn).
+        irr::gui::IGUIElement* focusedEditBox(irr::IrrlichtDevice* device, irr::u32& blinkStart)
+        {
+            irr::gui::IGUIEnvironment* gui = device != nullptr ? device->getGUIEnvironment() : nullptr;
+            irr::gui::IGUIElement* focus = gui != nullptr ? gui->getFocus() : nullptr;
+            if (focus == nullptr || device->getTimer() == nullptr || !gui::getCaretBlinkStart(focus, blinkStart))
+                return nullptr;
+            for (irr::gui::IGUIElement* shown = focus; shown != nullptr; shown = shown->getParent())
+                if (!shown->isVisible())
+                    return nullptr;
+            return focus;
+        }
+    }
+
     bool CMainClass::caretBlinks(irr::IrrlichtDevice* device)
     {
-        irr::gui::IGUIEnvironment* gui = device != nullptr ? device->getGUIEnvironment() : nullptr;
-        irr::gui::IGUIElement* focus = gui != nullptr ? gui->getFocus() : nullptr;
-        if (focus == nullptr || device->getTimer() == nullptr ||
-            (focus->getType() != irr::gui::EGUIET_EDIT_BOX &&
-             focus->getType() != gui::toEngineType(gui::ECGET_EDIT_BOX)))
+        irr::u32 start = 0;
+        if (focusedEditBox(device, start) == nullptr)
             return false;
-        // The engine's edit box shows its caret for 350 ms and hides it for 350 ms.
-        const irr::u32 phase = device->getTimer()->getTime() / CaretBlinkMilliseconds;
-        if (phase == caretPhase)
+        // The edit box shows its caret for 350 ms from the start of its blink, hides it for
+        // 350 ms, and so on.
+        const irr::u32 phase = (device->getTimer()->getTime() - start) / CaretBlinkMilliseconds;
+        if (phase == caretPhase && start == caretStart)
             return false;
         caretPhase = phase;
+        caretStart = start;
         return true;
+    }
+
+    int CMainClass::caretChangeIn(irr::IrrlichtDevice* device)
+    {
+        irr::u32 start = 0;
+        if (focusedEditBox(device, start) == nullptr)
+            return -1;
+        const irr::u32 since = device->getTimer()->getTime() - start;
+        return static_cast<int>(CaretBlinkMilliseconds - since % CaretBlinkMilliseconds);
+    }
+
+    int CMainClass::followSkyClocks(irr::scene::ISceneManager* sceneManager, irr::u32 now)
+    {
+        if (sceneManager == nullptr)
+            return -1;
+        int next = -1;
+        std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
+        while (!open.empty())
+        {
+            irr::scene::ISceneNode* node = open.back();
+            open.pop_back();
+            if (!node->isVisible())
+                continue;
+            if (node->getType() == scene::VGSB)
+                for (irr::scene::ISceneNodeAnimator* animator : node->getAnimators())
+                {
+                    auto* clock = dynamic_cast<scene::CSkyClockAnimator*>(animator);
+                    if (clock == nullptr)
+                        continue;
+                    // New faces, when the sky has moved, come from the sky's worker, which wakes
+                    // the loop for them.
+                    const auto* sky = static_cast<const scene::CVostrelSkyBox*>(node);
+                    if (clock->untilVisibleChange(sky) == 0)
+                        clock->follow(node, now);
+                    const int until = static_cast<int>(clock->untilVisibleChange(sky));
+                    next = next < 0 ? until : std::min(next, until);
+                }
+            for (irr::scene::ISceneNode* child : node->getChildren())
+                open.push_back(child);
+        }
+        return next;
+    }
+
+    int CMainClass::stillWaitMilliseconds(irr::IrrlichtDevice* device)
+    {
+        const command::CIdleFrames& idleFrames = command::CIdleFrames::getInstance();
+        // Work that the next step does: the set-up after the first frame, the renderer's
+        // preparation and the glyph pages, a frame asked for after this one was drawn, a line
+        // for a shown log display.
+        if ((firstFrameShown && !stepsAfterFirstFrame.empty()) ||
+            (!rendererPrepared && idleFrames.getDrawnFrames() > 0) || pagesToMake || heapToReturn ||
+            idleFrames.isFrameRequested() || logMessages.hasUnshownChanges())
+            return 0;
+        auto earliest = [](int a, int b) { return a < 0 ? b : (b < 0 ? a : std::min(a, b)); };
+        int wait = CLoopWake::getInstance().getTimedWait();
+        wait = earliest(wait, caretChangeIn(device));
+        if (device->getTimer() != nullptr)
+            wait = earliest(wait, followSkyClocks(device->getSceneManager(), device->getTimer()->getTime()));
+        return wait;
     }
 
     bool CMainClass::skyPending(irr::scene::ISceneManager* sceneManager)
@@ -269,6 +348,8 @@ namespace vostrel
         irr::IrrlichtDevice* device = dataHub->getDevice();
         if (device == nullptr)
             return false;
+        // The times the last step asked to be stepped again by are over: this step asks anew.
+        CLoopWake::getInstance().beginStep();
         // The set-up the first frame did without, before this step's input (a click on a
         // button may start a game, which needs it).
         if (firstFrameShown && !stepsAfterFirstFrame.empty())
@@ -392,8 +473,9 @@ namespace vostrel
         else if (rendererPrepared && stillFrames && !idleFrames.drawThisFrame())
         {
             font::IFontManager* fonts = dataHub->getFontManager();
+            pagesToMake = fonts != nullptr && fonts->makeNextPageTexture();
             // With no page left to make: what the work before freed goes back to the system.
-            if ((fonts == nullptr || !fonts->makeNextPageTexture()) && heapToReturn)
+            if (!pagesToMake && heapToReturn)
             {
                 heapToReturn = false;
                 returnFreeHeapPages();
@@ -408,12 +490,26 @@ namespace vostrel
         if (idleFrames.drawThisFrame() && !stillFrames && frameTime.count() > SlowFrameMilliseconds)
             logMessage(L"CMainClass: a frame took " + std::to_wstring(frameTime.count()) + L" ms",
                        irr::ELL_INFORMATION);
-        framePacer.endFrame();
-        // A still window: the loop waits for X input, or for the still period, before its next
-        // step (the commands still look at the network, the computer's search and the clock).
+        // A drawn frame is paced; a still step that drew nothing has nothing to pace.
+        if (idleFrames.drawThisFrame() || !stillFrames)
+            framePacer.endFrame();
+        // A still window: the loop sleeps until the X connection has news (input, a close, an
+        // uncovered window), a thread or a signal handler wakes it (CLoopWake: network and
+        // discovery threads, the sky's worker, an ending signal), or the next timed change on
+        // the screen or a step's asked-for time comes (a caret blink, the sky's clock, a
+        // replay's next record, a time-out).
         if (stillFrames && running && driver != nullptr && driver->getDriverType() == irr::video::EDT_OPENGL)
-            waitForXEvents(driver->getExposedVideoData().OpenGLLinux.X11Display,
-                           StillStepMilliseconds - static_cast<int>(framePacer.getFramePeriod().count() / 1000));
+        {
+            const int wait = stillWaitMilliseconds(device);
+            ++stillWaits.waits;
+            switch (waitForXEvents(driver->getExposedVideoData().OpenGLLinux.X11Display, wait))
+            {
+            case ELW_TIME: ++stillWaits.timed; break;
+            case ELW_X_INPUT: ++stillWaits.xInput; break;
+            case ELW_WOKEN: ++stillWaits.woken; break;
+            case ELW_INTERRUPTED: ++stillWaits.interrupted; break;
+            }
+        }
         return running;
     }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include "helpers/CHeld.h"
+#include "gui/widgets/getCaretBlinkStart.h"
 #include "main/CFramePacer.h"
 #include "main/IMainClass.h"
 #include "render/CDriverResourceWatch.h"
@@ -30,10 +31,21 @@ namespace vostrel
     public:
         // A drawn frame longer than this is said in the log ("a frame took N ms").
         static constexpr long SlowFrameMilliseconds = 100;
-        // Milliseconds between two steps of the loop on a still screen, unless input comes.
-        static constexpr int StillStepMilliseconds = 100;
         // How long the caret of an edit box stays shown, and hidden (the engine's blink).
-        static constexpr irr::u32 CaretBlinkMilliseconds = 350;
+        static constexpr irr::u32 CaretBlinkMilliseconds = gui::CaretBlinkMilliseconds;
+
+        // How the loop's waits on a still screen ended, since the start (the loop's wake-ups):
+        // on the time a step asked for (a caret blink, the sky's clock, ...), on the X connection
+        // (input, a close, an uncovered window), on a thread's or a signal handler's wake-up
+        // (CLoopWake), on a signal to the loop's thread.
+        struct SStillWaits
+        {
+            irr::u64 waits = 0;
+            irr::u64 timed = 0;
+            irr::u64 xInput = 0;
+            irr::u64 woken = 0;
+            irr::u64 interrupted = 0;
+        };
 
         CMainClass();
         // The program's shutdown: detaches from the device, deletes the command stack (releasing
@@ -62,8 +74,21 @@ namespace vostrel
         static bool skyPending(irr::scene::ISceneManager* sceneManager);
         // The caret of a focused edit box (the engine's or the program's own) blinks: true once
         // in each of its on and off phases, so that a still screen still shows it blink.
-        // Borrows the device; false for null or when no edit box has the focus.
+        // Borrows the device; false for null or when no shown edit box has the focus.
         bool caretBlinks(irr::IrrlichtDevice* device);
+        // Milliseconds until the caret of a focused edit box next shows or hides; -1 when no
+        // shown edit box has the focus. Borrows the device.
+        static int caretChangeIn(irr::IrrlichtDevice* device);
+        // Reads the clock of each shown sky box that follows one (CSkyClockAnimator) when the
+        // sky would visibly change: a still screen draws nothing, so nothing else animates the
+        // sky. Milliseconds to the next reading, -1 without such a sky. Borrows the scene
+        // manager; now: its time.
+        static int followSkyClocks(irr::scene::ISceneManager* sceneManager, irr::u32 now);
+        // How long the loop may sleep after a still step: 0 while work waits for the next step,
+        // else until the next timed change on the screen or a step's asked-for time; -1: until
+        // input or a thread's wake-up.
+        int stillWaitMilliseconds(irr::IrrlichtDevice* device);
+        const SStillWaits& getStillWaits() const { return stillWaits; }
 
     private:
         // The hub's filter of the window's X events, when a device exists; borrowed.
@@ -112,7 +137,12 @@ namespace vostrel
         // What the driver held before this frame: a game frame that makes a texture or a
         // shader material is said in the log ("a game frame made ...").
         render::CDriverResourceWatch frameResources;
-        // The caret phase of the last frame that showed it (see caretBlinks).
+        // The caret phase of the last frame that showed it, and the start of that blink (see
+        // caretBlinks).
         irr::u32 caretPhase = 0;
+        irr::u32 caretStart = 0;
+        // The last still step made a glyph page's texture: the next one may make another.
+        bool pagesToMake = false;
+        SStillWaits stillWaits;
     };
 }

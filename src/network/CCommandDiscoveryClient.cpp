@@ -1,4 +1,5 @@
 #include "network/CCommandDiscoveryClient.h"
+#include "helpers/CLoopWake.h"
 #include <string>
 #include <vector>
 #include "helpers/Log.h"
@@ -98,7 +99,12 @@ namespace vostrel
                 return;
             const bool confirmed = confirmStarted && thread != nullptr && thread->isConfirmed();
             if (!confirmed && confirmStarted && std::chrono::steady_clock::now() < confirmDeadline)
+            {
+                // The thread wakes the loop for an answer; without one, the loop steps again when
+                // the time for it is up.
+                CLoopWake::getInstance().wakeAt(confirmDeadline);
                 return;
+            }
             confirming = false;
             const SDiscoveredServer server = confirmTarget;
             if (confirmed)

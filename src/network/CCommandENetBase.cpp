@@ -20,6 +20,8 @@ namespace vostrel
                                            messages::IMessageFactory* messageFactory)
             : serializerFactory(newSerializerFactory)
         {
+            // The thread's packets wake the main loop, which sleeps on a still screen.
+            inputQueue.setWakesLoop(true);
             addMessageFactory(messageFactory);
         }
 
@@ -27,6 +29,7 @@ namespace vostrel
                                            const std::vector<messages::IMessageFactory*>& factories)
             : serializerFactory(newSerializerFactory)
         {
+            inputQueue.setWakesLoop(true);
             for (messages::IMessageFactory* factory : factories)
                 addMessageFactory(factory);
         }

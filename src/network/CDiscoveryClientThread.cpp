@@ -1,4 +1,5 @@
 #include "network/CDiscoveryClientThread.h"
+#include "helpers/CLoopWake.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -186,6 +187,8 @@ namespace vostrel
                 {
                     // An error, or a datagram longer than the buffer (ENet refuses it whole).
                     dropped.fetch_add(1);
+                    // The count goes into the log at the main loop's next step.
+                    CLoopWake::getInstance().wake();
                     continue;
                 }
                 if (received == 0)
@@ -202,6 +205,7 @@ namespace vostrel
             if (!CDiscoveryProtocol::parseResponse(serializerFactory, data, size, gamePort, name))
             {
                 dropped.fetch_add(1);
+                CLoopWake::getInstance().wake();
                 return;
             }
             const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
@@ -210,8 +214,11 @@ namespace vostrel
                 // Only the server's own address can confirm it, with the port and name listed.
                 std::lock_guard<std::mutex> guard(lock);
                 if (confirming && sender.host == confirmAddress.host && gamePort == confirmPort &&
-                    listedName == confirmName)
+                    listedName == confirmName && !confirmed.load())
+                {
                     confirmed.store(true);
+                    CLoopWake::getInstance().wake();
+                }
             }
 
             if (knownServers.admit(sender.host, sender.port, gamePort) != CDiscoveredServers::EA_NEW)
@@ -220,8 +227,12 @@ namespace vostrel
             server.name = listedName;
             server.address = addressText;
             server.port = gamePort;
-            std::lock_guard<std::mutex> guard(lock);
-            newServers.push_back(server);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                newServers.push_back(server);
+            }
+            // A new row of the server list: the main loop, asleep on a still screen, shows it.
+            CLoopWake::getInstance().wake();
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "network/CDiscoveryServerThread.h"
+#include "helpers/CLoopWake.h"
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -74,6 +75,7 @@ namespace vostrel
                     if (received < 0)
                     {
                         dropped.fetch_add(1);
+                        CLoopWake::getInstance().wake();
                         continue;
                     }
                     if (received == 0)
@@ -90,7 +92,11 @@ namespace vostrel
                         enet_socket_send(socket, &sender, &answer, 1);
                         break;
                     }
-                    case CDiscoveryProtocol::ERK_MALFORMED: dropped.fetch_add(1); break;
+                    case CDiscoveryProtocol::ERK_MALFORMED:
+                        dropped.fetch_add(1);
+                        // The count goes into the log at the main loop's next step.
+                        CLoopWake::getInstance().wake();
+                        break;
                     default: break; // another game's request
                     }
                 }

@@ -1,4 +1,5 @@
 #include "network/CENetClientThread.h"
+#include "helpers/CLoopWake.h"
 #include <memory>
 #include "helpers/Log.h"
 #include "messages/IMessage.h"
@@ -113,10 +114,13 @@ namespace vostrel
             case ENET_EVENT_TYPE_CONNECT:
                 peer = event.peer;
                 connected.store(true);
+                // The command's step looks at the connection: the main loop is woken for it.
+                CLoopWake::getInstance().wake();
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 connected.store(false);
                 peer = nullptr;
+                CLoopWake::getInstance().wake();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
                 if (event.packet != nullptr)

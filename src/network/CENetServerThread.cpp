@@ -1,4 +1,5 @@
 #include "network/CENetServerThread.h"
+#include "helpers/CLoopWake.h"
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -156,8 +157,12 @@ namespace vostrel
             tags.reserve(peers.size());
             for (ENetPeer* peer : peers)
                 tags.push_back(tagOf(peer));
-            std::lock_guard<std::mutex> guard(tagLock);
-            connectedTags.swap(tags);
+            {
+                std::lock_guard<std::mutex> guard(tagLock);
+                connectedTags.swap(tags);
+            }
+            // The commands' steps look at the clients: the main loop is woken for them.
+            CLoopWake::getInstance().wake();
         }
 
         std::vector<irr::u32> CENetServerThread::getPeerTags() const

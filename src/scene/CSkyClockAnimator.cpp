@@ -16,6 +16,31 @@ namespace vostrel
               lastCheckMs(0), checked(false)
         {}
 
+        namespace
+        {
+            // The distance of two times of day on the 24-hour circle: 23:59 and 00:00 are a
+            // minute apart.
+            irr::f32 hoursApart(irr::f32 a, irr::f32 b)
+            {
+                const irr::f32 apart = std::fabs(a - b);
+                return std::min(apart, 24.0f - std::fmod(apart, 24.0f));
+            }
+        }
+
+        irr::u32 CSkyClockAnimator::untilVisibleChange(const CVostrelSkyBox* sky) const
+        {
+            if (sky == nullptr)
+                return 0;
+            const irr::f32 left = stepHours(sky->getTextureSize()) - hoursApart(clock(), sky->getTimeOfDay());
+            if (left <= 0.0f)
+                return 0;
+            // Rounded up, and a second later: the local clock counts whole seconds, and a reading
+            // a little early would only wait once more.
+            const irr::f32 milliseconds = std::ceil(left * 3600.0f * 1000.0f) + ClockResolutionMs;
+            return milliseconds >= static_cast<irr::f32>(StillCheckIntervalMs) ? StillCheckIntervalMs
+                                                                               : static_cast<irr::u32>(milliseconds);
+        }
+
         irr::f32 CSkyClockAnimator::localHours()
         {
             const std::time_t now = std::time(nullptr);
@@ -38,14 +63,18 @@ namespace vostrel
                 return;
             if (checked && timeMs - lastCheckMs < CheckIntervalMs)
                 return;
+            follow(node, timeMs);
+        }
+
+        void CSkyClockAnimator::follow(irr::scene::ISceneNode* node, irr::u32 timeMs)
+        {
+            if (node == nullptr || node->getType() != VGSB)
+                return;
             lastCheckMs = timeMs;
             checked = true;
             auto* sky = static_cast<CVostrelSkyBox*>(node);
             const irr::f32 hours = clock();
-            // The distance on the 24-hour circle: 23:59 and 00:00 are a minute apart.
-            irr::f32 apart = std::fabs(hours - sky->getTimeOfDay());
-            apart = std::min(apart, 24.0f - std::fmod(apart, 24.0f));
-            if (apart >= stepHours(sky->getTextureSize()))
+            if (hoursApart(hours, sky->getTimeOfDay()) >= stepHours(sky->getTextureSize()))
                 sky->setTimeOfDay(hours);
         }
 

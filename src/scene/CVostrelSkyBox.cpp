@@ -1,5 +1,6 @@
 #include "scene/CVostrelSkyBox.h"
 #include "helpers/CHeld.h"
+#include "helpers/CLoopWake.h"
 #include "helpers/Log.h"
 #include "helpers/releaseTextureImage.h"
 #include <algorithm>
@@ -717,6 +718,9 @@ namespace vostrel
                         ready = true;
                     }
                 }
+                // A still screen's loop sleeps: it is woken to draw the new faces.
+                if (ready)
+                    CLoopWake::getInstance().wake();
                 // Only after the hand-over: waitForUpdate then finds the faces ready.
                 busy = false;
             }

@@ -1,6 +1,7 @@
 #include "threads/CInputQueue.h"
 #include <algorithm>
 #include <utility>
+#include "helpers/CLoopWake.h"
 #include "messages/IMessage.h"
 #include "threads/COutputQueue.h"
 
@@ -37,6 +38,8 @@ namespace vostrel
                 messages.push_back(std::move(copy));
             }
             signal.notify_one();
+            if (wakesLoop.load())
+                CLoopWake::getInstance().wake();
         }
 
         messages::IMessage* CInputQueue::popMessage()

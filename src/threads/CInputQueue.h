@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -39,6 +40,9 @@ namespace vostrel
             messages::IMessage* waitForMessageFor(std::chrono::milliseconds timeout);
             // Wakes every waiting reader.
             void wakeUp();
+            // A queue that the main loop empties in its steps: each post also wakes the loop
+            // (CLoopWake), which sleeps on a still screen. Set before any thread posts.
+            void setWakesLoop(bool newWakesLoop) { wakesLoop = newWakesLoop; }
 
             std::size_t getSize();
 
@@ -55,6 +59,7 @@ namespace vostrel
             std::deque<std::unique_ptr<messages::IMessage>> messages;
             std::vector<COutputQueue*> senders;
             bool woken;
+            std::atomic<bool> wakesLoop{false};
         };
     }
 }

@@ -2,12 +2,16 @@
 """What the program costs a player, beside a reference program measured in the same run on the
 same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
 
-- start: from the start of the process to its named window, the median of N runs, the program
-  and the reference alternating; and, for the program, from the start to its first menu frame on
-  the screen (its log line "the first frame is on the screen"), beside the reference's named
-  window (a desktop program draws as soon as its window is mapped);
-- idle CPU: the share of one core the process uses in T seconds while nothing on the screen
-  moves (the menu, and a game waiting for a click), in a 1280 x 720 window;
+- start: each program, the references included, timed the same way by windowWatch.cpp (--watch):
+  from the start of the process to its first mapped, viewable top-level window (a MapNotify of a
+  window of that program's X client, which the server names through X-Resource), and to its first
+  drawn frame on the screen (the first time the screen's pixels in that window show a picture);
+  the median of N runs, the programs alternating; with --run-sh, also a second start of run.sh
+  (everything installed and built) to its window and first frame;
+- idle CPU and wake-ups: the share of one core the process uses in T seconds while nothing on the
+  screen moves, and how often its main thread woke (voluntary context switches a second): the
+  menu, a game waiting for a click, the result, and a replay's pause (a long recorded wait
+  between two moves), in a 1280 x 720 window, beside each reference idle in its window;
 - brk calls: the heap's brk calls in T seconds of idle menu (strace -c);
 - memory: the resident set (VmRSS) in the menu, in a game waiting for a click (also in decimal MB,
   beside the goal) and at the end of the game, each beside the reference's, idle in its window;
@@ -18,9 +22,10 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
   close request (WM_DELETE_WINDOW) at the same moment of a start, the median of --end-runs of
   each, alternating.
 
-The reference is Debian's "four-in-a-row" where it is installed, otherwise another desktop
-board game of the same toolkit that is (iagno, gnome-mines), otherwise a plain desktop X program
-(xmessage, xclock, xeyes); the output names it. Figures are printed as ratios to
+The references are the desktop board games installed of Debian's "four-in-a-row", iagno and
+gnome-mines (the first of them is the reference of the figures below the start), otherwise a plain
+desktop X program (xmessage, xclock, xeyes); the output names them. With --base-exe another build
+of the program (an older one) takes part in the start series and the still states, beside it. Figures are printed as ratios to
 the reference; nothing is asserted (a benchmark, not a test).
 
 With --bare-glx the start figures have a third program in the same alternation: a bare named
@@ -28,8 +33,8 @@ OpenGL window (bareGlxWindow.cpp: the X connection, the engine's glXChooseFBConf
 the OpenGL driver, and a window of its visual), the part of a start that no program using the
 driver can go below.
 
-usage: bench_costs.py --exe <drozzle> [--bare-glx <bareGlxWindow>] [--runs 10] [--seconds 10] [--end-runs 5]
-                      [--out <folder>]
+usage: bench_costs.py --exe <drozzle> --watch <windowWatch> [--base-exe <drozzle>] [--bare-glx <bareGlxWindow>]
+       [--run-sh <label>=<run.sh> ...] [--runs 10] [--seconds 10] [--end-runs 5] [--out <folder>]
 """
 import argparse
 import ctypes
@@ -41,14 +46,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
 import play_e2e as game  # noqa: E402
 
 WINDOW = (1280, 720)
-TITLE = "Drozzle_Shader"
 REFERENCE_TITLE = "DrozzleBenchReference"
 
 
@@ -75,11 +78,120 @@ def reference_command():
     return None
 
 
-def window_of(title):
-    r = subprocess.run(["xdotool", "search", "--name", "^%s" % title], stdout=subprocess.PIPE,
-                       stderr=subprocess.DEVNULL, text=True)
-    ids = r.stdout.split()
-    return ids[0] if r.returncode == 0 and ids else None
+def desktop_games():
+    """Every installed desktop game of DESKTOP_GAMES: (name, command)."""
+    found = []
+    for name, _ in DESKTOP_GAMES:
+        path = shutil.which(name, path=GAMES_PATH)
+        if path:
+            found.append((name, [path]))
+    return found
+
+
+def start_seen(watcher, cmd, env, cwd=None, deadline=60, mapped_only=False):
+    """Starts cmd under windowWatch and ends it once its window is drawn (mapped, for a program
+    that draws nothing); returns (seconds to the first mapped, viewable window, seconds to its
+    first drawn frame), None for what did not come within the deadline."""
+    r = subprocess.run([watcher] + (["--mapped-only"] if mapped_only else []) + [str(deadline), "--"] + cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True, errors="replace")
+    mapped = re.search(r"^mapped ([\d.]+) ", r.stdout, re.M)
+    drawn = re.search(r"^drawn ([\d.]+)$", r.stdout, re.M)
+    return (float(mapped.group(1)) if mapped else None, float(drawn.group(1)) if drawn else None)
+
+
+class Seen:
+    """A program started under windowWatch --stay and left running once its window is drawn."""
+
+    def __init__(self, watcher, cmd, env, cwd=None, deadline=60):
+        self.proc = subprocess.Popen([watcher, "--stay", str(deadline), "--"] + cmd, cwd=cwd, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, errors="replace")
+        self.pid = None
+        self.drawn = None
+        for line in self.proc.stdout:
+            m = re.match(r"pid (\d+)", line)
+            if m:
+                self.pid = int(m.group(1))
+            if line.startswith("drawn ") or line.startswith("timeout"):
+                self.drawn = line.startswith("drawn ")
+                break
+
+    def stop(self):
+        stop(self.proc)
+
+
+def wakes(pid):
+    """The voluntary context switches of the process's main thread so far (each a wake-up from a
+    wait)."""
+    with open("/proc/%d/task/%d/status" % (pid, pid)) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
+def idle_figures(pid, seconds):
+    """(percent of one core, main-thread wake-ups a second) over `seconds`. The CPU time is the
+    scheduler's of every thread (a thread that ended meanwhile counts nothing; one that began
+    counts its whole time), or the clock ticks without it."""
+    before_threads, before_cpu, before_wakes = thread_cpu(pid), cpu_seconds(pid), wakes(pid)
+    t0 = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - t0
+    after_threads = thread_cpu(pid)
+    if before_threads is not None and after_threads is not None:
+        used = sum(t - before_threads.get(task, 0.0) for task, t in after_threads.items())
+    else:
+        used = cpu_seconds(pid) - before_cpu
+    return 100.0 * max(used, 0.0) / elapsed, (wakes(pid) - before_wakes) / elapsed
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def seconds_text(value):
+    return "%.3f s" % value if value is not None else "n/a"
+
+
+def still_states(exe, home, out, tag, seconds):
+    """The program's idle figures in each still state: the menu, a game waiting for a click, the
+    result, a replay's pause. Returns [(state, (cpu, wakes))]."""
+    figures = []
+    prog = game.Program(exe, home, out, tag)
+    try:
+        prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
+        # Away from every button, then still: the frames of the start and the hover are over.
+        prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+        time.sleep(3)
+        figures.append(("menu", idle_figures(prog.proc.pid, seconds)))
+        before = len(prog.lines())
+        prog.click(game.START_GAME, settle=0)
+        prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
+        prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+        # The wait before the first move is recorded: the replay waits as long there.
+        time.sleep(3)
+        figures.append(("game waiting for a click", idle_figures(prog.proc.pid, seconds)))
+        for player, column in [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]:
+            game.play_move(prog, player, column)
+        prog.wait_log(game.RESULT_DRAWN, since=before)
+        prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+        time.sleep(3)
+        figures.append(("result", idle_figures(prog.proc.pid, seconds)))
+        before = len(prog.lines())
+        prog.click(game.RESULT_MENU, settle=0)
+        prog.menu_becomes(True, "the menu after the result")
+        prog.click(game.REPLAY, settle=0)
+        prog.wait_log(r"CCommandGameScene: active player 1", since=before)
+        prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
+        # Inside the recorded wait before the first move (at least `seconds` + 3 s long).
+        time.sleep(2)
+        pause = idle_figures(prog.proc.pid, max(1.0, seconds - 2))
+        moved = any("dropped a coin" in l for l in prog.lines()[before:])
+        figures.append(("replay's pause" + (" (a move came within it)" if moved else ""), pause))
+    finally:
+        prog.kill()
+    return figures
 
 
 def stop(proc):
@@ -92,57 +204,28 @@ def stop(proc):
             proc.wait()
 
 
-def start(cmd, title, env, cwd=None, log=None):
-    """Starts cmd; returns (process, seconds to its named window), or (process, None) when no
-    window came within a minute."""
-    begin = time.monotonic()
-    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=log or subprocess.DEVNULL, stderr=subprocess.STDOUT)
-    while time.monotonic() - begin < 60 and proc.poll() is None:
-        if window_of(title):
-            return proc, time.monotonic() - begin
-        time.sleep(0.01)
-    return proc, None
-
-
-FIRST_FRAME = "CMainClass: the first frame is on the screen"
-
-
-def start_program(exe, env):
-    """Starts the program; returns (process, seconds to its named window, seconds to its first
-    frame on the screen); a time is None when it did not come within a minute."""
-    begin = time.monotonic()
-    proc = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True, errors="replace")
-    first_frame = []
-
-    def read_log():
-        for line in proc.stdout:
-            if not first_frame and FIRST_FRAME in line:
-                first_frame.append(time.monotonic() - begin)
-
-    reader = threading.Thread(target=read_log, daemon=True)
-    reader.start()
-    named = None
-    while time.monotonic() - begin < 60 and proc.poll() is None and (named is None or not first_frame):
-        if named is None and window_of(TITLE):
-            named = time.monotonic() - begin
-        time.sleep(0.01)
-    stop(proc)
-    reader.join(timeout=10)
-    return proc, named, first_frame[0] if first_frame else None
+def thread_cpu(pid):
+    """The CPU time of each thread of the process so far, in seconds, from the scheduler's own
+    count (nanoseconds: an idle process uses far less than a clock tick a second); None where
+    the scheduler's count is missing."""
+    times = {}
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    times[task] = int(f.read().split()[0]) / 1e9
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        return None
+    return times or None
 
 
 def cpu_seconds(pid):
+    """The CPU time of the process so far (clock ticks of /proc/<pid>/stat)."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def idle_cpu(pid, seconds):
-    """Percent of one core used over `seconds`."""
-    before, t0 = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pid) - before) / (time.monotonic() - t0)
 
 
 MIB = 1024.0 * 1024.0
@@ -277,6 +360,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True)
     parser.add_argument("--bare-glx", default=None)
+    parser.add_argument("--watch", required=True, help="windowWatch: times a start to its mapped and drawn window")
+    parser.add_argument("--base-exe", default=None, help="another build of the program, beside it")
+    parser.add_argument("--run-sh", action="append", default=[], help="<label>=<run.sh>: its second start")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--out", default=tempfile.gettempdir())
@@ -286,63 +372,90 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("bench_costs: no X display")
         return 77
-    ref = reference_command()
-    if ref is None:
-        print("bench_costs: no reference program installed (four-in-a-row, xmessage, xclock, xeyes)")
-        return 77
-    ref_name, ref_cmd, ref_title = ref
+    references = desktop_games()
+    if not references:
+        ref = reference_command()
+        if ref is None:
+            print("bench_costs: no reference program installed (four-in-a-row, iagno, xmessage, xclock, xeyes)")
+            return 77
+        references = [(ref[0], ref[1])]
+        kind = "no desktop board game installed; a plain desktop X program"
+    elif references[0][0] == "four-in-a-row":
+        kind = "Debian's four-in-a-row"
+    else:
+        kind = "no four-in-a-row installed; another desktop board game"
+    ref_name, ref_cmd = references[0]
     exe = os.path.abspath(args.exe)
+    args.watch = os.path.abspath(args.watch)
     os.makedirs(args.out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="bench_costs_")
-    if ref_name == "four-in-a-row":
-        kind = "Debian's four-in-a-row"
-    elif ref_name in [name for name, _ in DESKTOP_GAMES]:
-        kind = "no four-in-a-row installed; another desktop board game"
-    else:
-        kind = "no desktop board game installed; a plain desktop X program"
-    print("reference: %s (%s)" % (ref_name, kind))
+    print("references: %s (the first: %s)" % (", ".join(name for name, _ in references), kind))
     print("load at the start: %.2f" % load())
     try:
         write_setup(home)
         env = program_env(home)
-        # Start to a named window, alternating.
-        ours, frames, theirs, bare = [], [], [], []
-        bare_title = "DrozzleBenchBareGlx"
-        for i in range(args.runs):
-            if args.bare_glx:
-                proc, t = start([os.path.abspath(args.bare_glx), bare_title], bare_title, env)
-                stop(proc)
-                if t is not None:
-                    bare.append(t)
-            _, t, frame = start_program(exe, env)
-            if t is not None:
-                ours.append(t)
-            if frame is not None:
-                frames.append(frame)
-            proc, t = start(ref_cmd, ref_title, env)
-            stop(proc)
-            if t is not None:
-                theirs.append(t)
-        s_ours = statistics.median(ours) if ours else None
-        s_ref = statistics.median(theirs) if theirs else None
-        print("start to a named window (median of %d): drozzle %s s, %s %s s, ratio %s (load %.2f)"
-              % (args.runs, "%.3f" % s_ours if s_ours else "n/a", ref_name, "%.3f" % s_ref if s_ref else "n/a",
-                 ratio(s_ours, s_ref), load()))
+        # The start of every program, the same way, alternating.
+        programs = [("drozzle", [exe], os.path.dirname(exe))]
+        if args.base_exe:
+            base = os.path.abspath(args.base_exe)
+            programs.append(("drozzle (base)", [base], os.path.dirname(base)))
         if args.bare_glx:
-            s_bare = statistics.median(bare) if bare else None
-            print("start to a named window of a bare OpenGL program (median of %d): %s s, ratio to %s %s (load %.2f)"
-                  % (len(bare), "%.3f" % s_bare if s_bare else "n/a", ref_name, ratio(s_bare, s_ref), load()))
-        s_frame = statistics.median(frames) if frames else None
-        print("start to the first menu frame (median of %d): drozzle %s s, ratio to %s's named window %s (load %.2f)"
-              % (len(frames), "%.3f" % s_frame if s_frame else "n/a", ref_name, ratio(s_frame, s_ref), load()))
+            programs.append(("bare OpenGL window", [os.path.abspath(args.bare_glx), "DrozzleBenchBareGlx"], None))
+        for name, cmd in references:
+            programs.append((name, cmd, None))
+        scripts = []
+        for item in args.run_sh:
+            label, _, path = item.partition("=")
+            path = os.path.abspath(path)
+            scripts.append(("%s run.sh" % label, [path], os.path.dirname(path)))
+            # The first start installs and builds what is missing: the timed ones are second starts.
+            start_seen(args.watch, [path], env, cwd=os.path.dirname(path), deadline=1800)
+        series = {name: ([], []) for name, _, _ in programs + scripts}
+        for _ in range(args.runs):
+            for name, cmd, cwd in programs + scripts:
+                mapped, drawn = start_seen(args.watch, cmd, env, cwd=cwd, mapped_only=name == "bare OpenGL window")
+                series[name][0].append(mapped)
+                series[name][1].append(drawn)
+        print("start, to the first mapped viewable window and to the first drawn frame on the screen "
+              "(medians of %d runs, alternating; load %.2f):" % (args.runs, load()))
+        desktop = [name for name, _ in references if name in [n for n, _ in DESKTOP_GAMES]]
+        for name, _, _ in programs + scripts:
+            mapped, drawn = median(series[name][0]), median(series[name][1])
+            ratios = "".join(", to %s's: window %s, frame %s" % (ref, ratio(mapped, median(series[ref][0])),
+                                                                 ratio(drawn, median(series[ref][1])))
+                             for ref in desktop if ref != name)
+            print("  %-22s window %s, first frame %s (window to frame %s)%s"
+                  % (name, seconds_text(mapped), seconds_text(drawn),
+                     seconds_text(drawn - mapped if mapped is not None and drawn is not None else None), ratios))
+
+        # Each reference idle in its window, then the program in each still state.
+        print("idle in each still state (%.0f s each): percent of one core (every thread), main-thread wake-ups a second"
+              % args.seconds)
+        ref_idle = {}
+        for name, cmd in references:
+            seen = Seen(args.watch, cmd, env)
+            try:
+                time.sleep(2)
+                ref_idle[name] = idle_figures(seen.pid, args.seconds)
+            finally:
+                seen.stop()
+            print("  %-22s idle in its window: %.3f %%, %.1f wake-ups/s (load %.2f)"
+                  % (name, ref_idle[name][0], ref_idle[name][1], load()))
+        for name, cmd, _ in programs:
+            if not name.startswith("drozzle"):
+                continue
+            for state, (cpu, woke) in still_states(cmd[0], home, args.out, "bench_costs_still", args.seconds):
+                ratios = "".join(", ratio to %s %s" % (ref, ratio(cpu, ref_idle[ref][0])) for ref in ref_idle)
+                print("  %-22s %s: %.3f %%, %.1f wake-ups/s%s (load %.2f)" % (name, state, cpu, woke, ratios, load()))
 
         # The reference, idle in its window.
-        refproc, _ = start(ref_cmd, ref_title, env)
-        time.sleep(2)
-        ref_cpu = idle_cpu(refproc.pid, args.seconds)
-        ref_brk = brk_calls(refproc.pid, args.seconds)
-        ref_rss = rss_mib(refproc.pid)
-        stop(refproc)
+        seen = Seen(args.watch, ref_cmd, env)
+        try:
+            time.sleep(2)
+            ref_brk = brk_calls(seen.pid, args.seconds)
+            ref_rss = rss_mib(seen.pid)
+        finally:
+            seen.stop()
 
         # The program: the menu, then a game waiting for a click.
         prog = game.Program(exe, home, args.out, "bench_costs")
@@ -351,12 +464,8 @@ def main():
             # Away from every button, then still: the frames of the start and the hover are over.
             prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
             time.sleep(3)
-            menu_cpu = idle_cpu(prog.proc.pid, args.seconds)
-            menu_load = load()
             menu_brk = brk_calls(prog.proc.pid, args.seconds)
             menu_rss = rss_mib(prog.proc.pid)
-            print("idle CPU, menu (%.0f s): drozzle %.2f %% of a core, %s %.2f %%, ratio %s (load %.2f)"
-                  % (args.seconds, menu_cpu, ref_name, ref_cpu, ratio(menu_cpu, ref_cpu), menu_load))
             print("brk calls, idle menu (%.0f s): drozzle %s, %s %s, ratio %s (load %.2f)"
                   % (args.seconds, menu_brk, ref_name, ref_brk, ratio(menu_brk, ref_brk), load()))
             before = len(prog.lines())
@@ -364,13 +473,9 @@ def main():
             prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
             prog.move((WINDOW[0] - 5, WINDOW[1] - 5))
             time.sleep(3)
-            game_cpu = idle_cpu(prog.proc.pid, args.seconds)
-            game_load = load()
             game_rss = rss_mib(prog.proc.pid)
             slow = [int(m.group(1)) for m in (re.search(r"a frame took (\d+) ms", l) for l in prog.lines()[before:])
                     if m]
-            print("idle CPU, game waiting for a click (%.0f s): drozzle %.2f %% of a core, %s %.2f %%, ratio %s "
-                  "(load %.2f)" % (args.seconds, game_cpu, ref_name, ref_cpu, ratio(game_cpu, ref_cpu), game_load))
             print("memory (RSS): menu %.0f MiB, game %.0f MiB (%.0f MB; goal %d MB), %s %.0f MiB, ratio game/reference "
                   "%s (load %.2f)" % (menu_rss, game_rss, game_rss * MIB / 1e6, GAME_MEMORY_GOAL_MB, ref_name, ref_rss,
                                       ratio(game_rss, ref_rss), load()))

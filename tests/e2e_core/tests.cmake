@@ -26,4 +26,15 @@ if(NOT DROZZLE_UNIT_ONLY)
                    bash ${CMAKE_CURRENT_LIST_DIR}/bareServerCloses.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver> 4)
   set_tests_properties(e2e_core.only_close_requests_end_the_program PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_core.only_close_requests_end_the_program DEADLINE 60 RUN 90)
+  # The window's name as it is mapped, read on the server just before the program's map (a
+  # library preloaded into it; not with the sanitizers, whose runtime must come first).
+  if(NOT DROZZLE_SANITIZE)
+    add_library(drozzle_name_at_map MODULE ${CMAKE_CURRENT_LIST_DIR}/nameAtMap.cpp)
+    target_link_libraries(drozzle_name_at_map PRIVATE X11 ${CMAKE_DL_LIBS})
+    add_test(NAME e2e_core.window_is_named_as_it_is_mapped
+             COMMAND ${DROZZLE_OWN_DISPLAY} bash ${CMAKE_CURRENT_LIST_DIR}/nameAtMapTest.sh $<TARGET_FILE:drozzle>
+                     $<TARGET_FILE:xWindowDriver> $<TARGET_FILE:drozzle_name_at_map>)
+    set_tests_properties(e2e_core.window_is_named_as_it_is_mapped PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+    drozzle_test_time_limit(e2e_core.window_is_named_as_it_is_mapped DEADLINE 30 RUN 30)
+  endif()
 endif()

@@ -466,6 +466,10 @@ TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)
     irr::gui::IGUIEnvironment* gui = device->getGUIEnvironment();
     irr::gui::IGUIElement* edit = gui->addEditBox(L"Anna", irr::core::recti(10, 10, 200, 40));
     irr::gui::IGUIElement* button = gui->addButton(irr::core::recti(10, 50, 200, 80), nullptr, -1, L"Start");
+    // A panel that is hidden keeps the focus of its field (the menu's, during a game).
+    irr::gui::IGUIElement* panel = gui->addStaticText(L"", irr::core::recti(10, 90, 300, 200));
+    irr::gui::IGUIElement* hiddenEdit = gui->addEditBox(L"Berta", irr::core::recti(10, 10, 200, 40), true, panel);
+    panel->setVisible(false);
     struct SCase
     {
         const char* name;
@@ -473,10 +477,14 @@ TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)
         bool blinks;
     };
     for (const SCase& c :
-         {SCase{"an edit box has the focus", edit, true}, SCase{"a button has the focus", button, false}})
+         {SCase{"an edit box has the focus", edit, true}, SCase{"a button has the focus", button, false},
+          SCase{"an edit box of a hidden panel has the focus", hiddenEdit, false}})
     {
         SCOPED_TRACE(c.name);
         gui->setFocus(c.focus);
+        ASSERT_EQ(gui->getFocus(), c.focus);
+        // A still screen's loop sleeps until the caret's next phase, and only for a shown caret.
+        EXPECT_EQ(CMainClass::caretChangeIn(device) >= 0, c.blinks);
         CIdleFrames::getInstance().keepAwake();
         ASSERT_TRUE(main.run());
         timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
@@ -496,5 +504,6 @@ TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)
     }
     edit->remove();
     button->remove();
+    panel->remove();
     timer->start();
 }

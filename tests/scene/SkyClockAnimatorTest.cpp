@@ -102,3 +102,52 @@ TEST(SkyClockAnimator, LocalClockFollowsTzAndEverySkyOfTheSceneGetsOne)
     first->waitForUpdate();
     second->waitForUpdate();
 }
+
+// A still screen's loop sleeps until the clock reaches the sky's next visible step (and a tick of
+// the clock more; at most the still interval), then reads it whatever the drawn frames' interval.
+TEST(SkyClockAnimator, TellsWhenTheSkyWouldChangeNextAndFollowsWhenAsked)
+{
+    SNullDevice null;
+    ASSERT_NE(null.device, nullptr);
+    // 256-pixel faces: a step is 6/256 h = 84.375 s.
+    auto* sky = new CVostrelSkyBox(null.scene()->getRootSceneNode(), null.scene(), -1, 12, 45, 0, 256);
+    sky->drop();
+    float now = 12;
+    auto* animator = new CSkyClockAnimator([&now] { return now; });
+    sky->addAnimator(animator);
+    animator->drop();
+    const float step = CSkyClockAnimator::stepHours(256);
+    struct Case
+    {
+        const char* what;
+        float sky;
+        float clock;
+        irr::u32 until;
+    };
+    const std::vector<Case> cases = {
+        {"just moved: a whole step, capped by the still interval", 12.0f, 12.0f,
+         CSkyClockAnimator::StillCheckIntervalMs},
+        {"ten seconds of a step left", 12.0f, 12.0f + step - 10.0f / 3600, 11000},
+        {"a step: now", 12.0f, 12.0f + step, 0},
+        {"across midnight: 36 s apart, 48.4 s left", 23.99f, 0.0f, 49375},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        sky->setTimeOfDay(c.sky);
+        now = c.clock;
+        const irr::u32 until = animator->untilVisibleChange(sky);
+        EXPECT_NEAR(static_cast<double>(until), static_cast<double>(c.until), 20.0);
+    }
+    // follow reads the clock at once, where animateNode waits for its interval.
+    sky->setTimeOfDay(12.0f);
+    now = 12.0f;
+    sky->OnAnimate(5000);
+    now = 13.0f;
+    sky->OnAnimate(5001);
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 12.0f);
+    animator->follow(sky, 5002);
+    EXPECT_FLOAT_EQ(sky->getTimeOfDay(), 13.0f);
+    EXPECT_EQ(animator->untilVisibleChange(nullptr), 0u);
+    sky->waitForUpdate();
+}

@@ -4,4 +4,9 @@ if(Python3_FOUND)
   add_test(NAME scripts.check_includes COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/checkIncludesTest.py)
   set_tests_properties(scripts.check_includes PROPERTIES LABELS unit)
   drozzle_test_time_limit(scripts.check_includes DEADLINE 0 RUN 15)
+  # A set-up that finds every package installed makes no package-manager call (stand-ins note them).
+  add_test(NAME scripts.setup_installs_only_what_is_missing
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/setupTest.py)
+  set_tests_properties(scripts.setup_installs_only_what_is_missing PROPERTIES LABELS unit)
+  drozzle_test_time_limit(scripts.setup_installs_only_what_is_missing DEADLINE 0 RUN 15)
 endif()
