@@ -22,9 +22,9 @@ same X server ($DISPLAY; run it under tests/support/ownDisplay.sh):
   close request (WM_DELETE_WINDOW) at the same moment of a start, the median of --end-runs of
   each, alternating.
 
-The references are the desktop board games installed of Debian's "four-in-a-row", iagno and
-gnome-mines (the first of them is the reference of the figures below the start), otherwise a plain
-desktop X program (xmessage, xclock, xeyes); the output names them. With --base-exe another build
+The references are the desktop board games installed of iagno and gnome-mines (the first of them
+is the reference of the figures below the start), otherwise a plain desktop X program (xmessage,
+xclock, xeyes); the output names them. No other program that plays this game is run beside it. With --base-exe another build
 of the program (an older one) takes part in the start series and the still states, beside it. Figures are printed as ratios to
 the reference; nothing is asserted (a benchmark, not a test).
 
@@ -59,7 +59,7 @@ REFERENCE_TITLE = "DrozzleBenchReference"
 GAMES_PATH = os.pathsep.join([os.environ.get("PATH", ""), "/usr/games"])
 
 # Desktop board games, each with the title of its window, in the order they are preferred.
-DESKTOP_GAMES = [("four-in-a-row", "Four-in-a-row"), ("iagno", "Reversi"), ("gnome-mines", "Mines")]
+DESKTOP_GAMES = [("iagno", "Reversi"), ("gnome-mines", "Mines")]
 
 
 def reference_command():
@@ -376,14 +376,12 @@ def main():
     if not references:
         ref = reference_command()
         if ref is None:
-            print("bench_costs: no reference program installed (four-in-a-row, iagno, xmessage, xclock, xeyes)")
+            print("bench_costs: no reference program installed (iagno, gnome-mines, xmessage, xclock, xeyes)")
             return 77
         references = [(ref[0], ref[1])]
         kind = "no desktop board game installed; a plain desktop X program"
-    elif references[0][0] == "four-in-a-row":
-        kind = "Debian's four-in-a-row"
     else:
-        kind = "no four-in-a-row installed; another desktop board game"
+        kind = "a desktop board game"
     ref_name, ref_cmd = references[0]
     exe = os.path.abspath(args.exe)
     args.watch = os.path.abspath(args.watch)
