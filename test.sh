@@ -7,6 +7,11 @@
 # target and that the folders of a target include each other without a loop. The builds are the
 # presets of CMakePresets.json.
 #
+# The tests wait much of their time (for X servers, windows, log lines, pictures), so the next build
+# runs beside each test stage at the lowest priority and takes only what the tests leave of the
+# cores: the sanitizer build beside the normal tests, the fuzz build beside the sanitizer tests.
+# The fuzz targets run alone, as each fuzzes for a fixed time.
+#
 # It ends with a summary: each stage with its result and time, and the tests that failed, by name.
 # The last line says whether everything passed; the exit status is 0 only then.
 set -euo pipefail
@@ -60,6 +65,42 @@ stage() {
   return "$rc"
 }
 
+# Starts a stage in the background at the lowest priority (nice 19), so that it takes only the
+# time the stage beside it leaves of the cores; its output goes to a file until
+# finishBackgroundStage waits for it, prints its output and notes its result and time.
+background=""
+backgroundName=""
+backgroundLog=""
+backgroundBegin=0
+startBackgroundStage() {
+  backgroundName=$1
+  shift
+  backgroundLog=$(mktemp)
+  backgroundBegin=$(date +%s)
+  echo "== $backgroundName (in the background at low priority; its output follows the next stage)"
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null
+    "$@"
+  ) >"$backgroundLog" 2>&1 &
+  background=$!
+}
+
+finishBackgroundStage() {
+  local rc=0
+  wait "$background" || rc=$?
+  background=""
+  echo "== $backgroundName (output)"
+  cat "$backgroundLog"
+  rm -f "$backgroundLog"
+  local result=passed
+  if [ "$rc" -ne 0 ]; then
+    result=FAILED
+    status=1
+  fi
+  summary+=("$(printf '  %-38s %-7s %6d s' "$backgroundName" "$result" "$(($(date +%s) - backgroundBegin))")")
+  return "$rc"
+}
+
 # Runs a test preset as a stage; the names of its failing tests (ctest's list of the last run)
 # go to the summary.
 testStage() {
@@ -81,6 +122,7 @@ testStage() {
 XVFB_PID=""
 cleanup() {
   local rc=$?
+  if [ -n "$background" ]; then kill "$background" 2>/dev/null || true; wait "$background" 2>/dev/null || true; fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   # An early end (set -e) is a failure too, and is said as one.
   [ "$rc" -eq 0 ] || status=1
@@ -114,20 +156,29 @@ configureAndBuild() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
 }
 
+# Each build after the first runs beside the test stage before it (see the top).
+sanitizersBuilt=0
 if stage "normal: build" configureAndBuild normal; then
+  startBackgroundStage "sanitizers: build (beside)" configureAndBuild sanitizers
   testStage "normal: tests" normal "$ROOT/build" || true
+  finishBackgroundStage && sanitizersBuilt=1
+elif stage "sanitizers: build" configureAndBuild sanitizers; then
+  sanitizersBuilt=1
 fi
 
 # End-to-end cases that repeat paths already run there are left to the normal build (CI time):
 # the test preset "sanitizers" leaves them out.
-if stage "sanitizers: build" configureAndBuild sanitizers; then
+fuzzBuilt=0
+if [ "$sanitizersBuilt" -eq 1 ]; then
+  [ -d tests/fuzz ] && startBackgroundStage "fuzz: build (beside)" configureAndBuild fuzz
   testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" || true
+  if [ -d tests/fuzz ] && finishBackgroundStage; then fuzzBuilt=1; fi
+elif [ -d tests/fuzz ] && stage "fuzz: build" configureAndBuild fuzz; then
+  fuzzBuilt=1
 fi
 
-if [ -d tests/fuzz ]; then
-  if stage "fuzz: build" configureAndBuild fuzz; then
-    testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" || true
-  fi
+if [ "$fuzzBuilt" -eq 1 ]; then
+  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" || true
 fi
 
 exit "$status"
