@@ -18,6 +18,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
+# The sanitizer tests wait for a third of their time (most of it for the program's start under
+# the sanitizers), and only the small fuzz build runs beside them: they run half as many again
+# as there are cores (3 on 2). Their deadlines hold under that load (the load margin).
+SANITIZER_TEST_JOBS=$((JOBS + (JOBS + 1) / 2))
 
 # The stages run so far: name, result and seconds (one line each), and the failing tests' names.
 summary=()
@@ -101,14 +105,14 @@ finishBackgroundStage() {
   return "$rc"
 }
 
-# Runs a test preset as a stage; the names of its failing tests (ctest's list of the last run)
-# go to the summary.
+# Runs a test preset as a stage, with the given number of tests at once; the names of its failing
+# tests (ctest's list of the last run) go to the summary.
 testStage() {
-  local name=$1 preset=$2 binary=$3
+  local name=$1 preset=$2 binary=$3 jobs=$4
   local list="$binary/Testing/Temporary/LastTestsFailed.log"
   rm -f "$list"
   local rc=0
-  stage "$name" ctest --preset "$preset" -j"$JOBS" || rc=$?
+  stage "$name" ctest --preset "$preset" -j"$jobs" || rc=$?
   if [ "$rc" -ne 0 ] && [ -s "$list" ]; then
     local entry
     while IFS= read -r entry; do
@@ -160,7 +164,7 @@ configureAndBuild() {
 sanitizersBuilt=0
 if stage "normal: build" configureAndBuild normal; then
   startBackgroundStage "sanitizers: build (beside)" configureAndBuild sanitizers
-  testStage "normal: tests" normal "$ROOT/build" || true
+  testStage "normal: tests" normal "$ROOT/build" "$JOBS" || true
   finishBackgroundStage && sanitizersBuilt=1
 elif stage "sanitizers: build" configureAndBuild sanitizers; then
   sanitizersBuilt=1
@@ -171,14 +175,14 @@ fi
 fuzzBuilt=0
 if [ "$sanitizersBuilt" -eq 1 ]; then
   [ -d tests/fuzz ] && startBackgroundStage "fuzz: build (beside)" configureAndBuild fuzz
-  testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" || true
+  testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" "$SANITIZER_TEST_JOBS" || true
   if [ -d tests/fuzz ] && finishBackgroundStage; then fuzzBuilt=1; fi
 elif [ -d tests/fuzz ] && stage "fuzz: build" configureAndBuild fuzz; then
   fuzzBuilt=1
 fi
 
 if [ "$fuzzBuilt" -eq 1 ]; then
-  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" || true
+  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" "$JOBS" || true
 fi
 
 exit "$status"
