@@ -89,8 +89,22 @@ startBackgroundStage() {
   background=$!
 }
 
+# The process ids below the given one, each once.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
 finishBackgroundStage() {
   local rc=0
+  # The stage beside it is over: what is left of it goes on at normal priority, so that on a shared
+  # machine other people's programs do not starve it (where lowering a nice value is allowed; the
+  # compilers it starts from now on inherit the make's priority).
+  # shellcheck disable=SC2046
+  renice -n 0 -p "$background" $(descendants "$background") >/dev/null 2>&1 || true
   wait "$background" || rc=$?
   background=""
   echo "== $backgroundName (output)"
