@@ -140,7 +140,11 @@ testStage() {
 XVFB_PID=""
 cleanup() {
   local rc=$?
-  if [ -n "$background" ]; then kill "$background" 2>/dev/null || true; wait "$background" 2>/dev/null || true; fi
+  if [ -n "$background" ]; then
+    # shellcheck disable=SC2046
+    kill $(descendants "$background") "$background" 2>/dev/null || true
+    wait "$background" 2>/dev/null || true
+  fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   # An early end (set -e) is a failure too, and is said as one.
   [ "$rc" -eq 0 ] || status=1
