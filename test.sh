@@ -7,12 +7,21 @@
 # target and that the folders of a target include each other without a loop. The builds are the
 # presets of CMakePresets.json.
 #
+# The tests wait much of their time (for X servers, windows, log lines, pictures), so the next build
+# runs beside each test stage at the lowest priority and takes only what the tests leave of the
+# cores: the sanitizer build beside the normal tests, the fuzz build beside the sanitizer tests.
+# The fuzz targets run alone, as each fuzzes for a fixed time.
+#
 # It ends with a summary: each stage with its result and time, and the tests that failed, by name.
 # The last line says whether everything passed; the exit status is 0 only then.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
+# The sanitizer tests wait for a third of their time (most of it for the program's start under
+# the sanitizers), and only the small fuzz build runs beside them: they run half as many again
+# as there are cores (3 on 2). Their deadlines hold under that load (the load margin).
+SANITIZER_TEST_JOBS=$((JOBS + (JOBS + 1) / 2))
 
 # The stages run so far: name, result and seconds (one line each), and the failing tests' names.
 summary=()
@@ -60,14 +69,64 @@ stage() {
   return "$rc"
 }
 
-# Runs a test preset as a stage; the names of its failing tests (ctest's list of the last run)
-# go to the summary.
+# Starts a stage in the background at the lowest priority (nice 19), so that it takes only the
+# time the stage beside it leaves of the cores; its output goes to a file until
+# finishBackgroundStage waits for it, prints its output and notes its result and time.
+background=""
+backgroundName=""
+backgroundLog=""
+backgroundBegin=0
+startBackgroundStage() {
+  backgroundName=$1
+  shift
+  backgroundLog=$(mktemp)
+  backgroundBegin=$(date +%s)
+  echo "== $backgroundName (in the background at low priority; its output follows the next stage)"
+  (
+    renice -n 19 -p "$BASHPID" >/dev/null
+    "$@"
+  ) >"$backgroundLog" 2>&1 &
+  background=$!
+}
+
+# The process ids below the given one, each once.
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+finishBackgroundStage() {
+  local rc=0
+  # The stage beside it is over: what is left of it goes on at normal priority, so that on a shared
+  # machine other people's programs do not starve it (where lowering a nice value is allowed; the
+  # compilers it starts from now on inherit the make's priority).
+  # shellcheck disable=SC2046
+  renice -n 0 -p "$background" $(descendants "$background") >/dev/null 2>&1 || true
+  wait "$background" || rc=$?
+  background=""
+  echo "== $backgroundName (output)"
+  cat "$backgroundLog"
+  rm -f "$backgroundLog"
+  local result=passed
+  if [ "$rc" -ne 0 ]; then
+    result=FAILED
+    status=1
+  fi
+  summary+=("$(printf '  %-38s %-7s %6d s' "$backgroundName" "$result" "$(($(date +%s) - backgroundBegin))")")
+  return "$rc"
+}
+
+# Runs a test preset as a stage, with the given number of tests at once; the names of its failing
+# tests (ctest's list of the last run) go to the summary.
 testStage() {
-  local name=$1 preset=$2 binary=$3
+  local name=$1 preset=$2 binary=$3 jobs=$4
   local list="$binary/Testing/Temporary/LastTestsFailed.log"
   rm -f "$list"
   local rc=0
-  stage "$name" ctest --preset "$preset" -j"$JOBS" || rc=$?
+  stage "$name" ctest --preset "$preset" -j"$jobs" || rc=$?
   if [ "$rc" -ne 0 ] && [ -s "$list" ]; then
     local entry
     while IFS= read -r entry; do
@@ -81,6 +140,11 @@ testStage() {
 XVFB_PID=""
 cleanup() {
   local rc=$?
+  if [ -n "$background" ]; then
+    # shellcheck disable=SC2046
+    kill $(descendants "$background") "$background" 2>/dev/null || true
+    wait "$background" 2>/dev/null || true
+  fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   # An early end (set -e) is a failure too, and is said as one.
   [ "$rc" -eq 0 ] || status=1
@@ -114,20 +178,29 @@ configureAndBuild() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
 }
 
+# Each build after the first runs beside the test stage before it (see the top).
+sanitizersBuilt=0
 if stage "normal: build" configureAndBuild normal; then
-  testStage "normal: tests" normal "$ROOT/build" || true
+  startBackgroundStage "sanitizers: build (beside)" configureAndBuild sanitizers
+  testStage "normal: tests" normal "$ROOT/build" "$JOBS" || true
+  finishBackgroundStage && sanitizersBuilt=1
+elif stage "sanitizers: build" configureAndBuild sanitizers; then
+  sanitizersBuilt=1
 fi
 
 # End-to-end cases that repeat paths already run there are left to the normal build (CI time):
 # the test preset "sanitizers" leaves them out.
-if stage "sanitizers: build" configureAndBuild sanitizers; then
-  testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" || true
+fuzzBuilt=0
+if [ "$sanitizersBuilt" -eq 1 ]; then
+  [ -d tests/fuzz ] && startBackgroundStage "fuzz: build (beside)" configureAndBuild fuzz
+  testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" "$SANITIZER_TEST_JOBS" || true
+  if [ -d tests/fuzz ] && finishBackgroundStage; then fuzzBuilt=1; fi
+elif [ -d tests/fuzz ] && stage "fuzz: build" configureAndBuild fuzz; then
+  fuzzBuilt=1
 fi
 
-if [ -d tests/fuzz ]; then
-  if stage "fuzz: build" configureAndBuild fuzz; then
-    testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" || true
-  fi
+if [ "$fuzzBuilt" -eq 1 ]; then
+  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" "$JOBS" || true
 fi
 
 exit "$status"

@@ -114,12 +114,20 @@ def main():
         # The game's first frames have reached the screen: the menu is gone from it.
         game.wait_until("the game's first frame (the menu gone from the screen)", lambda: not prog.menu_shown(),
                         10, stop=prog.ended)
-        before = Shot(prog.screenshot("before"), origin)
         # The renderer draws the excluded sky first, with its own material: the corner is the
-        # (night) sky, neither the renderer's clear colour nor an undrawn black.
-        corner = before.at(3, 3)
-        if all(abs(a - b) <= 3 for a, b in zip(corner, CLEAR_COLOUR)) or corner == (0, 0, 0):
-            fail("the sky is not drawn behind the board: corner colour %s" % (corner,))
+        # (night) sky, neither the renderer's clear colour nor an undrawn black. The sky's faces
+        # come from its worker thread, which on a busy machine may finish after the game's first
+        # frame: the screen is read again until they show.
+        shots = []
+
+        def sky_in_corner():
+            shots[:] = [Shot(prog.screenshot("before"), origin)]
+            corner = shots[0].at(3, 3)
+            return not (all(abs(a - b) <= 3 for a, b in zip(corner, CLEAR_COLOUR)) or corner == (0, 0, 0))
+
+        game.wait_until("the sky behind the board (a corner neither the clear colour nor black)", sky_in_corner, 10,
+                        stop=prog.ended)
+        before = shots[0]
 
         moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4)]
         for player, column in moves:
