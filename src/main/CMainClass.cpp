@@ -32,6 +32,30 @@
 
 namespace vostrel
 {
+    namespace
+    {
+        // Calls visit for each sky box of the scene that is shown (it and every node above it
+        // visible); the scene tree is small.
+        template <typename Visit>
+        void forEachShownSkyBox(irr::scene::ISceneManager* sceneManager, Visit visit)
+        {
+            if (sceneManager == nullptr)
+                return;
+            std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
+            while (!open.empty())
+            {
+                irr::scene::ISceneNode* node = open.back();
+                open.pop_back();
+                if (!node->isVisible())
+                    continue;
+                if (node->getType() == scene::VGSB)
+                    visit(static_cast<scene::CVostrelSkyBox*>(node));
+                for (irr::scene::ISceneNode* child : node->getChildren())
+                    open.push_back(child);
+            }
+        }
+    }
+
     CMainClass::CMainClass() : commandStack(std::make_unique<command::CCommandStack>()) {}
 
     CMainClass::~CMainClass()
@@ -254,33 +278,21 @@ namespace vostrel
 
     int CMainClass::followSkyClocks(irr::scene::ISceneManager* sceneManager, irr::u32 now)
     {
-        if (sceneManager == nullptr)
-            return -1;
         int next = -1;
-        std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
-        while (!open.empty())
-        {
-            irr::scene::ISceneNode* node = open.back();
-            open.pop_back();
-            if (!node->isVisible())
-                continue;
-            if (node->getType() == scene::VGSB)
-                for (irr::scene::ISceneNodeAnimator* animator : node->getAnimators())
-                {
-                    auto* clock = dynamic_cast<scene::CSkyClockAnimator*>(animator);
-                    if (clock == nullptr)
-                        continue;
-                    // New faces, when the sky has moved, come from the sky's worker, which wakes
-                    // the loop for them.
-                    const auto* sky = static_cast<const scene::CVostrelSkyBox*>(node);
-                    if (clock->untilVisibleChange(sky) == 0)
-                        clock->follow(node, now);
-                    const int until = static_cast<int>(clock->untilVisibleChange(sky));
-                    next = next < 0 ? until : std::min(next, until);
-                }
-            for (irr::scene::ISceneNode* child : node->getChildren())
-                open.push_back(child);
-        }
+        forEachShownSkyBox(sceneManager, [&](scene::CVostrelSkyBox* sky) {
+            for (irr::scene::ISceneNodeAnimator* animator : sky->getAnimators())
+            {
+                auto* clock = dynamic_cast<scene::CSkyClockAnimator*>(animator);
+                if (clock == nullptr)
+                    continue;
+                // New faces, when the sky has moved, come from the sky's worker, which wakes the
+                // loop for them.
+                if (clock->untilVisibleChange(sky) == 0)
+                    clock->follow(sky, now);
+                const int until = static_cast<int>(clock->untilVisibleChange(sky));
+                next = next < 0 ? until : std::min(next, until);
+            }
+        });
         return next;
     }
 
@@ -304,23 +316,11 @@ namespace vostrel
 
     bool CMainClass::skyPending(irr::scene::ISceneManager* sceneManager)
     {
-        if (sceneManager == nullptr)
-            return false;
-        // The shown sky boxes of the scene (the scene tree is small); a hidden one is not
-        // drawn, so its faces would wait for ever.
-        std::vector<irr::scene::ISceneNode*> open{sceneManager->getRootSceneNode()};
-        while (!open.empty())
-        {
-            irr::scene::ISceneNode* node = open.back();
-            open.pop_back();
-            if (!node->isVisible())
-                continue;
-            if (node->getType() == scene::VGSB && static_cast<const scene::CVostrelSkyBox*>(node)->hasReadyFaces())
-                return true;
-            for (irr::scene::ISceneNode* child : node->getChildren())
-                open.push_back(child);
-        }
-        return false;
+        // A hidden sky box is not drawn, so its faces would wait for ever.
+        bool pending = false;
+        forEachShownSkyBox(sceneManager,
+                           [&](scene::CVostrelSkyBox* sky) { pending = pending || sky->hasReadyFaces(); });
+        return pending;
     }
 
     void CMainClass::addStepAfterFirstFrame(const char* name, std::function<void()> step)
