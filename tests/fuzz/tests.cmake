@@ -20,14 +20,15 @@ file(GLOB _fuzz_code CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/serializer/*.cpp
   ${CMAKE_SOURCE_DIR}/src/messages/*.cpp
   ${CMAKE_SOURCE_DIR}/src/game/messages/*.cpp)
-list(APPEND _fuzz_code ${CMAKE_SOURCE_DIR}/src/helpers/StringHelpers.cpp)
+list(APPEND _fuzz_code ${CMAKE_SOURCE_DIR}/src/helpers/StringHelpers.cpp ${CMAKE_SOURCE_DIR}/src/helpers/utf8TextForm.cpp
+     ${CMAKE_SOURCE_DIR}/src/helpers/isCombiningMark.cpp)
 set(_fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 add_library(drozzle_fuzz_code STATIC ${_fuzz_code})
 target_include_directories(drozzle_fuzz_code PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(drozzle_fuzz_code SYSTEM PUBLIC ${IRRLICHT_INCLUDE_DIR})
 target_compile_options(drozzle_fuzz_code PUBLIC ${_fuzz_flags})
-target_link_libraries(drozzle_fuzz_code PUBLIC ${IRRLICHT_LIBRARY})
+target_link_libraries(drozzle_fuzz_code PUBLIC ${IRRLICHT_LIBRARY} PkgConfig::FRIBIDI)
 
 function(drozzle_add_fuzzer name corpus)
   add_executable(${name} ${_fuzz_dir}/${name}.cpp)
