@@ -410,9 +410,14 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
     CMsgFactory factory;
     std::unique_ptr<CCommandENetServer> server(
         new CCommandENetServer(new CSerializerFactoryBin, testsupport::ENetTestPortBase + 8, &factory, 0));
+    // Each client on a loopback address of its own, as from machines of their own: more than a
+    // few handshakes from one address at once are let go (a flood of half-open connections).
     std::vector<std::unique_ptr<testsupport::RawENetPeer>> peers;
     for (int i = 0; i < 33; ++i)
-        peers.emplace_back(new testsupport::RawENetPeer(testsupport::ENetTestPortBase + 8));
+    {
+        const std::string from = "127.0.1." + std::to_string(i + 1);
+        peers.emplace_back(new testsupport::RawENetPeer(testsupport::ENetTestPortBase + 8, from.c_str()));
+    }
     auto serviceAll = [&] {
         for (auto& peer : peers)
             peer->service();
