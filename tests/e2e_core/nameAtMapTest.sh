@@ -21,6 +21,10 @@ title="Drozzle_Shader (Version 0.1)"
 cd "$(dirname "$exe")"
 log="$work/maps.log"
 : >"$log"
+# LD_PRELOAD splits its list at blanks and colons: the library goes to the work folder, whose
+# path has neither, so a checkout in a folder whose path holds a blank preloads it too.
+cp "$shim" "$work/nameAtMap.so" || { echo "FAIL: cannot copy $shim"; exit 1; }
+shim="$work/nameAtMap.so"
 XWINDOW_DRIVER_READY="$work/out" "$driver" "$title" $((30 * ${DROZZLE_LOAD_MARGIN:-4})) 0 -- \
   env LD_PRELOAD="$shim" NAME_AT_MAP_LOG="$log" "$exe" >"$work/out" 2>&1
 status=$?
