@@ -6,6 +6,8 @@
 #include <memory>
 #include "FuzzSupport.h"
 #include "game/messages/CMsgFactory.h"
+#include "game/messages/CPlayerRegistered.h"
+#include "game/messages/CRegisterPlayer.h"
 #include "serializer/CDeSerializerBin.h"
 #include "serializer/decodeUtf8.h"
 #include "serializer/encodeUtf8.h"
@@ -28,9 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzsupport::check(message->getMessageId() >= 0 && message->getMessageId() < 14, "message id out of range");
         // What the factory accepts, written again, reads back as the same message.
         const std::vector<irr::u8> again = fuzzsupport::binaryRecord(*message);
-        fuzzsupport::check(again.size() <= size, "a message grew when written again");
-        fuzzsupport::check(std::memcmp(again.data(), bytes.get(), again.size()) == 0,
-                           "written record differs from the read one");
+        // A player's name is cut to its limit and made well-formed UTF-8 as it is read (a stray
+        // byte becomes U+FFFD): such a record is written as the cleaned one, at most the bytes of
+        // one limited name longer. Every other record is written as it was read.
+        const bool holdsAName = dynamic_cast<messages::CRegisterPlayer*>(message.get()) != nullptr ||
+                                dynamic_cast<messages::CPlayerRegistered*>(message.get()) != nullptr;
+        if (holdsAName)
+            fuzzsupport::check(again.size() <= size + 4 * messages::MaxPlayerNameLength,
+                               "a name grew beyond its limit when written again");
+        else
+        {
+            fuzzsupport::check(again.size() <= size, "a message grew when written again");
+            fuzzsupport::check(std::memcmp(again.data(), bytes.get(), again.size()) == 0,
+                               "written record differs from the read one");
+        }
         serializer::CDeSerializerBin second(again.data(), again.size());
         std::unique_ptr<messages::IMessage> copy(factory.createMessage(&second));
         fuzzsupport::check(copy != nullptr, "a written message does not read back");

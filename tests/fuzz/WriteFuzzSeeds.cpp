@@ -79,6 +79,11 @@ int main(int argc, char** argv)
     allWriter->drop();
     ok &= writeFile(root + "/xml/all.xml", all.data(), static_cast<size_t>(allFile->getPos()));
     allFile->drop();
+    // A player's name with stray bytes (C4 D9 is no UTF-8): read, the name holds U+FFFD for
+    // them, so the record written again is longer than the one read.
+    const std::vector<irr::u8> strayBytes =
+        msgtest::hex("6D 73 67 00 04 00 00 01 00 00 00 01 75 01 00 00 00 02 C4 D9 00 6C");
+    ok &= writeFile(root + "/bin/stray_bytes_in_a_name.bin", strayBytes.data(), strayBytes.size());
     device->drop();
     return ok ? 0 : 1;
 }
