@@ -37,17 +37,20 @@ namespace testsupport
         ENetEvent event;
         for (int i = 0; i < rounds && host != nullptr; ++i)
             while (enet_host_service(host, &event, 1) > 0)
-            {
-                if (event.type == ENET_EVENT_TYPE_CONNECT)
-                    connected = true;
-                else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-                    connected = false;
-                else if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                {
-                    ++received;
-                    enet_packet_destroy(event.packet);
-                }
-            }
+                take(event);
+    }
+
+    void RawENetPeer::take(const ENetEvent& event)
+    {
+        if (event.type == ENET_EVENT_TYPE_CONNECT)
+            connected = true;
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            connected = false;
+        else if (event.type == ENET_EVENT_TYPE_RECEIVE)
+        {
+            ++received;
+            enet_packet_destroy(event.packet);
+        }
     }
 
     void RawENetPeer::sendBytes(const std::vector<irr::u8>& bytes)
@@ -74,17 +77,8 @@ namespace testsupport
     void RawENetPeer::serviceOnce()
     {
         ENetEvent event;
-        if (host == nullptr || enet_host_service(host, &event, 1) <= 0)
-            return;
-        if (event.type == ENET_EVENT_TYPE_CONNECT)
-            connected = true;
-        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
-            connected = false;
-        else if (event.type == ENET_EVENT_TYPE_RECEIVE)
-        {
-            ++received;
-            enet_packet_destroy(event.packet);
-        }
+        if (host != nullptr && enet_host_service(host, &event, 1) > 0)
+            take(event);
     }
 
     void RawENetPeer::resetWithoutDisconnect()

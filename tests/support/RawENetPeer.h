@@ -49,6 +49,8 @@ namespace testsupport
         int received = 0;
 
     private:
+        // Notes a connect or disconnect, counts and drops a received packet.
+        void take(const ENetEvent& event);
         ENetHost* host = nullptr;
         ENetPeer* peer = nullptr;
     };
