@@ -1242,6 +1242,65 @@ def case_layout_shots(args, home):
             prog.kill()
 
 
+# The pictures of the README (scripts/makeScreenshots.sh writes them into doc/screenshots): the
+# window's size, and a game's first moves, which leave a few coins of both players on the board.
+README_SHOT_SIZE = (800, 600)
+README_SHOT_MOVES = [(1, 3), (2, 3), (1, 4), (2, 2), (1, 2), (2, 5), (1, 4)]
+# The place of player 2's turn indicator in the 640 x 480 design, and its red.
+PLAYER2_INDICATOR_PLACE = (350, 10, 630, 54)
+
+
+def is_indicator_red(p):
+    return p[0] > 150 and p[1] < 90 and p[2] < 90
+
+
+def case_readme_shots(args, home):
+    """The menu and a game at 800 x 600 by day, kept as "menu.png" and "game.png" in the output
+    folder: the menu is drawn whole (opaque centred panels, round coins of the logo), and the game's
+    picture is taken once its last coin is drawn down, with the menu gone from the window."""
+    write_setup(home, [("dimension2d", "resolution", "%d, %d" % README_SHOT_SIZE), ("bool", "fullscreen", "false"),
+                       ("string", "NamePlayerOne", "Ann"), ("string", "NamePlayerTwo", "Bob")])
+    prog = Program(args.exe, home, args.out, "readme_shots", tz=tz_for_local_time(11.0))
+    try:
+        if tuple(prog.size) != README_SHOT_SIZE:
+            fail("the window is %dx%d" % tuple(prog.size))
+        # The sky's first faces are up, and the pointer is off every button.
+        prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
+        prog.move((prog.size[0] - 5, prog.size[1] - 5))
+        path = os.path.join(args.out, "menu.png")
+        deadline = time.time() + 15 * LOAD_MARGIN
+        while True:
+            w, h, rows = window_shot(prog, path)
+            found = measure_menu(prog, README_SHOT_SIZE, w, h, rows)
+            if found["ok"]:
+                break
+            if time.time() > deadline:
+                fail("the menu: %s (%s)" % (found["why"], path))
+            time.sleep(0.2)
+        print("readme_shots: " + path)
+
+        prog.click(START_GAME)
+        prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
+        for player, column in README_SHOT_MOVES:
+            play_move(prog, player, column)
+        # Player 2's turn: the pointer rests beside the board, so that no column is lit.
+        prog.move((prog.size[0] - 5, prog.size[1] // 2))
+        path = os.path.join(args.out, "game.png")
+        found = {"why": ""}
+
+        def game_shown():
+            w, h, rows = window_shot(prog, path)
+            x, y = panel_point(prog, PLAYER2_INDICATOR_PLACE, (140, 22))
+            found["why"] = "player 2's turn indicator is not drawn (%s)" % path
+            return (w, h) == README_SHOT_SIZE and is_indicator_red(rows[y][x])
+        shown_in_time(prog, "the game's picture", game_shown, found)
+        print("readme_shots: " + path)
+        prog.click(LEAVE, settle=0.8)
+        prog.quit()
+    finally:
+        prog.kill()
+
+
 def case_still_frames(args, home):
     """A still menu draws no frames; input draws again at once. The program logs the count of
     drawn frames each time it turns still and each time something moves again: between the two
@@ -1436,6 +1495,7 @@ CASES = {
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,
     "layout_shots": case_layout_shots,
+    "readme_shots": case_readme_shots,
 }
 
 

@@ -51,6 +51,14 @@ if(NOT DROZZLE_UNIT_ONLY)
     set_tests_properties(e2e_play_layout_shots PROPERTIES LABELS e2e SKIP_RETURN_CODE 77
                          ENVIRONMENT DROZZLE_OWN_DISPLAY_SCREEN=1920x1200x24)
     drozzle_test_time_limit(e2e_play_layout_shots DEADLINE 30 RUN 240)
+    # The README's pictures, the menu and a game at 800 x 600 (scripts/makeScreenshots.sh copies
+    # them into doc/screenshots; the test keeps them in the build tree).
+    add_test(NAME e2e_play_readme_shots
+             COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py readme_shots
+                     --exe $<TARGET_FILE:drozzle> --oracle $<TARGET_FILE:drozzle_search_oracle>
+                     --out ${CMAKE_BINARY_DIR}/e2e_play/readme_shots)
+    set_tests_properties(e2e_play_readme_shots PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+    drozzle_test_time_limit(e2e_play_readme_shots DEADLINE 30 RUN 60)
     # The sky at noon and at midnight, in the menu and in a game, at two window sizes (on an X
     # server of its own, large enough for a 1600 x 1000 window; screenshots in e2e_play).
     add_test(NAME e2e_play_sky
