@@ -13,8 +13,9 @@
 # Usage: bareServerCloses.sh <drozzle> <xWindowDriver> [N runs of each kind (default 4)] [kinds
 #        (default "plain foreign")]
 set -uo pipefail
-exe=$1
-driver=$2
+# The script changes to the program's folder: a path may be given relative to the caller's.
+exe=$(realpath "$1")
+driver=$(realpath "$2")
 runs=${3:-4}
 kinds=${4:-plain foreign}
 for tool in Xvfb xprop; do

@@ -5,7 +5,8 @@
 # SIGTERM with status 0, and show no X error. Prints how many starts opened their window.
 # Usage: bareServerStarts.sh <drozzle> [N (default 12)]
 set -uo pipefail
-exe=$1
+# The script changes to the program's folder: a path may be given relative to the caller's.
+exe=$(realpath "$1")
 runs=${2:-12}
 command -v Xvfb >/dev/null || { echo "bareServerStarts: Xvfb is missing; skipped"; exit 77; }
 . "$(dirname "$0")/ownXvfb.sh"
