@@ -5,7 +5,8 @@
 #   3. the fuzz targets (clang, libFuzzer) for a bounded time.
 # Before the builds, scripts/checkIncludes.py checks that no source folder includes one of a higher
 # target and that the folders of a target include each other without a loop. The builds are the
-# presets of CMakePresets.json.
+# presets of CMakePresets.json. After the tests, scripts/checkReadmeTests.py checks that each test
+# example of README.md selects tests.
 #
 # The tests wait much of their time (for X servers, windows, log lines, pictures), so the next build
 # runs beside each test stage at the lowest priority and takes only what the tests leave of the
@@ -198,6 +199,9 @@ if [ "$sanitizersBuilt" -eq 1 ]; then
 elif [ -d tests/fuzz ] && stage "fuzz: build" configureAndBuild fuzz; then
   fuzzBuilt=1
 fi
+
+# The README's test examples each select tests (of the builds made above).
+stage "README's test examples" scripts/checkReadmeTests.py || true
 
 if [ "$fuzzBuilt" -eq 1 ]; then
   testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" "$JOBS" || true
