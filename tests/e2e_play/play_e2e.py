@@ -1133,6 +1133,20 @@ def measure_menu(prog, size, w, h, rows):
     return found
 
 
+def shoot_menu(prog, size, path, limit, what):
+    """Takes the window's picture into path again and again until it shows the menu whole (see
+    measure_menu), and returns the measures; fails naming `what` after limit seconds."""
+    deadline = time.time() + limit
+    while True:
+        w, h, rows = window_shot(prog, path)
+        found = measure_menu(prog, size, w, h, rows)
+        if found["ok"]:
+            return found
+        if time.time() > deadline:
+            fail("%s: %s (%s)" % (what, found["why"], path))
+        time.sleep(0.2)
+
+
 def case_menu_shots(args, home):
     """The menu at 640 x 480, 800 x 600 and 1600 x 1000 in English and in German, each kept as
     a screenshot: the panels are drawn opaque, the menu lies in the middle of the window and the
@@ -1147,16 +1161,8 @@ def case_menu_shots(args, home):
                 # The frames after the resize: the layout follows the window one frame after the
                 # window's change, and a software-rendered frame of a large window may take seconds
                 # on a busy machine.
-                deadline = time.time() + 15 * LOAD_MARGIN
                 path = os.path.join(args.out, "menu_%dx%d_%s.png" % (size[0], size[1], language.lower()))
-                while True:
-                    w, h, rows = window_shot(prog, path)
-                    found = measure_menu(prog, size, w, h, rows)
-                    if found["ok"]:
-                        break
-                    if time.time() > deadline:
-                        fail("%dx%d %s: %s (%s)" % (size[0], size[1], language, found["why"], path))
-                    time.sleep(0.2)
+                found = shoot_menu(prog, size, path, 15 * LOAD_MARGIN, "%dx%d %s" % (size[0], size[1], language))
                 left, right, cw, ch = found["left"], found["right"], found["coin"][0], found["coin"][1]
                 print("menu_shots: %dx%d %s: margins %d / %d, coin %d x %d, %s"
                       % (size[0], size[1], language, left, right, cw, ch, path))
@@ -1209,16 +1215,8 @@ def case_layout_shots(args, home):
             prog.size = size
             # The frames after the resize; a software-rendered frame of a large window may take
             # seconds on a busy machine.
-            deadline = time.time() + 60
             path = os.path.join(args.out, tag + "_menu.png")
-            while True:
-                w, h, rows = window_shot(prog, path)
-                found = measure_menu(prog, size, w, h, rows)
-                if found["ok"]:
-                    break
-                if time.time() > deadline:
-                    fail("%s: %s (%s)" % (tag, found["why"], path))
-                time.sleep(0.2)
+            shoot_menu(prog, size, path, 60, tag)
             print("layout_shots: " + path)
             games = [("long", 1, [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]),
                      ("rtl", 2, [(1, 0), (2, 3), (1, 0), (2, 3), (1, 1), (2, 3), (1, 1), (2, 3)])]
@@ -1268,15 +1266,7 @@ def case_readme_shots(args, home):
         prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
         prog.move((prog.size[0] - 5, prog.size[1] - 5))
         path = os.path.join(args.out, "menu.png")
-        deadline = time.time() + 15 * LOAD_MARGIN
-        while True:
-            w, h, rows = window_shot(prog, path)
-            found = measure_menu(prog, README_SHOT_SIZE, w, h, rows)
-            if found["ok"]:
-                break
-            if time.time() > deadline:
-                fail("the menu: %s (%s)" % (found["why"], path))
-            time.sleep(0.2)
+        shoot_menu(prog, README_SHOT_SIZE, path, 15 * LOAD_MARGIN, "the menu")
         print("readme_shots: " + path)
 
         prog.click(START_GAME)
