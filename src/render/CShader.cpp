@@ -2,14 +2,16 @@
 #include "helpers/Log.h"
 #include "render/atlasRegion.h"
 #include "render/buildLightMatrices.h"
+#include "render/castsShadow.h"
 #include "render/createShadowMaterials.h"
+#include "render/drawCasterPass.h"
 #include "render/drawTextureFramed.h"
 #include "render/drawTransparentBuffers.h"
 #include "render/lightBasis.h"
 #include "render/releaseProgramMemory.h"
+#include "render/setReceiverMaterials.h"
 #include "render/tileRect.h"
 #include "shaders/CGouraudShadowCallback.h"
-#include "shaders/setAtlasScissor.h"
 #include <irrlicht.h>
 #include <algorithm>
 #include <cmath>
@@ -32,29 +34,6 @@ namespace vostrel
                     if (irr::scene::ICameraSceneNode* camera = findCamera(child))
                         return camera;
                 return nullptr;
-            }
-
-            const SShadowMaterialEntry& defaultMaterialEntry()
-            {
-                static const SShadowMaterialEntry entry;
-                return entry;
-            }
-
-            void setAtlasLayer(irr::video::SMaterial& material, irr::u32 layer, irr::video::ITexture* texture,
-                               bool depth)
-            {
-                if (layer >= irr::video::MATERIAL_MAX_TEXTURES)
-                    return;
-                material.setTexture(layer, texture);
-                irr::video::SMaterialLayer& l = material.TextureLayer[layer];
-                l.TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
-                l.TextureWrapV = irr::video::ETC_CLAMP_TO_EDGE;
-                if (depth)
-                {
-                    l.BilinearFilter = false;
-                    l.TrilinearFilter = false;
-                    l.AnisotropicFilter = 0;
-                }
             }
         }
 
@@ -388,24 +367,11 @@ namespace vostrel
             }
         }
 
-        irr::video::ITexture* CShader::layer0Texture(irr::video::ITexture* texture) const
-        {
-            return texture != nullptr ? texture : whiteTexture;
-        }
-
-        bool CShader::casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const
-        {
-            irr::scene::ISceneNode* node = entry.node.get();
-            return node != nullptr && node->isTrulyVisible() && entry.lit &&
-                   (transparentPass ? entry.hasTransparent : entry.hasOpaque) &&
-                   node->getTransformedBoundingBox().intersectsWithBox(cascadeBoxes[cascade]);
-        }
-
         bool CShader::hasCaster(bool transparentPass) const
         {
             for (const SShadowNodeEntry& entry : registry.getEntries())
                 for (int k = 0; k < 3; ++k)
-                    if (casts(entry, transparentPass, k))
+                    if (castsShadow(entry, transparentPass, cascadeBoxes[k]))
                         return true;
             return false;
         }
@@ -413,81 +379,18 @@ namespace vostrel
         void CShader::casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass,
                                  irr::s32 transparentType, irr::s32 otherType, const irr::core::rect<irr::s32>* regions)
         {
-            if (regions != nullptr)
-            {
-                // Only the areas: each is cleared and drawn again by every caster of its cascade;
-                // the scissor keeps the rest of the atlas as the last pass left it.
-                driver->setRenderTarget(target, false, false);
-                driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
-                callback->pass = pass;
-                atlasClean[pass] = false;
-                for (int k = 0; k < 3; ++k)
-                {
-                    if (regions[k].getArea() <= 0)
-                        continue;
-                    setAtlasScissor(&regions[k]);
-                    driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 255, 255));
-                    callback->cascadeIndex = k;
-                    driver->setViewPort(tileRect(k, atlasSize));
-                    for (SShadowNodeEntry& entry : registry.getEntries())
-                    {
-                        // A caster whose area misses the region leaves nothing in it.
-                        irr::core::rect<irr::s32> area;
-                        if (!casts(entry, transparentPass, k) ||
-                            !atlasRegion(entry.node->getTransformedBoundingBox(), k, area) ||
-                            !area.isRectCollided(regions[k]))
-                            continue;
-                        setCasterMaterials(entry, transparentType, otherType);
-                        entry.node->render();
-                    }
-                    // The viewport of the next cascade may equal the stale cached one.
-                    driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
-                }
-                setAtlasScissor(nullptr);
-                return;
-            }
-            const bool anyCaster = hasCaster(transparentPass);
-            // An atlas without casters is plain white; one left white by the last frame is
-            // not cleared again (most frames have no transparent caster at all).
-            bool& clean = atlasClean[pass];
-            if (!anyCaster && clean)
-                return;
-            clean = !anyCaster;
-            driver->setRenderTarget(target, true, true, irr::video::SColor(255, 255, 255, 255));
-            // The driver's viewport cache is not updated by a target switch; a tile equal to the
-            // stale cached viewport would be skipped.
-            driver->setViewPort(irr::core::rect<irr::s32>(0, 0, 1, 1));
-            callback->pass = pass;
-            for (int k = 0; k < 3; ++k)
-            {
-                callback->cascadeIndex = k;
-                driver->setViewPort(tileRect(k, atlasSize));
-                for (SShadowNodeEntry& entry : registry.getEntries())
-                {
-                    if (!casts(entry, transparentPass, k))
-                        continue;
-                    setCasterMaterials(entry, transparentType, otherType);
-                    entry.node->render();
-                }
-            }
-        }
-
-        void CShader::setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType)
-        {
-            irr::scene::ISceneNode* node = entry.node.get();
-            const irr::u32 count = node->getMaterialCount();
-            for (irr::u32 i = 0; i < count; ++i)
-            {
-                const SShadowMaterialEntry& m =
-                    i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
-                irr::video::SMaterial& material = node->getMaterial(i);
-                material.MaterialType =
-                    static_cast<irr::video::E_MATERIAL_TYPE>(m.transparent ? transparentType : otherType);
-                // Casters draw at the alpha of their texture alone.
-                material.MaterialTypeParam = 0.0f;
-                material.MaterialTypeParam2 = 0.0f;
-                material.setTexture(0, layer0Texture(m.texture0));
-            }
+            SCasterPass description;
+            description.driver = driver;
+            description.callback = callback.get();
+            description.target = target;
+            description.pass = pass;
+            description.transparentPass = transparentPass;
+            description.transparentType = transparentType;
+            description.otherType = otherType;
+            description.whiteTexture = whiteTexture;
+            description.atlasSize = atlasSize;
+            description.cascadeBoxes = cascadeBoxes;
+            drawCasterPass(description, registry.getEntries(), atlasClean[pass], regions);
         }
 
         void CShader::renderShadowMaps()
@@ -570,15 +473,6 @@ namespace vostrel
                 renderExcludedNodes(child);
         }
 
-        void CShader::setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const
-        {
-            setAtlasLayer(material, firstAtlasLayer, depthAtlas, true);
-            setAtlasLayer(material, firstAtlasLayer + 1, transDepthAtlas != nullptr ? transDepthAtlas : whiteTexture,
-                          true);
-            // The two-layer receiver reads the colour atlas from unit 4, bound by the callback.
-            setAtlasLayer(material, firstAtlasLayer + 2, colorAtlas != nullptr ? colorAtlas : whiteTexture, false);
-        }
-
         void CShader::render(bool withShadowPass)
         {
             if (driver == nullptr || sceneManager == nullptr || callback == nullptr)
@@ -613,10 +507,6 @@ namespace vostrel
                 shadowMode == 2 && atlasClean[ESP_DEPTH_TRANS] && atlasClean[ESP_COLOR] ? 1 : shadowMode;
             callback->shadowMapSize = static_cast<irr::f32>(atlasSize);
             const bool opaqueCastersOnly = callback->shadowMode < 2;
-            const irr::s32 receiverType = opaqueCastersOnly ? materialTypes.receiverOpaque : materialTypes.receiver;
-            const irr::s32 transparentReceiverType =
-                opaqueCastersOnly ? materialTypes.transparentReceiverOpaque : materialTypes.transparentReceiver;
-            const irr::s32 twoLayerType = opaqueCastersOnly ? materialTypes.twoLayerOpaque : materialTypes.twoLayer;
 
             irr::scene::ICameraSceneNode* camera = activeCamera();
             if (camera != nullptr)
@@ -635,48 +525,23 @@ namespace vostrel
                 return cull && entry.lit && !entry.node->getTransformedBoundingBox().intersectsWithBox(cullBox);
             };
 
+            SReceiverPass pass;
+            pass.callback = callback.get();
+            pass.hideType = materialTypes.hide;
+            pass.receiverType = opaqueCastersOnly ? materialTypes.receiverOpaque : materialTypes.receiver;
+            pass.transparentReceiverType =
+                opaqueCastersOnly ? materialTypes.transparentReceiverOpaque : materialTypes.transparentReceiver;
+            pass.twoLayerType = opaqueCastersOnly ? materialTypes.twoLayerOpaque : materialTypes.twoLayer;
+            pass.depthAtlas = depthAtlas;
+            pass.transDepthAtlas = transDepthAtlas;
+            pass.colorAtlas = colorAtlas;
+            pass.whiteTexture = whiteTexture;
             for (SShadowNodeEntry& entry : registry.getEntries())
             {
                 irr::scene::ISceneNode* node = entry.node.get();
                 if (node == nullptr || !node->isTrulyVisible() || !entry.hasOpaque || culled(entry))
                     continue;
-                callback->isTransparent = 0;
-                callback->receivesShadow = entry.receive ? 1 : 0;
-                const irr::u32 count = node->getMaterialCount();
-                for (irr::u32 i = 0; i < count; ++i)
-                {
-                    const SShadowMaterialEntry& m =
-                        i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
-                    irr::video::SMaterial& material = node->getMaterial(i);
-                    if (m.transparent)
-                    {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(materialTypes.hide);
-                        continue;
-                    }
-                    callback->alpha = 1.0f;
-                    callback->twoLayer = m.twoLayer ? 1 : 0;
-                    callback->has2TCoords = m.has2TCoords ? 1 : 0;
-                    material.MaterialTypeParam = 1.0f;
-                    material.setTexture(0, layer0Texture(m.texture0));
-                    material.TextureLayer[0].TextureWrapU = irr::video::ETC_REPEAT;
-                    material.TextureLayer[0].TextureWrapV = irr::video::ETC_REPEAT;
-                    if (m.twoLayer)
-                    {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(twoLayerType);
-                        material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
-                        material.setTexture(1, layer0Texture(m.texture1));
-                        material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
-                        material.TextureLayer[1].TextureWrapV = irr::video::ETC_REPEAT;
-                        setAtlasLayer(material, 2, depthAtlas, true);
-                        setAtlasLayer(material, 3, transDepthAtlas != nullptr ? transDepthAtlas : whiteTexture, true);
-                    }
-                    else
-                    {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(receiverType);
-                        material.MaterialTypeParam2 = 0.0f;
-                        setReceiverLayers(material, 1);
-                    }
-                }
+                setReceiverMaterials(entry, false, pass);
                 node->render();
             }
 
@@ -693,29 +558,7 @@ namespace vostrel
             for (auto& item : transparent)
             {
                 SShadowNodeEntry& entry = *item.second;
-                irr::scene::ISceneNode* node = entry.node.get();
-                callback->isTransparent = 1;
-                callback->twoLayer = 0;
-                callback->has2TCoords = 0;
-                callback->receivesShadow = entry.receive ? 1 : 0;
-                const irr::u32 count = node->getMaterialCount();
-                for (irr::u32 i = 0; i < count; ++i)
-                {
-                    const SShadowMaterialEntry& m =
-                        i < entry.materials.size() ? entry.materials[i] : defaultMaterialEntry();
-                    irr::video::SMaterial& material = node->getMaterial(i);
-                    if (!m.transparent)
-                    {
-                        material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(materialTypes.hide);
-                        continue;
-                    }
-                    callback->alpha = m.alpha;
-                    material.MaterialType = static_cast<irr::video::E_MATERIAL_TYPE>(transparentReceiverType);
-                    material.MaterialTypeParam = m.alpha;
-                    material.MaterialTypeParam2 = m.has2TCoords ? 1.0f : 0.0f;
-                    material.setTexture(0, layer0Texture(m.texture0));
-                    setReceiverLayers(material, 1);
-                }
+                setReceiverMaterials(entry, true, pass);
                 drawTransparentBuffers(driver, entry);
             }
 

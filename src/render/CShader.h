@@ -152,21 +152,16 @@ namespace vostrel
         private:
             void createRenderTargets();
             void renderExcludedNodes(irr::scene::ISceneNode* node);
-            // Gives the node's materials the caster materials of a pass, by their kind.
-            void setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType);
             // Draws the casters of one pass into the atlas: whole, or with regions (three, one
             // per cascade, OpenGL coordinates of the atlas) only those areas, an empty one none.
             void casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
                             irr::s32 otherType, const irr::core::rect<irr::s32>* regions = nullptr);
-            bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
             // Some entry casts in a pass of that kind, in any cascade.
             bool hasCaster(bool transparentPass) const;
             // The atlas area (OpenGL coordinates) that the box covers in the cascade's tile, a
             // few texels wider; false when it covers nothing there.
             bool atlasRegion(const irr::core::aabbox3df& box, int cascade, irr::core::rect<irr::s32>& out) const;
             irr::scene::ICameraSceneNode* activeCamera();
-            void setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const;
-            irr::video::ITexture* layer0Texture(irr::video::ITexture* texture) const;
 
             irr::s32 shadowMode = 2;
             irr::IrrlichtDevice* device;

@@ -109,7 +109,8 @@ namespace vostrel
         }
 
         void CShadowNodeRegistry::registerNodeWithMaterials(irr::scene::ISceneNode* node,
-                                                std::vector<SShadowMaterialEntry> materials, bool lit, bool receive)
+                                                            std::vector<SShadowMaterialEntry> materials, bool lit,
+                                                            bool receive)
         {
             if (node == nullptr || isExcludedNode(node))
                 return;
@@ -186,8 +187,8 @@ namespace vostrel
         {
             if (node == nullptr)
                 return;
-            if (node != root && node->getType() != irr::scene::ESNT_CAMERA &&
-                !isExcludedNode(node) && node->getMaterialCount() > 0)
+            if (node != root && node->getType() != irr::scene::ESNT_CAMERA && !isExcludedNode(node) &&
+                node->getMaterialCount() > 0)
             {
                 const irr::video::SMaterial& first = node->getMaterial(0);
                 registerNode(node, first.Lighting, first.GouraudShading);

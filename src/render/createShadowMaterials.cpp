@@ -58,8 +58,8 @@ namespace vostrel
             };
             auto fromFile = [&](int first, int second, E_MATERIAL_TYPE base, irr::s32 userData) {
                 return gpu->addHighLevelShaderMaterialFromFiles(ShaderFiles[first], "main", EVST_VS_1_1,
-                                                                ShaderFiles[second], "main", EPST_PS_2_0,
-                                                                callback, base, userData, EGSL_DEFAULT);
+                                                                ShaderFiles[second], "main", EPST_PS_2_0, callback,
+                                                                base, userData, EGSL_DEFAULT);
             };
             // The transparent receiver blends on the vertex-alpha base: the alpha-channel base adds
             // an alpha test against MaterialTypeParam that rejects the alpha this program writes.
@@ -95,8 +95,7 @@ namespace vostrel
                 types.transparentReceiver =
                     fromText(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
                 types.twoLayer = fromText(Receiver2LayerVertexProgram, Receiver2LayerFragmentProgram, EMT_SOLID, 4);
-                types.receiverOpaque =
-                    opaqueCastersOnly(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_SOLID, 2);
+                types.receiverOpaque = opaqueCastersOnly(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_SOLID, 2);
                 types.transparentReceiverOpaque =
                     opaqueCastersOnly(ReceiverVertexProgram, ReceiverFragmentProgram, EMT_TRANSPARENT_VERTEX_ALPHA, 3);
                 types.twoLayerOpaque =
@@ -116,14 +115,14 @@ namespace vostrel
                                     types.transparentReceiverOpaque,
                                     types.twoLayerOpaque};
             const char* const names[] = {"depth",
-                                                      "hide",
-                                                      "transmitted colour",
-                                                      "receiver",
-                                                      "transparent receiver",
-                                                      "two-layer receiver",
-                                                      "receiver without coloured shadows",
-                                                      "transparent receiver without coloured shadows",
-                                                      "two-layer receiver without coloured shadows"};
+                                         "hide",
+                                         "transmitted colour",
+                                         "receiver",
+                                         "transparent receiver",
+                                         "two-layer receiver",
+                                         "receiver without coloured shadows",
+                                         "transparent receiver without coloured shadows",
+                                         "two-layer receiver without coloured shadows"};
             static_assert(sizeof(ids) / sizeof(ids[0]) == sizeof(names) / sizeof(names[0]), "a name per material");
             for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i)
             {
