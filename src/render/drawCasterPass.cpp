@@ -60,8 +60,8 @@ namespace vostrel
                         // A caster whose area misses the region leaves nothing in it.
                         irr::core::rect<irr::s32> area;
                         if (!casts(entry, k) ||
-                            !atlasRegion(entry.node->getTransformedBoundingBox(), pass.cascadeBoxes[k], callback->lightMatrices[k], k,
-                                         pass.atlasSize, area) ||
+                            !atlasRegion(entry.node->getTransformedBoundingBox(), pass.cascadeBoxes[k],
+                                         callback->lightMatrices[k], k, pass.atlasSize, area) ||
                             !area.isRectCollided(regions[k]))
                             continue;
                         setCasterMaterials(entry, pass);

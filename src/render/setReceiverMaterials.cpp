@@ -87,8 +87,8 @@ namespace vostrel
                     material.TextureLayer[1].TextureWrapU = irr::video::ETC_CLAMP_TO_EDGE;
                     material.TextureLayer[1].TextureWrapV = irr::video::ETC_REPEAT;
                     setAtlasLayer(material, 2, pass.depthAtlas, true);
-                    setAtlasLayer(material, 3, pass.transDepthAtlas != nullptr ? pass.transDepthAtlas : pass.whiteTexture,
-                                  true);
+                    setAtlasLayer(material, 3,
+                                  pass.transDepthAtlas != nullptr ? pass.transDepthAtlas : pass.whiteTexture, true);
                 }
                 else
                 {
