@@ -3,6 +3,7 @@
 #include "render/tileRect.h"
 #include <SViewFrustum.h>
 #include <cmath>
+#include <initializer_list>
 
 namespace vostrel
 {

@@ -31,9 +31,16 @@ namespace vostrel
                 {
                     if (i >= entry.materials.size() || !entry.materials[i].transparent)
                         continue;
+                        // A false alarm of GCC 12 at -O3: the engine's copy constructor fills the copy
+                        // through its assignment operator, which returns at once on a self-assignment;
+                        // GCC follows that way out, which a new object never takes, and finds ZBuffer
+                        // unset there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
                     irr::video::SMaterial material = node->getMaterial(i);
                     const bool nearestOnly =
                         material.ZBuffer == irr::video::ECFN_LESSEQUAL || material.ZBuffer == irr::video::ECFN_LESS;
+#pragma GCC diagnostic pop
                     if (!nearestOnly && step == 0)
                         continue;
                     if (nearestOnly && step == 0)

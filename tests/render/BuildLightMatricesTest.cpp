@@ -22,8 +22,8 @@ namespace
     }
 
     // The eight corners of the part of a camera's view between two distances along its axis.
-    std::vector<vector3df> sliceCorners(const vector3df& eye, const vector3df& target, f32 tanHalfHeight,
-                                        f32 aspect, f32 nearDistance, f32 farDistance)
+    std::vector<vector3df> sliceCorners(const vector3df& eye, const vector3df& target, f32 tanHalfHeight, f32 aspect,
+                                        f32 nearDistance, f32 farDistance)
     {
         const vector3df axis = (target - eye).normalize();
         vector3df worldUp(0, 1, 0);
@@ -58,14 +58,30 @@ TEST(BuildLightMatrices, EveryCascadeHoldsItsSliceOfTheView)
         f32 cameraFar;
     };
     const SCase cases[] = {
-        {"game", vector3df(0.05f, 0.5f, 0.3f), {75.0f, 100.0f, 500.0f}, vector3df(0, -1, -15), vector3df(0, 2, 0),
+        {"game",
+         vector3df(0.05f, 0.5f, 0.3f),
+         {75.0f, 100.0f, 500.0f},
+         vector3df(0, -1, -15),
+         vector3df(0, 2, 0),
          1000.0f},
-        {"default_extents", vector3df(0.5f, 0.8f, 0.3f), {1000.0f, 2500.0f, 16000.0f}, vector3df(0, 30, 0),
-         vector3df(100, 0, 300), 3000.0f},
-        {"low_sun_far_from_origin", vector3df(-3.0f, 0.2f, 1.0f), {75.0f, 100.0f, 500.0f},
-         vector3df(1234.5f, 50.0f, -987.25f), vector3df(1200.0f, 40.0f, -900.0f), 1000.0f},
-        {"sun_overhead_looking_down", vector3df(0.0f, 1.0f, 0.0f), {75.0f, 100.0f, 500.0f}, vector3df(3, 40, -2),
-         vector3df(3, 0, -1.5f), 1000.0f},
+        {"default_extents",
+         vector3df(0.5f, 0.8f, 0.3f),
+         {1000.0f, 2500.0f, 16000.0f},
+         vector3df(0, 30, 0),
+         vector3df(100, 0, 300),
+         3000.0f},
+        {"low_sun_far_from_origin",
+         vector3df(-3.0f, 0.2f, 1.0f),
+         {75.0f, 100.0f, 500.0f},
+         vector3df(1234.5f, 50.0f, -987.25f),
+         vector3df(1200.0f, 40.0f, -900.0f),
+         1000.0f},
+        {"sun_overhead_looking_down",
+         vector3df(0.0f, 1.0f, 0.0f),
+         {75.0f, 100.0f, 500.0f},
+         vector3df(3, 40, -2),
+         vector3df(3, 0, -1.5f),
+         1000.0f},
     };
     const f32 tanHalfHeight = std::tan(0.5f * 1.2566371f); // the engine's default field of view, 72 degrees
     const f32 aspect = 1280.0f / 1024.0f;
@@ -77,8 +93,7 @@ TEST(BuildLightMatrices, EveryCascadeHoldsItsSliceOfTheView)
         aabbox3df boxes[3];
         buildLightMatrices(vector3df(c.light).normalize(), c.extents, 2048, c.eye, c.cameraFar, m, boxes);
         const f32 halfHeights[2] = {c.extents[0] * 0.25f, c.extents[1] * 0.5f};
-        const f32 ends[3] = {0.9f * halfHeights[0] / cornerFactor, 0.9f * halfHeights[1] / cornerFactor,
-                             c.cameraFar};
+        const f32 ends[3] = {0.9f * halfHeights[0] / cornerFactor, 0.9f * halfHeights[1] / cornerFactor, c.cameraFar};
         f32 start = 1.0f;
         for (int k = 0; k < 3; ++k)
         {

@@ -11,10 +11,10 @@ namespace
 {
     s32 overlapArea(const rect<s32>& a, const rect<s32>& b)
     {
-        const s32 width = std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) -
-                          std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X);
-        const s32 height = std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) -
-                           std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y);
+        const s32 width =
+            std::min(a.LowerRightCorner.X, b.LowerRightCorner.X) - std::max(a.UpperLeftCorner.X, b.UpperLeftCorner.X);
+        const s32 height =
+            std::min(a.LowerRightCorner.Y, b.LowerRightCorner.Y) - std::max(a.UpperLeftCorner.Y, b.UpperLeftCorner.Y);
         return width > 0 && height > 0 ? width * height : 0;
     }
 }
