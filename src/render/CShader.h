@@ -1,4 +1,7 @@
 #pragma once
+#include "render/CShadowCasterChanges.h"
+#include "render/CShadowNodeRegistry.h"
+#include "render/SShadowMaterialTypes.h"
 #include "render/SShadowNodeEntry.h"
 #include "helpers/CHeld.h"
 #include <ESceneNodeTypes.h>
@@ -6,6 +9,7 @@
 #include <aabbox3d.h>
 #include <rect.h>
 #include <vector3d.h>
+#include <utility>
 #include <vector>
 
 namespace irr
@@ -49,24 +53,33 @@ namespace vostrel
             void render(bool withShadowPass);
             void animateScene();
 
-            // nodes
-            void registerNode(irr::scene::ISceneNode* node, bool lit, bool receive);
+            // nodes (CShadowNodeRegistry)
+            void registerNode(irr::scene::ISceneNode* node, bool lit, bool receive)
+            {
+                registry.registerNode(node, lit, receive);
+            }
             void registerNodeWithMaterials(irr::scene::ISceneNode* node, std::vector<SShadowMaterialEntry> materials,
-                                           bool lit, bool receive);
-            void unregisterNode(irr::scene::ISceneNode* node);
-            void clear();
+                                           bool lit, bool receive)
+            {
+                registry.registerNodeWithMaterials(node, std::move(materials), lit, receive);
+            }
+            void unregisterNode(irr::scene::ISceneNode* node) { registry.unregisterNode(node); }
+            void clear() { registry.clear(); }
             void registerNodeTree(irr::scene::ISceneNode* node);
-            void updateNodeMaterials(irr::scene::ISceneNode* node);
-            void syncNodeMaterials(SShadowNodeEntry& entry);
-            void syncAllNodeMaterials();
-            void restoreMaterials();
+            void updateNodeMaterials(irr::scene::ISceneNode* node) { registry.updateNodeMaterials(node); }
+            void syncNodeMaterials(SShadowNodeEntry& entry) { registry.syncNodeMaterials(entry); }
+            void syncAllNodeMaterials() { registry.syncAllNodeMaterials(); }
+            void restoreMaterials() { registry.restoreMaterials(); }
             void setSceneManager(irr::scene::ISceneManager* sceneManager);
 
             // excluded node types
-            void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type);
-            void removeExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type);
-            bool isExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) const;
-            bool isExcludedNode(irr::scene::ISceneNode* node) const;
+            void addExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) { registry.addExcludedNodeType(type); }
+            void removeExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) { registry.removeExcludedNodeType(type); }
+            bool isExcludedNodeType(irr::scene::ESCENE_NODE_TYPE type) const
+            {
+                return registry.isExcludedNodeType(type);
+            }
+            bool isExcludedNode(irr::scene::ISceneNode* node) const { return registry.isExcludedNode(node); }
 
             // settings
             void setShadowMapSize(irr::s32 size);
@@ -96,7 +109,7 @@ namespace vostrel
                                     const irr::core::rect<irr::s32>& transDepthArea);
 
             // State for checks and tests.
-            const std::vector<SShadowNodeEntry>& getEntries() const { return entries; }
+            const std::vector<SShadowNodeEntry>& getEntries() const { return registry.getEntries(); }
             CGouraudShadowCallback* getCallback() const { return callback.get(); }
             irr::video::ITexture* getDepthAtlas() const { return depthAtlas; }
             irr::video::ITexture* getTransDepthAtlas() const { return transDepthAtlas; }
@@ -106,7 +119,7 @@ namespace vostrel
             // transparent caster is in the frame).
             static constexpr int MaterialCount = 9;
             irr::s32 getMaterialType(int index) const;
-            bool materialsFromFiles() const { return fromFiles; }
+            bool materialsFromFiles() const { return materialTypes.fromFiles; }
             // Every material exists, and the depth atlas once its making was tried.
             bool isUsable() const;
             // Makes the depth atlas unless it was made (or tried) before; the first shadow pass does.
@@ -138,50 +151,24 @@ namespace vostrel
 
         private:
             void createRenderTargets();
-            // Lets every registered node go, with the list already empty while they go.
-            void releaseEntries();
-            void createMaterials();
             void renderExcludedNodes(irr::scene::ISceneNode* node);
-            void buildEntry(SShadowNodeEntry& entry, bool receive, bool receiveFromMaterialAlone) const;
-            void snapshotOwnMaterials();
-            // Gives the node's materials the caster materials of a pass, by their kind.
-            void setCasterMaterials(SShadowNodeEntry& entry, irr::s32 transparentType, irr::s32 otherType);
             // Draws the casters of one pass into the atlas: whole, or with regions (three, one
             // per cascade, OpenGL coordinates of the atlas) only those areas, an empty one none.
             void casterPass(irr::video::ITexture* target, irr::s32 pass, bool transparentPass, irr::s32 transparentType,
                             irr::s32 otherType, const irr::core::rect<irr::s32>* regions = nullptr);
-            void pruneDetachedNodes();
-            bool casts(const SShadowNodeEntry& entry, bool transparentPass, int cascade) const;
             // Some entry casts in a pass of that kind, in any cascade.
             bool hasCaster(bool transparentPass) const;
-            // What the atlases depend on beyond the single casters: the light boxes and the list of nodes.
-            void sharedSignature(std::vector<irr::f32>& out) const;
-            // What one node adds to the atlases; empty when it casts nothing.
-            static void casterState(const SShadowNodeEntry& entry, std::vector<irr::f32>& out);
             // The atlas area (OpenGL coordinates) that the box covers in the cascade's tile, a
             // few texels wider; false when it covers nothing there.
             bool atlasRegion(const irr::core::aabbox3df& box, int cascade, irr::core::rect<irr::s32>& out) const;
-            bool isOwnMaterialType(irr::s32 type) const;
             irr::scene::ICameraSceneNode* activeCamera();
-            static void computeFlags(SShadowNodeEntry& entry);
-            void setReceiverLayers(irr::video::SMaterial& material, irr::u32 firstAtlasLayer) const;
-            void drawTransparentBuffers(SShadowNodeEntry& entry);
-            irr::video::ITexture* layer0Texture(irr::video::ITexture* texture) const;
 
             irr::s32 shadowMode = 2;
             irr::IrrlichtDevice* device;
             irr::video::IVideoDriver* driver = nullptr;
             irr::scene::ISceneManager* sceneManager = nullptr;
             CHeld<CGouraudShadowCallback> callback;
-            irr::s32 depthMaterial = -1;
-            irr::s32 hideMaterial = -1;
-            irr::s32 colorMaterial = -1;
-            irr::s32 receiverMaterial = -1;
-            irr::s32 transparentReceiverMaterial = -1;
-            irr::s32 twoLayerMaterial = -1;
-            irr::s32 receiverOpaqueMaterial = -1;
-            irr::s32 transparentReceiverOpaqueMaterial = -1;
-            irr::s32 twoLayerOpaqueMaterial = -1;
+            SShadowMaterialTypes materialTypes;
             irr::video::ITexture* depthAtlas = nullptr;
             irr::video::ITexture* transDepthAtlas = nullptr;
             irr::video::ITexture* colorAtlas = nullptr;
@@ -192,27 +179,17 @@ namespace vostrel
             irr::video::SColor clearColor;
             irr::f32 cascadeExtents[3] = {1000.0f, 2500.0f, 16000.0f};
             bool followCamera = true;
-            std::vector<SShadowNodeEntry> entries;
-            std::vector<irr::scene::ESCENE_NODE_TYPE> excludedTypes;
             irr::u32 lastAnimationTime = 0;
+            CShadowNodeRegistry registry;
 
             // A 1x1 white texture for layer 0 of materials without a texture of their own (the
             // engine leaves a unit's previous texture bound when a layer is empty).
             irr::video::ITexture* whiteTexture = nullptr;
-            bool fromFiles = false;
-            // Own materials are swapped out between the first pass and the end of the frame.
-            bool swapped = false;
             irr::core::aabbox3df cascadeBoxes[3];
             // Per pass: the atlas holds nothing but its white clear colour.
             bool atlasClean[3] = {false, false, false};
-            // What the atlases were drawn from; equal next frame means they still hold. Per
-            // entry: its caster state, its box and in which passes it cast (bit 0 opaque, bit 1
-            // transparent). A caster that moves alone is redrawn in the areas of its old and its
-            // new box only.
-            std::vector<irr::f32> lastSharedSignature;
-            std::vector<std::vector<irr::f32>> lastCasterStates;
-            std::vector<irr::core::aabbox3df> lastCasterBoxes;
-            std::vector<irr::u8> lastCasterPasses;
+            // What the atlases were drawn from.
+            CShadowCasterChanges changes;
             bool atlasesValid = false;
             // The atlases were made (or their making failed).
             bool targetsTried = false;

@@ -46,6 +46,14 @@ namespace vostrel
             bool hasTransparent = false;
             // The receive flag the node was registered with (GouraudShading of material 0).
             bool receive = true;
+
+            // The record of the node's material i; past the end of the records a default one
+            // (opaque, untextured, receiving).
+            const SShadowMaterialEntry& materialOrDefault(irr::u32 i) const
+            {
+                static const SShadowMaterialEntry fallback;
+                return i < materials.size() ? materials[i] : fallback;
+            }
         };
     }
 }

@@ -15,10 +15,11 @@
 #endif
 #endif
 
+// The helpers serve only where the C library's allocator is in use; the tests skip elsewhere.
 namespace
 {
     // Bytes of the blocks the library holds as their own mappings (given back when freed).
-    std::size_t mappedBytes()
+    [[maybe_unused]] std::size_t mappedBytes()
     {
 #if defined(__GLIBC__)
         return mallinfo2().hblkhd;
@@ -28,7 +29,7 @@ namespace
     }
 
     // Bytes of the main heap (the part that grows and shrinks with brk).
-    std::size_t heapBytes()
+    [[maybe_unused]] std::size_t heapBytes()
     {
 #if defined(__GLIBC__)
         return mallinfo2().arena;
@@ -37,7 +38,7 @@ namespace
 #endif
     }
 
-    void* touched(std::size_t size)
+    [[maybe_unused]] void* touched(std::size_t size)
     {
         void* block = std::malloc(size);
         if (block != nullptr)
