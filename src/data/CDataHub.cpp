@@ -11,6 +11,7 @@
 #include <irrlicht.h>
 #include "audio/CAudioInterface_None.h"
 #include <cstdio>
+#include <cstdlib>
 #include "helpers/CMemoryWriteFile.h"
 #include "helpers/Log.h"
 #include "helpers/SettingsHelpers.h"
@@ -43,6 +44,14 @@ namespace vostrel
         namespace
         {
             const char* const SettingsFileName = "setup.xml";
+
+            // The log's level: the debug lines (the frame pacing's, for one) are logged only
+            // when DROZZLE_LOG_LEVEL is "debug", for a developer or a test that reads them.
+            irr::ELOG_LEVEL requestedLogLevel()
+            {
+                const char* level = std::getenv("DROZZLE_LOG_LEVEL");
+                return level != nullptr && std::strcmp(level, "debug") == 0 ? irr::ELL_DEBUG : irr::ELL_INFORMATION;
+            }
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
@@ -460,6 +469,7 @@ namespace vostrel
             // that software OpenGL without swap control answers with an X error.
             parameters.Vsync = driverType != irr::video::EDT_OPENGL;
             parameters.EventReceiver = eventReceiver;
+            parameters.LoggingLevel = requestedLogLevel();
             return irr::createDeviceEx(parameters);
         }
 

@@ -427,6 +427,10 @@ def case_two_people(args, home):
         made = [l for l in prog.lines() if "CMainClass: a game frame made" in l]
         if made:
             fail("frames of the game made driver resources: %s" % made)
+        # The frame pacing's lines are debug lines: the log of a start and a game holds none.
+        pacing = [l for l in prog.lines() if re.search(r"CMainClass: (still|moving), frames drawn", l)]
+        if pacing:
+            fail("the log holds the frame pacing's lines: %s" % pacing[:3])
 
         # Back to the menu: the recorder wrote the replay.
         prog.click(RESULT_MENU, settle=0.8)
@@ -1249,7 +1253,8 @@ def case_still_frames(args, home):
     display (and perhaps one for a new sky picture), and a hover brings frames back."""
     still = re.compile(r"CMainClass: still, frames drawn: (\d+)")
     moving = re.compile(r"CMainClass: moving, frames drawn: (\d+)")
-    prog = Program(args.exe, home, args.out, "still_frames")
+    # The frame pacing's lines are debug lines.
+    prog = Program(args.exe, home, args.out, "still_frames", env_extra={"DROZZLE_LOG_LEVEL": "debug"})
     try:
         # The start is over (the sky's first faces are up), the pointer is off every button;
         # then the first still line after that move.
@@ -1299,7 +1304,8 @@ def start_in_first_frame(args, home, tag):
     whether a sanitizer reported."""
     os.makedirs(home, exist_ok=True)
     log_path = os.path.join(args.out, tag + ".log")
-    env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0))
+    # The frame pacing's line that tells the game went still is a debug line.
+    env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0), DROZZLE_LOG_LEVEL="debug")
     with open(log_path, "w") as log_file:
         proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
                                 stderr=subprocess.STDOUT, start_new_session=True)
