@@ -33,6 +33,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 #include <thread>
 #include <utility>
@@ -121,8 +123,25 @@ namespace vostrel
                 return attributes;
             }
             SStoredFileResult opened;
-            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes, &opened))
+            std::size_t strayBytes = 0;
+            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes, &opened,
+                                 &strayBytes))
             {
+                // UTF-8 with stray bytes: what it says is used, each such byte as U+FFFD; the file
+                // as it was is kept for the user, since the settings written at the end replace it.
+                if (strayBytes > 0)
+                {
+                    std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" is damaged: " +
+                                        std::to_wstring(strayBytes) + (strayBytes == 1 ? L" byte is" : L" bytes are") +
+                                        L" no UTF-8 and read as U+FFFD";
+                    const std::string copy = keepSettingsFileCopy(path);
+                    if (!copy.empty())
+                        text += L"; the file is kept as \"" + toWideString(copy) + L"\"";
+                    else
+                        text += L"; the file is not kept (" + std::to_wstring(MaxKeptSettingsFiles) +
+                                L" copies are kept already, or it cannot be copied)";
+                    logMessage(text.c_str(), irr::ELL_WARNING);
+                }
                 holdSettings(attributes, files);
                 return attributes;
             }
@@ -174,6 +193,42 @@ namespace vostrel
                 }
                 if (errno != EEXIST)
                     return std::string();
+            }
+            return std::string();
+        }
+
+        std::string CDataHub::keepSettingsFileCopy(const std::string& path)
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (!in)
+                return std::string();
+            const std::string content = bytes.str();
+            for (int n = 1; n <= MaxKeptSettingsFiles; ++n)
+            {
+                const std::string aside = n == 1 ? path + ".bad" : path + ".bad." + std::to_string(n);
+                // Never over a copy kept before.
+                const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0 && errno == EEXIST)
+                    continue;
+                if (fd < 0)
+                    return std::string();
+                std::size_t written = 0;
+                while (written < content.size())
+                {
+                    const ssize_t put = ::write(fd, content.data() + written, content.size() - written);
+                    if (put < 0 && errno == EINTR)
+                        continue;
+                    if (put <= 0)
+                        break;
+                    written += static_cast<std::size_t>(put);
+                }
+                const bool closed = ::close(fd) == 0;
+                if (written == content.size() && closed)
+                    return aside;
+                ::unlink(aside.c_str());
+                return std::string();
             }
             return std::string();
         }
@@ -234,8 +289,10 @@ namespace vostrel
 
         bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
                                         const std::wstring& rootName, irr::io::IAttributes* attributes,
-                                        SStoredFileResult* opened)
+                                        SStoredFileResult* opened, std::size_t* strayBytes)
         {
+            if (strayBytes != nullptr)
+                *strayBytes = 0;
             SStoredFileResult found;
             // Only a regular file is opened, without blocking: a FIFO in its place would hold the
             // start for ever.
@@ -252,7 +309,8 @@ namespace vostrel
             bool rootClosed = false;
             bool checked = false;
             {
-                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get(), &damaged));
+                CHeld<irr::io::IXMLReader> reader =
+                    adopt(serializer::createSafeXMLReader(files, file.get(), &damaged, strayBytes));
                 checked = reader != nullptr;
                 int depth = 0;
                 while (checked && !rootClosed && reader->read())
