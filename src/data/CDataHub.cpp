@@ -47,6 +47,17 @@ namespace vostrel
         {
             const char* const SettingsFileName = "setup.xml";
 
+            // The end of the line about a damaged settings file: where it (the subject) is kept,
+            // or that it is not and why (failure: what could not be done to it).
+            std::wstring keptSettingsText(const wchar_t* subject, const std::string& kept, const wchar_t* failure)
+            {
+                if (!kept.empty())
+                    return std::wstring(L"; ") + subject + L" is kept as \"" + toWideString(kept) + L"\"";
+                return std::wstring(L"; ") + subject + L" is not kept (" +
+                       std::to_wstring(CDataHub::MaxKeptSettingsFiles) + L" copies are kept already, or it cannot be " +
+                       failure + L")";
+            }
+
             // The log's level: the debug lines (the frame pacing's, for one) are logged only
             // when DROZZLE_LOG_LEVEL is "debug", for a developer or a test that reads them.
             irr::ELOG_LEVEL requestedLogLevel()
@@ -134,12 +145,7 @@ namespace vostrel
                     std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" is damaged: " +
                                         std::to_wstring(strayBytes) + (strayBytes == 1 ? L" byte is" : L" bytes are") +
                                         L" no UTF-8 and read as U+FFFD";
-                    const std::string copy = keepSettingsFileCopy(path);
-                    if (!copy.empty())
-                        text += L"; the file is kept as \"" + toWideString(copy) + L"\"";
-                    else
-                        text += L"; the file is not kept (" + std::to_wstring(MaxKeptSettingsFiles) +
-                                L" copies are kept already, or it cannot be copied)";
+                    text += keptSettingsText(L"the file", keepSettingsFileCopy(path), L"copied");
                     logMessage(text.c_str(), irr::ELL_WARNING);
                 }
                 holdSettings(attributes, files);
@@ -163,12 +169,7 @@ namespace vostrel
                 text += L"cannot be read (" + opened.reason + L") and is not used";
             else
                 text += L"is damaged and is not used";
-            const std::string aside = keepSettingsFileAside(path);
-            if (!aside.empty())
-                text += L"; it is kept as \"" + toWideString(aside) + L"\"";
-            else
-                text += L"; it is not kept (" + std::to_wstring(MaxKeptSettingsFiles) +
-                        L" copies are kept already, or it cannot be moved)";
+            text += keptSettingsText(L"it", keepSettingsFileAside(path), L"moved");
             logMessage(text.c_str(), irr::ELL_WARNING);
             return attributes;
         }
