@@ -11,6 +11,7 @@
 #include <irrlicht.h>
 #include "audio/CAudioInterface_None.h"
 #include <cstdio>
+#include <cstdlib>
 #include "helpers/CMemoryWriteFile.h"
 #include "helpers/Log.h"
 #include "helpers/SettingsHelpers.h"
@@ -32,6 +33,8 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 #include <thread>
 #include <utility>
@@ -43,6 +46,25 @@ namespace vostrel
         namespace
         {
             const char* const SettingsFileName = "setup.xml";
+
+            // The end of the line about a damaged settings file: where it (the subject) is kept,
+            // or that it is not and why (failure: what could not be done to it).
+            std::wstring keptSettingsText(const wchar_t* subject, const std::string& kept, const wchar_t* failure)
+            {
+                if (!kept.empty())
+                    return std::wstring(L"; ") + subject + L" is kept as \"" + toWideString(kept) + L"\"";
+                return std::wstring(L"; ") + subject + L" is not kept (" +
+                       std::to_wstring(CDataHub::MaxKeptSettingsFiles) + L" copies are kept already, or it cannot be " +
+                       failure + L")";
+            }
+
+            // The log's level: the debug lines (the frame pacing's, for one) are logged only
+            // when DROZZLE_LOG_LEVEL is "debug", for a developer or a test that reads them.
+            irr::ELOG_LEVEL requestedLogLevel()
+            {
+                const char* level = std::getenv("DROZZLE_LOG_LEVEL");
+                return level != nullptr && std::strcmp(level, "debug") == 0 ? irr::ELL_DEBUG : irr::ELL_INFORMATION;
+            }
         }
 
         CDataHub::CDataHub(irr::IEventReceiver* receiver, irr::video::E_DRIVER_TYPE type)
@@ -112,8 +134,20 @@ namespace vostrel
                 return attributes;
             }
             SStoredFileResult opened;
-            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes, &opened))
+            std::size_t strayBytes = 0;
+            if (readSettingsFile(files, path, toWideString(getApplicationInfo().name), attributes, &opened,
+                                 &strayBytes))
             {
+                // UTF-8 with stray bytes: what it says is used, each such byte as U+FFFD; the file
+                // as it was is kept for the user, since the settings written at the end replace it.
+                if (strayBytes > 0)
+                {
+                    std::wstring text = L"CDataHub: \"" + toWideString(path) + L"\" is damaged: " +
+                                        std::to_wstring(strayBytes) + (strayBytes == 1 ? L" byte is" : L" bytes are") +
+                                        L" no UTF-8 and read as U+FFFD";
+                    text += keptSettingsText(L"the file", keepSettingsFileCopy(path), L"copied");
+                    logMessage(text.c_str(), irr::ELL_WARNING);
+                }
                 holdSettings(attributes, files);
                 return attributes;
             }
@@ -135,12 +169,7 @@ namespace vostrel
                 text += L"cannot be read (" + opened.reason + L") and is not used";
             else
                 text += L"is damaged and is not used";
-            const std::string aside = keepSettingsFileAside(path);
-            if (!aside.empty())
-                text += L"; it is kept as \"" + toWideString(aside) + L"\"";
-            else
-                text += L"; it is not kept (" + std::to_wstring(MaxKeptSettingsFiles) +
-                        L" copies are kept already, or it cannot be moved)";
+            text += keptSettingsText(L"it", keepSettingsFileAside(path), L"moved");
             logMessage(text.c_str(), irr::ELL_WARNING);
             return attributes;
         }
@@ -165,6 +194,42 @@ namespace vostrel
                 }
                 if (errno != EEXIST)
                     return std::string();
+            }
+            return std::string();
+        }
+
+        std::string CDataHub::keepSettingsFileCopy(const std::string& path)
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (!in)
+                return std::string();
+            const std::string content = bytes.str();
+            for (int n = 1; n <= MaxKeptSettingsFiles; ++n)
+            {
+                const std::string aside = n == 1 ? path + ".bad" : path + ".bad." + std::to_string(n);
+                // Never over a copy kept before.
+                const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd < 0 && errno == EEXIST)
+                    continue;
+                if (fd < 0)
+                    return std::string();
+                std::size_t written = 0;
+                while (written < content.size())
+                {
+                    const ssize_t put = ::write(fd, content.data() + written, content.size() - written);
+                    if (put < 0 && errno == EINTR)
+                        continue;
+                    if (put <= 0)
+                        break;
+                    written += static_cast<std::size_t>(put);
+                }
+                const bool closed = ::close(fd) == 0;
+                if (written == content.size() && closed)
+                    return aside;
+                ::unlink(aside.c_str());
+                return std::string();
             }
             return std::string();
         }
@@ -225,8 +290,10 @@ namespace vostrel
 
         bool CDataHub::readSettingsFile(irr::io::IFileSystem* files, const std::string& path,
                                         const std::wstring& rootName, irr::io::IAttributes* attributes,
-                                        SStoredFileResult* opened)
+                                        SStoredFileResult* opened, std::size_t* strayBytes)
         {
+            if (strayBytes != nullptr)
+                *strayBytes = 0;
             SStoredFileResult found;
             // Only a regular file is opened, without blocking: a FIFO in its place would hold the
             // start for ever.
@@ -243,7 +310,8 @@ namespace vostrel
             bool rootClosed = false;
             bool checked = false;
             {
-                CHeld<irr::io::IXMLReader> reader = adopt(serializer::createSafeXMLReader(files, file.get(), &damaged));
+                CHeld<irr::io::IXMLReader> reader =
+                    adopt(serializer::createSafeXMLReader(files, file.get(), &damaged, strayBytes));
                 checked = reader != nullptr;
                 int depth = 0;
                 while (checked && !rootClosed && reader->read())
@@ -460,6 +528,7 @@ namespace vostrel
             // that software OpenGL without swap control answers with an X error.
             parameters.Vsync = driverType != irr::video::EDT_OPENGL;
             parameters.EventReceiver = eventReceiver;
+            parameters.LoggingLevel = requestedLogLevel();
             return irr::createDeviceEx(parameters);
         }
 

@@ -94,15 +94,20 @@ namespace vostrel
             // Reads the settings file into the attributes; false when it is missing, not a
             // regular file, unreadable, larger than the reader's limit or damaged (cut short,
             // damaged markup, no closed root element of that name). opened (when given) tells
-            // what openStoredFile found; a file it read that fails here is damaged.
+            // what openStoredFile found; a file it read that fails here is damaged. strayBytes
+            // (when given) gets the bytes of a UTF-8 file that are no part of a character: it is
+            // read, each such byte as U+FFFD, but was damaged.
             static bool readSettingsFile(irr::io::IFileSystem* fileSystem, const std::string& path,
                                          const std::wstring& rootName, irr::io::IAttributes* attributes,
-                                         SStoredFileResult* opened = nullptr);
+                                         SStoredFileResult* opened = nullptr, std::size_t* strayBytes = nullptr);
             // Writes the settings unless they are the bytes of the last attempt (then its result).
             bool saveSettings(std::wstring* failure = nullptr);
             // Moves the settings file that cannot be used aside under a name no other kept file
             // has; the name, or empty when none is free or the move failed.
             static std::string keepSettingsFileAside(const std::string& path);
+            // Copies the settings file, as it is, under a name no other kept file has (the names
+            // of keepSettingsFileAside); the name, or empty when none is free or the copy failed.
+            static std::string keepSettingsFileCopy(const std::string& path);
             // Holds the entries read from a settings file to MaxSettingsEntries and
             // MaxSettingsTextLength.
             static void holdSettings(irr::io::IAttributes* attributes, irr::io::IFileSystem* fileSystem);

@@ -8,6 +8,7 @@
 #include "helpers/CMemoryWriteFile.h"
 #include "helpers/writeFileAtomically.h"
 #include "game/messages/CDelay.h"
+#include "game/messages/EMessageId.h"
 #include "messages/IMessage.h"
 #include "serializer/CCountingWriteFile.h"
 #include "serializer/CSerializerXML.h"
@@ -29,7 +30,7 @@ namespace vostrel
         CCommandRecorder::CCommandRecorder(irr::io::IFileSystem* newFileSystem, irr::ITimer* newTimer,
                                            const std::string& newPath, long newMaxFileSize)
             : fileSystem(newFileSystem), timer(newTimer), lastTime(newTimer != nullptr ? newTimer->getTime() : 0),
-              path(newPath), maxFileSize(newMaxFileSize), full(false), recordedSize(0)
+              path(newPath), maxFileSize(newMaxFileSize), full(false), gameBegun(false), recordedSize(0)
         {
             if (newFileSystem == nullptr)
                 return;
@@ -74,6 +75,8 @@ namespace vostrel
                 }
                 recordedSize = counter->getSize();
             }
+            // The referee's first decision of a game names its first active player.
+            gameBegun = gameBegun || copy->getMessageId() == messages::ActivePlayer;
             messages.push_back(std::move(delay));
             messages.push_back(std::move(copy));
             lastTime = now;
@@ -90,7 +93,7 @@ namespace vostrel
 
         void CCommandRecorder::writeFile()
         {
-            if (fileSystem == nullptr || path.empty())
+            if (fileSystem == nullptr || path.empty() || !gameBegun)
                 return;
             // Written in memory first: the previous replay stays until the new one is on the disk.
             const CHeld<CMemoryWriteFile> file = adopt(new CMemoryWriteFile(irr::io::path(path.c_str())));

@@ -31,8 +31,10 @@ namespace vostrel
     {
         // Keeps a copy of every message that travels up past it, each preceded by a CDelay with
         // the milliseconds since the previous one, and writes them all to "replay.xml" in the
-        // per-user folder when it is destroyed (even when nothing was recorded). Without a
-        // per-user folder nothing is written. The file never grows past what the replay reads
+        // per-user folder when it is destroyed, once a game has begun (the referee has named the
+        // first active player): a host left before anybody joined, or a start ended before the
+        // first turn, keeps the previous replay as it is. Without a per-user folder nothing is
+        // written. The file never grows past what the replay reads
         // (serializer::SafeXMLReaderMaxSize): a recording that would stops there, with one
         // log line, and keeps what it has.
         class CCommandRecorder : public ICommand
@@ -69,6 +71,8 @@ namespace vostrel
             std::string path;
             long maxFileSize;
             bool full;
+            // Whether the referee named a game's first active player: only then is the file written.
+            bool gameBegun;
             // The bytes of the file's start and of every record kept.
             long recordedSize;
             // The same writer as the file's, over a counter: the file's size as it would be.

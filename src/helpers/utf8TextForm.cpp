@@ -48,17 +48,19 @@ namespace vostrel
             form.utf8 = true;
             form.markSize = 3;
         }
-        bool wellFormed = true;
+        bool zeroByte = false;
+        std::size_t stray = 0;
+        std::size_t multibyte = 0;
         std::size_t pos = form.markSize;
         while (pos < length)
         {
             const unsigned char lead = bytes[pos];
             if (lead == 0)
-                wellFormed = false;
+                zeroByte = true;
             const std::size_t needed = utf8SequenceLength(lead);
             if (needed == 0)
             {
-                wellFormed = false;
+                ++stray;
                 ++pos;
                 continue;
             }
@@ -69,6 +71,7 @@ namespace vostrel
                 ++good;
             if (good == needed)
             {
+                multibyte += needed > 1 ? 1 : 0;
                 pos += needed;
                 continue;
             }
@@ -78,12 +81,14 @@ namespace vostrel
                 form.end = pos;
                 break;
             }
-            wellFormed = false;
+            ++stray;
             ++pos;
         }
         if (!form.utf8)
-            form.utf8 = wellFormed;
-        if (!form.utf8)
+            form.utf8 = !zeroByte && (stray == 0 || (multibyte > 0 && stray <= multibyte));
+        if (form.utf8)
+            form.strayBytes = stray;
+        else
             form.end = length;
         return form;
     }

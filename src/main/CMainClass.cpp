@@ -436,13 +436,13 @@ namespace vostrel
             }
         }
         // The count of drawn frames at each change between moving and still: a still stretch
-        // draws only the frames something asked for.
+        // draws only the frames something asked for. A developer's line: at the debug level.
         stillFrames = idleFrames.isIdle();
         if (stillFrames != wasIdle)
         {
             logMessage((stillFrames ? L"CMainClass: still, frames drawn: " : L"CMainClass: moving, frames drawn: ") +
                            std::to_wstring(stillFrames ? idleFrames.getDrawnFrames() : drawnBefore),
-                       irr::ELL_INFORMATION);
+                       irr::ELL_DEBUG);
             // A still stretch after a moving one of some length (the start, a game's start, a
             // coin's fall; not the sky's redraw) gives the heap's freed pages back once.
             if (stillFrames)

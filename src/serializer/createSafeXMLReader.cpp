@@ -47,9 +47,13 @@ namespace vostrel
             // keeps UTF-16 surrogates apart), every character is a Unicode code point: a byte
             // above 0x7F is its Latin-1 character, a surrogate pair one character, and a unit
             // that is none U+FFFD.
-            std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b, bool& damaged)
+            // strayBytes gets the bytes of UTF-8 text that are no part of a character (each one
+            // U+FFFD).
+            std::vector<char32> decodeLikeTheEngine(const std::vector<unsigned char>& b, bool& damaged,
+                                                    size_t& strayBytes)
             {
                 std::vector<char32> t;
+                strayBytes = 0;
                 const size_t n = b.size();
                 size_t unit = 1;
                 size_t skip = 0;
@@ -89,6 +93,7 @@ namespace vostrel
                     // UTF-8 (a character cut short at the end is dropped: the file was cut);
                     // otherwise each byte is its ISO 8859-1 character, as the engine reads it.
                     const SUtf8TextForm form = utf8TextForm(b.data(), n);
+                    strayBytes = form.strayBytes;
                     if (form.utf8)
                     {
                         const std::wstring wide = toWideString(reinterpret_cast<const char*>(b.data()) + form.markSize,
@@ -272,10 +277,12 @@ namespace vostrel
         namespace
         {
             irr::io::IReadFile* prepareText(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged,
-                                            bool withEndMarks)
+                                            bool withEndMarks, size_t* strayBytes)
             {
                 if (damaged != nullptr)
                     *damaged = false;
+                if (strayBytes != nullptr)
+                    *strayBytes = 0;
                 if (!fileSystem || !file)
                     return nullptr;
                 const long size = file->getSize();
@@ -294,7 +301,10 @@ namespace vostrel
                 }
 
                 bool cut = false;
-                std::vector<char32> text = decodeLikeTheEngine(bytes, cut);
+                size_t stray = 0;
+                std::vector<char32> text = decodeLikeTheEngine(bytes, cut, stray);
+                if (strayBytes != nullptr)
+                    *strayBytes = stray;
                 std::vector<size_t> marks;
                 const size_t length = safeLength(text, marks);
                 if (!withEndMarks)
@@ -338,13 +348,13 @@ namespace vostrel
 
         irr::io::IReadFile* createSafeXMLFile(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file, bool* damaged)
         {
-            return prepareText(fileSystem, file, damaged, false);
+            return prepareText(fileSystem, file, damaged, false, nullptr);
         }
 
         irr::io::IXMLReader* createSafeXMLReader(irr::io::IFileSystem* fileSystem, irr::io::IReadFile* file,
-                                                 bool* damaged)
+                                                 bool* damaged, std::size_t* strayBytes)
         {
-            const CHeld<irr::io::IReadFile> copy = adopt(prepareText(fileSystem, file, damaged, true));
+            const CHeld<irr::io::IReadFile> copy = adopt(prepareText(fileSystem, file, damaged, true, strayBytes));
             if (!copy)
                 return nullptr;
             // The engine reader takes in the whole text when it is made; the copy can go then.

@@ -781,11 +781,74 @@ TEST_F(UserFolderFixture, ALargeSettingsFileComesBackFromItsWrite)
 }
 
 // Latin-1 bytes in a hand-written settings file are read as their characters and written back
-// as such (they came back as units 0xFFFFFFFC, which are no Unicode).
+// as such (they came back as units 0xFFFFFFFC, which are no Unicode); such a file is sound: no
+// copy is kept and nothing is said.
 TEST_F(UserFolderFixture, LatinOneBytesComeBackAsTheirCharacters)
 {
     vostrel::setLogger(nullptr);
     writeSettings("<string name=\"NamePlayerOne\" value=\"J\xFCrgen \xC4\" />\n");
+    const SStart first = startOnce();
+    EXPECT_EQ(first.values.at("NamePlayerOne"), L"J\u00FCrgen \u00C4");
+    EXPECT_FALSE(first.hasLine("is damaged"));
     EXPECT_EQ(startOnce().values.at("NamePlayerOne"), L"J\u00FCrgen \u00C4");
-    EXPECT_EQ(startOnce().values.at("NamePlayerOne"), L"J\u00FCrgen \u00C4");
+    EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
+}
+
+// A UTF-8 settings file (no byte order mark) with a stray byte or two is read as UTF-8, each
+// stray byte as U+FFFD, and the names stay whole; the file as it was is kept as "setup.xml.bad"
+// with a warning that names it, and the settings written at the end read back the same. A file
+// with more stray bytes than UTF-8 characters is Latin-1, as one without any UTF-8 character.
+TEST_F(UserFolderFixture, AUtf8SettingsFileWithStrayBytesIsReadAsUtf8AndKept)
+{
+    vostrel::setLogger(nullptr);
+    const struct
+    {
+        const char* what;
+        std::string one;
+        std::string two;
+        std::wstring readOne;
+        std::wstring readTwo;
+        std::size_t stray;
+    } cases[] = {
+        {"one stray byte",
+         "J\xC3\xBCrgen Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "\xD7\xA9\xD7\xA8\xD7\x94\xFF", L"J\u00FCrgen Gr\u00F6\u00DFe", L"\u05E9\u05E8\u05D4\uFFFD", 1},
+        {"one stray byte beside one character", "J\xC3\xBCrgen", "Bob\xE9", L"J\u00FCrgen", L"Bob\uFFFD", 1},
+        {"a cut character and a stray continuation", "J\xC3rgen", "\xC3\xA9\xC3\xA9\x80", L"J\uFFFDrgen",
+         L"\u00E9\u00E9\uFFFD", 2},
+        {"more stray bytes than characters: Latin-1", "J\xC3\xBCrgen", "\xE9\xE8", L"J\u00C3\u00BCrgen",
+         L"\u00E9\u00E8", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        unlink((settingsFile() + ".bad").c_str());
+        writeSettings("<string name=\"NamePlayerOne\" value=\"" + c.one +
+                      "\" />\n<string name=\"NamePlayerTwo\" value=\"" + c.two + "\" />\n");
+        const std::string written = fileBytes(settingsFile());
+        const SStart first = startOnce();
+        EXPECT_EQ(first.values.at("NamePlayerOne"), c.readOne);
+        EXPECT_EQ(first.values.at("NamePlayerTwo"), c.readTwo);
+        if (c.stray > 0)
+        {
+            EXPECT_TRUE(first.hasLine("CDataHub: \"" + settingsFile() + "\" is damaged: " + std::to_string(c.stray) +
+                                      (c.stray == 1 ? " byte is" : " bytes are") +
+                                      " no UTF-8 and read as U+FFFD; the file is kept as \"" + settingsFile() +
+                                      ".bad\""));
+            EXPECT_EQ(fileBytes(settingsFile() + ".bad"), written);
+        }
+        else
+        {
+            EXPECT_FALSE(first.hasLine("is damaged"));
+            EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
+        }
+        // Written back as read; the next start reads the program's own file: nothing more is kept.
+        unlink((settingsFile() + ".bad").c_str());
+        const SStart second = startOnce();
+        EXPECT_EQ(second.values.at("NamePlayerOne"), c.readOne);
+        EXPECT_EQ(second.values.at("NamePlayerTwo"), c.readTwo);
+        EXPECT_FALSE(second.hasLine("is damaged"));
+        EXPECT_NE(access((settingsFile() + ".bad").c_str(), F_OK), 0);
+    }
 }

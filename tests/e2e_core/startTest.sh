@@ -128,9 +128,12 @@ done
 #    outside end the main loop cleanly: status 0 and the settings of the session written.
 for way in sigterm sigint sighup destroy; do
   rm -f "$settings"
-  # The window is destroyed on a still screen, where no drawing would fail on it.
-  if [ "$way" = destroy ]; then export XWINDOW_DRIVER_READY_TEXT="CMainClass: still, frames drawn"; fi
-  export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE XWINDOW_DRIVER_READY_TEXT
+  # The window is destroyed on a still screen, where no drawing would fail on it (the frame
+  # pacing's line, a debug line).
+  if [ "$way" = destroy ]; then
+    export XWINDOW_DRIVER_READY_TEXT="CMainClass: still, frames drawn" DROZZLE_LOG_LEVEL=debug
+  fi
+  export XWINDOW_DRIVER_CLOSE=$way; start "$way"; unset XWINDOW_DRIVER_CLOSE XWINDOW_DRIVER_READY_TEXT DROZZLE_LOG_LEVEL
   [ -f "$settings" ] || fail "$way: no setup.xml written"
   if [ "$way" = destroy ]; then why="the window is gone"; else why="termination signal"; fi
   grep -q "$why" "$work/$way.out" || fail "$way: the main loop did not end on it"

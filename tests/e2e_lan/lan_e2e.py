@@ -6,7 +6,7 @@ Each program runs in its own network namespace (tests/netns/netns.sh: drz-TAG-a 
 the X server of $DISPLAY, reached through its socket, side by side. Nothing here runs on the
 machine's own interfaces.
 
-usage: lan_e2e.py game|game_no_route|leave|rogue --exe <drozzle> --netns <netns.sh> --rogue <rogue client>
+usage: lan_e2e.py game|game_no_route|leave|rogue|host_left --exe <drozzle> --netns <netns.sh> --rogue <rogue client>
                   --probe <discovery probe> --out <folder>
 
 game_no_route plays on a LAN without a gateway (no default route: the system refuses
@@ -312,13 +312,72 @@ def case_rogue(args, homes):
         host.kill()
 
 
+def case_host_left(args, homes):
+    """A host left before anybody joined (Escape, its leave button, a window close, SIGHUP) keeps
+    the stored replay.xml byte for byte, and "Replay Last Game" then plays that game."""
+    moves = [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]
+    play_e2e.write_replay(homes[0], [[("u16", "5"), ("s8", str(p)), ("u8", str(c))] for p, c in moves])
+    replay_path = os.path.join(homes[0], "VostrelGames", "Drozzle", "Drozzle", "replay.xml")
+    stored = open(replay_path, "rb").read()
+    failures = []
+    for way in ("escape", "leave", "close", "sighup"):
+        host = NetProgram(args, homes[0], "lan_host_left_" + way, "a", (0, 0))
+        try:
+            host.set_name(1, "Hostess")
+            host.click(HOST, settle=0.8)
+            host.menu_becomes(False, "the host's menu to go while it waits")
+            # The host is waiting: a search from the other machine finds it.
+            seconds = str(int(min(60, 15 * play_e2e.LOAD_MARGIN)))
+            found = run([args.netns, "exec", args.nstag, "b", "timeout", str(int(seconds) + 10), args.probe, "client",
+                         "--seconds", seconds, "--expect", "1", "--want", "Hostess", "--want-port", str(GAME_PORT)])
+            if found.returncode != 0:
+                fail("%s: the waiting host was not found: %s" % (way, found.stdout))
+            if way in ("escape", "leave"):
+                if way == "escape":
+                    host.key("Escape")
+                else:
+                    host.click(LEAVE, settle=0.8)
+                host.menu_becomes(True, "%s to bring the host's menu back" % way)
+                host.quit()
+            else:
+                if way == "close":
+                    host.close_window()
+                else:
+                    os.kill(host.proc.pid, signal.SIGHUP)
+                if not play_e2e.wait_for_exit(host.proc, "the host to end after %s" % way, 10):
+                    fail("the host did not end after %s" % way)
+                if host.proc.returncode != 0:
+                    failures.append("%s: exit status %d" % (way, host.proc.returncode))
+        finally:
+            host.kill()
+        now = open(replay_path, "rb").read() if os.path.exists(replay_path) else b""
+        print("%s: replay.xml %d bytes before, %d bytes after, %s" % (way, len(stored), len(now),
+                                                                      "identical" if now == stored else "CHANGED"))
+        if now != stored:
+            failures.append("%s: replay.xml changed (%d bytes, was %d)" % (way, len(now), len(stored)))
+    if failures:
+        fail("; ".join(failures))
+    prog = NetProgram(args, homes[0], "lan_host_left_replay", "a", (0, 0))
+    try:
+        before = len(prog.lines())
+        prog.click(play_e2e.REPLAY)
+        prog.wait_log(r"CCommandGameScene: player \d dropped a coin", count=len(moves), timeout=15, since=before)
+        prog.click(LEAVE, settle=0.8)
+        prog.menu_becomes(True, "Leave to bring the menu back after the replay")
+        prog.quit()
+    finally:
+        prog.kill()
+    print("the stored game replays its %d coins" % len(moves))
+
+
 def case_game_no_route(args, homes):
     """The whole game on a LAN without a gateway, the host found through the list beside a
     spoofer of its name."""
     case_game(args, homes, pair=start_pair_beside_a_spoofer)
 
 
-CASES = {"game": case_game, "game_no_route": case_game_no_route, "leave": case_leave, "rogue": case_rogue}
+CASES = {"game": case_game, "game_no_route": case_game_no_route, "leave": case_leave, "rogue": case_rogue,
+         "host_left": case_host_left}
 # How each case's LAN is made (netns.sh up options).
 LANS = {"game_no_route": ["--no-route", "--second-address"]}
 

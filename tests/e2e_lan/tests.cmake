@@ -12,7 +12,8 @@ if(NOT DROZZLE_UNIT_ONLY)
     set(_lan_game_no_route_limit DEADLINE 30 RUN 200)
     set(_lan_leave_limit DEADLINE 45 RUN 200)
     set(_lan_rogue_limit DEADLINE 40 RUN 120)
-    foreach(case game game_no_route leave rogue)
+    set(_lan_host_left_limit DEADLINE 30 RUN 120)
+    foreach(case game game_no_route leave rogue host_left)
       add_test(NAME e2e_lan_${case}
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --netns ${CMAKE_SOURCE_DIR}/tests/netns/netns.sh

@@ -427,6 +427,10 @@ def case_two_people(args, home):
         made = [l for l in prog.lines() if "CMainClass: a game frame made" in l]
         if made:
             fail("frames of the game made driver resources: %s" % made)
+        # The frame pacing's lines are debug lines: the log of a start and a game holds none.
+        pacing = [l for l in prog.lines() if re.search(r"CMainClass: (still|moving), frames drawn", l)]
+        if pacing:
+            fail("the log holds the frame pacing's lines: %s" % pacing[:3])
 
         # Back to the menu: the recorder wrote the replay.
         prog.click(RESULT_MENU, settle=0.8)
@@ -693,19 +697,30 @@ def case_dead_keys(args, home):
 def case_utf8_setup(args, home):
     """A setup.xml in UTF-8 (written by hand or by another tool), with and without its byte order
     mark: the names in it are shown (the turn indicators of a game) and stored back intact at
-    Quit, in the program's own form."""
+    Quit, in the program's own form. One without its mark and with a stray byte after the second
+    name is UTF-8 still: the byte reads as U+FFFD, the file as it was is kept as setup.xml.bad
+    and the log says so."""
     names = {1: "\u05e9\u05e8\u05d4", 2: "J\u00fcrgen Gr\u00f6\u00dfe"}
     failures = []
-    for mark in (True, False):
-        form = "with a byte order mark" if mark else "without a byte order mark"
+    for form_tag in ("mark", "plain", "stray"):
+        form = {"mark": "with a byte order mark", "plain": "without a byte order mark",
+                "stray": "without a byte order mark, one stray byte"}[form_tag]
         folder = os.path.dirname(setup_path(home))
         os.makedirs(folder, exist_ok=True)
-        text = ('<?xml version="1.0" encoding="UTF-8"?>\n<Drozzle_Shader>\n'
-                '\t<string name="NamePlayerOne" value="%s" />\n\t<string name="NamePlayerTwo" value="%s" />\n'
-                '</Drozzle_Shader>\n' % (names[1], names[2]))
+        stray = b"\xff" if form_tag == "stray" else b""
+        expected = dict(names)
+        if stray:
+            expected[2] = names[2] + "\ufffd"
+        raw = (("\ufeff" if form_tag == "mark" else "").encode("utf-8") +
+               ('<?xml version="1.0" encoding="UTF-8"?>\n<Drozzle_Shader>\n'
+                '\t<string name="NamePlayerOne" value="%s" />\n\t<string name="NamePlayerTwo" value="%s'
+                % (names[1], names[2])).encode("utf-8") + stray + b'" />\n</Drozzle_Shader>\n')
         with open(setup_path(home), "wb") as f:
-            f.write(("\ufeff" if mark else "").encode("utf-8") + text.encode("utf-8"))
-        prog = Program(args.exe, home, args.out, "utf8_setup_" + ("mark" if mark else "plain"))
+            f.write(raw)
+        bad = setup_path(home) + ".bad"
+        if os.path.exists(bad):
+            os.remove(bad)
+        prog = Program(args.exe, home, args.out, "utf8_setup_" + form_tag)
         try:
             before = len(prog.lines())
             prog.click(START_GAME)
@@ -717,6 +732,7 @@ def case_utf8_setup(args, home):
             prog.screenshot("game")
             prog.click(LEAVE, settle=0.8)
             prog.menu_becomes(True, "Leave to bring the menu back")
+            damaged = [l for l in prog.lines() if "is damaged" in l]
             prog.quit()
         finally:
             prog.kill()
@@ -729,10 +745,19 @@ def case_utf8_setup(args, home):
             value = (setting(stored, key) or ("", ""))[1]
             print("%s: %s shown as %r (%s), stored back as %r (%s)"
                   % (form, key, shown[player], code_points(shown[player]), value, code_points(value)))
-            if shown[player] != names[player]:
-                failures.append("%s: %s shown as %r, expected %r" % (form, key, shown[player], names[player]))
-            if value != names[player]:
-                failures.append("%s: %s stored back as %r, expected %r" % (form, key, value, names[player]))
+            if shown[player] != expected[player]:
+                failures.append("%s: %s shown as %r, expected %r" % (form, key, shown[player], expected[player]))
+            if value != expected[player]:
+                failures.append("%s: %s stored back as %r, expected %r" % (form, key, value, expected[player]))
+        kept = open(bad, "rb").read() if os.path.exists(bad) else None
+        print("%s: setup.xml.bad %s; log: %s" % (form, "%d bytes, %s" % (len(kept), "the file as written"
+                                                 if kept == raw else "OTHER BYTES") if kept is not None else "none",
+                                                 damaged))
+        if stray and (kept != raw or not any("1 byte is no UTF-8 and read as U+FFFD; the file is kept as" in l
+                                             for l in damaged)):
+            failures.append("%s: the damaged file is not kept as setup.xml.bad with a log line" % form)
+        if not stray and (kept is not None or damaged):
+            failures.append("%s: a sound file was called damaged" % form)
     if failures:
         fail("; ".join(failures))
 
@@ -1298,7 +1323,8 @@ def case_still_frames(args, home):
     display (and perhaps one for a new sky picture), and a hover brings frames back."""
     still = re.compile(r"CMainClass: still, frames drawn: (\d+)")
     moving = re.compile(r"CMainClass: moving, frames drawn: (\d+)")
-    prog = Program(args.exe, home, args.out, "still_frames")
+    # The frame pacing's lines are debug lines.
+    prog = Program(args.exe, home, args.out, "still_frames", env_extra={"DROZZLE_LOG_LEVEL": "debug"})
     try:
         # The start is over (the sky's first faces are up), the pointer is off every button;
         # then the first still line after that move.
@@ -1348,7 +1374,8 @@ def start_in_first_frame(args, home, tag):
     whether a sanitizer reported."""
     os.makedirs(home, exist_ok=True)
     log_path = os.path.join(args.out, tag + ".log")
-    env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0))
+    # The frame pacing's line that tells the game went still is a debug line.
+    env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0), DROZZLE_LOG_LEVEL="debug")
     with open(log_path, "w") as log_file:
         proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
                                 stderr=subprocess.STDOUT, start_new_session=True)

@@ -185,8 +185,8 @@ TEST_F(L10nFixture, BadFilesAreSurvived)
 }
 
 // A language file in UTF-8 (another editor's), with or without its byte-order mark, translates
-// like the UTF-16 one; the characters are code points, those beyond the BMP too. A file that is
-// no well-formed UTF-8 is read as UTF-16LE, as before.
+// like the UTF-16 one; the characters are code points, those beyond the BMP too, and a stray
+// byte is U+FFFD. A file that is no UTF-8 (zero bytes) is read as UTF-16LE, as before.
 TEST_F(L10nFixture, Utf8LanguageFilesTranslate)
 {
     const std::string pairs = "\"Start\":\"Starten\"\r\n\"Back\":\"Zur\xC3\xBC"
@@ -206,6 +206,11 @@ TEST_F(L10nFixture, Utf8LanguageFilesTranslate)
          "\xEF\xBB\xBF\"Start\":\"Starten\"\n\"Back\":\"Zur\xFC"
          "ck\"\n",
          L"Zur\uFFFDck", L"Quit"},
+        // Without the mark too: UTF-8 with fewer stray bytes than characters of two to four bytes.
+        {"UTF-8 without a mark and a stray byte",
+         "\"Start\":\"Starten\"\n\"Back\":\"Zur\xFC"
+         "ck\"\n\"Quit\":\"\xCE\x88\xCE\xBE\"\n",
+         L"Zur\uFFFDck", L"\u0388\u03BE"},
     };
     for (const auto& c : cases)
     {

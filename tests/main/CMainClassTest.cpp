@@ -449,6 +449,45 @@ TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
     }
 }
 
+// The frame pacing's lines (the count of drawn frames at each change between moving and still)
+// are a developer's: at the log's normal level the log list that the on-screen log draws holds
+// none of them through a start, a still stretch, a wake and another still stretch; a logger at
+// the debug level (DROZZLE_LOG_LEVEL=debug) gets them.
+TEST_F(MainFixture, TheFramePacingLinesAreDebugLines)
+{
+    using vostrel::command::CIdleFrames;
+    CMainClass main;
+    attachNullHub(main);
+    FrameRecorder* drawer = new FrameRecorder();
+    main.getCommandStack()->push(drawer, true);
+    drawer->drop();
+    irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
+    irr::ITimer* timer = device->getTimer();
+    auto pacingLines = [&main]() {
+        std::size_t found = 0;
+        for (const auto& line : *main.getLogMessages())
+            found += std::get<1>(line).find(L"CMainClass: still, frames drawn: ") == 0 ||
+                     std::get<1>(line).find(L"CMainClass: moving, frames drawn: ") == 0;
+        return found;
+    };
+    // Moving, still, moving again (a wake), still again.
+    auto moveAndRest = [&]() {
+        CIdleFrames::getInstance().keepAwake();
+        ASSERT_TRUE(main.run());
+        ASSERT_FALSE(drawer->idle.back());
+        timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(main.run());
+        ASSERT_TRUE(drawer->idle.back());
+    };
+    moveAndRest();
+    moveAndRest();
+    EXPECT_EQ(pacingLines(), 0u);
+    device->getLogger()->setLogLevel(irr::ELL_DEBUG);
+    moveAndRest();
+    EXPECT_EQ(pacingLines(), 2u) << "a moving and a still line at the debug level";
+}
+
 // On a still screen the caret of a focused edit box still blinks: one frame in each of its
 // phases, none while the phase lasts, and none at all when something else has the focus.
 TEST_F(MainFixture, AFocusedEditBoxDrawsItsCaretBlinkOnAStillScreen)

@@ -5,6 +5,7 @@
 #include "command/CCommandStack.h"
 #include "command/CIdleFrames.h"
 #include "game/CCommandGameScene.h"
+#include "font/CGUITTFont.h"
 #include "l10n/CL10n.h"
 #include "gui/widgets/CGuiVostrelStaticText.h"
 #include "game/messages/CActivePlayer.h"
@@ -15,6 +16,7 @@
 #include "game/messages/CPlayerRegistered.h"
 #include "game/messages/CWinStreak.h"
 #include "support/CaptureLogger.h"
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -537,4 +539,59 @@ TEST_F(GameSceneTest, NamesOutsideAsciiAreShownAsTyped)
         send(new msg::CGameFinished(1));
         EXPECT_EQ(std::wstring(world.resultLabel->getText()), name + L" wins the game");
     }
+}
+
+// A name from a peer, a replay or setup.xml that holds bidirectional controls never turns the
+// sentence it is put into: the result is drawn (in the font's visual order, that of the
+// bidirectional algorithm) as the name followed by the pattern's words. A right-to-left override
+// at the name's end once drew "Annemag" and then "emag eht sniw". A Hebrew name keeps its
+// letters, drawn right to left in its own run at the sentence's start.
+TEST_F(GameSceneTest, ANamesBidirectionalControlsDoNotTurnTheResultSentence)
+{
+    irr::gui::CGUITTFont* font = irr::gui::CGUITTFont::create(world.driver, world.device->getFileSystem(),
+                                                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18);
+    ASSERT_NE(font, nullptr);
+    // The characters that take room, left to right as drawn.
+    auto drawnOrder = [font](const std::wstring& line) {
+        const std::vector<irr::gui::CGUITTFont::SCharacterSpan> spans = font->getCharacterSpans(line.c_str());
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < spans.size() && i < line.size(); ++i)
+            if (spans[i].right > spans[i].left || line[i] == L' ')
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&spans](std::size_t a, std::size_t b) { return spans[a].left < spans[b].left; });
+        std::wstring visual;
+        for (std::size_t i : order)
+            visual += line[i];
+        return visual;
+    };
+    const struct
+    {
+        const char* what;
+        std::wstring name;
+        std::wstring shown;
+        std::wstring drawn;
+    } cases[] = {
+        {"right-to-left override at the end", L"Annemag\u202E", L"Annemag wins the game", L"Annemag wins the game"},
+        {"right-to-left override at the start", L"\u202EAnnemag", L"Annemag wins the game", L"Annemag wins the game"},
+        {"right-to-left embedding", L"Ann\u202B", L"Ann wins the game", L"Ann wins the game"},
+        {"left-to-right override and pop", L"\u202D\u202CAnn\u202A", L"Ann wins the game", L"Ann wins the game"},
+        {"an isolate left open", L"Ann\u2067", L"Ann wins the game", L"Ann wins the game"},
+        {"isolates", L"\u2066\u2068Ann\u2069", L"Ann wins the game", L"Ann wins the game"},
+        {"a Hebrew name with an override", L"\u05E9\u05E8\u05D4\u202E", L"\u05E9\u05E8\u05D4 wins the game",
+         L"\u05D4\u05E8\u05E9 wins the game"},
+        {"a Hebrew name", L"\u05E9\u05E8\u05D4", L"\u05E9\u05E8\u05D4 wins the game",
+         L"\u05D4\u05E8\u05E9 wins the game"},
+    };
+    makeScene();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        send(new msg::CPlayerRegistered("a", vostrel::toNarrowString(c.name), 1));
+        send(new msg::CGameFinished(1));
+        const std::wstring shown = world.resultLabel->getText();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(drawnOrder(shown), c.drawn);
+    }
+    font->drop();
 }

@@ -18,6 +18,7 @@
 #include "helpers/StringHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
+#include "game/messages/CActivePlayer.h"
 #include "game/messages/CMsgFactory.h"
 #include "game/messages/EMessageId.h"
 #include "game/messages/CPlayerRegistered.h"
@@ -150,6 +151,8 @@ TEST_F(NamesInEveryScript, RegistrationMessagesReplayAndLogCarryTheText)
             below.setUpperCommand(recorder);
             recorder->setLowerCommand(&below);
             below.sendUp(registered->clone());
+            // The game begins: only then is the file written.
+            below.sendUp(new msg::CActivePlayer(1));
             recorder->drop();
         }
         EXPECT_EQ(stringValues(fs, replayPath), (std::vector<std::wstring>{L"uuid-1", typed}));
@@ -160,7 +163,8 @@ TEST_F(NamesInEveryScript, RegistrationMessagesReplayAndLogCarryTheText)
         for (int frame = 0; frame < 10 && player.seen.empty(); ++frame, timer.now += 100)
             replay->step();
         replay->drop();
-        ASSERT_EQ(player.seen.size(), 1u);
+        ASSERT_GE(player.seen.size(), 1u);
+        ASSERT_EQ(player.seen[0]->getMessageId(), msg::PlayerRegistered);
         EXPECT_EQ(static_cast<msg::CPlayerRegistered*>(player.seen[0])->getName(), utf8);
     }
 }

@@ -250,13 +250,94 @@ TEST_F(RecorderReplayTest, FileFormAndRoundTripWithPauses)
     EXPECT_EQ(static_cast<msg::CWinStreak*>(above.seen[5])->getCoin4(), irr::core::vector2di(3, 3));
 }
 
-TEST_F(RecorderReplayTest, EmptyRecordingWritesEmptyRoot)
+// A run that ends before a game began keeps the stored replay byte for byte, and writes none
+// where there was none: a host left before anybody joined (its stack records nothing; Escape and
+// Leave clear the stack, a window close and an end signal destroy it), or a start ended before
+// the referee named the first turn. A game that began and was left after its first turn is
+// written.
+TEST_F(RecorderReplayTest, OnlyABegunGameReplacesTheStoredReplay)
 {
-    auto* recorder = new CCommandRecorder(fs, &timer, path);
-    recorder->drop();
-    ASSERT_TRUE(fileExists(path));
-    timer.now = 0;
-    EXPECT_TRUE(play(100).empty());
+    using vostrel::command::CCommandGameLogic;
+    using vostrel::command::CCommandStack;
+    using vostrel::command::CCommandStartGame;
+    using vostrel::command::CCommandUserInput;
+    using vostrel::command::ICommand;
+    const std::string stored = wrap(delay(0) + dropped(1, 3) + delay(400) + dropped(2, 4));
+    enum class Recorded
+    {
+        HostWaiting,
+        RegistrationsOnly,
+        GameBegun
+    };
+    struct Case
+    {
+        const char* what;
+        Recorded recorded;
+        bool stackDestroyed;
+    };
+    const Case cases[] = {
+        {"host waiting, stack cleared (Escape, Leave)", Recorded::HostWaiting, false},
+        {"host waiting, stack destroyed (window close, end signal)", Recorded::HostWaiting, true},
+        {"registrations only, stack cleared", Recorded::RegistrationsOnly, false},
+        {"registrations only, stack destroyed", Recorded::RegistrationsOnly, true},
+        {"a game began, stack cleared", Recorded::GameBegun, false},
+        {"a game began, stack destroyed", Recorded::GameBegun, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (bool hadReplay : {true, false})
+        {
+            std::remove(path.c_str());
+            if (hadReplay)
+                writeText(path, stored);
+            auto* stack = new CCommandStack();
+            auto push = [&](ICommand* command) {
+                stack->push(command, true);
+                command->drop();
+            };
+            // The host's stack while it waits: the referee, the host's input, the recorder.
+            push(new CCommandGameLogic());
+            push(new CCommandUserInput("Ann", "uuid-a", nullptr));
+            if (c.recorded == Recorded::GameBegun)
+                push(new CCommandUserInput("Bob", "uuid-b", nullptr));
+            auto* recorder = new CCommandRecorder(fs, &timer, path);
+            push(recorder);
+            if (c.recorded == Recorded::GameBegun)
+                push(new CCommandStartGame());
+            stack->run();
+            if (c.recorded == Recorded::RegistrationsOnly)
+            {
+                msg::CPlayerRegistered registered("uuid-a", "Ann", 1);
+                recorder->onMessageFromBelow(&registered);
+            }
+            EXPECT_EQ(recorder->getMessages().empty(), c.recorded == Recorded::HostWaiting);
+            if (c.stackDestroyed)
+                delete stack;
+            else
+            {
+                stack->clear();
+                stack->run();
+            }
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (c.recorded == Recorded::GameBegun)
+            {
+                EXPECT_NE(text.str(), stored);
+                timer.now = 0;
+                const auto arrivals = play(100);
+                ASSERT_EQ(arrivals.size(), 3u);
+                EXPECT_EQ(arrivals.back().second, msg::ActivePlayer);
+            }
+            else if (hadReplay)
+                EXPECT_EQ(text.str(), stored);
+            else
+                EXPECT_FALSE(fileExists(path));
+            if (!c.stackDestroyed)
+                delete stack;
+        }
+    }
 }
 
 TEST_F(RecorderReplayTest, DamagedFilesPlayWhatIsSound)
@@ -354,7 +435,8 @@ TEST_F(RecorderReplayTest, RecordingStopsAtTheSizeTheReplayReads)
     below.setUpperCommand(recorder);
     recorder->setLowerCommand(&below);
     below.sendUp(new msg::CPlayerRegistered("u1", "Ann", 1));
-    std::size_t sent = 1;
+    below.sendUp(new msg::CActivePlayer(1));
+    std::size_t sent = 2;
     // Bounded: at about 400 bytes a hover the cap is reached after some 40,000.
     while (!recorder->isFull() && sent < 200000)
     {
@@ -382,13 +464,14 @@ TEST_F(RecorderReplayTest, RecordingStopsAtTheSizeTheReplayReads)
         full += line.text.find(L"CCommandRecorder: the recording has reached the largest size a replay reads") == 0;
     EXPECT_EQ(full, 1u);
 
-    // The replay reads it: the registration first, then the hovers.
+    // The replay reads it: the registration and the first turn, then the hovers.
     timer.now = 0;
     RecordingCommand above;
     play(100, &above);
-    ASSERT_GE(above.seen.size(), 2u);
+    ASSERT_GE(above.seen.size(), 3u);
     EXPECT_EQ(above.seen[0]->getMessageId(), msg::PlayerRegistered);
-    EXPECT_EQ(above.seen[1]->getMessageId(), msg::ColumnHovered);
+    EXPECT_EQ(above.seen[1]->getMessageId(), msg::ActivePlayer);
+    EXPECT_EQ(above.seen[2]->getMessageId(), msg::ColumnHovered);
 }
 
 // A write that fails (the file size limit stands in for a full disk) leaves the previous replay

@@ -273,7 +273,7 @@ TEST(SafeXmlReader, TextNodesAndTheFileForm)
 }
 
 // Whatever bytes a file holds, every character read is a Unicode code point: 8-bit text is UTF-8
-// when it carries the UTF-8 mark or is well-formed UTF-8, otherwise it is read byte by byte as its
+// when it carries the UTF-8 mark or is UTF-8 (with at most a few stray bytes), otherwise it is read byte by byte as its
 // Latin-1 characters (the engine widens a byte with its sign: 0xFC became 0xFFFFFFFC), a UTF-16
 // surrogate pair is one character, and a unit that is no character (a lone surrogate, a UTF-32
 // unit beyond U+10FFFF) reads as U+FFFD.
@@ -322,7 +322,10 @@ TEST(SafeXmlReader, EveryCharacterReadIsACodePoint)
              "e \xF0\x9F\x98\x80\"/>"),
          L"J\u00FCrgen Gr\u00F6\u00DFe \U0001F600"},
         {"UTF-8 mark, a stray byte", raw("\xEF\xBB\xBF<r v=\"\xE9\xC3\xA9\"/>"), L"\uFFFD\u00E9"},
-        {"one stray byte makes all of it Latin-1", raw("<r v=\"\xC3\xA9\xE9\"/>"), L"\u00C3\u00A9\u00E9"},
+        // Without the mark, UTF-8 with a few stray bytes (no more than its characters of two
+        // to four bytes) is UTF-8, each stray byte U+FFFD; more stray bytes make it Latin-1.
+        {"UTF-8, a stray byte", raw("<r v=\"\xC3\xA9\xE9\"/>"), L"\u00E9\uFFFD"},
+        {"more stray bytes than UTF-8 characters", raw("<r v=\"\xC3\xA9\xE9\xE9\"/>"), L"\u00C3\u00A9\u00E9\u00E9"},
         {"an overlong form is no UTF-8", raw("<r v=\"\xC0\xAF\"/>"), L"\u00C0\u00AF"},
         {"an encoded surrogate is no UTF-8", raw("<r v=\"\xED\xA0\x80\"/>"), L"\u00ED\u00A0\u0080"},
         {"beyond U+10FFFF is no UTF-8", raw("<r v=\"\xF4\x90\x80\x80\"/>"), L"\u00F4\u0090\u0080\u0080"},

@@ -10,8 +10,15 @@ namespace vostrel
     {
         namespace
         {
-            std::wstring cutPlayerName(const std::wstring& name)
+            // The embedding, override and isolate controls (U+202A-U+202E, U+2066-U+2069): a name
+            // that ends in one would turn or embed the rest of every sentence it is put into (a
+            // right-to-left override: "... wins the game" drawn as "emag eht sniw ..."). The
+            // name's own letters, of either direction, and its marks order themselves.
+            bool isBidiControl(wchar_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+            std::wstring cutPlayerName(std::wstring name)
             {
+                name.erase(std::remove_if(name.begin(), name.end(), isBidiControl), name.end());
                 // An accent typed as a base letter and a combining mark stays with its letter.
                 return name.substr(0, cutAtCharacterBoundary(name.c_str(),
                                                              static_cast<unsigned>(std::min<std::size_t>(

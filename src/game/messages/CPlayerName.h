@@ -21,7 +21,9 @@ namespace vostrel
         // and a replay (the name fields of CRegisterPlayer and CPlayerRegistered), and the
         // server names of the LAN discovery. The cut falls before a base character (a base and
         // its combining marks are kept or dropped together); bytes that are no UTF-8 become
-        // U+FFFD. Names travel as UTF-8 in the messages' 8-bit strings (ASCII names byte for
+        // U+FFFD, and the bidirectional embedding, override and isolate controls (U+202A-U+202E,
+        // U+2066-U+2069) are removed, so that a name put into a sentence never turns the rest
+        // of it around. Names travel as UTF-8 in the messages' 8-bit strings (ASCII names byte for
         // byte as before).
         class CPlayerName
         {
