@@ -55,6 +55,7 @@ class NetProgram(play_e2e.Program):
         self.origin = origin
         self.log_path = os.path.join(args.out, tag + ".log")
         self.log_file = open(self.log_path, "w")
+        play_e2e.watch(tag, args.out, self.log_path)
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
         env["TZ"] = play_e2e.tz_for_local_time(0.0)  # a dark sky around the board, see play_e2e.py
