@@ -18,6 +18,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
+# The run keeps the socket files of its X servers in a /tmp/.X11-unix of its own
+# (tests/support/privateFolders.sh): the Xvfb of the unit tests below then never replaces or
+# deletes the file of another server of the machine, and the tests that run in network namespaces
+# of their own, which reach it through that file, reach only it.
+if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
+  exec "$ROOT/tests/support/privateFolders.sh" "$ROOT/test.sh" "$@"
+fi
 JOBS=$(nproc)
 # The sanitizer tests wait for a third of their time (most of it for the program's start under
 # the sanitizers), and only the small fuzz build runs beside them: they run half as many again

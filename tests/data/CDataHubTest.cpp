@@ -12,6 +12,8 @@
 #include <csignal>
 #include <iterator>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <linux/capability.h>
 #include <irrlicht.h>
 #include "audio/CAudioInterface_None.h"
 #include "render/ISceneRenderer.h"
@@ -684,24 +686,42 @@ TEST_F(UserFolderFixture, ASettingsFileThatIsNoRegularFileIsRefused)
     }
 }
 
+namespace
+{
+    // Gives up, for good, the two capabilities with which root reads a file whatever its mode
+    // (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH); the process keeps its user. False when the system
+    // refuses.
+    bool giveUpReadingEveryFile()
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (syscall(SYS_capget, &header, data) != 0)
+            return false;
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        {
+            const auto bit = static_cast<__u32>(CAP_TO_MASK(capability));
+            data[CAP_TO_INDEX(capability)].effective &= ~bit;
+            data[CAP_TO_INDEX(capability)].permitted &= ~bit;
+            data[CAP_TO_INDEX(capability)].inheritable &= ~bit;
+        }
+        return syscall(SYS_capset, &header, data) == 0;
+    }
+}
+
 // A file the system does not let the program read is reported as unreadable, not as damaged,
 // and is kept aside like a damaged one. Root reads a file of mode 000 all the same, so the start
-// runs in a child process without root's rights there.
+// runs in a child process that has given up the capabilities that let it. (A change to another
+// user would fail in a user namespace, where no other user may be mapped.)
 TEST_F(UserFolderFixture, AnUnreadableSettingsFileIsReportedAsUnreadable)
 {
     vostrel::setLogger(nullptr);
     writeSettings("<string name=\"NamePlayerOne\" value=\"Ada\" />\n");
     ASSERT_EQ(chmod(settingsFile().c_str(), 0), 0);
-    // The folders are the child's to walk and to write.
-    for (std::string folder = settingsFile().substr(0, settingsFile().rfind('/')); folder.size() > root.size();
-         folder = folder.substr(0, folder.rfind('/')))
-        chmod(folder.c_str(), 0777);
-    chmod(root.c_str(), 0755);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (!giveUpReadingEveryFile())
             _exit(10);
         const SStart start = startOnce();
         int result = 0;
@@ -717,7 +737,8 @@ TEST_F(UserFolderFixture, AnUnreadableSettingsFileIsReportedAsUnreadable)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no line that calls it unreadable, 2: called damaged, 4: read";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no line that calls it unreadable, 2: called damaged, 4: read, 10: the capabilities stayed";
     chmod((settingsFile() + ".bad").c_str(), 0644);
     EXPECT_NE(fileBytes(settingsFile() + ".bad").find("Ada"), std::string::npos);
 }

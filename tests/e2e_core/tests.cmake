@@ -9,20 +9,21 @@ if(NOT DROZZLE_UNIT_ONLY)
   drozzle_test_time_limit(e2e_core.start_close_and_settings DEADLINE 30 RUN 300)
   # These two start X servers of their own: one of 1600 x 1000 without video modes, and one
   # without -noreset and with no other client (tests/e2e_core/bareServerStarts.sh <drozzle> 50
-  # runs the long form).
+  # runs the long form). Their socket files lie in a /tmp/.X11-unix of their own, as those of
+  # ownDisplay.sh do.
   add_test(NAME e2e_core.window_size_without_video_modes
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windowSizeTest.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver>)
+           COMMAND ${DROZZLE_PRIVATE_FOLDERS} bash ${CMAKE_CURRENT_LIST_DIR}/windowSizeTest.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver>)
   set_tests_properties(e2e_core.window_size_without_video_modes PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_core.window_size_without_video_modes DEADLINE 15 RUN 150)
   add_test(NAME e2e_core.starts_on_a_bare_x_server
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bareServerStarts.sh $<TARGET_FILE:drozzle> 12)
+           COMMAND ${DROZZLE_PRIVATE_FOLDERS} bash ${CMAKE_CURRENT_LIST_DIR}/bareServerStarts.sh $<TARGET_FILE:drozzle> 12)
   set_tests_properties(e2e_core.starts_on_a_bare_x_server PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_core.starts_on_a_bare_x_server DEADLINE 15 RUN 240)
   # Close requests on a bare server (tests/e2e_core/bareServerCloses.sh <drozzle> <xWindowDriver>
   # 100 runs the long form): 4 plain closes and 4 after other client messages, each run with a
   # deadline of 60 s.
   add_test(NAME e2e_core.only_close_requests_end_the_program
-           COMMAND ${CMAKE_COMMAND} -E env BARE_SERVER_CLOSES_DEADLINE=60
+           COMMAND ${DROZZLE_PRIVATE_FOLDERS} ${CMAKE_COMMAND} -E env BARE_SERVER_CLOSES_DEADLINE=60
                    bash ${CMAKE_CURRENT_LIST_DIR}/bareServerCloses.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver> 4)
   set_tests_properties(e2e_core.only_close_requests_end_the_program PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_core.only_close_requests_end_the_program DEADLINE 60 RUN 90)

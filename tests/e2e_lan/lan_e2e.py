@@ -55,6 +55,7 @@ class NetProgram(play_e2e.Program):
         self.origin = origin
         self.log_path = os.path.join(args.out, tag + ".log")
         self.log_file = open(self.log_path, "w")
+        play_e2e.watch(tag, args.out, self.log_path)
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
         env["TZ"] = play_e2e.tz_for_local_time(0.0)  # a dark sky around the board, see play_e2e.py
@@ -115,13 +116,26 @@ def start_pair_beside_a_spoofer(args, homes):
     search at once with the same name and game port. The joiner lists two rows of that name,
     selects the host's and connects: the host's own answer confirms the row, and the joiner joins
     the host."""
-    spoofer = subprocess.Popen([args.netns, "exec", args.nstag, "a", "timeout", "120", args.probe, "rogue",
-                                "--seconds", "100", "--from", SPOOF_ADDRESS, "--name", "Hostess", "--answers", "1",
-                                "--first-port", str(GAME_PORT)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               text=True, start_new_session=True)
+    # Its readiness comes on its standard output alone; what it logs and what the tools around it
+    # say (on standard error) goes to a file of its own.
+    spoofer_log = os.path.join(args.out, "spoofer_%s.log" % args.case)
+    with open(spoofer_log, "w") as errors:
+        spoofer = subprocess.Popen([args.netns, "exec", args.nstag, "a", "timeout", "120", args.probe, "rogue",
+                                    "--seconds", "100", "--from", SPOOF_ADDRESS, "--name", "Hostess", "--answers",
+                                    "1", "--first-port", str(GAME_PORT)], stdout=subprocess.PIPE, stderr=errors,
+                                   text=True, start_new_session=True)
     args.cleanup.append(lambda: os.killpg(spoofer.pid, signal.SIGTERM) if spoofer.poll() is None else None)
-    if spoofer.stdout.readline().strip() != "LISTENING":
-        fail("the spoofer could not open its sockets")
+    said = []
+    threading.Thread(target=lambda: said.extend(iter(spoofer.stdout.readline, "")), daemon=True).start()
+
+    def spoofer_ended():
+        if spoofer.poll() is None:
+            return None
+        time.sleep(0.3)  # the reader thread takes its last lines
+        return "the spoofer ended (status %d, said %s; see %s)" % (spoofer.returncode, "".join(said).strip(),
+                                                                   spoofer_log)
+    play_e2e.wait_until("the spoofer to open its sockets (its line \"LISTENING\")",
+                        lambda: any(l.strip() == "LISTENING" for l in said), 5, step=0.05, stop=spoofer_ended)
     host = NetProgram(args, homes[0], "lan_host_" + args.case, "a", (0, 0))
     joiner = NetProgram(args, homes[1], "lan_join_" + args.case, "b", (640, 0))
     host.set_name(1, "Hostess")

@@ -15,7 +15,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     set(_lan_host_left_limit DEADLINE 30 RUN 120)
     foreach(case game game_no_route leave rogue host_left)
       add_test(NAME e2e_lan_${case}
-               COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_e2e.py ${case}
+               COMMAND ${DROZZLE_PRIVATE_FOLDERS} --netns ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/lan_e2e.py ${case}
                        --exe $<TARGET_FILE:drozzle> --netns ${CMAKE_SOURCE_DIR}/tests/netns/netns.sh
                        --rogue $<TARGET_FILE:drozzle_rogue_client>
                        --probe $<TARGET_FILE:drozzle_discovery_probe> --out ${CMAKE_BINARY_DIR}/e2e_lan)

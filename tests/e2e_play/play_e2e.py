@@ -44,8 +44,54 @@ MENU_PROBE = (46, 280)
 LOAD_MARGIN = float(os.environ.get("DROZZLE_LOAD_MARGIN", "4"))
 
 
+# The programs of the running case that are still under test: (tag, output folder, log path).
+# A failure keeps what each of them showed and said last (keep_evidence).
+WATCHED = []
+EVIDENCE_LINES = 40
+
+
+def watch(tag, out, log_path):
+    WATCHED.append((tag, out, log_path))
+
+
+def unwatch(tag):
+    WATCHED[:] = [w for w in WATCHED if w[0] != tag]
+
+
+def keep_evidence():
+    """Keeps a screenshot of the X server of $DISPLAY and the last lines of the log of each
+    program under test in the output folder, and prints their paths and those lines: what the
+    screen showed and what the program said last when a wait ran out."""
+    watched = list(WATCHED)
+    del WATCHED[:]
+    if not watched:
+        return
+    shot = os.path.join(watched[0][1], "%s_at_failure.png" % "_".join(w[0] for w in watched))
+    try:
+        r = subprocess.run(["import", "-window", "root", shot], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           text=True, timeout=10 * LOAD_MARGIN)
+        print("screen at the failure: %s" % (shot if r.returncode == 0 and os.path.exists(shot)
+                                             else "none (import: %s)" % r.stdout.strip()))
+    except (OSError, subprocess.TimeoutExpired) as e:
+        print("screen at the failure: none (%s)" % e)
+    for tag, out, log_path in watched:
+        try:
+            with open(log_path, encoding="utf-8", errors="replace") as f:
+                last = f.read().splitlines()[-EVIDENCE_LINES:]
+        except OSError as e:
+            print("the log of %s cannot be read: %s" % (tag, e))
+            continue
+        kept = os.path.join(out, "%s_at_failure.log" % tag)
+        with open(kept, "w", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in last))
+        print("the last %d lines of the log of %s (kept in %s):" % (len(last), tag, kept))
+        for line in last:
+            print("    " + line)
+
+
 def fail(message):
     print("FAIL: " + message)
+    keep_evidence()
     sys.exit(1)
 
 
@@ -102,6 +148,7 @@ class Program:
         self.tag = tag
         self.log_path = os.path.join(out, tag + ".log")
         self.log_file = open(self.log_path, "w")
+        watch(tag, out, self.log_path)
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
         # The sky follows the local clock: at midnight (unless chosen) the pixel probes of the
@@ -258,8 +305,11 @@ class Program:
     def quit(self):
         self.click(QUIT, settle=0)
         if not wait_for_exit(self.proc, "the program to end after Quit", 10):
+            print("FAIL: the program did not end after Quit")
+            keep_evidence()  # while the program still runs
             self.kill()
-            fail("the program did not end after Quit")
+            sys.exit(1)
+        unwatch(self.tag)
         self.log_file.close()
 
     def close_window(self):
@@ -269,6 +319,7 @@ class Program:
         return time.time()
 
     def kill(self):
+        unwatch(self.tag)
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
@@ -1374,6 +1425,7 @@ def start_in_first_frame(args, home, tag):
     whether a sanitizer reported."""
     os.makedirs(home, exist_ok=True)
     log_path = os.path.join(args.out, tag + ".log")
+    watch(tag, args.out, log_path)
     # The frame pacing's line that tells the game went still is a debug line.
     env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0), DROZZLE_LOG_LEVEL="debug")
     with open(log_path, "w") as log_file:
@@ -1447,6 +1499,7 @@ def start_in_first_frame(args, home, tag):
             wait_for_exit(proc, "the program to end on SIGTERM", 30)
         outcome["status"] = proc.poll()
     finally:
+        unwatch(tag)
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()

@@ -62,7 +62,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     # The sky at noon and at midnight, in the menu and in a game, at two window sizes (on an X
     # server of its own, large enough for a 1600 x 1000 window; screenshots in e2e_play).
     add_test(NAME e2e_play_sky
-             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sky_e2e.py
+             COMMAND ${DROZZLE_PRIVATE_FOLDERS} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/sky_e2e.py
                      --exe $<TARGET_FILE:drozzle> --out ${CMAKE_BINARY_DIR}/e2e_play)
     set_tests_properties(e2e_play_sky PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
     drozzle_test_time_limit(e2e_play_sky DEADLINE 30 RUN 300)

@@ -30,6 +30,19 @@ SKIP=77
 
 die() { echo "netns.sh: $*" >&2; exit 1; }
 
+# The ip tool, its complaints kept out of the test's output: "ip netns" and "ip link show" read
+# every namespace under /run/netns, and one that another test is making at that moment makes
+# them say "Error: Peer netns reference is invalid." on standard error, though they succeed.
+# What a failing call said is kept in IP_ERROR for the message that reports the failure (in this
+# shell; a call in a pipeline keeps it in its own).
+IP_ERROR=""
+ipq() {
+  local said rc
+  { said=$(ip "$@" 2>&1 1>&3 3>&-); rc=$?; } 3>&1
+  [[ $rc -eq 0 ]] || IP_ERROR="ip $*: ${said:-exit status $rc}"
+  return $rc
+}
+
 valid_tag() { [[ "$1" =~ ^[a-z0-9]{1,10}$ ]] || die "bad tag '$1' (1 to 10 of a-z, 0-9)"; }
 valid_side() { [[ "$1" == a || "$1" == b ]] || die "bad side '$1' (a or b)"; }
 ns_name() { echo "drz-$1-$2"; }
@@ -41,13 +54,13 @@ cmd_check() {
   if ! command -v ip >/dev/null 2>&1; then echo "netns.sh: skipped: the ip tool is missing" >&2; exit $SKIP; fi
   if [[ $(id -u) -ne 0 ]]; then echo "netns.sh: skipped: network namespaces need root" >&2; exit $SKIP; fi
   local probe="drz-check-$$"
-  if ! ip netns add "$probe" 2>/dev/null; then
+  if ! ipq netns add "$probe" 2>/dev/null; then
     echo "netns.sh: skipped: cannot create network namespaces here (ip netns add failed)" >&2
     exit $SKIP
   fi
   local ok=0
-  ip -n "$probe" link add dzchk0 type veth peer name dzchk1 >/dev/null 2>&1 || ok=1
-  ip netns del "$probe" 2>/dev/null
+  ipq -n "$probe" link add dzchk0 type veth peer name dzchk1 >/dev/null 2>&1 || ok=1
+  ipq netns del "$probe" 2>/dev/null
   if [[ $ok -ne 0 ]]; then echo "netns.sh: skipped: cannot create veth pairs here" >&2; exit $SKIP; fi
   exit 0
 }
@@ -65,24 +78,25 @@ cmd_up() {
   local a b va vb
   a=$(ns_name "$tag" a); b=$(ns_name "$tag" b)
   va=$(veth_name "$tag" a); vb=$(veth_name "$tag" b)
-  ip netns add "$a" || die "cannot create $a"
-  if ! ip netns add "$b"; then ip netns del "$a"; die "cannot create $b"; fi
+  ipq netns add "$a" || die "cannot create $a ($IP_ERROR)"
+  if ! ipq netns add "$b"; then ipq netns del "$a"; die "cannot create $b ($IP_ERROR)"; fi
   if ! {
-    ip -n "$a" link add "$va" type veth peer name "$vb" netns "$b" &&
-    ip -n "$a" link set lo up && ip -n "$b" link set lo up &&
-    ip -n "$a" addr add "$SUBNET.1/24" dev "$va" && ip -n "$b" addr add "$SUBNET.2/24" dev "$vb" &&
-    ip -n "$a" link set "$va" up && ip -n "$b" link set "$vb" up &&
-    { [[ $route -eq 0 ]] || { ip -n "$a" route add default dev "$va" && ip -n "$b" route add default dev "$vb"; }; } &&
-    { [[ $second -eq 0 ]] || { ip -n "$a" addr add "$(side_addr2 a)/24" dev "$va" &&
-                               ip -n "$b" addr add "$(side_addr2 b)/24" dev "$vb"; }; }
+    ipq -n "$a" link add "$va" type veth peer name "$vb" netns "$b" &&
+    ipq -n "$a" link set lo up && ipq -n "$b" link set lo up &&
+    ipq -n "$a" addr add "$SUBNET.1/24" dev "$va" && ipq -n "$b" addr add "$SUBNET.2/24" dev "$vb" &&
+    ipq -n "$a" link set "$va" up && ipq -n "$b" link set "$vb" up &&
+    { [[ $route -eq 0 ]] || { ipq -n "$a" route add default dev "$va" && ipq -n "$b" route add default dev "$vb"; }; } &&
+    { [[ $second -eq 0 ]] || { ipq -n "$a" addr add "$(side_addr2 a)/24" dev "$va" &&
+                               ipq -n "$b" addr add "$(side_addr2 b)/24" dev "$vb"; }; }
   }; then
+    local said=$IP_ERROR
     cmd_down "$tag"
-    die "cannot set up the link between $a and $b"
+    die "cannot set up the link between $a and $b ($said)"
   fi
   # Wait (bounded) until both ends carry traffic.
   local i
   for i in $(seq 1 50); do
-    if ip -n "$a" -o link show "$va" | grep -q 'state UP' && ip -n "$b" -o link show "$vb" | grep -q 'state UP'; then
+    if ipq -n "$a" -o link show "$va" | grep -q 'state UP' && ipq -n "$b" -o link show "$vb" | grep -q 'state UP'; then
       return 0
     fi
     sleep 0.1
@@ -96,12 +110,12 @@ cmd_down() {
   local side ns pid
   for side in a b; do
     ns=$(ns_name "$tag" "$side")
-    ip netns list 2>/dev/null | grep -qw "^$ns" || continue
+    ipq netns list 2>/dev/null | grep -qw "^$ns" || continue
     # Only this run's test programs can be inside its namespaces.
-    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    for pid in $(ipq netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
     sleep 0.2
-    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
-    ip netns del "$ns" 2>/dev/null
+    for pid in $(ipq netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    ipq netns del "$ns" 2>/dev/null
   done
   return 0
 }
@@ -112,12 +126,12 @@ cmd_guard() {
   local tag=$1 side=$2; valid_tag "$tag"; valid_side "$side"
   local ns veth here links
   ns=$(ns_name "$tag" "$side"); veth=$(veth_name "$tag" "$side")
-  here=$(ip netns identify $$ 2>/dev/null)
+  here=$(ipq netns identify $$ 2>/dev/null)
   if [[ "$here" != "$ns" ]]; then
     echo "netns.sh: refusing: not inside the test namespace $ns (inside: ${here:-no test namespace})" >&2
     return 1
   fi
-  links=$(ip -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | sort | tr '\n' ' ')
+  links=$(ipq -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | sort | tr '\n' ' ')
   local want
   want=$(printf '%s\n' lo "$veth" | sort | tr '\n' ' ')
   if [[ "$links" != "$want" ]]; then

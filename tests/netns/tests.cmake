@@ -14,7 +14,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     list(GET _entry 0 _name)
     list(GET _entry 1 _case)
     list(GET _entry 2 _route)
-    add_test(NAME ${_name} COMMAND ${CMAKE_CURRENT_LIST_DIR}/discovery_test.sh $<TARGET_FILE:drozzle_discovery_probe>
+    add_test(NAME ${_name} COMMAND ${DROZZLE_PRIVATE_FOLDERS} --netns ${CMAKE_CURRENT_LIST_DIR}/discovery_test.sh $<TARGET_FILE:drozzle_discovery_probe>
                                    --case ${_case} ${_route})
     set_tests_properties(${_name} PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 RESOURCE_LOCK network_namespaces)
     # Its programs run for 12 s under a kill deadline of 20 s.

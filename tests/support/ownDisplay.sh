@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own (Xvfb, 1280 x 1024, 24 bits, no TCP), so that tests
 # that show windows, move the pointer and read the screen can run side by side. The server ends
-# with the command; the command's exit status is the script's.
+# with the command; the command's exit status is the script's. Server and command run behind a
+# /tmp/.X11-unix of their own (privateFolders.sh), unless the caller already gave them one: the
+# server's socket file then never replaces or deletes that of another server of the machine, and
+# a program of the command in another network namespace finds only this server's file.
 set -uo pipefail
 if [ $# -eq 0 ]; then
   echo "usage: ownDisplay.sh command [argument ...]" >&2
   exit 2
+fi
+if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
+  exec "$(dirname "$(readlink -f "$0")")/privateFolders.sh" "$(readlink -f "$0")" "$@"
 fi
 fdfile=$(mktemp)
 # DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
