@@ -160,6 +160,12 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+# A run ended by a signal (a time limit, Ctrl-C) has not passed: it ends at once,
+# reported in the summary as a failure (status 1).
+for signal in HUP INT TERM; do
+  # shellcheck disable=SC2064
+  trap "echo 'test.sh: ended by SIG$signal' >&2; exit 1" "$signal"
+done
 
 stage "setup (packages, engine source)" scripts/setup.sh || exit 1
 
