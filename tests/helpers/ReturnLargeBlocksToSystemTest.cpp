@@ -15,6 +15,8 @@
 #endif
 #endif
 
+// Only the C library's allocator has the setting: under a sanitizer's the test is skipped.
+#if !defined(DROZZLE_SANITIZER_ALLOCATOR)
 namespace
 {
     // Bytes of the blocks the library holds as their own mappings (given back when freed).
@@ -45,6 +47,7 @@ namespace
         return block;
     }
 }
+#endif
 
 // After a large block was freed, a smaller one above the threshold is still a mapping of its
 // own (by default the freed block would have raised the threshold above it, and the smaller

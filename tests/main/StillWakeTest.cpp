@@ -34,6 +34,7 @@
 #include "scene/CVostrelSkyBox.h"
 #include "support/TempFolder.h"
 #include "support/loadMargin.h"
+#include "support/withoutSanitizerReport.h"
 #include "threads/IThread.h"
 
 using namespace vostrel;
@@ -448,7 +449,8 @@ TEST_F(StillWakeTest, AnEndSignalToAnotherThreadWakesTheSleepingLoop)
                 ++steps;
             other.join();
             watchdog.stop();
-            std::_Exit(watchdog.fired ? 3 : (endSignalReceived() ? 0 : 4));
+            // exit, not _Exit: a sanitizer's report then fails the child's status too.
+            std::exit(watchdog.fired ? 3 : (endSignalReceived() ? 0 : 4));
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), testsupport::withoutSanitizerReport());
 }
