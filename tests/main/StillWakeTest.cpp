@@ -429,6 +429,43 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     EXPECT_FALSE(CMainClass::skyPending(scene));
 }
 
+// A close request that reaches the program while the step that begins the sleep runs (after the
+// engine's loop read the connection, before the wait looks at it) is taken by the X event filter
+// in the wait's own read of the connection: it leaves no event in the queue, and the device is
+// closed. The wait ends at once all the same, and the next step ends the loop.
+TEST_F(StillWakeTest, ACloseRequestThatTheWaitReadsEndsTheLoop)
+{
+    settle(true);
+    Display* sender = XOpenDisplay(nullptr);
+    ASSERT_NE(sender, nullptr);
+    const Window window =
+        static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+    bool sent = false;
+    action->action = [&] {
+        if (sent)
+            return;
+        sent = true;
+        XEvent message = {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(sender, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(XInternAtom(sender, "WM_DELETE_WINDOW", False));
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(sender, window, False, NoEventMask, &message);
+        // The server has handed the message on to the program's connection when this returns.
+        XSync(sender, False);
+    };
+    bool watchdogFired = false;
+    const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+    XCloseDisplay(sender);
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(watchdogFired) << "the loop slept on with its window asked to close";
+    EXPECT_EQ(waits.waits, 1u);
+    EXPECT_EQ(waits.timed, 0u);
+    EXPECT_FALSE(main->run()) << "the close request did not end the loop";
+}
+
 // An end signal that another thread takes (the process's signal may go to any of its threads)
 // wakes the sleeping loop, which ends at once. In a child process of its own: the signal's note
 // stays for the rest of the process.
