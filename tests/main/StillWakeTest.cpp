@@ -438,8 +438,7 @@ TEST_F(StillWakeTest, ACloseRequestThatTheWaitReadsEndsTheLoop)
     settle(true);
     Display* sender = XOpenDisplay(nullptr);
     ASSERT_NE(sender, nullptr);
-    const Window window =
-        static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+    const Window window = static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
     bool sent = false;
     action->action = [&] {
         if (sent)
