@@ -429,6 +429,40 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     EXPECT_FALSE(CMainClass::skyPending(scene));
 }
 
+// Input that a call of the step read into the X library's queue (a reply awaited, as the OpenGL
+// driver's and the engine's calls do) is no longer on the connection: the wait sees it in the
+// queue and ends at once.
+TEST_F(StillWakeTest, InputAlreadyReadIntoTheQueueEndsTheWaitAtOnce)
+{
+    settle(true);
+    Display* sender = XOpenDisplay(nullptr);
+    ASSERT_NE(sender, nullptr);
+    const Window window = static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+    bool queued = false;
+    action->action = [&] {
+        if (queued)
+            return;
+        XEvent motion = {};
+        motion.xmotion.type = MotionNotify;
+        motion.xmotion.window = window;
+        motion.xmotion.x = 20;
+        motion.xmotion.y = 30;
+        motion.xmotion.same_screen = True;
+        XSendEvent(sender, window, False, NoEventMask, &motion);
+        XSync(sender, False);
+        // A round trip of the program's connection reads the event into its queue.
+        XSync(display(), False);
+        queued = XEventsQueued(display(), QueuedAlready) > 0;
+    };
+    bool watchdogFired = false;
+    const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+    XCloseDisplay(sender);
+    ASSERT_TRUE(queued);
+    EXPECT_FALSE(watchdogFired) << "the loop slept with input in the queue";
+    EXPECT_EQ(waits.waits, 1u);
+    EXPECT_EQ(waits.xInput, 1u);
+}
+
 // A close request that reaches the program while the step that begins the sleep runs (after the
 // engine's loop read the connection, before the wait looks at it) is taken by the X event filter
 // in the wait's own read of the connection: it leaves no event in the queue, and the device is
