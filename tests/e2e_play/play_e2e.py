@@ -44,9 +44,38 @@ MENU_PROBE = (46, 280)
 LOAD_MARGIN = float(os.environ.get("DROZZLE_LOAD_MARGIN", "4"))
 
 
+# The program of the case under way (the last one started): a failure keeps its screen and says
+# its last log lines.
+_current_program = None
+
+
 def fail(message):
     print("FAIL: " + message)
+    keep_failure_evidence()
     sys.exit(1)
+
+
+def keep_failure_evidence(lines=20):
+    """A screenshot of the X server and the last log lines of the program under way, for a failure."""
+    prog = _current_program
+    if prog is None:
+        return
+    path = os.path.join(prog.out, "%s_failure.png" % prog.tag)
+    try:
+        shot = subprocess.run(["import", "-window", "root", path], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=10 * LOAD_MARGIN)
+        print("screenshot at the failure: %s" % (path if shot.returncode == 0 else "none (import failed)"))
+    except (OSError, subprocess.TimeoutExpired) as error:
+        print("screenshot at the failure: none (%s)" % error)
+    try:
+        last = prog.lines()[-lines:]
+    except OSError as error:
+        print("the program's log cannot be read (%s)" % error)
+        return
+    print("the program's last %d log lines (%s, %s):" % (len(last), prog.log_path,
+                                                        prog.ended() or "the program still runs"))
+    for line in last:
+        print("  " + line)
 
 
 def tz_for_local_time(hours):
@@ -119,6 +148,8 @@ class Program:
                                      stderr=subprocess.STDOUT, start_new_session=True)
         self.window = None
         self.shots = 0
+        global _current_program
+        _current_program = self
 
         def found():
             r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
