@@ -193,6 +193,20 @@ namespace
             return static_cast<Display*>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
         }
 
+        // Sends the event to the window from a connection of another client; the server has handed
+        // it on to the program's connection when this returns.
+        void sendFromAnotherClient(XEvent event)
+        {
+            Display* sender = XOpenDisplay(nullptr);
+            ASSERT_NE(sender, nullptr);
+            const Window window =
+                static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+            event.xany.window = window;
+            XSendEvent(sender, window, False, NoEventMask, &event);
+            XSync(sender, False);
+            XCloseDisplay(sender);
+        }
+
         // Steps until the screen is still and a still step drew nothing; each step's wait is
         // ended at once by a wake-up sent before it. The clock stays where the test puts it when
         // moveClock is set (it jumps past the idle delay), else it runs and the screen stills
@@ -435,28 +449,22 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
 TEST_F(StillWakeTest, InputAlreadyReadIntoTheQueueEndsTheWaitAtOnce)
 {
     settle(true);
-    Display* sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-    const Window window = static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
     bool queued = false;
     action->action = [&] {
         if (queued)
             return;
         XEvent motion = {};
         motion.xmotion.type = MotionNotify;
-        motion.xmotion.window = window;
         motion.xmotion.x = 20;
         motion.xmotion.y = 30;
         motion.xmotion.same_screen = True;
-        XSendEvent(sender, window, False, NoEventMask, &motion);
-        XSync(sender, False);
+        sendFromAnotherClient(motion);
         // A round trip of the program's connection reads the event into its queue.
         XSync(display(), False);
         queued = XEventsQueued(display(), QueuedAlready) > 0;
     };
     bool watchdogFired = false;
     const CMainClass::SStillWaits waits = runOnce(watchdogFired);
-    XCloseDisplay(sender);
     ASSERT_TRUE(queued);
     EXPECT_FALSE(watchdogFired) << "the loop slept with input in the queue";
     EXPECT_EQ(waits.waits, 1u);
@@ -470,28 +478,20 @@ TEST_F(StillWakeTest, InputAlreadyReadIntoTheQueueEndsTheWaitAtOnce)
 TEST_F(StillWakeTest, ACloseRequestThatTheWaitReadsEndsTheLoop)
 {
     settle(true);
-    Display* sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-    const Window window = static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display(), "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
     bool sent = false;
     action->action = [&] {
-        if (sent)
-            return;
+        if (!sent)
+            sendFromAnotherClient(message);
         sent = true;
-        XEvent message = {};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = window;
-        message.xclient.message_type = XInternAtom(sender, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(XInternAtom(sender, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(sender, window, False, NoEventMask, &message);
-        // The server has handed the message on to the program's connection when this returns.
-        XSync(sender, False);
     };
     bool watchdogFired = false;
     const CMainClass::SStillWaits waits = runOnce(watchdogFired);
-    XCloseDisplay(sender);
     ASSERT_TRUE(sent);
     EXPECT_FALSE(watchdogFired) << "the loop slept on with its window asked to close";
     EXPECT_EQ(waits.waits, 1u);
