@@ -4,9 +4,8 @@
 // focused edit box and the sky's worker each end the sleep, with the wake-up of their kind, and
 // what they bring is drawn; an end signal that another thread takes ends it too, and so do input
 // already read into the X library's queue and a close request that the wait's own look at the
-// connection takes. Each wait is
-// bounded by a watchdog that wakes the loop after a deadline and notes it: a test that needed it
-// fails.
+// connection takes. Each wait is bounded by a watchdog that wakes the loop after a deadline and
+// notes it: a test that needed it fails.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <csignal>
