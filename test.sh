@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test through ctest:
 #   1. the normal build: unit tests, end-to-end tests of the real program under Xvfb, benchmarks;
 #   2. the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the fuzz targets (clang, libFuzzer) for a bounded time.
+#   3. the unit tests of the test programs that start threads with ThreadSanitizer;
+#   4. the fuzz targets (clang, libFuzzer) for a bounded time.
 # Before the builds, scripts/checkIncludes.py checks that no source folder includes one of a higher
 # target and that the folders of a target include each other without a loop. The builds are the
 # presets of CMakePresets.json. After the tests, scripts/checkReadmeTests.py checks that each test
@@ -10,7 +11,8 @@
 #
 # The tests wait much of their time (for X servers, windows, log lines, pictures), so the next build
 # runs beside each test stage at the lowest priority and takes only what the tests leave of the
-# cores: the sanitizer build beside the normal tests, the fuzz build beside the sanitizer tests.
+# cores: the sanitizer build beside the normal tests, the fuzz and ThreadSanitizer builds beside the
+# sanitizer tests.
 # The fuzz targets run alone, as each fuzzes for a fixed time.
 #
 # It ends with a summary: each stage with its result and time, and the tests that failed, by name.
@@ -202,15 +204,36 @@ elif stage "sanitizers: build" configureAndBuild sanitizers; then
   sanitizersBuilt=1
 fi
 
+# The fuzz and ThreadSanitizer builds, one after the other; each that built leaves its mark in
+# the given folder, so that a failing one does not keep the other's tests from running.
+buildFuzzAndThreads() {
+  local marks=$1 rc=0
+  if [ -d tests/fuzz ]; then
+    if configureAndBuild fuzz; then touch "$marks/fuzz"; else rc=1; fi
+  fi
+  if configureAndBuild threads; then touch "$marks/threads"; else rc=1; fi
+  return "$rc"
+}
+
 # End-to-end cases that repeat paths already run there are left to the normal build (CI time):
 # the test preset "sanitizers" leaves them out.
-fuzzBuilt=0
+marks=$(mktemp -d)
 if [ "$sanitizersBuilt" -eq 1 ]; then
-  [ -d tests/fuzz ] && startBackgroundStage "fuzz: build (beside)" configureAndBuild fuzz
+  startBackgroundStage "fuzz, threads: builds (beside)" buildFuzzAndThreads "$marks"
   testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" "$SANITIZER_TEST_JOBS" || true
-  if [ -d tests/fuzz ] && finishBackgroundStage; then fuzzBuilt=1; fi
-elif [ -d tests/fuzz ] && stage "fuzz: build" configureAndBuild fuzz; then
-  fuzzBuilt=1
+  finishBackgroundStage || true
+else
+  stage "fuzz, threads: builds" buildFuzzAndThreads "$marks" || true
+fi
+fuzzBuilt=0
+[ -e "$marks/fuzz" ] && fuzzBuilt=1
+threadsBuilt=0
+[ -e "$marks/threads" ] && threadsBuilt=1
+rm -rf "$marks"
+
+# ThreadSanitizer's tests are computing most of their time: as many at once as there are cores.
+if [ "$threadsBuilt" -eq 1 ]; then
+  testStage "threads: tests (ThreadSanitizer)" threads "$ROOT/build-tsan" "$JOBS" || true
 fi
 
 # The README's test examples each select tests (of the builds made above).

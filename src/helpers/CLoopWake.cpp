@@ -8,8 +8,11 @@ namespace vostrel
 {
     CLoopWake& CLoopWake::getInstance()
     {
-        static CLoopWake loopWake;
-        return loopWake;
+        // Made once and never destroyed: the end-signal handlers stay installed through the
+        // static destruction at exit, and a late signal must find the eventfd open (not closed,
+        // nor its number reused by a file opened since).
+        static CLoopWake* const loopWake = new CLoopWake();
+        return *loopWake;
     }
 
     CLoopWake::CLoopWake() : descriptor(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}

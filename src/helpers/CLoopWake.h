@@ -20,7 +20,8 @@ namespace vostrel
     {
     public:
         // The one the loop waits on. Made on first use: call it once before any thread or signal
-        // handler may (installEndSignalHandlers does).
+        // handler may (installEndSignalHandlers does). It lives to the end of the process (a
+        // signal handler may use it during the static destruction at exit).
         static CLoopWake& getInstance();
 
         CLoopWake();

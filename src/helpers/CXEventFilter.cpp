@@ -21,6 +21,7 @@
 #undef Data
 #include <xkbcommon/xkbcommon.h>
 #include "helpers/CKeyCompose.h"
+#include "helpers/CLoopWake.h"
 #include "helpers/CRateLimitedReport.h"
 #include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
@@ -108,6 +109,9 @@ namespace vostrel
                 closeRequested = true;
                 if (device != nullptr)
                     device->closeDevice();
+                // The message leaves no event in the queue: a still screen's loop that read it in
+                // the check before its wait would sleep on with the device closed.
+                CLoopWake::getInstance().wake();
                 return;
             }
             ++ignoredTotal;

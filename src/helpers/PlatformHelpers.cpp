@@ -1,4 +1,5 @@
 #include "helpers/PlatformHelpers.h"
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <signal.h>
@@ -170,11 +171,14 @@ namespace vostrel
         unsigned totalCount = 0;
         unsigned long watchedWindow = 0;
         bool watchedWindowFailed = false;
-        volatile std::sig_atomic_t endSignal = 0;
+        // Written by the end-signal handler on whichever thread takes the signal, read by the
+        // loop's thread: an atomic that needs no lock is safe in a signal handler.
+        std::atomic<int> endSignal{0};
+        static_assert(std::atomic<int>::is_always_lock_free, "the end-signal note is set in a signal handler");
 
         void onEndSignal(int)
         {
-            endSignal = 1;
+            endSignal.store(1);
             // The signal may come to another thread than the loop's, which then sleeps on.
             CLoopWake::getInstance().wake();
         }
@@ -314,7 +318,7 @@ namespace vostrel
         sigaction(SIGHUP, &action, nullptr);
     }
 
-    bool endSignalReceived() { return endSignal != 0; }
+    bool endSignalReceived() { return endSignal.load() != 0; }
 
     void keepOpenGlDriversLoaded()
     {

@@ -15,11 +15,12 @@
 #endif
 #endif
 
-// The helpers serve only where the C library's allocator is in use; the tests skip elsewhere.
+// Only the C library's allocator has the setting: under a sanitizer's the test is skipped.
+#if !defined(DROZZLE_SANITIZER_ALLOCATOR)
 namespace
 {
     // Bytes of the blocks the library holds as their own mappings (given back when freed).
-    [[maybe_unused]] std::size_t mappedBytes()
+    std::size_t mappedBytes()
     {
 #if defined(__GLIBC__)
         return mallinfo2().hblkhd;
@@ -29,7 +30,7 @@ namespace
     }
 
     // Bytes of the main heap (the part that grows and shrinks with brk).
-    [[maybe_unused]] std::size_t heapBytes()
+    std::size_t heapBytes()
     {
 #if defined(__GLIBC__)
         return mallinfo2().arena;
@@ -38,7 +39,7 @@ namespace
 #endif
     }
 
-    [[maybe_unused]] void* touched(std::size_t size)
+    void* touched(std::size_t size)
     {
         void* block = std::malloc(size);
         if (block != nullptr)
@@ -46,6 +47,7 @@ namespace
         return block;
     }
 }
+#endif
 
 // After a large block was freed, a smaller one above the threshold is still a mapping of its
 // own (by default the freed block would have raised the threshold above it, and the smaller

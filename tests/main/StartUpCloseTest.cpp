@@ -24,6 +24,7 @@
 #include "main/initApplication.h"
 #include "main/initGame.h"
 #include "support/TempFolder.h"
+#include "support/withoutSanitizerReport.h"
 
 using namespace vostrel;
 
@@ -253,6 +254,7 @@ namespace
 TEST(StartUpSignalTest, ATerminationSignalSkipsTheRemainingSteps)
 {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        EXPECT_EXIT(std::exit(setUpStopsOnATerminationSignal(signal) ? 0 : 1), ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(std::exit(setUpStopsOnATerminationSignal(signal) ? 0 : 1), ::testing::ExitedWithCode(0),
+                    testsupport::withoutSanitizerReport())
             << "signal " << signal;
 }

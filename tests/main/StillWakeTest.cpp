@@ -2,9 +2,10 @@
 // draws nothing and sleeps until something needs it. Over a still second it steps once (the
 // step that began the sleep); a network thread's packet, a step's asked-for time, the caret of a
 // focused edit box and the sky's worker each end the sleep, with the wake-up of their kind, and
-// what they bring is drawn; an end signal that another thread takes ends it too. Each wait is
-// bounded by a watchdog that wakes the loop after a deadline and notes it: a test that needed it
-// fails.
+// what they bring is drawn; an end signal that another thread takes ends it too, and so do input
+// already read into the X library's queue and a close request that the wait's own look at the
+// connection takes. Each wait is bounded by a watchdog that wakes the loop after a deadline and
+// notes it: a test that needed it fails.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <csignal>
@@ -34,6 +35,7 @@
 #include "scene/CVostrelSkyBox.h"
 #include "support/TempFolder.h"
 #include "support/loadMargin.h"
+#include "support/withoutSanitizerReport.h"
 #include "threads/IThread.h"
 
 using namespace vostrel;
@@ -190,6 +192,20 @@ namespace
         Display* display() const
         {
             return static_cast<Display*>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Display);
+        }
+
+        // Sends the event to the window from a connection of another client; the server has handed
+        // it on to the program's connection when this returns.
+        void sendFromAnotherClient(XEvent event)
+        {
+            Display* sender = XOpenDisplay(nullptr);
+            ASSERT_NE(sender, nullptr);
+            const Window window =
+                static_cast<Window>(device->getVideoDriver()->getExposedVideoData().OpenGLLinux.X11Window);
+            event.xany.window = window;
+            XSendEvent(sender, window, False, NoEventMask, &event);
+            XSync(sender, False);
+            XCloseDisplay(sender);
         }
 
         // Steps until the screen is still and a still step drew nothing; each step's wait is
@@ -428,6 +444,62 @@ TEST_F(StillWakeTest, TheSkysClockAndItsWorkerWakeTheLoop)
     EXPECT_FALSE(CMainClass::skyPending(scene));
 }
 
+// Input that a call of the step read into the X library's queue (a reply awaited, as the OpenGL
+// driver's and the engine's calls do) is no longer on the connection: the wait sees it in the
+// queue and ends at once.
+TEST_F(StillWakeTest, InputAlreadyReadIntoTheQueueEndsTheWaitAtOnce)
+{
+    settle(true);
+    bool queued = false;
+    action->action = [&] {
+        if (queued)
+            return;
+        XEvent motion = {};
+        motion.xmotion.type = MotionNotify;
+        motion.xmotion.x = 20;
+        motion.xmotion.y = 30;
+        motion.xmotion.same_screen = True;
+        sendFromAnotherClient(motion);
+        // A round trip of the program's connection reads the event into its queue.
+        XSync(display(), False);
+        queued = XEventsQueued(display(), QueuedAlready) > 0;
+    };
+    bool watchdogFired = false;
+    const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+    ASSERT_TRUE(queued);
+    EXPECT_FALSE(watchdogFired) << "the loop slept with input in the queue";
+    EXPECT_EQ(waits.waits, 1u);
+    EXPECT_EQ(waits.xInput, 1u);
+}
+
+// A close request that reaches the program while the step that begins the sleep runs (after the
+// engine's loop read the connection, before the wait looks at it) is taken by the X event filter
+// in the wait's own read of the connection: it leaves no event in the queue, and the device is
+// closed. The wait ends at once all the same, and the next step ends the loop.
+TEST_F(StillWakeTest, ACloseRequestThatTheWaitReadsEndsTheLoop)
+{
+    settle(true);
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display(), "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    bool sent = false;
+    action->action = [&] {
+        if (!sent)
+            sendFromAnotherClient(message);
+        sent = true;
+    };
+    bool watchdogFired = false;
+    const CMainClass::SStillWaits waits = runOnce(watchdogFired);
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(watchdogFired) << "the loop slept on with its window asked to close";
+    EXPECT_EQ(waits.waits, 1u);
+    EXPECT_EQ(waits.timed, 0u);
+    EXPECT_FALSE(main->run()) << "the close request did not end the loop";
+}
+
 // An end signal that another thread takes (the process's signal may go to any of its threads)
 // wakes the sleeping loop, which ends at once. In a child process of its own: the signal's note
 // stays for the rest of the process.
@@ -448,7 +520,8 @@ TEST_F(StillWakeTest, AnEndSignalToAnotherThreadWakesTheSleepingLoop)
                 ++steps;
             other.join();
             watchdog.stop();
-            std::_Exit(watchdog.fired ? 3 : (endSignalReceived() ? 0 : 4));
+            // exit, not _Exit: a sanitizer's report then fails the child's status too.
+            std::exit(watchdog.fired ? 3 : (endSignalReceived() ? 0 : 4));
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), testsupport::withoutSanitizerReport());
 }
