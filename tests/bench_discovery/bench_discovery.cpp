@@ -61,8 +61,8 @@ namespace
             return new CCommandDiscoveryServer(new CSerializerFactoryBin, "Host", 46093, BenchDiscoveryPort, "Drozzle");
         });
     }
-    BENCHMARK(ClientStop)->Unit(benchmark::kMillisecond)->UseRealTime();
-    BENCHMARK(ServerStop)->Unit(benchmark::kMillisecond)->UseRealTime();
+    BENCHMARK(ClientStop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+    BENCHMARK(ServerStop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 }
 
 int main(int argc, char** argv)

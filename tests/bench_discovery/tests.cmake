@@ -3,12 +3,12 @@
 # namespace of its own (it needs the right to make one; without it, it says so and skips), where
 # only an unused loopback exists, so its searches reach no network.
 #   build/tests/bench_discovery
-# ctest runs only a short smoke run (label "bench"), which asserts no time.
+# ctest runs it whole (40 stops, a few seconds; label "bench"); it asserts no time.
 if(DROZZLE_BENCH)
   find_package(benchmark REQUIRED)
   add_executable(bench_discovery ${CMAKE_CURRENT_LIST_DIR}/bench_discovery.cpp)
   target_link_libraries(bench_discovery PRIVATE vostrel benchmark::benchmark)
-  add_test(NAME bench_discovery_smoke COMMAND bench_discovery --benchmark_min_time=0.01)
+  add_test(NAME bench_discovery_smoke COMMAND bench_discovery)
   set_tests_properties(bench_discovery_smoke PROPERTIES LABELS bench SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(bench_discovery_smoke DEADLINE 0 RUN 30)
 endif()

@@ -68,7 +68,7 @@ namespace
         state.counters["stop_per_face"] = faceSeconds > 0 ? stopSeconds / faceSeconds : 0;
         device->drop();
     }
-    BENCHMARK(StopMidComputation)->Arg(384)->Arg(1024)->Unit(benchmark::kMillisecond);
+    BENCHMARK(StopMidComputation)->Arg(384)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(10);
 
     // One frame on the main thread (begin, draw the scene, end, and wait for OpenGL), either with
     // six fresh faces to copy into the textures first (upload = 1) or without (upload = 0). The
