@@ -1,6 +1,7 @@
 // Audio scene nodes: attributes, the node factory, registration with the audio interface, the
 // physics node's steering, lifetimes when the parent goes first, and what is heard.
 #include "support/CaptureLogger.h"
+#include "support/loadMargin.h"
 #include "AudioTestFiles.h"
 #include "audio/CAudioInterface_SFML.h"
 #include "audio/CAudioNode.h"
@@ -17,6 +18,9 @@
 #include <SFML/Audio/Sound.hpp>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 using namespace audiotest;
@@ -31,6 +35,20 @@ using irr::core::vector3df;
 namespace
 {
     using Entry = CAudioNodePhysics::SAudioDataPhysics;
+
+    // Waits until the wave output has grown by that many seconds of sound: the mixer's own
+    // clock, which on a loaded machine falls behind the test's. Bounded by the load margin.
+    bool waitForMixed(double seconds)
+    {
+        constexpr double BytesPerSecond = 44100.0 * 2 * 2; // the wave output's format: 16-bit stereo
+        const auto size = [] {
+            std::error_code error;
+            const std::uintmax_t bytes = std::filesystem::file_size(useWaveOutput(), error);
+            return error ? std::uintmax_t(0) : bytes;
+        };
+        const std::uintmax_t target = size() + static_cast<std::uintmax_t>(seconds * BytesPerSecond);
+        return testsupport::waitUntil([&] { return size() >= target; }, seconds + 2.0);
+    }
 
     // A physics body that reports what the test sets.
     class CTestBody : public irr::scene::ISceneNode, public vostrel::scene::IAudioPhysicsBody
@@ -491,11 +509,11 @@ TEST_F(AudioNodes, NodeSoundIsHeardAndFadesWithDistance)
         parent->updateAbsolutePosition();
         audio.registerAudioNodes(root());
         audio.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(waitForMixed(0.7)) << "the mixer wrote less than 0.7 s near";
         parent->setPosition({0, 0, 40});
         parent->updateAbsolutePosition();
         audio.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(waitForMixed(0.7)) << "the mixer wrote less than 0.7 s far";
         audio.unregisterAudioNodes(root());
         camera->remove();
         parent->remove();

@@ -1,6 +1,8 @@
 // Cost of the procedural sky: the worker's face computation and the main thread's upload.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 #include <irrlicht.h>
 #include <GL/gl.h>
@@ -31,6 +33,42 @@ namespace
     BENCHMARK(FaceNoonClear)->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
     BENCHMARK(FaceNoonCloudy)->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
     BENCHMARK(FaceNightStars)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+    // Destroying the node while its worker computes the faces (a third into the first face at the
+    // size given): the destructor waits for the current face only. Each iteration times one face
+    // on this thread beside the destruction; "stop_per_face" is the destruction's time in faces
+    // (about 1 or less; a worker that finished the whole set would show about 5).
+    void StopMidComputation(benchmark::State& state)
+    {
+        const unsigned size = static_cast<unsigned>(state.range(0));
+        irr::IrrlichtDevice* device = irr::createDevice(irr::video::EDT_NULL);
+        irr::scene::ISceneManager* smgr = device->getSceneManager();
+        std::vector<vostrel::scene::SSkyStar> stars;
+        CVostrelSkyBox::generateStars(stars);
+        std::vector<irr::u32> pixels;
+        double faceSeconds = 0, stopSeconds = 0;
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            const auto faceStart = std::chrono::steady_clock::now();
+            CVostrelSkyBox::renderFace(CVostrelSkyBox::faceCorners()[0], stars, 0, 3, 45, 0.5f, size, pixels);
+            const auto face = std::chrono::steady_clock::now() - faceStart;
+            faceSeconds += std::chrono::duration<double>(face).count();
+            auto* sky = new CVostrelSkyBox(smgr->getRootSceneNode(), smgr, -1, 12, 45, 0, size);
+            sky->drop();
+            sky->setSkyParameters(3, 45, 0.5f);
+            while (!sky->isUpdating())
+                ;
+            std::this_thread::sleep_for(face / 3);
+            const auto stopStart = std::chrono::steady_clock::now();
+            state.ResumeTiming();
+            smgr->getRootSceneNode()->removeAll();
+            stopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stopStart).count();
+        }
+        state.counters["stop_per_face"] = faceSeconds > 0 ? stopSeconds / faceSeconds : 0;
+        device->drop();
+    }
+    BENCHMARK(StopMidComputation)->Arg(384)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(10);
 
     // One frame on the main thread (begin, draw the scene, end, and wait for OpenGL), either with
     // six fresh faces to copy into the textures first (upload = 1) or without (upload = 0). The

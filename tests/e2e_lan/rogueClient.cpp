@@ -27,6 +27,7 @@
 #include "game/messages/EMessageId.h"
 #include "serializer/CDeSerializerBin.h"
 #include "serializer/CSerializerBin.h"
+#include "support/loadMargin.h"
 
 using namespace vostrel::messages;
 
@@ -107,11 +108,12 @@ namespace
         }
     };
 
-    // Services the connections until the condition holds or the time is up.
+    // Services the connections until the condition holds or the time is up: the seconds on a
+    // quiet machine times the load margin (DROZZLE_LOAD_MARGIN of the test's environment).
     template <class Condition>
     bool waitFor(std::vector<Connection*> connections, CMsgFactory& factory, Condition condition, int seconds)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::loadedDeadline(seconds);
         while (std::chrono::steady_clock::now() < deadline)
         {
             for (Connection* c : connections)
@@ -211,8 +213,11 @@ int main(int argc, char** argv)
         second.send(CCoinDrop(1, 0));
         second.send(CCoinDrop(2, 0));
         second.send(CStartGame());
-        waitFor(
-            {&rogue, &second}, factory, [] { return false; }, 1);
+        // A second of service while the host reads the attacks (it decides nothing).
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+             std::chrono::steady_clock::now() < end;)
+            for (Connection* c : {&rogue, &second})
+                c->service(factory, 5);
         std::printf("ATTACKED\n");
         std::fflush(stdout);
 

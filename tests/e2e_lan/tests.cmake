@@ -3,6 +3,8 @@
 # hosting program. They skip (exit 77) where namespaces cannot be made or no X server runs.
 add_executable(drozzle_rogue_client ${CMAKE_CURRENT_LIST_DIR}/rogueClient.cpp)
 target_link_libraries(drozzle_rogue_client PRIVATE drozzle_game)
+# The shared test headers (the load margin of its waits), without the test helpers' library.
+target_include_directories(drozzle_rogue_client PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 
 if(NOT DROZZLE_UNIT_ONLY)
   find_package(Python3 COMPONENTS Interpreter)

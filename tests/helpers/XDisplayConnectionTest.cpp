@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 #include "helpers/CXDisplayConnection.h"
+#include "support/loadMargin.h"
 
 using vostrel::CXDisplayConnection;
 
@@ -151,13 +152,15 @@ TEST(XDisplayConnection, NoServerSilentServerAndHangUpEachEndWithAReason)
         EXPECT_EQ(connection.getScreenSize().Width, 0u);
     }
 
+    // Far above what a hang-up takes on a busy machine, so that only the silent server meets it.
+    const auto answerDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(0.5));
     struct SCase
     {
         FakeXServer::EBehaviour behaviour;
-        const char* reason;
+        std::string reason;
     };
     const SCase cases[] = {
-        {FakeXServer::EBehaviour::Silent, "did not answer within 300 ms"},
+        {FakeXServer::EBehaviour::Silent, "did not answer within " + std::to_string(answerDeadline.count()) + " ms"},
         {FakeXServer::EBehaviour::HangUp, "refused the connection"},
     };
     for (const SCase& c : cases)
@@ -165,7 +168,7 @@ TEST(XDisplayConnection, NoServerSilentServerAndHangUpEachEndWithAReason)
         FakeXServer server(c.behaviour);
         ASSERT_TRUE(server.isListening());
         ScopedDisplay display(server.getDisplay().c_str());
-        CXDisplayConnection connection(std::chrono::milliseconds(300));
+        CXDisplayConnection connection(answerDeadline);
         EXPECT_FALSE(connection.isOpen()) << c.reason;
         EXPECT_NE(connection.getError().find(c.reason), std::string::npos) << connection.getError();
         EXPECT_NE(connection.getError().find(server.getDisplay()), std::string::npos) << connection.getError();
@@ -179,7 +182,7 @@ TEST(XDisplayConnection, NoServerSilentServerAndHangUpEachEndWithAReason)
         FakeXServer server(FakeXServer::EBehaviour::StopsReading);
         ASSERT_TRUE(server.isListening());
         ScopedDisplay display(server.getDisplay().c_str());
-        CXDisplayConnection connection(std::chrono::milliseconds(300));
+        CXDisplayConnection connection(answerDeadline);
         EXPECT_FALSE(connection.isOpen());
         EXPECT_NE(connection.getError().find(server.getDisplay()), std::string::npos) << connection.getError();
     }
@@ -192,7 +195,7 @@ TEST(XDisplayConnection, NoServerSilentServerAndHangUpEachEndWithAReason)
         absent = probe.getDisplay();
     }
     ScopedDisplay display(absent.c_str());
-    CXDisplayConnection connection(std::chrono::milliseconds(300));
+    CXDisplayConnection connection(answerDeadline);
     EXPECT_FALSE(connection.isOpen());
     EXPECT_NE(connection.getError().find("refused the connection"), std::string::npos) << connection.getError();
 }

@@ -18,6 +18,7 @@
 #include "helpers/CXEventFilter.h"
 #include "support/CaptureLogger.h"
 #include "support/ScopedLocale.h"
+#include "support/loadMargin.h"
 
 using vostrel::CXEventFilter;
 
@@ -87,10 +88,10 @@ namespace
         }
 
         // Reads what the server has sent to the window's connection until the condition holds,
-        // 10 s at most.
+        // 10 s on a quiet machine times the load margin at most.
         bool readUntil(const std::function<bool()>& condition)
         {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto deadline = std::chrono::steady_clock::now() + testsupport::loadedDeadline(10.0);
             while (!condition())
             {
                 if (std::chrono::steady_clock::now() > deadline)

@@ -21,6 +21,7 @@
 #include "game/messages/CMsgFactory.h"
 #include "serializer/CDeSerializerBin.h"
 #include "serializer/CSerializerBin.h"
+#include "support/loadMargin.h"
 
 namespace lantest
 {
@@ -36,10 +37,13 @@ namespace lantest
         return command;
     }
 
-    // Runs the stacks (and moves the test timer) until the condition holds; bounded in time.
+    // Runs the stacks (and moves the test timer) until the condition holds; bounded in time: by
+    // default 8 s on a quiet machine times the load margin (a wait for an event passes its own
+    // limit as testsupport::loadedDeadline; a fixed time with a condition that never holds only
+    // watches).
     template <class Condition>
     bool runUntil(std::vector<CCommandStack*> stacks, Condition condition, gametest::FakeTimer* timer = nullptr,
-                  std::chrono::milliseconds limit = 8000ms)
+                  std::chrono::steady_clock::duration limit = testsupport::loadedDeadline(8.0))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline)

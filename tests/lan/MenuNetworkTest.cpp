@@ -164,11 +164,11 @@ namespace
             return result;
         }
         bool click(irr::gui::IGUIElement* e) { return stack->OnEvent(guiEvent(e, irr::gui::EGET_BUTTON_CLICKED)); }
-        // Runs frames until the condition holds; bounded.
+        // Runs frames until the condition holds; bounded (8 s on a quiet machine times the load margin).
         template <class Condition>
         bool runFrames(Condition condition)
         {
-            const auto deadline = std::chrono::steady_clock::now() + 8s;
+            const auto deadline = std::chrono::steady_clock::now() + testsupport::loadedDeadline(8.0);
             while (!condition() && std::chrono::steady_clock::now() < deadline)
             {
                 stack->run();
@@ -176,11 +176,12 @@ namespace
             }
             return condition();
         }
-        // Runs frames until the discovery listener has heard a server; bounded.
+        // Runs frames until the discovery listener has heard a server; bounded (4 s on a quiet
+        // machine times the load margin).
         std::vector<std::string> listen()
         {
             Listener listener;
-            const auto deadline = std::chrono::steady_clock::now() + 4s;
+            const auto deadline = std::chrono::steady_clock::now() + testsupport::loadedDeadline(4.0);
             while (listener.found.empty() && std::chrono::steady_clock::now() < deadline)
             {
                 stack->run();

@@ -77,14 +77,15 @@ TEST_F(NetworkGameTest, HostAndJoinerPlayAWholeGame)
 
     // The waiting state ends when the client is connected and starts the game.
     ASSERT_TRUE(runUntil(
-        {&host, &joiner}, [&] { return host.getCommands().size() == 4; }, nullptr, 5000ms));
+        {&host, &joiner}, [&] { return host.getCommands().size() == 4; }, nullptr, testsupport::loadedDeadline(5.0)));
     EXPECT_TRUE(
         log.contains(L"CCommandStartNet: client connected! Finishing discovery server command.", irr::ELL_INFORMATION));
     EXPECT_TRUE(
         log.contains(L"CCommandGameServer: received StartGame input, broadcasting to client", irr::ELL_INFORMATION));
 
     ASSERT_TRUE(runUntil(
-        {&host, &joiner}, [&] { return finished(hostSeen) && finished(joinerSeen); }, &timer, 20000ms))
+        {&host, &joiner}, [&] { return finished(hostSeen) && finished(joinerSeen); }, &timer,
+        testsupport::loadedDeadline(20.0)))
         << "host saw " << hostSeen->up.size() << " messages, joiner " << joinerSeen->up.size();
     EXPECT_TRUE(log.contains(L"CCommandGameClient: received StartGame message, pushing CCommandStartGame to stack",
                              irr::ELL_INFORMATION));
@@ -188,6 +189,10 @@ TEST_F(NetworkGameTest, RogueClientChangesNothing)
     const std::size_t refusedBefore = server->getRefusedCount();
     for (const Attempt& a : attempts)
         rogue.send(*a.message);
+    ASSERT_TRUE(runUntil({&host}, [&] {
+        rogue.service();
+        return server->getRefusedCount() - refusedBefore >= attempts.size();
+    }));
     settle();
     EXPECT_EQ(server->getRefusedCount() - refusedBefore, attempts.size());
     EXPECT_TRUE(hostSeen->down.empty()) << hostSeen->down.front();

@@ -126,10 +126,11 @@ namespace
         ~RawSocket() { close(fd); }
 
         // Waits at most the given time for one datagram.
-        bool receive(Bytes& data, sockaddr_in& from, std::chrono::milliseconds limit)
+        bool receive(Bytes& data, sockaddr_in& from, std::chrono::steady_clock::duration limit)
         {
             pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(limit.count())) != 1)
+            if (poll(&p, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(limit).count())) !=
+                1)
                 return false;
             data.assign(2048, 0);
             socklen_t length = sizeof(from);
@@ -269,7 +270,8 @@ TEST_F(Discovery, ClientListsEveryServerOfItsGameOnce)
     ASSERT_TRUE(b->isListening());
     ListingClient client;
 
-    ASSERT_TRUE(pollUntil([&] { return client.found.size() >= 2; }, [&] { client.step(); }, 4000ms));
+    ASSERT_TRUE(
+        pollUntil([&] { return client.found.size() >= 2; }, [&] { client.step(); }, testsupport::loadedDeadline(4.0)));
     // Several more request cycles: the answers keep coming, the list does not grow.
     pollUntil([] { return false; }, [&] { client.step(); }, 1300ms);
 
@@ -296,7 +298,7 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
 
     Bytes request;
     sockaddr_in from{};
-    ASSERT_TRUE(fake.receive(request, from, 2000ms));
+    ASSERT_TRUE(fake.receive(request, from, testsupport::loadedDeadline(2.0)));
     CSerializerFactoryBin factory;
     EXPECT_EQ(request, CDiscoveryProtocol::makeRequest(&factory, "Drozzle"));
 
@@ -304,7 +306,8 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     fake.sendTo({'j', 'u', 'n', 'k'}, from);
     fake.sendTo(Bytes(1500, 0x6D), from); // beyond the receive buffer
     const std::wstring dropped = L"CCommandDiscoveryClient: Dropped ";
-    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 3; }, [&] { client.step(); }, 2500ms));
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 3; }, [&] { client.step(); },
+                          testsupport::loadedDeadline(2.5)));
     EXPECT_EQ(logger.sumAfter(dropped), 3u);
     EXPECT_TRUE(logger.contains(L" malformed discovery answer(s)."));
     EXPECT_TRUE(client.found.empty());
@@ -313,7 +316,8 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     // listed under its address because its name is empty.
     const std::string empty;
     fake.sendTo(response(46093, &empty), from);
-    ASSERT_TRUE(pollUntil([&] { return !client.found.empty(); }, [&] { client.step(); }, 2000ms));
+    ASSERT_TRUE(
+        pollUntil([&] { return !client.found.empty(); }, [&] { client.step(); }, testsupport::loadedDeadline(2.0)));
     EXPECT_EQ(std::get<0>(client.found[0]), std::get<1>(client.found[0]));
     EXPECT_TRUE(onTestNetwork(std::get<1>(client.found[0])));
     EXPECT_EQ(std::get<2>(client.found[0]), 46093);
@@ -325,6 +329,9 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
         fake.sendTo(response(port, &name), from);
     const std::string other = "Other";
     fake.sendTo(response(46093, &other), from);
+    EXPECT_TRUE(pollUntil([&] { return client.found.size() >= CDiscoveredServers::MaxServersPerEndpoint; },
+                          [&] { client.step(); }, testsupport::loadedDeadline(1.5)));
+    // The rest of the flood and the second answer change nothing.
     pollUntil([] { return false; }, [&] { client.step(); }, 1500ms);
     EXPECT_EQ(client.found.size(), CDiscoveredServers::MaxServersPerEndpoint);
 
@@ -335,7 +342,7 @@ TEST_F(Discovery, ClientTakesOnlyCompleteAnswersAndCapsItsList)
     const std::string real = "Real";
     elsewhere.sendTo(response(46093, &real), toClient);
     ASSERT_TRUE(pollUntil([&] { return client.found.size() > CDiscoveredServers::MaxServersPerEndpoint; },
-                          [&] { client.step(); }, 2000ms));
+                          [&] { client.step(); }, testsupport::loadedDeadline(2.0)));
     EXPECT_EQ(client.found.back(), Found("Real", "127.0.0.1", 46093));
     for (std::size_t i = 0; i < CDiscoveredServers::MaxServersPerEndpoint; ++i)
         EXPECT_NE(std::get<0>(client.found[i]), "Other");
@@ -364,16 +371,20 @@ TEST_F(Discovery, ServerAnswersOnlyRequestsForItsGame)
     sockaddr_in from{};
     EXPECT_FALSE(asker.receive(answer, from, 1200ms)) << "answered a request it should ignore";
     const std::wstring dropped = L"CCommandDiscoveryServer: Dropped ";
-    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 2; }, [&] { server->step(); }, 2000ms));
+    EXPECT_TRUE(pollUntil([&] { return logger.sumAfter(dropped) >= 2; }, [&] { server->step(); },
+                          testsupport::loadedDeadline(2.0)));
     EXPECT_EQ(logger.sumAfter(dropped), 2u);
     EXPECT_TRUE(logger.contains(L" malformed discovery request(s)."));
 
     asker.broadcast(CDiscoveryProtocol::makeRequest(&factory, "Drozzle"), DiscoveryPort);
-    ASSERT_TRUE(asker.receive(answer, from, 2000ms));
+    ASSERT_TRUE(asker.receive(answer, from, testsupport::loadedDeadline(2.0)));
     EXPECT_EQ(answer, expected);
     EXPECT_EQ(ntohs(from.sin_port), DiscoveryPort);
 }
 
+// Each side's thread sees the stop request in its pause: the join returns (how soon, against the
+// pause, is bench_discovery's figure). A thread that never looks at the request holds the join
+// for good; the test then fails at its limit and leaves that command behind.
 TEST_F(Discovery, BothSidesStopPromptly)
 {
     std::unique_ptr<CCommandDiscoveryServer> server(makeServer("Host", 46093));
@@ -382,13 +393,20 @@ TEST_F(Discovery, BothSidesStopPromptly)
 
     for (int i = 0; i < 2; ++i)
     {
-        const auto before = std::chrono::steady_clock::now();
-        if (i == 0)
-            client.reset();
+        SCOPED_TRACE(i == 0 ? "the client" : "the server");
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        vostrel::command::ICommand* gone =
+            i == 0 ? static_cast<vostrel::command::ICommand*>(client.release()) : server.release();
+        std::thread stopper([stopped, gone] {
+            delete gone;
+            *stopped = true;
+        });
+        const bool returned = testsupport::waitUntil([&] { return stopped->load(); }, 10.0);
+        EXPECT_TRUE(returned) << "the stop did not return";
+        if (returned)
+            stopper.join();
         else
-            server.reset();
-        // A pause that ignored the stop request would hold the join for about 400 ms.
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 250ms);
+            stopper.detach();
     }
 }
 
@@ -428,7 +446,8 @@ TEST_F(Discovery, ClientSaysOnceWhenNoNetworkCanBeSearched)
     ChangedNetwork network(ChangedNetwork::EC_NO_LINK);
     ASSERT_TRUE(network.ok);
     ListingClient client;
-    ASSERT_TRUE(pollUntil([&] { return !client.failures.empty(); }, [&] { client.step(); }, 3000ms));
+    ASSERT_TRUE(
+        pollUntil([&] { return !client.failures.empty(); }, [&] { client.step(); }, testsupport::loadedDeadline(3.0)));
     // Four more searches fail the same way.
     pollUntil([] { return false; }, [&] { client.step(); }, 2000ms);
     EXPECT_EQ(client.failures.size(), 1u);

@@ -119,8 +119,9 @@ TEST(ENet, ServerMessagesWithoutAClientAreLostAndLaterOnesArrive)
         new CCommandENetServer(testsupport::ENetTestPortBase + 1, new CSerializerFactoryBin, &factory, 0));
     link(&below, server.get());
 
+    // The network thread sends what is queued before each look at its socket, so this message
+    // has gone (to nobody) before the client below can have connected.
     below.sendUp(new CCoinDrop(1, 1));
-    std::this_thread::sleep_for(100ms);
 
     std::unique_ptr<CCommandENetClient> client(
         new CCommandENetClient("127.0.0.1", testsupport::ENetTestPortBase + 1, new CSerializerFactoryBin, &factory));
@@ -158,13 +159,13 @@ TEST(ENet, EachSideSeesTheOtherLeaveAtOnce)
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
 
     client.reset();
-    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, 2000ms));
+    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 0; }, [] {}, testsupport::loadedDeadline(2.0)));
 
     client.reset(
         new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 2, &factory));
     ASSERT_TRUE(pollUntil([&] { return client->isConnected() && server->getPeerCount() == 1; }, [] {}));
     server.reset();
-    EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, 2000ms));
+    EXPECT_TRUE(pollUntil([&] { return !client->isConnected(); }, [] {}, testsupport::loadedDeadline(2.0)));
 }
 
 TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
@@ -208,7 +209,8 @@ TEST(ENet, ClientsAreTaggedInConnectOrderAndCanBeAddressedAlone)
     // A client that comes back is a new connection with a new tag.
     a.reset(
         new CCommandENetClient(new CSerializerFactoryBin, "127.0.0.1", testsupport::ENetTestPortBase + 3, &factory));
-    ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 2; }, [] {}, 2000ms));
+    ASSERT_TRUE(pollUntil([&] { return a->isConnected() && server->getPeerCount() == 2; }, [] {},
+                          testsupport::loadedDeadline(2.0)));
     CCoinDrop again(1, 6);
     a->sendMessage(&again);
     ASSERT_TRUE(pollUntil([&] { return server->received.size() == 3; }, stepAll));
@@ -256,7 +258,7 @@ TEST(ENet, ServerDropsMalformedAndOversizedPacketsFromARawPeer)
                               rogue.service();
                               server->step();
                           },
-                          1500ms));
+                          testsupport::loadedDeadline(1.5)));
     EXPECT_EQ(logger.sumAfter(dropped), 4u);
     EXPECT_TRUE(logger.contains(L" network packet(s) that hold no valid message."));
 
@@ -422,7 +424,7 @@ TEST(ENet, ServerWithoutAClientLimitTakesThirtyTwo)
         for (auto& peer : peers)
             peer->service();
     };
-    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 32; }, serviceAll, 5000ms));
+    EXPECT_TRUE(pollUntil([&] { return server->getPeerCount() == 32; }, serviceAll, testsupport::loadedDeadline(5.0)));
     pollUntil([] { return false; }, serviceAll, 300ms);
     EXPECT_EQ(server->getPeerCount(), 32u);
     int connected = 0;
@@ -496,8 +498,10 @@ TEST(ENet, HalfOpenConnectionsDoNotLockJoinersOut)
                   followGenuine();
                   server->step();
               },
-              5000ms);
-    pollUntil([] { return false; }, [&] { server->step(); }, 1100ms);
+              testsupport::loadedDeadline(5.0));
+    // The rogue's last connections are let go by the server's time rule.
+    pollUntil([&] { return server->getHalfOpenCount() >= static_cast<std::size_t>(cycles) - 32; },
+              [&] { server->step(); }, testsupport::loadedDeadline(1.1));
     std::cout << "half-open flood: " << cycles << " cycles, " << failed << " rogue connects failed, genuine client "
               << (genuineSeconds >= 0 ? "connected after " + std::to_string(genuineSeconds) + " s" : "not connected")
               << (joinedDuringFlood ? " (during the flood)" : "") << ", its connect resent " << genuineResent

@@ -1,5 +1,6 @@
 #pragma once
 #include "support/CaptureLogger.h"
+#include "support/loadMargin.h"
 #include <chrono>
 #include <cstddef>
 #include <cwchar>
@@ -26,9 +27,13 @@ namespace drozzle_test
 
     using testsupport::CaptureLogger;
 
-    // Calls step() (if given) and checks the condition every 5 ms until it holds or the time is up.
+    // Calls step() (if given) and checks the condition every 5 ms until it holds or the time is up:
+    // by default 3 s on a quiet machine times the load margin. A wait for an event passes its
+    // limit as testsupport::loadedDeadline; a fixed time (with a condition that never holds) is a
+    // window that only watches, whose length decides no result.
     template <class Condition, class Step>
-    bool pollUntil(Condition condition, Step step, std::chrono::milliseconds limit = std::chrono::milliseconds(3000))
+    bool pollUntil(Condition condition, Step step,
+                   std::chrono::steady_clock::duration limit = testsupport::loadedDeadline(3.0))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (true)

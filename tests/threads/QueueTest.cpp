@@ -6,6 +6,7 @@
 #include "TestMessage.h"
 #include "threads/CInputQueue.h"
 #include "threads/COutputQueue.h"
+#include "support/loadMargin.h"
 
 using drozzle_test::TaggedMessage;
 using drozzle_test::UncloneableMessage;
@@ -149,7 +150,8 @@ TEST(InputQueue, WakeUpEndsAWaitEmptyHandedAndIsUsedUp)
     TaggedMessage m(5, 5);
     queue.postMessage(&m);
     queue.wakeUp();
-    got.reset(queue.waitForMessageFor(std::chrono::seconds(5)));
+    got.reset(queue.waitForMessageFor(
+        std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(5.0))));
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(static_cast<TaggedMessage*>(got.get())->source, 5);
 }
