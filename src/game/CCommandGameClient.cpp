@@ -71,10 +71,12 @@ namespace vostrel
                 },
                 irr::ELL_WARNING);
 
+            // A connection that ended before this step saw it connected (a host that let go of its
+            // handshake at once) has failed all the same.
             const bool connected = isConnected();
             if (connected)
                 wasConnected = true;
-            else if (wasConnected && !leftNoticed)
+            else if ((wasConnected || hasEnded()) && !leftNoticed)
             {
                 leftNoticed = true;
                 if (!ended)

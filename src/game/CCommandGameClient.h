@@ -24,8 +24,8 @@ namespace vostrel
         // with this machine's id), game news before the start or after the end, and requests
         // that only a client sends; and drops out of turn (the players alternate, player 1
         // first) or into a full column, and a turn handed to another player than the one whose
-        // turn it is. When the connection ends before the game is over, the
-        // scenes above show that the other side has left.
+        // turn it is. When the connection ends before the game is over (a connect that never
+        // completed too), the scenes above show that the other side has left.
         class CCommandGameClient : public network::CCommandENetClient
         {
         public:

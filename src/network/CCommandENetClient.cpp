@@ -54,5 +54,7 @@ namespace vostrel
         void CCommandENetClient::onMessageFromNetwork(messages::IMessage* message, irr::u32) { sendUp(message); }
 
         bool CCommandENetClient::isConnected() const { return clientThread != nullptr && clientThread->isConnected(); }
+
+        bool CCommandENetClient::hasEnded() const { return clientThread != nullptr && clientThread->hasEnded(); }
     }
 }

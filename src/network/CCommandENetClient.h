@@ -28,6 +28,10 @@ namespace vostrel
             void step() override;
 
             bool isConnected() const;
+            // Whether the connection has ended (the server's disconnect or ENet's time-out, also
+            // of a connect that never completed); a connection that came and went between two
+            // steps has ended all the same.
+            bool hasEnded() const;
 
         protected:
             // Sends the message up the stack.

@@ -13,7 +13,8 @@ namespace vostrel
     namespace network
     {
         CENetClientThread::CENetClientThread(const std::string& newServerHost, irr::u16 newPort)
-            : peer(nullptr), serverHost(newServerHost), port(newPort), enetInitialised(false), connected(false)
+            : peer(nullptr), serverHost(newServerHost), port(newPort), enetInitialised(false), connected(false),
+              ended(false)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -119,6 +120,7 @@ namespace vostrel
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 connected.store(false);
+                ended.store(true);
                 peer = nullptr;
                 CLoopWake::getInstance().wake();
                 break;

@@ -24,6 +24,9 @@ namespace vostrel
             ~CENetClientThread() override;
 
             bool isConnected() const { return connected.load(); }
+            // Whether the connection has ended: the server's disconnect, or ENet's time-out (of a
+            // connection or of a connect that never completed). It stays ended.
+            bool hasEnded() const { return ended.load(); }
             bool hasHost() const { return host != nullptr; }
 
         protected:
@@ -41,6 +44,7 @@ namespace vostrel
             irr::u16 port;
             bool enetInitialised;
             std::atomic<bool> connected;
+            std::atomic<bool> ended;
         };
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include "helpers/Log.h"
 #include "messages/IMessage.h"
 #include "network/CNetworkPacketMessage.h"
@@ -22,9 +23,9 @@ namespace vostrel
             }
         }
 
-        CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients)
+        CENetServerThread::CENetServerThread(irr::u16 newPort, std::size_t newMaxClients, Clock newClock)
             : port(newPort), maxClients(newMaxClients == 0 ? SENetLimits::DefaultMaxClients : newMaxClients),
-              enetInitialised(false), nextPeerTag(1), peerCount(0), halfOpenLetGo(0)
+              enetInitialised(false), clock(std::move(newClock)), nextPeerTag(1), peerCount(0), halfOpenLetGo(0)
         {
             address.host = ENET_HOST_ANY;
             address.port = newPort;
@@ -94,7 +95,7 @@ namespace vostrel
 
         void CENetServerThread::letGoHalfOpen()
         {
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = clock();
             std::vector<SHalfOpen> seen;
             std::size_t occupied = 0;
             for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer)
@@ -141,9 +142,10 @@ namespace vostrel
                     halfOpen.push_back(entry);
                     continue;
                 }
-                // No event follows a reset, and nothing is sent: the slot is free at once.
+                // The disconnect is sent at once (unless ENet is ending the connection already) and
+                // the peer reset: the slot is free at once, and no event follows.
                 entry.peer->data = nullptr;
-                enet_peer_reset(entry.peer);
+                enet_peer_disconnect_now(entry.peer, 0);
                 --occupied;
                 ++letGo;
             }

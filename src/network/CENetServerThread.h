@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <vector>
 #include <enet/enet.h>
@@ -20,15 +21,23 @@ namespace vostrel
         // A connection that does not complete within SENetLimits::HalfOpenLimitMs is let go, in
         // whatever state ENet holds it, and while fewer than SENetLimits::FreePeerSlots slots
         // are free the oldest such connections are let go at once; so peers that leave their
-        // handshakes half open cannot keep a joiner out. Connected clients are the command's.
+        // handshakes half open cannot keep a joiner out. The other side is sent a disconnect as
+        // it is let go: a client whose last handshake step was lost believes it is connected,
+        // and hears of it at once instead of at its own time-out. Connected clients are the
+        // command's.
         //
         // Peer tags count the connections from 1 in the order they connected, so tag 1 is the
         // first client that ever connected; a client that reconnects gets a new tag.
         class CENetServerThread : public threads::IThread
         {
         public:
-            // Runs on the main thread; a failure to create the host is logged here.
-            CENetServerThread(irr::u16 newPort, std::size_t newMaxClients);
+            // The clock the half-open connections are timed by.
+            using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+            // Runs on the main thread; a failure to create the host is logged here. The clock is
+            // read by the body, once each time it looks at the half-open connections.
+            CENetServerThread(irr::u16 newPort, std::size_t newMaxClients,
+                              Clock newClock = &std::chrono::steady_clock::now);
             // Stops and joins the body, disconnects every client (flushed at once) and
             // destroys the host.
             ~CENetServerThread() override;
@@ -72,6 +81,7 @@ namespace vostrel
             irr::u16 port;
             std::size_t maxClients;
             bool enetInitialised;
+            Clock clock;
             std::vector<ENetPeer*> peers;
             irr::u32 nextPeerTag;
             std::atomic<std::size_t> peerCount;

@@ -27,7 +27,9 @@
 #include "network/NetworkTestSupport.h"
 #include "network/SENetLimits.h"
 #include "play/PlayFixture.h"
+#include "support/RawENetPeer.h"
 #include "support/TestPorts.h"
+#include "support/loadMargin.h"
 
 using namespace std::chrono_literals;
 using drozzle_test::PrivateNetwork;
@@ -52,6 +54,13 @@ namespace
         for (const auto& line : log.lines)
             n += line.text.compare(0, prefix.size(), prefix) == 0;
         return n;
+    }
+
+    // The limit of a wait on an event, which only catches a hang: the given seconds on a quiet
+    // machine, times the load margin.
+    std::chrono::milliseconds hangLimit(double quietSeconds)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(quietSeconds));
     }
 
     std::size_t sumAfter(const gametest::CaptureLogger& log, const std::wstring& prefix)
@@ -184,7 +193,7 @@ TEST_F(HostilePeerTest, JoinerIgnoresWhatCannotHappen)
             hostile.service();
             return client->getIgnoredCount() + seen->up.size() >= sent;
         },
-        nullptr, 10000ms))
+        nullptr, hangLimit(3.0)))
         << client->getIgnoredCount() << " ignored, " << seen->up.size() << " passed";
 
     EXPECT_EQ(seen->up, (std::vector<std::string>{"PlayerRegistered(uuid-host,Host\x1b[31m,1)",
@@ -405,11 +414,14 @@ TEST_F(HostilePeerTest, HostRefusesColumnsTheBoardDoesNotHave)
 // Connections that never register hold no slot. A first client that stays silent: the real
 // joiner connects after it and gets the opponent's id all the same, and the silent one is
 // disconnected once its time to register has passed (the slot would be free again). Then 32
-// silent connections at once: the host disconnects the oldest of them to keep slots free, so a
-// real joiner still connects and plays.
+// silent connections, each from an address of its own (another machine), one after the other:
+// from the 29th on the host disconnects the oldest to keep slots free, so a real joiner still
+// connects and plays.
 TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
 {
-    for (const int silent : {1, static_cast<int>(vostrel::command::SNetworkGame::MaxClients)})
+    using vostrel::command::SNetworkGame;
+    using testsupport::RawENetPeer;
+    for (const std::size_t silent : {std::size_t(1), SNetworkGame::MaxClients})
     {
         SCOPED_TRACE(std::to_string(silent) + " silent connection(s)");
         const irr::u16 port = testsupport::HostilePeerTestPortBase + (silent == 1 ? 9 : 10);
@@ -424,28 +436,72 @@ TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
             server->setRegistrationTime(60000ms);
         pushed(host, new CCommandStartNet("Hosting", port, server, &host, nullptr));
 
-        std::vector<std::unique_ptr<RawClient>> squatters;
-        for (int i = 0; i < silent; ++i)
-            squatters.emplace_back(new RawClient(port));
+        std::vector<std::unique_ptr<RawENetPeer>> squatters;
+        std::size_t made = 0;
+        auto addSquatter = [&] {
+            const std::string from = "127.0.2." + std::to_string(++made);
+            squatters.emplace_back(new RawENetPeer(port, from.c_str()));
+            return squatters.back().get();
+        };
         auto serviceAll = [&] {
             for (auto& squatter : squatters)
                 squatter->service();
         };
-        auto everConnected = [&] {
-            std::size_t n = 0;
-            for (auto& squatter : squatters)
-                n += squatter->connected || squatter->received > 0;
-            return n;
-        };
+        // The host has counted a client once it has sent it the start.
+        auto counted = [](const RawENetPeer* squatter) { return squatter->received > 0; };
         const auto since = std::chrono::steady_clock::now();
-        ASSERT_TRUE(runUntil({&host}, [&] {
-            serviceAll();
-            return server->getPeerCount() > 0 &&
-                   (silent == 1 ? squatters[0]->connected
-                                : server->getDisconnectedCount() >= vostrel::command::SNetworkGame::FreeSlots);
-        }));
-        EXPECT_LE(server->getPeerCount(),
-                  vostrel::command::SNetworkGame::MaxClients - vostrel::command::SNetworkGame::FreeSlots + 1);
+        if (silent == 1)
+        {
+            addSquatter();
+            ASSERT_TRUE(runUntil(
+                {&host},
+                [&] {
+                    serviceAll();
+                    return server->getPeerCount() > 0 && squatters[0]->connected;
+                },
+                nullptr, hangLimit(2.0)));
+        }
+        else
+        {
+            // One at a time, each once the host has counted the one before; a handshake the host
+            // let go (the slots run low, and a squatter late with its acknowledgement looks like
+            // a peer that left it half open) is replaced, boundedly.
+            std::size_t replaced = 0;
+            while (server->getDisconnectedCount() < SNetworkGame::FreeSlots && made < 2 * SNetworkGame::MaxClients)
+            {
+                RawENetPeer* squatter = addSquatter();
+                ASSERT_TRUE(runUntil(
+                    {&host},
+                    [&] {
+                        squatter->service();
+                        return counted(squatter) || squatter->ended;
+                    },
+                    nullptr, hangLimit(2.0)))
+                    << "squatter " << made << " was neither counted nor let go";
+                if (!counted(squatter))
+                {
+                    squatters.pop_back();
+                    ++replaced;
+                }
+                serviceAll();
+            }
+            std::cout << replaced << " squatter(s) let go in the handshake and replaced\n";
+            EXPECT_EQ(server->getDisconnectedCount(), SNetworkGame::FreeSlots);
+            ASSERT_EQ(squatters.size(), SNetworkGame::MaxClients);
+            // The host disconnected the four oldest, and only them.
+            EXPECT_TRUE(runUntil(
+                {&host},
+                [&] {
+                    serviceAll();
+                    return std::all_of(squatters.begin(),
+                                       squatters.begin() + static_cast<std::ptrdiff_t>(SNetworkGame::FreeSlots),
+                                       [](const std::unique_ptr<RawENetPeer>& s) { return s->ended; });
+                },
+                nullptr, hangLimit(1.0)));
+            for (std::size_t i = 0; i < squatters.size(); ++i)
+                EXPECT_EQ(squatters[i]->ended, i < SNetworkGame::FreeSlots) << "squatter " << i;
+        }
+        EXPECT_LE(server->getPeerCount(), SNetworkGame::MaxClients - SNetworkGame::FreeSlots + 1);
 
         CCommandStack joiner;
         auto* client = pushed(joiner, new CCommandGameClient("127.0.0.1", port, &joiner));
@@ -459,8 +515,8 @@ TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
                 return server->getOpponentId() == 2 && client->getOwnId() == 2 &&
                        only(joinerSeen->up, {"PlayerRegistered"}).size() >= 2;
             },
-            nullptr, 15000ms))
-            << server->getPeerCount() << " connected, " << everConnected() << " squatters ever connected";
+            nullptr, hangLimit(4.0)))
+            << server->getPeerCount() << " connected, " << squatters.size() << " squatters";
         EXPECT_EQ(only(joinerSeen->up, {"PlayerRegistered"}),
                   (std::vector<std::string>{"PlayerRegistered(uuid-join,Joining,2)",
                                             "PlayerRegistered(uuid-host,Hosting,1)"}));
@@ -477,7 +533,8 @@ TEST_F(HostilePeerTest, SilentConnectionsHoldNoSlot)
                     serviceAll();
                     return !squatters[0]->connected;
                 },
-                nullptr, 15000ms));
+                nullptr, std::chrono::milliseconds(SNetworkGame::RegistrationTimeMs) + hangLimit(2.0)));
+            EXPECT_TRUE(squatters[0]->ended);
             const auto held =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
             std::cout << "the silent client held its connection for " << held.count() << " ms\n";
@@ -566,7 +623,7 @@ TEST_F(HostilePeerTest, OpponentLeavingBeforeTheStartFreesTheSlot)
             late.service();
             return finished(hostSeen) && finished(joinerSeen);
         },
-        &timer, 20000ms))
+        &timer, hangLimit(5.0)))
         << "host saw " << hostSeen->up.size() << " messages, joiner " << joinerSeen->up.size();
     const std::vector<std::string> game = {"CoinDropped", "WinStreak", "GameFinished"};
     EXPECT_EQ(only(joinerSeen->up, game), only(hostSeen->up, game));
@@ -610,7 +667,7 @@ TEST_F(HostilePeerTest, RecordsAboveTheCapAreDroppedAndNeverSent)
             rogue.service();
             return host.server->getOpponentId() == 2;
         },
-        nullptr, 3000ms));
+        nullptr, hangLimit(1.0)));
     EXPECT_EQ(host.server->getUnsentCount(), 1u);
     EXPECT_EQ(host.server->getDroppedPacketCount(), 1u);
     EXPECT_TRUE(
@@ -706,11 +763,60 @@ TEST_F(HostilePeerTest, PeerLeavingMidGameIsShownOnTheOtherSide)
         else
             host.reset();
         ASSERT_TRUE(runUntil(
-            {&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, 3000ms));
+            {&stays->stack}, [&] { return stays->scene->hasPeerLeft(); }, &timer, hangLimit(1.0)));
         EXPECT_TRUE(stays->resultShown());
         EXPECT_EQ(stays->resultText(), PeerLeftGerman);
         EXPECT_TRUE(stays->scene->isGameOver());
         EXPECT_TRUE(log.contains(L"CCommandGameScene: result shown: " + PeerLeftGerman, irr::ELL_INFORMATION));
+    }
+}
+
+// A joiner whose last handshake step is lost on the way (the host's answer to its connect
+// arrives, its acknowledgement does not) believes it is connected, while the host holds the
+// connection half open. The host lets it go at its time limit with a disconnect, and the joiner
+// is told long before its own time-out (SENetLimits::TimeoutMinimumMs, 15 s) would end it: it
+// shows that the other side has left, as for any connection that ends. The same when the
+// connection came and went before the joiner's first step (a scene still loading).
+TEST_F(HostilePeerTest, AJoinerWhoseHandshakeIsLetGoIsTold)
+{
+    for (const bool stepping : {true, false})
+    {
+        SCOPED_TRACE(stepping ? "the joiner steps meanwhile" : "the joiner's first step comes after");
+        const irr::u16 port = testsupport::HostilePeerTestPortBase + (stepping ? 12 : 13);
+        const irr::u16 relayPort = testsupport::HostilePeerTestPortBase + (stepping ? 112 : 113);
+        UdpRelay relay(relayPort, port);
+        ASSERT_TRUE(relay.ok);
+        // The connect gets through, nothing after it.
+        relay.toServer = 1;
+        FakeTimer timer;
+        timer.now = 1000;
+        Host host(port);
+        SceneMachine joiner(&timer);
+        auto* client = pushed(joiner.stack, new CCommandGameClient("127.0.0.1", relayPort, &joiner.stack));
+        joiner.pushScene();
+        std::vector<CCommandStack*> running = {&host.stack};
+        if (stepping)
+        {
+            running.push_back(&joiner.stack);
+            ASSERT_TRUE(runUntil(
+                running, [&] { return client->isConnected(); }, nullptr, hangLimit(1.0)));
+        }
+        ASSERT_TRUE(runUntil(
+            running, [&] { return host.server->getHalfOpenCount() > 0; }, nullptr,
+            std::chrono::milliseconds(SENetLimits::HalfOpenLimitMs) + hangLimit(1.0)));
+        EXPECT_GT(relay.lost.load(), 0);
+
+        ASSERT_TRUE(runUntil(
+            {&joiner.stack}, [&] { return joiner.scene->hasPeerLeft(); }, &timer, hangLimit(1.0)));
+        EXPECT_TRUE(joiner.resultShown());
+        EXPECT_EQ(joiner.resultText(), PeerLeftGerman);
+        EXPECT_TRUE(log.contains(L"CCommandGameClient: the host has left the game", irr::ELL_WARNING));
+        EXPECT_FALSE(client->isConnected());
+        // The host never had it as a client, and waits on.
+        EXPECT_EQ(host.server->getHalfOpenCount(), 1u);
+        EXPECT_EQ(host.server->getPeerCount(), 0u);
+        EXPECT_FALSE(host.waiting->isFinished());
+        log.lines.clear();
     }
 }
 
@@ -791,7 +897,7 @@ TEST_F(HostilePeerTest, ShortCutWithAMoveInFlightDoesNotEndTheGame)
     relay.cut = false;
 
     EXPECT_TRUE(runUntil(
-        {&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, 12000ms));
+        {&host.stack, &joiner}, [&] { return host.logic->getBoard().cells[4] == 2; }, nullptr, hangLimit(4.0)));
     EXPECT_TRUE(client->isConnected());
     EXPECT_FALSE(host.server->hasOpponentLeft());
     EXPECT_EQ(host.server->getPeerCount(), 1u);

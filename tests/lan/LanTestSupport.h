@@ -206,7 +206,9 @@ namespace lantest
     };
 
     // Forwards UDP datagrams between a client that sends to 127.0.0.1:listenPort and the
-    // server at 127.0.0.1:serverPort; while cut, every datagram in both directions is lost.
+    // server at 127.0.0.1:serverPort; while cut, every datagram in both directions is lost. With
+    // toServer set, only that many more of the client's datagrams reach the server (a link that
+    // loses what one side sends).
     class UdpRelay
     {
     public:
@@ -235,6 +237,8 @@ namespace lantest
                 close(back);
         }
         std::atomic<bool> cut{false};
+        // How many more datagrams of the client are forwarded; -1: all.
+        std::atomic<int> toServer{-1};
         std::atomic<int> lost{0};
         bool ok = false;
 
@@ -261,11 +265,15 @@ namespace lantest
                     {
                         client = from;
                         haveClient = true;
-                        if (cut)
+                        if (cut || toServer == 0)
                             ++lost;
                         else
+                        {
+                            if (toServer > 0)
+                                --toServer;
                             sendto(back, buffer, static_cast<std::size_t>(n), 0, reinterpret_cast<sockaddr*>(&server),
                                    sizeof(server));
+                        }
                     }
                 }
                 if (fds[1].revents & POLLIN)

@@ -45,7 +45,10 @@ namespace testsupport
         if (event.type == ENET_EVENT_TYPE_CONNECT)
             connected = true;
         else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+        {
             connected = false;
+            ended = true;
+        }
         else if (event.type == ENET_EVENT_TYPE_RECEIVE)
         {
             ++received;
@@ -79,6 +82,12 @@ namespace testsupport
         ENetEvent event;
         if (host != nullptr && enet_host_service(host, &event, 1) > 0)
             take(event);
+    }
+
+    void RawENetPeer::setTimeout(enet_uint32 minimumMs, enet_uint32 maximumMs)
+    {
+        if (peer != nullptr)
+            enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, minimumMs, maximumMs);
     }
 
     void RawENetPeer::resetWithoutDisconnect()

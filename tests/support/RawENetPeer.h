@@ -27,7 +27,8 @@ namespace testsupport
         RawENetPeer& operator=(const RawENetPeer&) = delete;
 
         // Handles the pending events of the given number of rounds (each waits up to 1 ms):
-        // connects and disconnects set `connected`, received packets are counted and dropped.
+        // connects and disconnects set `connected` (a disconnect `ended` too), received packets
+        // are counted and dropped.
         void service(int rounds = 1);
         // One service of the host (waiting up to 1 ms) and the one event it gives, if any. A
         // connect taken this way leaves ENet's acknowledgement of it queued, not yet sent.
@@ -36,6 +37,9 @@ namespace testsupport
         void sendBytes(const std::vector<irr::u8>& bytes);
         // Sends the message's binary record.
         void send(const vostrel::messages::IMessage& message);
+        // ENet's time-out of the connection (enet_peer_timeout): how long this side waits for the
+        // server's acknowledgements before it gives the connection up itself.
+        void setTimeout(enet_uint32 minimumMs, enet_uint32 maximumMs);
         // Forgets the connection on this side only (ENet's reset: nothing is sent, not even the
         // acknowledgements still queued), as a peer that vanishes or leaves its handshake half
         // open does.
@@ -46,6 +50,8 @@ namespace testsupport
         unsigned int resent() const { return peer != nullptr ? peer->packetsLost : 0; }
 
         bool connected = false;
+        // Whether a disconnect event came: the server's disconnect, or this side's time-out.
+        bool ended = false;
         int received = 0;
 
     private:

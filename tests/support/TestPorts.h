@@ -9,4 +9,5 @@ namespace testsupport
     constexpr irr::u16 ENetTestPortBase = 47310;
     constexpr irr::u16 NetworkGameTestPortBase = 47420;
     constexpr irr::u16 HostilePeerTestPortBase = 47440;
+    constexpr irr::u16 HalfOpenTestPortBase = 47620;
 }
