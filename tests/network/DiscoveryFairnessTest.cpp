@@ -57,38 +57,20 @@ namespace
         bool ok = true;
     };
 
-    int boundSocket(irr::u32 address, irr::u16 port)
-    {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(port);
-        local.sin_addr.s_addr = address;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
-        {
-            if (fd >= 0)
-                close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
     // Answers every search at once, from each of its addresses: four made-up servers from the
     // discovery port and four from another port, the most one address may list. Bounded: it
     // ends with the test, within 60 s at most.
     class EightByEightRogue
     {
     public:
-        EightByEightRogue() : listener(boundSocket(htonl(INADDR_ANY), FairDiscoveryPort))
+        EightByEightRogue() : listener(drozzle_test::boundUdpSocket(htonl(INADDR_ANY), FairDiscoveryPort))
         {
             for (int i = 0; i < RogueAddresses; ++i)
             {
                 in_addr address{};
                 inet_pton(AF_INET, rogueAddress(i).c_str(), &address);
-                answerers.push_back(boundSocket(address.s_addr, FairDiscoveryPort));
-                answerers.push_back(boundSocket(address.s_addr, 0));
+                answerers.push_back(drozzle_test::boundUdpSocket(address.s_addr, FairDiscoveryPort));
+                answerers.push_back(drozzle_test::boundUdpSocket(address.s_addr, 0));
             }
             for (int fd : answerers)
                 ok = ok && fd >= 0;

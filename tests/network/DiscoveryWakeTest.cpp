@@ -43,23 +43,6 @@ namespace
         int found = 0;
     };
 
-    int udpSocket(irr::u16 port)
-    {
-        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(port);
-        local.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
-        {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
     // The main loop of a still screen, as CMainClass runs it: a step, then a wait on the
     // wake-up for as long as the step asked (without end when it asked for nothing), until the
     // condition holds or the time is up.
@@ -99,7 +82,7 @@ TEST(DiscoveryWake, ARunOfJunkWakesTheLoopOnceAndIsCountedWhole)
         sockaddr_in target{};
         target.sin_family = AF_INET;
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int junkSocket = udpSocket(server ? 0 : WakeDiscoveryPort);
+        const int junkSocket = drozzle_test::boundUdpSocket(htonl(INADDR_ANY), server ? 0 : WakeDiscoveryPort);
         ASSERT_GE(junkSocket, 0);
         if (server)
         {
