@@ -134,6 +134,33 @@ namespace vostrel
                     serverList->setItem(static_cast<irr::u32>(row), rowText(row).c_str(), -1);
         }
 
+        void CCommandDiscoverClient::onServerLost(const std::string& address, irr::u16 port)
+        {
+            if (serverList == nullptr)
+                return;
+            for (std::size_t row = 0; row < servers.size(); ++row)
+            {
+                if (servers[row].address != address || servers[row].port != port)
+                    continue;
+                const std::string name = servers[row].name;
+                std::wostringstream text;
+                text << L"CCommandDiscoverClient: Server given up for another address's: \""
+                     << replaceControlCharacters(toWideString(name)) << L"\", address " << toWideString(address)
+                     << L", port " << port;
+                logMessage(text.str().c_str(), irr::ELL_INFORMATION);
+                servers.erase(servers.begin() + static_cast<std::ptrdiff_t>(row));
+                // The list moves the selection with its rows (none when the row was selected).
+                serverList->removeItem(static_cast<irr::u32>(row));
+                for (std::size_t other = 0; other < servers.size(); ++other)
+                    if (servers[other].name == name)
+                        serverList->setItem(static_cast<irr::u32>(other), rowText(other).c_str(), -1);
+                setConnectEnabled(!isConfirming() && serverList->getSelected() >= 0 &&
+                                  static_cast<std::size_t>(serverList->getSelected()) < servers.size());
+                CIdleFrames::getInstance().keepAwake();
+                return;
+            }
+        }
+
         void CCommandDiscoverClient::onSearchFailed(const std::string&)
         {
             if (serverList == nullptr || noNetworkShown)

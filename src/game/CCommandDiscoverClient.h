@@ -62,6 +62,8 @@ namespace vostrel
             void step() override;
             bool wantsEvents() override { return true; }
             void onServerFound(const std::string& name, const std::string& address, irr::u16 port) override;
+            // Its row leaves the list (a full list made room for another address's server).
+            void onServerLost(const std::string& address, irr::u16 port) override;
             void onServerConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
             void onServerNotConfirmed(const std::string& name, const std::string& address, irr::u16 port) override;
             // The list's last row says that no network could be searched, until one can be again.

@@ -1,7 +1,14 @@
 #include "helpers/CKeyCompose.h"
+#include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 #include <xkbcommon/xkbcommon-compose.h>
+#include "helpers/Log.h"
 #include "helpers/StringHelpers.h"
 
 namespace vostrel
@@ -15,6 +22,115 @@ namespace vostrel
         bool printableComposed(wchar_t c)
         {
             return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c <= 0x10ffff;
+        }
+
+        // The table of the locale alone.
+        const char LocaleTable[] = "include \"%L\"\n";
+
+        // Counts the library's errors (in the context's user data) and keeps them from the
+        // standard error.
+        void countErrors(xkb_context* context, xkb_log_level level, const char*, va_list)
+        {
+            if (level <= XKB_LOG_LEVEL_ERROR)
+                if (int* errors = static_cast<int*>(xkb_context_get_user_data(context)))
+                    ++*errors;
+        }
+
+        // The locale's table as the library reads it for a user without a file of their own:
+        // null when the locale has none, or one with an error (in a legacy encoding).
+        xkb_compose_table* localeTable(xkb_context* context, int& errors, const std::string& locale)
+        {
+            errors = 0;
+            xkb_compose_table* table =
+                xkb_compose_table_new_from_buffer(context, LocaleTable, sizeof(LocaleTable) - 1, locale.c_str(),
+                                                  XKB_COMPOSE_FORMAT_TEXT_V1, XKB_COMPOSE_COMPILE_NO_FLAGS);
+            if (table != nullptr && errors != 0)
+            {
+                // The library skips an include it cannot find, where its look-up of the locale's
+                // own table finds none.
+                xkb_compose_table_unref(table);
+                table = nullptr;
+            }
+            return table;
+        }
+
+        void logComposeFile(const std::string& path, const std::string& why)
+        {
+            logMessage(toWideString("CKeyCompose: the compose file \"" + path + "\" " + why +
+                                    "; the compose sequences of the locale are used"),
+                       irr::ELL_WARNING);
+        }
+
+        // The places of the user's compose file, in the library's order.
+        std::vector<std::string> userFileCandidates()
+        {
+            std::vector<std::string> paths;
+            const char* file = secure_getenv("XCOMPOSEFILE");
+            if (file != nullptr)
+                paths.emplace_back(file);
+            const char* config = secure_getenv("XDG_CONFIG_HOME");
+            const char* home = secure_getenv("HOME");
+            if (config != nullptr && config[0] == '/')
+                paths.push_back(std::string(config) + "/XCompose");
+            else if (home != nullptr)
+                paths.push_back(std::string(home) + "/.config/XCompose");
+            if (home != nullptr)
+                paths.push_back(std::string(home) + "/.XCompose");
+            return paths;
+        }
+
+        // The user's compose file: false when there is none, or none that may be used (logged);
+        // else its path and text.
+        bool readUserFile(std::string& path, std::string& text)
+        {
+            int descriptor = -1;
+            for (const std::string& candidate : userFileCandidates())
+            {
+                // Never waits: a FIFO without a writer opens at once (and is refused below).
+                descriptor = open(candidate.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (descriptor >= 0)
+                {
+                    path = candidate;
+                    break;
+                }
+                if (errno != ENOENT && errno != ENOTDIR)
+                    logMessage(toWideString("CKeyCompose: the compose file \"" + candidate + "\" cannot be opened (" +
+                                            std::strerror(errno) + "); looking further"),
+                               irr::ELL_WARNING);
+            }
+            if (descriptor < 0)
+                return false;
+            struct stat status
+            {};
+            std::string why;
+            if (fstat(descriptor, &status) != 0)
+                why = std::string("cannot be read (") + std::strerror(errno) + ")";
+            else if (!S_ISREG(status.st_mode))
+                why = "is not a regular file";
+            else if (static_cast<unsigned long long>(status.st_size) > CKeyCompose::MaxUserFileSize)
+                why = "is larger than " + std::to_string(CKeyCompose::MaxUserFileSize / 1024) + " KiB";
+            while (why.empty())
+            {
+                // One byte beyond the limit tells a file that grew since.
+                char buffer[65536];
+                const ssize_t got = read(descriptor, buffer, sizeof(buffer));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    why = std::string("cannot be read (") + std::strerror(errno) + ")";
+                else if (got == 0)
+                    break;
+                else if (text.size() + static_cast<std::size_t>(got) > CKeyCompose::MaxUserFileSize)
+                    why = "is larger than " + std::to_string(CKeyCompose::MaxUserFileSize / 1024) + " KiB";
+                else
+                    text.append(buffer, static_cast<std::size_t>(got));
+            }
+            close(descriptor);
+            if (why.empty())
+                return true;
+            logComposeFile(path, why);
+            text.clear();
+            return false;
         }
     }
 
@@ -74,12 +190,25 @@ namespace vostrel
         if (state->context == nullptr)
             return;
         // The library's own complaints (about a table in a legacy encoding) would go to the
-        // standard error; the caller says what came of the search.
-        xkb_context_set_log_level(state->context, XKB_LOG_LEVEL_CRITICAL);
+        // standard error; they are counted instead, and the caller says what came of the search.
+        int errors = 0;
+        xkb_context_set_user_data(state->context, &errors);
+        xkb_context_set_log_fn(state->context, countErrors);
+        xkb_context_set_log_level(state->context, XKB_LOG_LEVEL_ERROR);
+        std::string userPath, userText;
+        const bool userFile = readUserFile(userPath, userText);
+        bool userFileUsed = false;
         for (const std::string& locale : {state->locale, std::string("C")})
         {
-            state->table =
-                xkb_compose_table_new_from_locale(state->context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+            // The user's file (its "%L" is this locale's table; the library skips lines it cannot
+            // read in it, as in a file it opens), else the locale's table.
+            if (userFile)
+                state->table =
+                    xkb_compose_table_new_from_buffer(state->context, userText.data(), userText.size(), locale.c_str(),
+                                                      XKB_COMPOSE_FORMAT_TEXT_V1, XKB_COMPOSE_COMPILE_NO_FLAGS);
+            userFileUsed = state->table != nullptr;
+            if (state->table == nullptr)
+                state->table = localeTable(state->context, errors, locale);
             if (state->table != nullptr)
             {
                 state->compose = xkb_compose_state_new(state->table, XKB_COMPOSE_STATE_NO_FLAGS);
@@ -88,6 +217,9 @@ namespace vostrel
                 break;
             }
         }
+        xkb_context_set_user_data(state->context, nullptr);
+        if (userFile && !userFileUsed)
+            logComposeFile(userPath, "holds no compose table that can be read");
     }
 
     CKeyCompose::~CKeyCompose()

@@ -7,10 +7,17 @@ namespace vostrel
 {
     // The compose sequences of the user's locale: dead keys, and the keys typed after the
     // compose key. The sequences are libxkbcommon's reading of the X library's compose tables
-    // (/usr/share/X11/locale, and the user's own ~/.XCompose or $XCOMPOSEFILE), for the locale
-    // the environment names for text: LC_ALL, LC_CTYPE or LANG, the first one set and not
-    // empty, else "C". When that locale has no table (or one the library cannot read, in a
-    // legacy encoding), the C locale's table is used.
+    // (/usr/share/X11/locale), for the locale the environment names for text: LC_ALL, LC_CTYPE
+    // or LANG, the first one set and not empty, else "C". When that locale has no table (or one
+    // the library cannot read, in a legacy encoding), the C locale's table is used.
+    //
+    // The user's own compose file takes the locale's table's place, found as the library finds
+    // it: $XCOMPOSEFILE, else $XDG_CONFIG_HOME/XCompose (~/.config/XCompose), else ~/.XCompose,
+    // the first that can be opened. It is read here, without waiting on it, and handed to the
+    // library as text (its `include "%L"` still names the locale's table): a file that is not a
+    // regular one (a FIFO, a device, a folder), one larger than MaxUserFileSize, one that cannot
+    // be read, or one that holds no compose table the library can read is left out with a log
+    // line, and the locale's table is used.
     //
     //     CKeyCompose compose;
     //     CKeyCompose::SOutcome outcome = compose.press(XK_dead_acute, L'\u00b4');  // composing
@@ -32,6 +39,10 @@ namespace vostrel
             // new sequence, or as a key of its own).
             std::vector<wchar_t> before;
         };
+
+        // The largest compose file of the user's that is read: twice the largest table of the
+        // system (en_US.UTF-8, about 500 KiB) that a user may have copied and added to.
+        static constexpr unsigned long MaxUserFileSize = 1024ul * 1024ul;
 
         CKeyCompose();
         ~CKeyCompose();

@@ -19,10 +19,10 @@ namespace vostrel
         if (pending == 0)
             return false;
         const auto now = std::chrono::steady_clock::now();
-        if (reported && now - lastLine < interval)
+        if (!isDue(now))
         {
             // The line is due later: a still screen's loop steps again then to write it.
-            CLoopWake::getInstance().wakeAt(lastLine + interval);
+            CLoopWake::getInstance().wakeAt(getDueTime());
             return false;
         }
         const std::wstring line = text ? text(pending) : std::wstring();

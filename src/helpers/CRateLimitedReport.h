@@ -23,6 +23,12 @@ namespace vostrel
         // when it is.
         bool flush(const std::function<std::wstring(std::size_t pending)>& text, irr::ELOG_LEVEL level);
 
+        // Whether a line may be written at `now`: none was yet, or the interval since the last
+        // one has passed.
+        bool isDue(std::chrono::steady_clock::time_point now) const { return !reported || now - lastLine >= interval; }
+        // When the next line may be written.
+        std::chrono::steady_clock::time_point getDueTime() const { return lastLine + interval; }
+
         // Every event counted since the report was made.
         std::size_t getTotal() const { return total; }
         // Events not yet in a line.

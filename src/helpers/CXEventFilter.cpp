@@ -1,5 +1,6 @@
 #include "helpers/CXEventFilter.h"
 #include <cstddef>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <sys/stat.h>
 // The X library's hook for converting events off the wire (XESetWireToEvent). Its internal
 // header defines min and max (and Data) as macros, which would reach the sources compiled after
 // this one in a batch.
@@ -30,6 +32,29 @@ namespace vostrel
 {
     namespace
     {
+        // The compose file the X library's local input method reads when it opens (it never
+        // composes here: the filter calls no XFilterEvent), found as the library finds it:
+        // $XCOMPOSEFILE, else ~/.XCompose. The library opens it and waits for a writer when it
+        // is a FIFO, and reads it whole however large: false, with why, for a file that is not
+        // a regular one or is larger than the user's compose file may be.
+        bool inputMethodMayReadComposeFile(std::string& path, std::string& why)
+        {
+            const char* file = std::getenv("XCOMPOSEFILE");
+            const char* home = std::getenv("HOME");
+            if (file != nullptr)
+                path = file;
+            else if (home != nullptr)
+                path = std::string(home) + "/.XCompose";
+            struct stat status
+            {};
+            if (path.empty() || stat(path.c_str(), &status) != 0)
+                return true; // none: the library takes the locale's table
+            if (!S_ISREG(status.st_mode))
+                why = "is not a regular file";
+            else if (static_cast<unsigned long long>(status.st_size) > CKeyCompose::MaxUserFileSize)
+                why = "is larger than " + std::to_string(CKeyCompose::MaxUserFileSize / 1024) + " KiB";
+            return why.empty();
+        }
         using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
         // The ignored client messages logged one by one; the rest are counted in a line per second.
@@ -270,6 +295,14 @@ namespace vostrel
 
         openComposeTable();
 
+        std::string composeFile, why;
+        if (useInputMethod && !inputMethodMayReadComposeFile(composeFile, why))
+        {
+            logMessage(toWideString("CXEventFilter: the compose file \"" + composeFile + "\" " + why +
+                                    "; no input method is opened (characters come from the key symbols)"),
+                       irr::ELL_WARNING);
+            useInputMethod = false;
+        }
         if (useInputMethod && XSetLocaleModifiers("@im=none") != nullptr)
         {
             state->inputMethod = XOpenIM(x, nullptr, nullptr, nullptr);

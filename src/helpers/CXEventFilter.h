@@ -33,6 +33,9 @@ namespace vostrel
     // character through the X library's UTF-8 lookup on an input context of the local input
     // method (no input method server: its protocol and compose handling need the event filter
     // that the engine never calls), or, without one, through the key symbol's Unicode value.
+    // No input method is opened when the compose file the X library would read for it
+    // ($XCOMPOSEFILE, else ~/.XCompose) is not a regular file or is larger than
+    // CKeyCompose::MaxUserFileSize (the library would wait on a FIFO, or read it whole).
     //
     // Composing. Every press goes, in order, through the compose sequences of the user's locale
     // (libxkbcommon's tables of the X library's locale files: LC_ALL, LC_CTYPE or LANG, the

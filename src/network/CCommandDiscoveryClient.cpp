@@ -40,12 +40,14 @@ namespace vostrel
         {
             if (thread == nullptr)
                 return;
-            std::vector<SDiscoveredServer> found;
-            thread->takeNewServers(found);
+            std::vector<SDiscoveredServer> lost, found;
+            thread->takeChanges(lost, found);
+            for (const SDiscoveredServer& server : lost)
+                onServerLost(server.address, server.port);
             for (const SDiscoveredServer& server : found)
                 onServerFound(server.name, server.address, server.port);
 
-            dropped.add(thread->takeDroppedCount());
+            thread->getDropped().moveInto(dropped);
             dropped.flush(
                 [](std::size_t count) {
                     return L"CCommandDiscoveryClient: Dropped " + std::to_wstring(count) +
@@ -78,6 +80,8 @@ namespace vostrel
                 onSearchResumed();
             }
         }
+
+        void CCommandDiscoveryClient::onServerLost(const std::string&, irr::u16) {}
 
         void CCommandDiscoveryClient::onSearchFailed(const std::string&) {}
 

@@ -20,7 +20,8 @@ namespace vostrel
         class CDiscoveryClientThread;
 
         // Looks for servers on the local network; each server found is handed to onServerFound
-        // on the main thread, once. When no request can be sent to any network (no interface
+        // on the main thread, once; one that gave up its row in a full list to a server of
+        // another address (see CDiscoveredServers) is handed to onServerLost, before that one. When no request can be sent to any network (no interface
         // that can broadcast, no route), the log says why and onSearchFailed is called, once
         // until a request can be sent again (onSearchResumed). Before a server is joined, confirmServer asks its own
         // address again: only an answer from there with the same game port and name confirms it
@@ -36,12 +37,15 @@ namespace vostrel
             // Stops and joins the thread (within about 50 ms), then deletes the factory.
             ~CCommandDiscoveryClient() override;
 
-            // Reports the servers found since the last step, in the order they were found, and
+            // Reports the servers lost and found since the last step, in the order they were found, and
             // logs (at most once a second) how many malformed answers were dropped.
             void step() override;
             bool isFinished() override;
 
             virtual void onServerFound(const std::string& name, const std::string& address, irr::u16 port) = 0;
+            // The server reported found at the address (dotted decimal) and game port is no
+            // longer listed; it is not reported again.
+            virtual void onServerLost(const std::string& address, irr::u16 port);
 
             // How long a confirmation waits for the server's answer.
             static constexpr std::chrono::milliseconds ConfirmTime{3000};

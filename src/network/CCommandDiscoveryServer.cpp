@@ -40,7 +40,7 @@ namespace vostrel
         {
             if (thread == nullptr)
                 return;
-            dropped.add(thread->takeDroppedCount());
+            thread->getDropped().moveInto(dropped);
             dropped.flush(
                 [](std::size_t count) {
                     return L"CCommandDiscoveryServer: Dropped " + std::to_wstring(count) +

@@ -4,10 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include "network/CDiscoveryProtocol.h"
-#include "network/closeENetSocket.h"
-#include "network/deinitENet.h"
 #include "network/findBroadcastAddresses.h"
-#include "network/initENet.h"
 
 namespace vostrel
 {
@@ -23,40 +20,25 @@ namespace vostrel
 
         CDiscoveryClientThread::CDiscoveryClientThread(serializer::ISerializerFactory* newSerializerFactory,
                                                        irr::u16 newDiscoveryPort, const std::string& newGameId)
-            : socket(ENET_SOCKET_NULL), serializerFactory(newSerializerFactory), discoveryPort(newDiscoveryPort),
-              gameId(newGameId), enetInitialised(false), knownServers(newDiscoveryPort), confirming(false),
-              confirmAddress(), confirmPort(0), confirmed(false), confirmAsked(false), dropped(0), searched(false),
+            : socket(CDiscoverySocket::EP_SEARCH, newDiscoveryPort), serializerFactory(newSerializerFactory),
+              discoveryPort(newDiscoveryPort), gameId(newGameId), knownServers(newDiscoveryPort), confirming(false),
+              confirmAddress(), confirmPort(0), confirmed(false), confirmAsked(false), searched(false),
               searchReached(false)
-        {
-            enetInitialised = initENet(EEU_DISCOVERY_CLIENT);
-            if (enetInitialised)
-                createSocket();
-        }
+        {}
 
         CDiscoveryClientThread::~CDiscoveryClientThread()
         {
             stop();
             join();
-            closeENetSocket(socket);
-            if (enetInitialised)
-                deinitENet(EEU_DISCOVERY_CLIENT);
         }
 
-        void CDiscoveryClientThread::createSocket()
-        {
-            socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-            if (socket == ENET_SOCKET_NULL)
-                return;
-            enet_socket_set_option(socket, ENET_SOCKOPT_BROADCAST, 1);
-            enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
-        }
-
-        void CDiscoveryClientThread::takeNewServers(std::vector<SDiscoveredServer>& servers)
+        void CDiscoveryClientThread::takeChanges(std::vector<SDiscoveredServer>& lost,
+                                                 std::vector<SDiscoveredServer>& found)
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (newServers.empty())
-                return;
-            servers.insert(servers.end(), newServers.begin(), newServers.end());
+            lost.insert(lost.end(), lostServers.begin(), lostServers.end());
+            lostServers.clear();
+            found.insert(found.end(), newServers.begin(), newServers.end());
             newServers.clear();
         }
 
@@ -87,7 +69,7 @@ namespace vostrel
 
         void CDiscoveryClientThread::execute()
         {
-            if (serializerFactory == nullptr || socket == ENET_SOCKET_NULL)
+            if (serializerFactory == nullptr || !socket.isOpen())
                 return;
             const std::vector<irr::u8> request = CDiscoveryProtocol::makeRequest(serializerFactory, gameId);
             if (request.empty())
@@ -111,7 +93,7 @@ namespace vostrel
                     ENetBuffer buffer;
                     buffer.data = const_cast<irr::u8*>(request.data());
                     buffer.dataLength = request.size();
-                    enet_socket_send(socket, &direct, &buffer, 1);
+                    enet_socket_send(socket.get(), &direct, &buffer, 1);
                 }
 
                 receiveUntil(end);
@@ -135,7 +117,7 @@ namespace vostrel
                 ENetAddress to;
                 to.host = target;
                 to.port = discoveryPort;
-                const int sent = enet_socket_send(socket, &to, &buffer, 1);
+                const int sent = enet_socket_send(socket.get(), &to, &buffer, 1);
                 if (sent > 0)
                 {
                     reached = true;
@@ -166,7 +148,7 @@ namespace vostrel
                     continue;
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
                 enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-                enet_socket_wait(socket, &condition,
+                enet_socket_wait(socket.get(), &condition,
                                  std::min<enet_uint32>(DiscoveryWaitMs, static_cast<enet_uint32>(left)));
             }
         }
@@ -182,13 +164,11 @@ namespace vostrel
                 ENetAddress sender;
                 sender.host = ENET_HOST_ANY;
                 sender.port = 0;
-                const int received = enet_socket_receive(socket, &sender, &buffer, 1);
+                const int received = enet_socket_receive(socket.get(), &sender, &buffer, 1);
                 if (received < 0)
                 {
                     // An error, or a datagram longer than the buffer (ENet refuses it whole).
-                    dropped.fetch_add(1);
-                    // The count goes into the log at the main loop's next step.
-                    CLoopWake::getInstance().wake();
+                    dropped.add();
                     continue;
                 }
                 if (received == 0)
@@ -204,8 +184,7 @@ namespace vostrel
             std::string name;
             if (!CDiscoveryProtocol::parseResponse(serializerFactory, data, size, gamePort, name))
             {
-                dropped.fetch_add(1);
-                CLoopWake::getInstance().wake();
+                dropped.add();
                 return;
             }
             const std::string addressText = CDiscoveryProtocol::formatAddress(sender.host);
@@ -221,7 +200,10 @@ namespace vostrel
                 }
             }
 
-            if (knownServers.admit(sender.host, sender.port, gamePort) != CDiscoveredServers::EA_NEW)
+            CDiscoveredServers::SGivenUp givenUp;
+            const CDiscoveredServers::EAdmission admission =
+                knownServers.admit(sender.host, sender.port, gamePort, &givenUp);
+            if (admission != CDiscoveredServers::EA_NEW && admission != CDiscoveredServers::EA_REPLACING)
                 return;
             SDiscoveredServer server;
             server.name = listedName;
@@ -229,10 +211,27 @@ namespace vostrel
             server.port = gamePort;
             {
                 std::lock_guard<std::mutex> guard(lock);
+                if (admission == CDiscoveredServers::EA_REPLACING)
+                    giveUp(CDiscoveryProtocol::formatAddress(givenUp.address), givenUp.gamePort);
                 newServers.push_back(server);
             }
             // A new row of the server list: the main loop, asleep on a still screen, shows it.
             CLoopWake::getInstance().wake();
+        }
+
+        void CDiscoveryClientThread::giveUp(const std::string& address, irr::u16 gamePort)
+        {
+            // One the main thread has not taken yet leaves unseen.
+            for (auto pending = newServers.begin(); pending != newServers.end(); ++pending)
+                if (pending->address == address && pending->port == gamePort)
+                {
+                    newServers.erase(pending);
+                    return;
+                }
+            SDiscoveredServer server;
+            server.address = address;
+            server.port = gamePort;
+            lostServers.push_back(server);
         }
     }
 }

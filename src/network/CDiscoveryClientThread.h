@@ -8,6 +8,8 @@
 #include <enet/enet.h>
 #include <irrTypes.h>
 #include "network/CDiscoveredServers.h"
+#include "network/CDiscoverySocket.h"
+#include "network/CDroppedDatagrams.h"
 #include "network/SDiscoveredServer.h"
 #include "threads/IThread.h"
 
@@ -46,11 +48,13 @@ namespace vostrel
                                    const std::string& newGameId);
             ~CDiscoveryClientThread() override;
 
-            // Moves the servers found since the last call into the vector (main thread).
-            void takeNewServers(std::vector<SDiscoveredServer>& servers);
-            // Takes the number of datagrams dropped as malformed since the last call.
-            std::size_t takeDroppedCount() { return dropped.exchange(0); }
-            bool hasSocket() const { return socket != ENET_SOCKET_NULL; }
+            // Moves the servers lost and those found since the last call into the vectors (main
+            // thread): the lost leave the list before the found join it. A server found and lost
+            // between two calls is in neither.
+            void takeChanges(std::vector<SDiscoveredServer>& lost, std::vector<SDiscoveredServer>& found);
+            // The datagrams dropped as malformed.
+            CDroppedDatagrams& getDropped() { return dropped; }
+            bool hasSocket() const { return socket.isOpen(); }
 
             // How the last search went (any thread): false before the first one. `reached`
             // says whether at least one request could be sent; when none could, `why` says why.
@@ -66,7 +70,6 @@ namespace vostrel
             void execute() override;
 
         private:
-            void createSocket();
             // Sends the request to every broadcast address; notes the result.
             void sendRequests(const std::vector<irr::u8>& request);
             // Reads the socket until the time, a stop or a confirmation asked for.
@@ -74,12 +77,13 @@ namespace vostrel
             // Reads what the socket holds, at most `budget` datagrams; false once it is empty.
             bool receiveSome(int budget);
             void handleResponse(const irr::u8* data, std::size_t size, const ENetAddress& sender);
+            // Under the lock: the server (address in dotted decimal, game port) left the list.
+            void giveUp(const std::string& address, irr::u16 gamePort);
 
-            ENetSocket socket;
+            CDiscoverySocket socket;
             serializer::ISerializerFactory* serializerFactory;
             irr::u16 discoveryPort;
             std::string gameId;
-            bool enetInitialised;
             CDiscoveredServers knownServers;
             mutable std::mutex lock;
             // The server being confirmed (under the lock), and whether it is.
@@ -89,8 +93,10 @@ namespace vostrel
             std::string confirmName;
             std::atomic<bool> confirmed;
             std::atomic<bool> confirmAsked;
+            // Under the lock: the servers found and lost since the main thread took them.
             std::vector<SDiscoveredServer> newServers;
-            std::atomic<std::size_t> dropped;
+            std::vector<SDiscoveredServer> lostServers;
+            CDroppedDatagrams dropped;
             // The last search's result (under the lock).
             bool searched;
             bool searchReached;

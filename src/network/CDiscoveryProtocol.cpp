@@ -1,6 +1,8 @@
 #include "network/CDiscoveryProtocol.h"
 #include <cstring>
 #include <memory>
+#include "helpers/StringHelpers.h"
+#include "helpers/showsNothing.h"
 #include "serializer/IDeSerializer.h"
 #include "serializer/ISerializer.h"
 #include "serializer/ISerializerFactory.h"
@@ -119,7 +121,7 @@ namespace vostrel
 
         std::string CDiscoveryProtocol::displayName(const std::string& name, const std::string& addressText)
         {
-            if (name.empty() || name == "0.0.0.0")
+            if (name == "0.0.0.0" || showsNothing(toWideString(name)))
                 return addressText;
             return name;
         }

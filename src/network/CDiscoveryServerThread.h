@@ -4,6 +4,8 @@
 #include <string>
 #include <enet/enet.h>
 #include <irrTypes.h>
+#include "network/CDiscoverySocket.h"
+#include "network/CDroppedDatagrams.h"
 #include "threads/IThread.h"
 
 namespace vostrel
@@ -27,26 +29,22 @@ namespace vostrel
                                    const std::string& newGameId);
             ~CDiscoveryServerThread() override;
 
-            std::size_t takeDroppedCount() { return dropped.exchange(0); }
-            bool isBound() const { return bound; }
+            // The datagrams dropped as malformed.
+            CDroppedDatagrams& getDropped() { return dropped; }
+            bool isBound() const { return socket.isBound(); }
 
         protected:
             void execute() override;
 
         private:
-            void createSocket();
             void pause();
 
-            ENetSocket socket;
-            ENetAddress address;
+            CDiscoverySocket socket;
             serializer::ISerializerFactory* serializerFactory;
             std::string serverName;
             irr::u16 gamePort;
-            irr::u16 discoveryPort;
             std::string gameId;
-            bool enetInitialised;
-            bool bound;
-            std::atomic<std::size_t> dropped;
+            CDroppedDatagrams dropped;
         };
     }
 }

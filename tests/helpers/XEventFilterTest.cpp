@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +7,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
+#include <memory>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <IEventReceiver.h>
 #include <IrrlichtDevice.h>
 #include <Keycodes.h>
@@ -15,9 +20,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include "helpers/CHeld.h"
+#include "helpers/CKeyCompose.h"
 #include "helpers/CXEventFilter.h"
 #include "support/CaptureLogger.h"
 #include "support/ScopedLocale.h"
+#include "support/TempFolder.h"
 #include "support/loadMargin.h"
 
 using vostrel::CXEventFilter;
@@ -481,4 +488,62 @@ TEST_F(XEventFilterTest, DeadKeysAndKeysOfOtherLayoutsInOrder)
     EXPECT_EQ(events[0].KeyInput.Char, L'\u0141');
     EXPECT_EQ(events[0].KeyInput.Key, irr::KEY_KEY_L);
     EXPECT_FALSE(filter.completeKeyEvent(engineKeyEvent(irr::KEY_KEY_M, 0), events));
+}
+
+// A compose file that the X library's input method would wait on (a FIFO without a writer) or
+// read whole (larger than the limit): the filter opens no input method, says why, and does not
+// wait; a regular file of the user's leaves the input method as it is.
+TEST_F(XEventFilterTest, AComposeFileTheInputMethodWouldWaitOnOpensNone)
+{
+    testsupport::TempFolder folder("drozzle-xcompose");
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = folder.writeFile("big", std::string(vostrel::CKeyCompose::MaxUserFileSize + 1, '#'));
+    const std::string small = folder.writeFile("small", "include \"%L\"\n");
+    struct SCase
+    {
+        std::string path;
+        const char* why;
+    };
+    const SCase cases[] = {{fifo, "is not a regular file"}, {big, "is larger than 1024 KiB"}, {small, nullptr}};
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.path);
+        testsupport::ScopedLocale locale(nullptr, nullptr, "en_US.UTF-8");
+        setenv("XCOMPOSEFILE", test.path.c_str(), 1);
+        testsupport::CaptureLogger logger;
+        std::atomic<bool> made{false};
+        std::unique_ptr<CXEventFilter> filter;
+        std::thread maker([&] {
+            filter = std::make_unique<CXEventFilter>(display, window, device.get());
+            made = true;
+        });
+        const auto limit = std::chrono::steady_clock::now() + testsupport::loadedDeadline(5.0);
+        while (!made && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool waited = !made;
+        // A library that waits on the FIFO is let go (bounded): a writer opens it and closes it.
+        for (int freed = 0; !made && freed < 1000; ++freed)
+        {
+            const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        maker.join();
+        EXPECT_FALSE(waited) << "the input method waited on the compose file";
+        ASSERT_NE(filter, nullptr);
+        const std::wstring line =
+            L"CXEventFilter: the compose file \"" + std::wstring(test.path.begin(), test.path.end()) + L"\" ";
+        if (test.why != nullptr)
+        {
+            EXPECT_FALSE(filter->hasInputContext());
+            EXPECT_TRUE(logger.contains(line + std::wstring(test.why, test.why + std::strlen(test.why)) +
+                                            L"; no input method is opened (characters come from the key symbols)",
+                                        irr::ELL_WARNING));
+        }
+        else
+            EXPECT_FALSE(logger.contains(line));
+        filter.reset();
+    }
 }

@@ -464,3 +464,43 @@ TEST_F(MenuNetworkTest, SearchWithoutANetworkSaysSoInTheList)
     EXPECT_EQ(std::wstring(ui->list->getListItem(0)), L"Alpha");
     EXPECT_EQ(log.count(L"No network could be searched"), 1);
 }
+
+// A full list (64 rows from 8 addresses) makes room for a host on another address: the row the
+// search gave up leaves the list, the host's row comes in, and the selection stays on the server
+// it was on (none when it was on the row that left, and Connect is off then).
+TEST_F(MenuNetworkTest, AFullListGivesUpARowForAnotherAddress)
+{
+    start();
+    EXPECT_TRUE(click(ui->join));
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    for (int address = 1; address <= 8; ++address)
+        for (int port = 0; port < 8; ++port)
+            search->onServerFound("Rogue", "10.0.0." + std::to_string(100 + address),
+                                  static_cast<irr::u16>(1000 + port));
+    ASSERT_EQ(ui->list->getItemCount(), CCommandDiscoverClient::MaxListedServers);
+    // Row 3: the fourth of 10.0.0.101.
+    ui->list->setSelected(3);
+    EXPECT_TRUE(stack->OnEvent(guiEvent(ui->list, irr::gui::EGET_LISTBOX_CHANGED)));
+    EXPECT_TRUE(ui->connect->isEnabled());
+
+    search->onServerLost("10.0.0.101", 1000);
+    search->onServerFound("Hostess", "10.0.0.2", 46093);
+    ASSERT_EQ(ui->list->getItemCount(), CCommandDiscoverClient::MaxListedServers);
+    ASSERT_EQ(search->getServers().size(), CCommandDiscoverClient::MaxListedServers);
+    EXPECT_EQ(search->getServers().back().name, "Hostess");
+    EXPECT_EQ(std::wstring(ui->list->getListItem(ui->list->getItemCount() - 1)), L"Hostess");
+    for (const vostrel::network::SDiscoveredServer& server : search->getServers())
+        EXPECT_FALSE(server.address == "10.0.0.101" && server.port == 1000);
+    ASSERT_EQ(ui->list->getSelected(), 2);
+    EXPECT_EQ(search->getServers()[2].port, 1003);
+    EXPECT_TRUE(ui->connect->isEnabled());
+
+    search->onServerLost("10.0.0.101", 1003);
+    EXPECT_EQ(ui->list->getSelected(), -1);
+    EXPECT_FALSE(ui->connect->isEnabled());
+    EXPECT_EQ(ui->list->getItemCount(), CCommandDiscoverClient::MaxListedServers - 1);
+    // A server that is not listed: nothing changes.
+    search->onServerLost("10.0.0.200", 1000);
+    EXPECT_EQ(ui->list->getItemCount(), CCommandDiscoverClient::MaxListedServers - 1);
+}

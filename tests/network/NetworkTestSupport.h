@@ -1,12 +1,16 @@
 #pragma once
 #include "support/CaptureLogger.h"
 #include "support/loadMargin.h"
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstddef>
 #include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ILogger.h>
 #include "helpers/Log.h"
 
@@ -45,5 +49,26 @@ namespace drozzle_test
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // A UDP socket bound (shared: SO_REUSEADDR) to the address (network byte order) and port;
+    // -1 when it cannot be.
+    inline int boundUdpSocket(irr::u32 address, irr::u16 port)
+    {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0)
+            return -1;
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(port);
+        local.sin_addr.s_addr = address;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0)
+        {
+            close(fd);
+            return -1;
+        }
+        return fd;
     }
 }

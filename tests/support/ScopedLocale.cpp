@@ -9,6 +9,7 @@ namespace testsupport
         keep("LC_CTYPE", ctype);
         keep("LANG", lang);
         keep("XCOMPOSEFILE", nullptr);
+        keep("XDG_CONFIG_HOME", nullptr);
         keep("HOME", home.path().c_str());
     }
 

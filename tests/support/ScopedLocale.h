@@ -7,8 +7,8 @@
 namespace testsupport
 {
     // The user's locale for the object's lifetime: LC_ALL, LC_CTYPE and LANG as given (null:
-    // unset), and no compose file of the user's (XCOMPOSEFILE unset, HOME a fresh folder). The
-    // previous values come back afterwards.
+    // unset), and no compose file of the user's (XCOMPOSEFILE and XDG_CONFIG_HOME unset, HOME a
+    // fresh folder). The previous values come back afterwards.
     class ScopedLocale
     {
     public:
