@@ -177,12 +177,19 @@ TEST(DiscoveryFairness, ARogueOfEightAddressesDoesNotHideTheHost)
     ASSERT_TRUE(addresses.ok);
     EightByEightRogue rogue;
     ASSERT_TRUE(rogue.ok);
+    FairListingClient client;
+    // The rogue fills the list first; only then does the host begin to answer, so that its row
+    // can only come in by taking one of the rogue's.
+    ASSERT_TRUE(drozzle_test::pollUntil(
+        [&] { return client.rows.size() == CDiscoveredServers::MaxServers; }, [&] { client.step(); },
+        std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(2.5))))
+        << client.rows.size() << " row(s) listed";
+    ASSERT_EQ(client.rogueRows(), CDiscoveredServers::MaxServers);
     std::unique_ptr<vostrel::network::CCommandDiscoveryServer> host(new vostrel::network::CCommandDiscoveryServer(
         new vostrel::serializer::CSerializerFactoryBin, "Hostess", 46093, FairDiscoveryPort, "Drozzle"));
     ASSERT_TRUE(host->isListening());
 
     const auto start = std::chrono::steady_clock::now();
-    FairListingClient client;
     // The host answers within its pause of 500 ms: listed within a search or two.
     const bool found = drozzle_test::pollUntil(
         [&] { return client.hostListed; }, [&] { client.step(); },
