@@ -1525,14 +1525,21 @@ def case_start_in_first_frame(args, home):
     report). The number of starts comes from DROZZLE_FIRST_FRAME_STARTS (3; 50 for the long
     form); the figures of all of them are printed before the verdict."""
     starts = int(os.environ.get("DROZZLE_FIRST_FRAME_STARTS", "3"))
+    # On a busy machine the first frame may be drawn before any click arrives: the case then
+    # starts again, until the clicks of one start came before it, at most three times as often.
     outcomes = []
-    for n in range(starts):
+    n = 0
+    while n < starts or (n < 3 * starts and not any(o["kept"] > 0 for o in outcomes)):
+        if n == starts:
+            print("no click came before the first frame in %d starts: starting again" % starts)
         o = start_in_first_frame(args, os.path.join(home, "start%d" % n), "first_frame_%d" % n)
+        n += 1
         outcomes.append(o)
         print("start %d: status %s, game %s%s, %d input events kept for after the first frame%s"
-              % (n + 1, o["status"], ("begun after the set-up" if o["in_order"] else "begun before the set-up")
+              % (n, o["status"], ("begun after the set-up" if o["in_order"] else "begun before the set-up")
                  if o["begun"] else "not begun", ", drawn" if o["drawn"] else ", not drawn", o["kept"],
                  ", a sanitizer report" if o["report"] else ""))
+    starts = len(outcomes)
     crashes = sum(1 for o in outcomes if o["status"] != 0)
     reports = sum(1 for o in outcomes if o["report"])
     begun = sum(1 for o in outcomes if o["begun"] and o["in_order"] and o["drawn"])
