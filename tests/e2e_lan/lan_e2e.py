@@ -126,12 +126,13 @@ def start_pair_beside_a_spoofer(args, homes):
                                    text=True, start_new_session=True)
     args.cleanup.append(lambda: os.killpg(spoofer.pid, signal.SIGTERM) if spoofer.poll() is None else None)
     said = []
-    threading.Thread(target=lambda: said.extend(iter(spoofer.stdout.readline, "")), daemon=True).start()
+    reader = threading.Thread(target=lambda: said.extend(iter(spoofer.stdout.readline, "")), daemon=True)
+    reader.start()
 
     def spoofer_ended():
         if spoofer.poll() is None:
             return None
-        time.sleep(0.3)  # the reader thread takes its last lines
+        reader.join(5 * play_e2e.LOAD_MARGIN)  # the reader takes its last lines up to the end of the output
         return "the spoofer ended (status %d, said %s; see %s)" % (spoofer.returncode, "".join(said).strip(),
                                                                    spoofer_log)
     play_e2e.wait_until("the spoofer to open its sockets (its line \"LISTENING\")",
