@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <irrlicht.h>
 #include "StubFont.h"
@@ -333,18 +335,22 @@ namespace
 
 namespace
 {
-    // A font whose characters are half its size wide and its size high, as a real face scales.
+    // A font whose characters are half its size wide and its size high, as a real face scales;
+    // with a spacing, each character is that many pixels wider still, as hinted glyphs are at
+    // small sizes (the text is then a little wider than in proportion).
     struct CSizedFont : CStubFont
     {
-        explicit CSizedFont(irr::u32 newSize) : CStubFont(newSize) {}
+        CSizedFont(irr::u32 newSize, irr::u32 newSpacing) : CStubFont(newSize), spacing(newSpacing) {}
         irr::core::dimension2d<irr::u32> getDimension(const wchar_t* text) const override
         {
-            return irr::core::dimension2d<irr::u32>(static_cast<irr::u32>(std::wcslen(text ? text : L"")) * height / 2,
-                                                    height);
+            const irr::u32 length = static_cast<irr::u32>(std::wcslen(text ? text : L""));
+            return irr::core::dimension2d<irr::u32>(length * (height + 2 * spacing) / 2, height);
         }
+        irr::u32 spacing;
     };
 
-    // Makes a sized font for each size asked for, and keeps it.
+    // Makes a sized font for each size asked for, and keeps it: "Hinted|Book" with a pixel of
+    // spacing, any other font string without.
     struct CSizedFontManager : vostrel::font::IFontManager
     {
         ~CSizedFontManager() override
@@ -352,19 +358,22 @@ namespace
             for (auto& entry : fonts)
                 entry.second->drop();
         }
-        irr::gui::IGUIFont* getFont(const std::string&, irr::s32 size) override
+        irr::gui::IGUIFont* getFont(const std::string& spec, irr::s32 size) override
         {
             if (size <= 0)
                 return nullptr;
-            auto found = fonts.find(size);
+            const irr::u32 spacing = spec == "Hinted|Book" ? 1 : 0;
+            auto found = fonts.find({spacing, size});
             if (found == fonts.end())
-                found = fonts.emplace(size, new CSizedFont(static_cast<irr::u32>(size))).first;
+                found =
+                    fonts.emplace(std::make_pair(spacing, size), new CSizedFont(static_cast<irr::u32>(size), spacing))
+                        .first;
             return found->second;
         }
         void addFont(const std::string&) override {}
         void clearFonts() override {}
         std::map<std::string, std::vector<std::string>> getFontFamilies() override { return {}; }
-        std::map<irr::s32, CSizedFont*> fonts;
+        std::map<std::pair<irr::u32, irr::s32>, CSizedFont*> fonts;
     };
 
     irr::s32 sizeOf(irr::gui::IGUIFont* font)
@@ -389,19 +398,27 @@ namespace
         {
             const wchar_t* text;
             irr::s32 buttonSize, labelSize;
+            const char* font = "Any|Book";
+            irr::s32 percent = 100;
         } cases[] = {
             // Fits at the widget's size in neither (the heights alone: 38 > 36 and > 30).
             {L"Hi", 36, 30},
             // 30 characters: 30 x 11 = 330 > 176 ... 30 x 5.5 = 165; in the label 30 x 5 = 150.
             {L"Netzwerkspiel anbieten (Host).", 11, 10},
+            // At 28 pixels (74 percent) 11 characters take 154 pixels: the button holds them, the
+            // label of 150 is a little too narrow and takes 27 (148), one pixel less, not two.
+            {L"Spiel laden", 28, 27, "Any|Book", 74},
+            // A pixel wider per character: 32 x 20 = 640 pixels at 38 ask for 8 in the label,
+            // where the text still takes 160; it fits at 7 (144). The button: 10 (192), then 9 (176).
+            {L"Verbindung zum Host ist verloren", 9, 7, "Hinted|Book"},
             // Whole at the smallest size, not cut, even where it is still too wide.
             {L"A name far too long for any of the two boxes to hold at a readable size at all", 6, 6},
         };
         for (const auto& c : cases)
         {
             SCOPED_TRACE(irr::core::stringc(c.text).c_str());
-            button->setCustomFont("Any|Book", 100);
-            label->setCustomFont("Any|Book", 100);
+            button->setCustomFont(c.font, c.percent);
+            label->setCustomFont(c.font, c.percent);
             button->setText(c.text);
             label->setText(c.text);
             EXPECT_EQ(sizeOf(button->getOverrideFont()), c.buttonSize);
