@@ -411,6 +411,10 @@ TEST(WrapText, RowsOfAFontAtAWidth)
     } cases[] = {
         {L"short", 80, {L"short"}},
         {L"one two three", 80, {L"one two", L"three"}},
+        // A row that ends at a blank: the next row starts at the next word, not indented by the
+        // blanks (a word that fills the row; blanks that line up columns).
+        {L"abcdefghij klm", 80, {L"abcdefghij", L"klm"}},
+        {L"one two    three", 80, {L"one two", L"three"}},
         // A path without blanks: between characters.
         {L"/usr/share/fonts/dejavu", 80, {L"/usr/share", L"/fonts/dej", L"avu"}},
         // The accent stays with its e (the row is a character longer than the width).
