@@ -106,6 +106,27 @@ namespace
         EXPECT_EQ(edit->getMarkedPieces(),
                   (Pieces{{mixedSpans[1].left, mixedSpans[2].right}, {mixedSpans[3].left, mixedSpans[3].right}}));
 
+        // A number in a Hebrew name is drawn left to right within the name's run: "12" at the
+        // left end of the line, the name on its right. The cursor before the 1 sits on the 1's
+        // left (the left end), after the 2 on the 2's right; a cursor that took the name's
+        // direction for the digits would sit between them.
+        const wchar_t* numbered = L"\u05E9\u05E8 12";
+        edit->setText(numbered);
+        const std::vector<CGUITTFont::SCharacterSpan> numberedSpans = font->getCharacterSpans(numbered);
+        ASSERT_EQ(numberedSpans.size(), 5u);
+        ASSERT_EQ(numberedSpans[3].left, 0) << "the 1 is drawn first";
+        ASSERT_EQ(numberedSpans[4].left, numberedSpans[3].right);
+        key(irr::KEY_HOME);
+        EXPECT_EQ(edit->getCursorOffset(), static_cast<irr::s32>(font->getDimension(numbered).Width))
+            << "before shin: the right end";
+        for (int i = 0; i < 3; ++i)
+            key(irr::KEY_RIGHT);
+        EXPECT_EQ(edit->getCursorOffset(), 0) << "before the 1: its left side";
+        key(irr::KEY_RIGHT);
+        EXPECT_EQ(edit->getCursorOffset(), numberedSpans[3].right) << "after the 1, before the 2";
+        key(irr::KEY_END);
+        EXPECT_EQ(edit->getCursorOffset(), numberedSpans[4].right) << "after the 2: its right side";
+
         // Drawn focused, with a mark, the box draws without fault.
         env->setFocus(edit);
         edit->draw();
