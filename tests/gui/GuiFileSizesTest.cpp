@@ -465,23 +465,28 @@ namespace
     }
 
     // Elements nested without end are made down to a depth (the engine's loader recursed once
-    // per level, into a stack overflow).
+    // per level, into a stack overflow); the same depth in a file that an editor began with the
+    // UTF-8 byte order mark.
     TEST_F(GuiFileLoaderTest, NestingIsHeldToADepth)
     {
-        std::string xml = "<?xml version=\"1.0\"?>\n<irr_gui>";
-        for (int i = 0; i < 5000; ++i)
-            xml += "<element type=\"tab\">";
-        xml += "</irr_gui>\n";
-        irr::gui::IGUIElement* area = addArea(800, 600);
-        irr::io::IReadFile* in = device->getFileSystem()->createMemoryReadFile(
-            &xml[0], static_cast<irr::s32>(xml.size()), "deep.xml", false);
-        CaptureLogger log;
-        EXPECT_TRUE(loadGuiFile(env, in, area));
-        in->drop();
-        int depth = 0;
-        for (irr::gui::IGUIElement* e = area; !e->getChildren().empty(); e = *e->getChildren().begin())
-            ++depth;
-        EXPECT_EQ(depth, MaxGuiFileDepth);
-        EXPECT_TRUE(log.contains(L"nested deeper than", irr::ELL_WARNING));
+        for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")})
+        {
+            SCOPED_TRACE(mark.empty() ? "without a mark" : "with the mark");
+            std::string xml = mark + "<?xml version=\"1.0\"?>\n<irr_gui>";
+            for (int i = 0; i < 5000; ++i)
+                xml += "<element type=\"tab\">";
+            xml += "</irr_gui>\n";
+            irr::gui::IGUIElement* area = addArea(800, 600);
+            irr::io::IReadFile* in = device->getFileSystem()->createMemoryReadFile(
+                &xml[0], static_cast<irr::s32>(xml.size()), "deep.xml", false);
+            CaptureLogger log;
+            EXPECT_TRUE(loadGuiFile(env, in, area));
+            in->drop();
+            int depth = 0;
+            for (irr::gui::IGUIElement* e = area; !e->getChildren().empty(); e = *e->getChildren().begin())
+                ++depth;
+            EXPECT_EQ(depth, MaxGuiFileDepth);
+            EXPECT_TRUE(log.contains(L"nested deeper than", irr::ELL_WARNING));
+        }
     }
 }
