@@ -501,6 +501,12 @@ TEST(LogList, KeepsLongLinesCutAndAllLinesWithinTheirCharacters)
     EXPECT_EQ(list.getCharacters(), kept.size());
     EXPECT_FALSE(list.add(irr::ELL_INFORMATION, huge));
     EXPECT_EQ(list.getRepeats(), 1u);
+    // A line of exactly the longest length is kept whole, without a note; one character more is cut.
+    const std::wstring longest(LogList::MaxLineLength, L'y');
+    list.add(irr::ELL_INFORMATION, longest);
+    EXPECT_EQ(std::get<1>(list.back()).substr(LogList::MaxLineLength - 2), L"yy");
+    list.add(irr::ELL_INFORMATION, longest + L"z");
+    EXPECT_EQ(std::get<1>(list.back()).substr(LogList::MaxLineLength - 2), L"yy ... (1 more characters)");
 
     // The cut keeps an e with its accents.
     const std::wstring accented = std::wstring(LogList::MaxLineLength - 1, L'a') + L"e\u0301\u0302" + huge;
