@@ -415,6 +415,8 @@ TEST(WrapText, RowsOfAFontAtAWidth)
         // blanks (a word that fills the row; blanks that line up columns).
         {L"abcdefghij klm", 80, {L"abcdefghij", L"klm"}},
         {L"one two    three", 80, {L"one two", L"three"}},
+        // Words that fill the row exactly, a blank after them: the row keeps its last word.
+        {L"abc def ghi", 56, {L"abc def", L"ghi"}},
         // A path without blanks: between characters.
         {L"/usr/share/fonts/dejavu", 80, {L"/usr/share", L"/fonts/dej", L"avu"}},
         // The accent stays with its e (the row is a character longer than the width).

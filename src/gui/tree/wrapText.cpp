@@ -105,10 +105,11 @@ namespace vostrel
                 }
                 lastRun = low - start;
                 std::size_t end = low;
-                if (end < text.size())
+                if (end < text.size() && text[end] != L' ')
                 {
-                    // After the last blank of the run, where there is one (looked for within
-                    // the run only).
+                    // A run that ends inside a word breaks after its last blank, where there is
+                    // one (looked for within the run only); a run that ends at a blank breaks
+                    // there, its last word kept.
                     std::size_t blank = end - 1;
                     while (blank > start && text[blank] != L' ')
                         --blank;
