@@ -625,31 +625,61 @@ namespace
 }
 
 // Each damaged start keeps its file under a name of its own, up to the count the hub keeps; a
-// later one is not kept (and says so), and no kept copy is ever overwritten.
+// later one is not kept (and says so), and no kept copy is ever overwritten: damaged files that
+// are not used (moved aside), and such files in turn with files that are read all the same (a
+// stray byte as U+FFFD; a copy is kept).
 TEST_F(UserFolderFixture, EachDamagedFileIsKeptUnderANameOfItsOwn)
 {
     vostrel::setLogger(nullptr);
     const int kept = CDataHub::MaxKeptSettingsFiles;
-    for (int n = 1; n <= kept + 2; ++n)
+    enum EDamage
     {
-        SCOPED_TRACE(n);
-        const std::string content = "<!damaged start " + std::to_string(n) + ">\n";
-        CDataHub::getSettingsPath();
+        ED_UNUSABLE,
+        ED_STRAY_BYTE
+    };
+    const struct
+    {
+        const char* what;
+        std::function<EDamage(int)> damageOfStart;
+    } rows[] = {
+        {"not used: moved aside", [](int) { return ED_UNUSABLE; }},
+        {"the two in turn", [](int n) { return n % 2 == 1 ? ED_UNUSABLE : ED_STRAY_BYTE; }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        for (int n = 1; n <= kept + 1; ++n)
+            unlink(keptName(settingsFile(), n).c_str());
+        std::vector<std::string> contents;
+        for (int n = 1; n <= kept + 2; ++n)
         {
-            std::ofstream out(settingsFile(), std::ios::binary);
-            out << content;
+            SCOPED_TRACE(n);
+            const std::string number = std::to_string(n);
+            const bool unusable = row.damageOfStart(n) == ED_UNUSABLE;
+            if (unusable)
+            {
+                CDataHub::getSettingsPath();
+                std::ofstream(settingsFile(), std::ios::binary) << "<!damaged start " + number + ">\n";
+            }
+            else
+                writeSettings("<string name=\"NamePlayerOne\" value=\"J\xC3\xBCrgen " + number + "\xFF\" />\n");
+            contents.push_back(fileBytes(settingsFile()));
+            const SStart start = startOnce();
+            const std::string subject = unusable ? "is damaged and is not used; it is" : "U+FFFD; the file is";
+            if (n <= kept)
+                EXPECT_TRUE(start.hasLine(subject + " kept as \"" + keptName(settingsFile(), n) + "\""));
+            else
+                EXPECT_TRUE(start.hasLine(subject + " not kept (" + std::to_string(kept) + " copies are kept already"));
+            if (!unusable)
+            {
+                EXPECT_EQ(start.values.at("NamePlayerOne"),
+                          L"J\u00FCrgen " + std::wstring(number.begin(), number.end()) + L"\uFFFD");
+            }
         }
-        const SStart start = startOnce();
-        if (n <= kept)
-            EXPECT_TRUE(
-                start.hasLine("is damaged and is not used; it is kept as \"" + keptName(settingsFile(), n) + "\""));
-        else
-            EXPECT_TRUE(start.hasLine("is damaged and is not used; it is not kept (" + std::to_string(kept) +
-                                      " copies are kept already"));
+        for (int n = 1; n <= kept; ++n)
+            EXPECT_EQ(fileBytes(keptName(settingsFile(), n)), contents[static_cast<std::size_t>(n - 1)]) << n;
+        EXPECT_NE(access(keptName(settingsFile(), kept + 1).c_str(), F_OK), 0);
     }
-    for (int n = 1; n <= kept; ++n)
-        EXPECT_EQ(fileBytes(keptName(settingsFile(), n)), "<!damaged start " + std::to_string(n) + ">\n") << n;
-    EXPECT_NE(access(keptName(settingsFile(), kept + 1).c_str(), F_OK), 0);
 }
 
 // Something other than a regular file in the settings' place is not opened for reading (a FIFO

@@ -1,11 +1,14 @@
 // The loop's wake-up outlives the static destruction at exit, during which the end-signal
-// handlers stay installed: a signal that comes then still finds the wake-up's eventfd.
+// handlers stay installed: a signal that comes then still finds the wake-up's eventfd. Of the
+// times a turn of the loop asks to be woken at, the sleep ends at the earliest.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include "helpers/CLoopWake.h"
 #include "helpers/PlatformHelpers.h"
 #include "support/withoutSanitizerReport.h"
@@ -58,4 +61,41 @@ TEST(LoopWakeTest, ASignalDuringTheStaticDestructionAtExitStillWakesTheLoop)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(exitWithASignalAfterStaticDestruction(), ::testing::ExitedWithCode(0),
                 testsupport::withoutSanitizerReport());
+}
+
+// Several steps of one turn each ask for a time (a caret's blink, a log line that is due, a
+// replay's next record), in any order: the sleep ends at the earliest of them, the later ones
+// wait for the turns after it. The next turn asks again, and only what it asks for counts.
+TEST(LoopWakeTest, TheSleepEndsAtTheEarliestTimeAskedFor)
+{
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    // Minutes and hours apart: which time the sleep aims at, whatever the machine's load.
+    const struct
+    {
+        const char* order;
+        std::vector<std::chrono::steady_clock::duration> asked;
+    } cases[] = {
+        {"the earliest between two later ones", {hours(2), minutes(1), hours(1)}},
+        {"the earliest first", {minutes(1), hours(1), hours(2)}},
+        {"the earliest last", {hours(2), hours(1), minutes(1)}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.order);
+        CLoopWake wake;
+        wake.beginStep();
+        EXPECT_EQ(wake.getTimedWait(), -1) << "nothing asked for: the sleep has no end of its own";
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& delay : test.asked)
+            wake.wakeAt(now + delay);
+        const int wait = wake.getTimedWait();
+        EXPECT_GT(wait, 0);
+        EXPECT_LE(wait, 60 * 1000) << "the sleep aims at a later time than the earliest asked for";
+
+        // The next turn asks for the latest only: the earlier times of the turn before are gone.
+        wake.beginStep();
+        wake.wakeAt(now + hours(2));
+        EXPECT_GT(wake.getTimedWait(), 60 * 60 * 1000);
+    }
 }

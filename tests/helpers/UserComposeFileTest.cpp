@@ -88,7 +88,8 @@ namespace
 
 // The user's file is found as the library finds it (XCOMPOSEFILE, then XDG_CONFIG_HOME/XCompose
 // or ~/.config/XCompose, then ~/.XCompose), and its sequences are used; its include "%L" brings
-// in the locale's table. A file without that include has its own sequences only.
+// in the locale's table. A file without that include has its own sequences only. A relative
+// XDG_CONFIG_HOME is no place to look (the base-directory rule): ~/.config is used instead.
 TEST(UserComposeFile, TheUsersFileIsUsedWhereTheLibraryFindsIt)
 {
     struct SCase
@@ -97,8 +98,13 @@ TEST(UserComposeFile, TheUsersFileIsUsedWhereTheLibraryFindsIt)
         bool withLocaleTable;
     };
     const SCase cases[] = {
-        {"XCOMPOSEFILE", true}, {"XDG_CONFIG_HOME", true}, {"~/.config", true},
-        {"~/.XCompose", true},  {"XCOMPOSEFILE", false},   {"XCOMPOSEFILE over ~/.XCompose", true},
+        {"XCOMPOSEFILE", true},
+        {"XDG_CONFIG_HOME", true},
+        {"~/.config", true},
+        {"~/.XCompose", true},
+        {"XCOMPOSEFILE", false},
+        {"XCOMPOSEFILE over ~/.XCompose", true},
+        {"~/.config, not a relative XDG_CONFIG_HOME", true},
     };
     for (const SCase& test : cases)
     {
@@ -123,6 +129,18 @@ TEST(UserComposeFile, TheUsersFileIsUsedWhereTheLibraryFindsIt)
         }
         else if (where == "~/.XCompose")
             writeAt(home + "/.XCompose", table);
+        else if (where == "~/.config, not a relative XDG_CONFIG_HOME")
+        {
+            // Relative to the working folder, wherever that is: up to the root, down to the folder
+            // whose XCompose has the sequence, but not the locale's.
+            std::string relative;
+            for (int up = 0; up < 32; ++up)
+                relative += "../";
+            setenv("XDG_CONFIG_HOME", (relative + folder.path().substr(1)).c_str(), 1);
+            folder.writeFile("XCompose", "<Multi_key> <z> <q> <j> : \"X\"\n");
+            ASSERT_EQ(mkdir((home + "/.config").c_str(), 0700), 0);
+            writeAt(home + "/.config/XCompose", table);
+        }
         else
         {
             // The first place found is the one used: ~/.XCompose has the sequence, but not the locale's.

@@ -504,3 +504,29 @@ TEST_F(MenuNetworkTest, AFullListGivesUpARowForAnotherAddress)
     search->onServerLost("10.0.0.200", 1000);
     EXPECT_EQ(ui->list->getItemCount(), CCommandDiscoverClient::MaxListedServers - 1);
 }
+
+// Rows that share a name show their address (and port, beside one of the same address); once
+// rows of that name leave, the others show only what still tells them apart.
+TEST_F(MenuNetworkTest, ARowThatLeavesTakesTheAddressesOffTheRowsOfItsName)
+{
+    start();
+    EXPECT_TRUE(click(ui->join));
+    auto* search = dynamic_cast<CCommandDiscoverClient*>(stack->getCommands().back());
+    ASSERT_NE(search, nullptr);
+    auto rows = [&] {
+        std::vector<std::wstring> shown;
+        for (irr::u32 i = 0; i < ui->list->getItemCount(); ++i)
+            shown.push_back(ui->list->getListItem(i));
+        return shown;
+    };
+    search->onServerFound("Alpha", "10.0.0.8", 46093);
+    search->onServerFound("Alpha", "10.0.0.9", 46093);
+    search->onServerFound("Alpha", "10.0.0.9", 46100);
+    search->onServerFound("Beta", "10.0.0.9", 46101);
+    ASSERT_EQ(rows(), (std::vector<std::wstring>{L"Alpha (10.0.0.8)", L"Alpha (10.0.0.9:46093)",
+                                                 L"Alpha (10.0.0.9:46100)", L"Beta"}));
+    search->onServerLost("10.0.0.9", 46100);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Alpha (10.0.0.8)", L"Alpha (10.0.0.9)", L"Beta"}));
+    search->onServerLost("10.0.0.8", 46093);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+}

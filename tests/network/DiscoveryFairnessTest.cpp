@@ -1,7 +1,8 @@
 // A rogue machine with eight addresses that answers every search eight times from each fills
 // the 64 rows of the list at once; the real host on another address is listed all the same,
-// within its usual time. Runs only inside the private network namespace (PrivateNetwork.cpp),
-// where the rogue's addresses are added to one end of the veth pair for the test.
+// within its usual time. A row given up before the list took it is never listed. Runs only
+// inside the private network namespace (PrivateNetwork.cpp), where the rogue's addresses are
+// added to one end of the veth pair for the test.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 #include "support/loadMargin.h"
+#include "helpers/CLoopWake.h"
 #include "NetworkTestSupport.h"
 #include "network/CCommandDiscoveryClient.h"
 #include "network/CCommandDiscoveryServer.h"
@@ -208,4 +210,81 @@ TEST(DiscoveryFairness, ARogueOfEightAddressesDoesNotHideTheHost)
     EXPECT_EQ(client.lost, 1);
     EXPECT_EQ(client.unknownLost, 0);
     EXPECT_TRUE(client.hostListed);
+}
+
+// The list fills and a host on another address takes a row, all before the list takes the
+// changes (the screen was busy): the row given up is not among those listed then, and no row
+// is given up that was never listed. The answers come from addresses of the loopback network.
+TEST(DiscoveryFairness, ARowGivenUpBeforeTheListTookItIsNeverListed)
+{
+    if (!PrivateNetwork::broadcastReady())
+        GTEST_SKIP() << "broadcasts only inside a private network namespace, which is not available: "
+                     << PrivateNetwork::reason();
+    constexpr std::size_t PerAddress =
+        CDiscoveredServers::MaxServersPerAddress - CDiscoveredServers::MaxServersPerEndpoint;
+    constexpr std::size_t Addresses = CDiscoveredServers::MaxServers / PerAddress;
+    auto loopbackAddress = [](std::size_t i) { return "127.0.0." + std::to_string(11 + i); };
+    // The listener on the discovery port (where the search comes), then one socket on each
+    // address, from another port than the discovery port: at most PerAddress rows each.
+    std::vector<int> sockets;
+    struct SClose
+    {
+        std::vector<int>& sockets;
+        ~SClose()
+        {
+            for (int fd : sockets)
+                close(fd);
+        }
+    } closeSockets{sockets};
+    sockets.push_back(drozzle_test::boundUdpSocket(htonl(INADDR_ANY), FairDiscoveryPort));
+    for (std::size_t i = 0; i <= Addresses; ++i)
+    {
+        in_addr address{};
+        inet_pton(AF_INET, loopbackAddress(i).c_str(), &address);
+        sockets.push_back(drozzle_test::boundUdpSocket(address.s_addr, 0));
+    }
+    for (int fd : sockets)
+        ASSERT_GE(fd, 0);
+    const int listener = sockets[0];
+
+    FairListingClient client;
+    pollfd request{listener, POLLIN, 0};
+    ASSERT_EQ(
+        poll(&request, 1,
+             static_cast<int>(
+                 std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::loadedDeadline(2.0)).count())),
+        1);
+    char bytes[2048];
+    sockaddr_in to{};
+    socklen_t length = sizeof(to);
+    ASSERT_GT(recvfrom(listener, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&to), &length), 0);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+    // Each new row wakes the loop once: all the answers are taken by the client's thread once it
+    // has been woken for each (the client is not stepped meanwhile).
+    vostrel::CLoopWake& wake = vostrel::CLoopWake::getInstance();
+    const std::uint64_t before = wake.getWakes();
+    auto answer = [&](std::size_t from, irr::u16 gamePort, const char* name, std::uint64_t wakes) {
+        vostrel::serializer::CSerializerFactoryBin factory;
+        const std::vector<irr::u8> datagram =
+            vostrel::network::CDiscoveryProtocol::makeResponse(&factory, gamePort, name);
+        sendto(sockets[1 + from], datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof(to));
+        return drozzle_test::pollUntil([&] { return wake.getWakes() - before >= wakes; }, [] {},
+                                       testsupport::loadedDeadline(2.0));
+    };
+    std::uint64_t rows = 0;
+    for (std::size_t address = 0; address < Addresses; ++address)
+        for (std::size_t i = 0; i < PerAddress; ++i)
+            ASSERT_TRUE(answer(address, static_cast<irr::u16>(1000 + i), "Rogue", ++rows)) << rows;
+    // The first address with the most rows gives up its oldest: the first address's game port 1000.
+    ASSERT_TRUE(answer(Addresses, 46093, "Hostess", ++rows));
+
+    client.step();
+    EXPECT_EQ(client.rows.size(), CDiscoveredServers::MaxServers);
+    EXPECT_TRUE(client.hostListed);
+    EXPECT_EQ(client.unknownLost, 0) << "a row that was never listed was given up";
+    for (const auto& row : client.rows)
+        EXPECT_FALSE(std::get<1>(row) == loopbackAddress(0) && std::get<2>(row) == 1000)
+            << "the given-up row is listed";
 }

@@ -1,8 +1,10 @@
 // A flood of junk at a discovery socket does not keep a still screen's loop stepping: the
 // thread wakes the loop once for a run of malformed datagrams, and every one of them is still
-// counted in the log. Runs only inside the private network namespace (PrivateNetwork.cpp).
+// counted in the log. A host that answers while the loop sleeps wakes it, and is listed then.
+// Runs only inside the private network namespace (PrivateNetwork.cpp).
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "helpers/CLoopWake.h"
 #include "network/CCommandDiscoveryClient.h"
 #include "network/CCommandDiscoveryServer.h"
+#include "network/CDiscoveryProtocol.h"
 #include "serializer/CSerializerFactoryBin.h"
 
 using drozzle_test::CaptureLogger;
@@ -131,4 +134,57 @@ TEST(DiscoveryWake, ARunOfJunkWakesTheLoopOnceAndIsCountedWhole)
         EXPECT_GE(wakes, 1u);
         EXPECT_LE(wakes, 1u + logger.count(dropped));
     }
+}
+
+// The search screen stands still (its step asks for no time): a host that answers only once the
+// loop has stepped, and so sleeps, wakes it with its new row, which the next step lists.
+TEST(DiscoveryWake, AHostThatAnswersWakesTheSleepingLoop)
+{
+    if (!PrivateNetwork::broadcastReady())
+        GTEST_SKIP() << "broadcasts only inside a private network namespace, which is not available: "
+                     << PrivateNetwork::reason();
+    struct StepCountingClient : SilentClient
+    {
+        void step() override
+        {
+            SilentClient::step();
+            ++steps;
+        }
+        std::atomic<int> steps{0};
+    };
+    const int hostSocket = drozzle_test::boundUdpSocket(htonl(INADDR_ANY), WakeDiscoveryPort);
+    ASSERT_GE(hostSocket, 0);
+    StepCountingClient client;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> answered{false};
+    // Answers the first request that comes after the loop's first step (a search goes to each
+    // broadcast address, about twice a second); bounded: it ends with the test, within 60 s at most.
+    std::thread host([&] {
+        vostrel::serializer::CSerializerFactoryBin factory;
+        const std::vector<irr::u8> answer =
+            vostrel::network::CDiscoveryProtocol::makeResponse(&factory, 46093, "Hostess");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!stop && !answered && std::chrono::steady_clock::now() < end)
+        {
+            pollfd request{hostSocket, POLLIN, 0};
+            if (poll(&request, 1, 50) != 1)
+                continue;
+            char bytes[2048];
+            sockaddr_in from{};
+            socklen_t length = sizeof(from);
+            if (recvfrom(hostSocket, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &length) <= 0 ||
+                client.steps == 0)
+                continue;
+            sendto(hostSocket, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof(from));
+            answered = true;
+        }
+    });
+    const bool listed = runStillLoop(
+        client, [&] { return client.found > 0; }, testsupport::loadedDeadline(3.0));
+    stop = true;
+    host.join();
+    close(hostSocket);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(listed) << "the host's answer did not wake the sleeping loop";
+    EXPECT_EQ(client.found, 1);
 }
