@@ -25,6 +25,7 @@
 #include "helpers/StringHelpers.h"
 #include "helpers/replaceControlCharacters.h"
 #include "l10n/IL10n.h"
+#include "network/CDiscoveryProtocol.h"
 #include "serializer/CSerializerFactoryBin.h"
 #include "gui/tree/getRootElement.h"
 
@@ -99,14 +100,20 @@ namespace vostrel
             return text;
         }
 
+        std::string CCommandDiscoverClient::rowName(const std::string& answeredName, const std::string& address)
+        {
+            // A server's name is its host's player name, held as every name is (a host of this
+            // game never sends a longer one; a longer one does not confirm). Whether it shows
+            // anything is asked of the name as cut: the characters after the cut are not drawn.
+            return network::CDiscoveryProtocol::displayName(messages::CPlayerName(answeredName).utf8(), address);
+        }
+
         void CCommandDiscoverClient::onServerFound(const std::string& answeredName, const std::string& address,
                                                    irr::u16 port)
         {
             if (serverList == nullptr || servers.size() >= MaxListedServers)
                 return;
-            // A server's name is its host's player name, held as every name is (a host of this
-            // game never sends a longer one; a longer one does not confirm).
-            const std::string name = messages::CPlayerName(answeredName).utf8();
+            const std::string name = rowName(answeredName, address);
             // One row per answering address and port: a second host with a listed name gets a row of its own.
             for (const network::SDiscoveredServer& listed : servers)
                 if (listed.address == address && listed.port == port)

@@ -73,6 +73,11 @@ namespace vostrel
             // The text of that row, before translation.
             static constexpr const wchar_t* NoNetworkText = L"No network could be searched";
 
+            // The name a server's row shows for the name it answered with (before the address that
+            // tells rows of the same name apart): the name cut as a player name is, or the address
+            // when the cut name shows nothing (network::CDiscoveryProtocol::displayName).
+            static std::string rowName(const std::string& answeredName, const std::string& address);
+
             // The servers listed, in the order of the list's rows.
             const std::vector<network::SDiscoveredServer>& getServers() const { return servers; }
 

@@ -483,13 +483,13 @@ namespace vostrel
         }
         // The one point of the frame at which no GUI child list is being walked.
         gui::CGuiDeletionQueue::getInstance().flush();
-        // A drawn frame the player sees as a hitch is said in the log, with its time.
+        // A drawn frame the player sees as a hitch is said in the log, with its time. A
+        // developer's line: at the debug level (on a slow machine it would fill the log display).
         const auto frameTime =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - frameStart);
         // (Only in a moving stretch: the line itself wakes a still screen's log display.)
         if (idleFrames.drawThisFrame() && !stillFrames && frameTime.count() > SlowFrameMilliseconds)
-            logMessage(L"CMainClass: a frame took " + std::to_wstring(frameTime.count()) + L" ms",
-                       irr::ELL_INFORMATION);
+            logMessage(L"CMainClass: a frame took " + std::to_wstring(frameTime.count()) + L" ms", irr::ELL_DEBUG);
         // A drawn frame is paced; a still step that drew nothing has nothing to pace.
         if (idleFrames.drawThisFrame() || !stillFrames)
             framePacer.endFrame();

@@ -29,7 +29,7 @@ namespace vostrel
     class CMainClass : public IMainClass
     {
     public:
-        // A drawn frame longer than this is said in the log ("a frame took N ms").
+        // A drawn frame longer than this is said in the log at the debug level ("a frame took N ms").
         static constexpr long SlowFrameMilliseconds = 100;
         // How long the caret of an edit box stays shown, and hidden (the engine's blink).
         static constexpr irr::u32 CaretBlinkMilliseconds = gui::CaretBlinkMilliseconds;

@@ -55,8 +55,8 @@ namespace vostrel
             // An IPv4 address as ENet keeps it (network byte order in memory) to "a.b.c.d".
             static std::string formatAddress(irr::u32 hostInNetworkOrder);
             // The name a server is listed under: its own, or its address text when it sent "0.0.0.0"
-            // or a name that shows nothing (empty, or only white space and format characters such
-            // as U+200B, U+2060 and U+FEFF: showsNothing).
+            // or a name that shows nothing (empty, or only characters that draw nothing, such as
+            // U+200B, U+2060, U+FEFF, U+3164 and U+FE0F: showsNothing).
             static std::string displayName(const std::string& name, const std::string& addressText);
         };
     }

@@ -456,7 +456,9 @@ def main():
             seen.stop()
 
         # The program: the menu, then a game waiting for a click.
-        prog = game.Program(exe, home, args.out, "bench_costs")
+        # The frames above the program's bound are read from its "a frame took N ms" lines:
+        # debug lines.
+        prog = game.Program(exe, home, args.out, "bench_costs", env_extra={"DROZZLE_LOG_LEVEL": "debug"})
         try:
             prog.wait_log(r"CVostrelSkyBox: the sky shows its first faces", timeout=30)
             # Away from every button, then still: the frames of the start and the hover are over.

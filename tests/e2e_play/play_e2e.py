@@ -939,7 +939,8 @@ def case_long_name_replay(args, home):
                     ("vector2di", (3, 3))])
     records.append([("u16", 6), ("s8", 1)])
     write_replay(home, records)
-    prog = Program(args.exe, home, args.out, "long_name_replay")
+    # The longest frame is read from the program's "a frame took N ms" lines: debug lines.
+    prog = Program(args.exe, home, args.out, "long_name_replay", env_extra={"DROZZLE_LOG_LEVEL": "debug"})
     try:
         before = len(prog.lines())
         clicked = time.time()

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <irrlicht.h>
 #include "command/CIdleFrames.h"
@@ -10,6 +12,7 @@
 #include "command/ICommandStack.h"
 #include "data/CDataHub.h"
 #include "helpers/Log.h"
+#include "helpers/StringHelpers.h"
 #include "main/AppStrings.h"
 #include "main/CMainClass.h"
 #include "render/CSceneRenderer_default.h"
@@ -449,32 +452,61 @@ TEST_F(MainFixture, ANewLogLineOfAShownDisplayDrawsOneStillFrame)
     }
 }
 
-// The frame pacing's lines (the count of drawn frames at each change between moving and still)
-// are a developer's: at the log's normal level the log list that the on-screen log draws holds
-// none of them through a start, a still stretch, a wake and another still stretch; a logger at
-// the debug level (DROZZLE_LOG_LEVEL=debug) gets them.
+// The frame loop's own lines, a developer's: the frame pacing's (the count of drawn frames at
+// each change between moving and still) and the time of a slow frame ("a frame took N ms", which
+// on a slow machine comes with every frame). At the log's normal level the log list that the
+// on-screen log draws holds none of them through a start, a still stretch, a wake and another
+// still stretch, each moving stretch with a slow frame; a logger at the debug level
+// (DROZZLE_LOG_LEVEL=debug) gets them.
 TEST_F(MainFixture, TheFramePacingLinesAreDebugLines)
 {
     using vostrel::command::CIdleFrames;
+    // A frame recorder whose step, when asked, takes longer than a frame that is said in the log.
+    struct SlowFrameRecorder : FrameRecorder
+    {
+        void step() override
+        {
+            FrameRecorder::step();
+            if (slow)
+                std::this_thread::sleep_for(std::chrono::milliseconds(CMainClass::SlowFrameMilliseconds + 50));
+            slow = false;
+        }
+        bool slow = false;
+    };
     CMainClass main;
     attachNullHub(main);
-    FrameRecorder* drawer = new FrameRecorder();
+    SlowFrameRecorder* drawer = new SlowFrameRecorder();
     main.getCommandStack()->push(drawer, true);
     drawer->drop();
     irr::IrrlichtDevice* device = main.getDataHub()->getDevice();
     irr::ITimer* timer = device->getTimer();
-    auto pacingLines = [&main]() {
+    struct SLine
+    {
+        const wchar_t* start;
+        // How many of them one moving and still stretch makes at the debug level; at least that
+        // many unless exact.
+        std::size_t atDebug;
+        bool exact;
+    };
+    const SLine lines[] = {
+        {L"CMainClass: moving, frames drawn: ", 1, true},
+        {L"CMainClass: still, frames drawn: ", 1, true},
+        // Another frame of a loaded machine may take as long.
+        {L"CMainClass: a frame took ", 1, false},
+    };
+    auto linesStarting = [&main](const wchar_t* start) {
         std::size_t found = 0;
         for (const auto& line : *main.getLogMessages())
-            found += std::get<1>(line).find(L"CMainClass: still, frames drawn: ") == 0 ||
-                     std::get<1>(line).find(L"CMainClass: moving, frames drawn: ") == 0;
+            found += std::get<1>(line).find(start) == 0;
         return found;
     };
-    // Moving, still, moving again (a wake), still again.
+    // Moving (its first frame slow), still, moving again (a wake), still again.
     auto moveAndRest = [&]() {
         CIdleFrames::getInstance().keepAwake();
+        drawer->slow = true;
         ASSERT_TRUE(main.run());
         ASSERT_FALSE(drawer->idle.back());
+        ASSERT_TRUE(drawer->drawn.back());
         timer->setTime(timer->getTime() + 5 * CIdleFrames::IdleDelay);
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(main.run());
@@ -482,10 +514,18 @@ TEST_F(MainFixture, TheFramePacingLinesAreDebugLines)
     };
     moveAndRest();
     moveAndRest();
-    EXPECT_EQ(pacingLines(), 0u);
+    for (const SLine& line : lines)
+        EXPECT_EQ(linesStarting(line.start), 0u) << vostrel::toNarrowString(line.start);
     device->getLogger()->setLogLevel(irr::ELL_DEBUG);
     moveAndRest();
-    EXPECT_EQ(pacingLines(), 2u) << "a moving and a still line at the debug level";
+    for (const SLine& line : lines)
+    {
+        SCOPED_TRACE(vostrel::toNarrowString(line.start) + "at the debug level");
+        if (line.exact)
+            EXPECT_EQ(linesStarting(line.start), line.atDebug);
+        else
+            EXPECT_GE(linesStarting(line.start), line.atDebug);
+    }
 }
 
 // On a still screen the caret of a focused edit box still blinks: one frame in each of its

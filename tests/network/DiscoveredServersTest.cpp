@@ -1,12 +1,18 @@
-// The rows of the discovery list: its cap, and how a full list makes room for a new address.
+// The rows of the discovery list: its cap, how a full list makes room for a new address, and the
+// name each row shows.
 #include <gtest/gtest.h>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
+#include "game/CCommandDiscoverClient.h"
+#include "game/messages/CPlayerName.h"
+#include "helpers/StringHelpers.h"
 #include "network/CDiscoveredServers.h"
 #include "network/CDiscoveryProtocol.h"
 
+using vostrel::command::CCommandDiscoverClient;
 using vostrel::network::CDiscoveredServers;
 using vostrel::network::CDiscoveryProtocol;
 
@@ -14,6 +20,25 @@ namespace
 {
     constexpr irr::u16 ListDiscoveryPort = 46094;
     constexpr irr::u16 ListOtherPort = 50000;
+
+    // The text's characters, an ASCII letter or digit as it is and any other as U+XXXX, so that a
+    // failure shows what a row would hold.
+    std::string codePoints(const std::string& utf8)
+    {
+        std::string shown;
+        for (wchar_t c : vostrel::toWideString(utf8))
+        {
+            char code[16];
+            if ((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'.')
+                shown += static_cast<char>(c);
+            else
+            {
+                std::snprintf(code, sizeof(code), " U+%04X ", static_cast<unsigned>(c));
+                shown += code;
+            }
+        }
+        return shown;
+    }
 
     // 10.0.x.y in network byte order, one per number.
     irr::u32 addressNo(unsigned n) { return 10u | (((n >> 8) & 0xFFu) << 16) | ((n & 0xFFu) << 24); }
@@ -194,7 +219,54 @@ TEST(DiscoveryDisplayName, ANameThatShowsNothingIsTheAddress)
         {"a control character (shown replaced)", "\x01", "\x01"},
         {"a stray byte (shown as U+FFFD)", "\xFF", "\xFF"},
         {"a combining mark", "\u0301", "\u0301"},
+        // Default ignorable code points and blank symbols, which the game's fonts draw as nothing.
+        {"three U+3164 HANGUL FILLER", "\u3164\u3164\u3164", address},
+        {"three U+2800 BRAILLE PATTERN BLANK", "\u2800\u2800\u2800", address},
+        {"U+034F COMBINING GRAPHEME JOINER", "\u034F", address},
+        {"U+FE0F VARIATION SELECTOR-16", "\uFE0F", address},
+        {"U+17B4, U+180B, U+FFF0 (reserved) and U+E0100", "\u17B4\u180B\uFFF0\U000E0100", address},
+        {"the last of the tags' block, U+E0FFF", "\U000E0FFF", address},
+        {"a heart with U+FE0F", "\u2764\uFE0F", "\u2764\uFE0F"},
+        {"U+2801 BRAILLE PATTERN DOTS-1", "\u2801", "\u2801"},
+        // Letters the fonts lack: drawn as the replacement glyph.
+        {"U+115F HANGUL CHOSEONG FILLER", "\u115F", "\u115F"},
+        {"U+1160 and U+FFA0 (Hangul fillers)", "\u1160\uFFA0", "\u1160\uFFA0"},
     };
     for (const SCase& test : cases)
-        EXPECT_EQ(CDiscoveryProtocol::displayName(test.name, address), test.shown) << test.what;
+        EXPECT_EQ(codePoints(CDiscoveryProtocol::displayName(test.name, address)), codePoints(test.shown)) << test.what;
+}
+
+// A row shows the name as it is cut to a player name's length: when the cut leaves nothing to
+// see, the row shows the host's address, though the characters after the cut had something.
+TEST(DiscoveryDisplayName, ARowWhoseCutNameShowsNothingIsTheAddress)
+{
+    const std::string address = "10.0.0.2";
+    const std::size_t length = vostrel::messages::MaxPlayerNameLength;
+    auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct SCase
+    {
+        const char* what;
+        std::string name;
+        std::string shown;
+    };
+    const SCase cases[] = {
+        {"a full name's length of U+200B, then X", repeated("\u200B", length) + "X", address},
+        {"a full name's length of U+3164, then X", repeated("\u3164", length) + "X", address},
+        {"one U+200B less, then X", repeated("\u200B", length - 1) + "X", repeated("\u200B", length - 1) + "X"},
+        {"an accented e that the cut drops with its mark", repeated("\u200B", length - 1) + "e\u0301", address},
+        {"a long name", repeated("x", length + 8), repeated("x", length)},
+        {"bidirectional controls, taken out before the cut, then X", repeated("\u202E", length + 8) + "X", "X"},
+        {"only zero-width spaces, longer than a name", repeated("\u200B", length + 1), address},
+    };
+    for (const SCase& test : cases)
+    {
+        // As the discovery thread lists the answer, then as the menu makes its row.
+        const std::string listed = CDiscoveryProtocol::displayName(test.name, address);
+        EXPECT_EQ(codePoints(CCommandDiscoverClient::rowName(listed, address)), codePoints(test.shown)) << test.what;
+    }
 }
