@@ -246,8 +246,8 @@ def x_picture(source, convert_args):
 def start_case(out):
     """Begins a case: its output reaches ctest line by line, and when DROZZLE_TEST_TIMEOUT gives
     ctest's limit, a timer (SIGALRM) somewhat below it prints the stack of every thread, keeps the
-    evidence in `out` and fails the case; should that not end the process, faulthandler ends it
-    before ctest does."""
+    evidence in `out` and fails the case; should that not end the process (a call that no signal
+    ends), faulthandler prints the stacks again and ends it 2 s before ctest would."""
     sys.stdout.reconfigure(line_buffering=True)
     try:
         limit = float(os.environ.get("DROZZLE_TEST_TIMEOUT", ""))
@@ -268,7 +268,7 @@ def start_case(out):
     signal.signal(signal.SIGALRM, ran_out)
     signal.setitimer(signal.ITIMER_REAL, fire)
     # Should the case be stuck where no Python code runs, the stacks at least, and an end before ctest's.
-    faulthandler.dump_traceback_later(fire + spare / 2, exit=True, file=sys.stdout)
+    faulthandler.dump_traceback_later(limit - 2, exit=True, file=sys.stdout)
 
 
 class Program:
