@@ -217,7 +217,7 @@ def case_game(args, homes, pair=start_pair):
             return agree
 
         play_e2e.wait_until("the two screens to show the same board (at most %d pixels apart)" % limit,
-                            screens_agree, 10, step=0.5)
+                            screens_agree, 10, step=0.5, stop=lambda: host.ended() or joiner.ended())
         print("screens differ in %s pixels" % found["differ"])
         if host.count(r"CCommandGameLogic: Let the game begin") != 1:
             fail("the host's referee started the game more than once")

@@ -342,10 +342,11 @@ class Program:
         deadline = time.time() + limit
         regex = re.compile(pattern)
         while True:
+            # The end first: the log read after it holds every line the program wrote.
+            ended = self.ended()
             found = [l for l in self.lines()[since:] if regex.search(l)]
             if len(found) >= count:
                 return found
-            ended = self.ended()
             if time.time() > deadline or ended:
                 if optional:
                     return found
