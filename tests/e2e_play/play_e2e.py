@@ -142,7 +142,7 @@ def wait_for_exit(proc, what, timeout):
 # not answer, `import -window` on a window that is gone, which waits for a pointer's pick) must
 # not hold the case silently until ctest stops it.
 STEP_SECONDS = {"xdotool": 3, "xprop": 3, "xwininfo": 3, "setxkbmap": 3, "xkbcomp": 3,
-                "xwd": 5, "convert": 5, "import": 5, "compare": 5}
+                "xwd": 5, "convert": 5, "compare": 5}
 # Every other program (the search oracle, the test LAN's script, the probes).
 OTHER_STEP_SECONDS = 30
 
