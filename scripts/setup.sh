@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang clang-format
   libirrlicht-dev libsfml-dev libfreetype-dev libenet-dev libfribidi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core fonts-wqy-microhei
+  xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core fonts-wqy-microhei
   zip unzip sox libsox-fmt-all vorbis-tools
   libx11-dev libxcb1-dev libxau-dev libxkbcommon-dev x11-xkb-utils iproute2 dpkg-dev lld
 )

@@ -92,8 +92,13 @@ def start_seen(watcher, cmd, env, cwd=None, deadline=60, mapped_only=False):
     """Starts cmd under windowWatch and ends it once its window is drawn (mapped, for a program
     that draws nothing); returns (seconds to the first mapped, viewable window, seconds to its
     first drawn frame), None for what did not come within the deadline."""
-    r = subprocess.run([watcher] + (["--mapped-only"] if mapped_only else []) + [str(deadline), "--"] + cmd, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                       stderr=subprocess.DEVNULL, text=True, errors="replace")
+    # The watcher ends the program at its deadline; the step itself is bounded beyond that.
+    watch_cmd = [watcher] + (["--mapped-only"] if mapped_only else []) + [str(deadline), "--"] + cmd
+    try:
+        r = subprocess.run(watch_cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                           errors="replace", timeout=deadline + 30 * game.LOAD_MARGIN)
+    except subprocess.TimeoutExpired:
+        game.fail("the step `%s` did not end within %.0f s" % (" ".join(watch_cmd), deadline + 30 * game.LOAD_MARGIN))
     mapped = re.search(r"^mapped ([\d.]+) ", r.stdout, re.M)
     drawn = re.search(r"^drawn ([\d.]+)$", r.stdout, re.M)
     return (float(mapped.group(1)) if mapped else None, float(drawn.group(1)) if drawn else None)
@@ -251,7 +256,12 @@ def brk_calls(pid, seconds):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(seconds)
     tracer.send_signal(2)
-    tracer.wait()
+    try:
+        tracer.wait(timeout=10 * game.LOAD_MARGIN)
+    except subprocess.TimeoutExpired:
+        tracer.kill()
+        tracer.wait()
+        game.fail("strace did not end within %.0f s of its interrupt" % (10 * game.LOAD_MARGIN))
     with open(out.name) as f:
         text = f.read()
     os.unlink(out.name)
@@ -386,6 +396,7 @@ def main():
     exe = os.path.abspath(args.exe)
     args.watch = os.path.abspath(args.watch)
     os.makedirs(args.out, exist_ok=True)
+    game.start_case(args.out)
     home = tempfile.mkdtemp(prefix="bench_costs_")
     print("references: %s (the first: %s)" % (", ".join(name for name, _ in references), kind))
     print("load at the start: %.2f" % load())

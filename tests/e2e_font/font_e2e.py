@@ -22,22 +22,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
-from play_e2e import wait_until, wait_for_exit  # noqa: E402
+from play_e2e import fail, run, start_case, unwatch, wait_for_exit, wait_until, watch, x_picture  # noqa: E402
 
 SKIP = 77
 # The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
 START_BUTTON = (52, 92, 278, 130)
 QUIT = (165, 295)
 LANGUAGE_COMBO = (165, 361)
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
-def run(cmd, **kw):
-    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
 
 
 def write_setup(home, size):
@@ -55,6 +46,7 @@ class Program:
         self.tag = tag
         self.log_path = os.path.join(out, tag + ".log")
         self.log_file = open(self.log_path, "w")
+        watch(tag, out, self.log_path)
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
         self.proc = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
@@ -85,7 +77,7 @@ class Program:
         old layout, until the program has drawn one at the new size)."""
         def drawn():
             path = os.path.join(self.out, "%s_waiting.png" % self.tag)
-            if run(["import", "-window", self.window, path]).returncode != 0:
+            if x_picture(self.window, [path])[0] is None:
                 return False
             found = self.find_layout(path)
             return found is not None and (unlike is None or found != unlike)
@@ -144,9 +136,9 @@ class Program:
 
     def screenshot(self, name):
         path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
-        r = run(["import", "-window", self.window, path])
-        if r.returncode != 0:
-            fail("import failed: " + r.stdout)
+        _, why = x_picture(self.window, [path])
+        if why is not None:
+            fail("the window's picture cannot be taken: %s%s" % (why, " (%s)" % self.ended() if self.ended() else ""))
         return path
 
     def quit(self):
@@ -154,9 +146,11 @@ class Program:
         if not wait_for_exit(self.proc, "the program to end after Quit", 10):
             self.kill()
             fail("the program did not end after Quit")
+        unwatch(self.tag)
         self.log_file.close()
 
     def kill(self):
+        unwatch(self.tag)
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
@@ -166,11 +160,11 @@ def read_rgb(path, box):
     """The pixels of box (x0, y0, x1, y1) of a PNG as rows of (r, g, b)."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
-    r = subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-depth", "8", "rgb:-"],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    r = run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-depth", "8", "rgb:-"], text=False,
+            stderr=None)
     data = r.stdout
     if r.returncode != 0 or len(data) != w * h * 3:
-        fail("cannot read %s: %s" % (path, r.stderr.decode(errors="replace")))
+        fail("cannot read %s (convert: status %d)" % (path, r.returncode))
     return [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
 
@@ -220,11 +214,12 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("font_e2e: no X display; skipped")
         return SKIP
-    for tool in ("xdotool", "import", "convert"):
+    for tool in ("xdotool", "xwd", "convert"):
         if not shutil.which(tool):
             print("font_e2e: %s is missing; skipped" % tool)
             return SKIP
     os.makedirs(args.out, exist_ok=True)
+    start_case(args.out)
     r = run(["xdotool", "getdisplaygeometry"])
     m = re.match(r"(\d+) (\d+)", r.stdout)
     if not m:

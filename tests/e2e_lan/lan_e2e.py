@@ -82,7 +82,7 @@ class NetProgram(play_e2e.Program):
 
     def screenshot(self, name):
         path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
-        run(["import", "-window", self.window, path])
+        play_e2e.x_picture(self.window, [path])
         return path
 
     def count(self, pattern):
@@ -217,7 +217,7 @@ def case_game(args, homes, pair=start_pair):
             return agree
 
         play_e2e.wait_until("the two screens to show the same board (at most %d pixels apart)" % limit,
-                            screens_agree, 10, step=0.5)
+                            screens_agree, 10, step=0.5, stop=lambda: host.ended() or joiner.ended())
         print("screens differ in %s pixels" % found["differ"])
         if host.count(r"CCommandGameLogic: Let the game begin") != 1:
             fail("the host's referee started the game more than once")
@@ -344,7 +344,8 @@ def case_host_left(args, homes):
             # The host is waiting: a search from the other machine finds it.
             seconds = str(int(min(60, 15 * play_e2e.LOAD_MARGIN)))
             found = run([args.netns, "exec", args.nstag, "b", "timeout", str(int(seconds) + 10), args.probe, "client",
-                         "--seconds", seconds, "--expect", "1", "--want", "Hostess", "--want-port", str(GAME_PORT)])
+                         "--seconds", seconds, "--expect", "1", "--want", "Hostess", "--want-port", str(GAME_PORT)],
+                        seconds=int(seconds) + 20)
             if found.returncode != 0:
                 fail("%s: the waiting host was not found: %s" % (way, found.stdout))
             if way in ("escape", "leave"):
@@ -412,10 +413,11 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no X display")
         return SKIP
-    for tool in ("xdotool", "import"):
+    for tool in ("xdotool", "xwd", "convert"):
         if not shutil.which(tool):
             print("SKIP: %s is missing" % tool)
             return SKIP
+    play_e2e.start_case(args.out)
     r = run([args.netns, "check"])
     if r.returncode != 0:
         print(r.stdout)

@@ -11,6 +11,7 @@ usage: play_e2e.py <case> --exe <drozzle> --oracle <searchOracle> --out <folder>
 import argparse
 import ctypes
 import ctypes.util
+import faulthandler
 import math
 import os
 import re
@@ -58,21 +59,21 @@ def unwatch(tag):
     WATCHED[:] = [w for w in WATCHED if w[0] != tag]
 
 
-def keep_evidence():
+def keep_evidence(out=None):
     """Keeps a screenshot of the X server of $DISPLAY and the last lines of the log of each
     program under test in the output folder, and prints their paths and those lines: what the
-    screen showed and what the program said last when a wait ran out."""
+    screen showed and what the program said last when a wait ran out. With no program under
+    test, the screenshot alone goes into `out` (if given)."""
     watched = list(WATCHED)
     del WATCHED[:]
-    if not watched:
+    if not watched and out is None:
         return
-    shot = os.path.join(watched[0][1], "%s_at_failure.png" % "_".join(w[0] for w in watched))
+    shot = os.path.join(watched[0][1] if watched else out,
+                        "%s_at_failure.png" % ("_".join(w[0] for w in watched) or "case"))
     try:
-        r = subprocess.run(["import", "-window", "root", shot], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           text=True, timeout=10 * LOAD_MARGIN)
-        print("screen at the failure: %s" % (shot if r.returncode == 0 and os.path.exists(shot)
-                                             else "none (import: %s)" % r.stdout.strip()))
-    except (OSError, subprocess.TimeoutExpired) as e:
+        _, why = read_x("root", [shot])
+        print("screen at the failure: %s" % (shot if why is None and os.path.exists(shot) else "none (%s)" % why))
+    except (OSError, StepTimedOut) as e:
         print("screen at the failure: none (%s)" % e)
     for tag, out, log_path in watched:
         try:
@@ -109,16 +110,17 @@ def tz_for_local_time(hours):
 def wait_until(what, condition, timeout, step=0.2, stop=None):
     """Polls condition() until it returns a true value and returns that value; fails saying what
     it was waiting for when timeout (times LOAD_MARGIN) seconds pass, or as soon as stop() says
-    that waiting longer is useless (stop returns the reason)."""
+    that waiting longer is useless (stop returns the reason; asked before each condition())."""
     limit = timeout * LOAD_MARGIN
     deadline = time.time() + limit
     while True:
-        value = condition()
-        if value:
-            return value
+        # The program's end first: a screen read of a program that has ended is useless.
         reason = stop() if stop is not None else None
         if reason:
             fail("%s while waiting for %s" % (reason, what))
+        value = condition()
+        if value:
+            return value
         if time.time() > deadline:
             fail("timed out after %.0f s waiting for %s" % (limit, what))
         time.sleep(step)
@@ -134,8 +136,139 @@ def wait_for_exit(proc, what, timeout):
         return False
 
 
-def run(cmd, **kw):
-    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
+# What one call of an outside program takes at most on a quiet machine, in seconds, by program; a
+# call may take LOAD_MARGIN times as long. One that has not ended by then is killed with what it
+# started, and the case fails naming the call: a tool that never returns (an X server that does
+# not answer, `import -window` on a window that is gone, which waits for a pointer's pick) must
+# not hold the case silently until ctest stops it.
+STEP_SECONDS = {"xdotool": 3, "xprop": 3, "xwininfo": 3, "setxkbmap": 3, "xkbcomp": 3,
+                "xwd": 5, "convert": 5, "compare": 5}
+# Every other program (the search oracle, the test LAN's script, the probes).
+OTHER_STEP_SECONDS = 30
+
+
+class StepTimedOut(Exception):
+    """An outside call that did not end within its time (the message names it)."""
+
+
+def _end_group(proc):
+    """Kills a child started in a session of its own, with everything it started."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except OSError:
+        pass
+    proc.wait()
+
+
+def _step_limit(cmd, seconds):
+    return (seconds if seconds is not None else STEP_SECONDS.get(os.path.basename(cmd[0]), OTHER_STEP_SECONDS)) \
+        * LOAD_MARGIN
+
+
+def call(cmd, seconds=None, text=True, stderr=subprocess.STDOUT):
+    """Runs an outside program to its end: (exit status, its standard output, with its standard
+    error unless `stderr` sends that elsewhere: None, the case's own). Raises
+    StepTimedOut (the program and what it started killed) when it takes longer than `seconds`
+    (by default STEP_SECONDS of the program) times LOAD_MARGIN."""
+    limit = _step_limit(cmd, seconds)
+    proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=stderr, text=text, start_new_session=True)
+    try:
+        out, _ = proc.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        _end_group(proc)
+        raise StepTimedOut("the step `%s` did not end within %.0f s" % (" ".join(cmd), limit))
+    except BaseException:
+        _end_group(proc)
+        raise
+    return proc.returncode, out
+
+
+def run(cmd, seconds=None, text=True, stderr=subprocess.STDOUT):
+    """Runs an outside program to its end (see call) and returns it as a CompletedProcess
+    (returncode, stdout with its standard error); fails the case naming the step when it does not
+    end in time."""
+    try:
+        status, out = call(cmd, seconds, text, stderr)
+    except StepTimedOut as e:
+        fail(str(e))
+    return subprocess.CompletedProcess(cmd, status, out)
+
+
+def read_x(source, convert_args):
+    """Reads the picture of an X window (a window id, or "root" for the whole screen) with xwd and
+    hands it to ImageMagick's convert with convert_args (what to make of it: "txt:-", "ppm:-" or a
+    file); returns (convert's standard output, None), or (None, why) when the picture cannot be
+    read. xwd fails at once on a window that is gone, where `import -window` would wait for a
+    pointer's pick; both exit statuses count. Raises StepTimedOut when the two take longer than
+    STEP_SECONDS["xwd"] times LOAD_MARGIN. The pixels are those `import -window` reads: the
+    window without its border, and no comment in a PPM header."""
+    grab = ["xwd", "-silent"] + (["-root"] if source == "root" else ["-nobdrs", "-id", str(source)])
+    convert = ["convert", "xwd:-", "+set", "comment"] + list(convert_args)
+    limit = _step_limit(grab, None)
+    deadline = time.time() + limit
+    xwd = subprocess.Popen(grab, stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        conv = subprocess.Popen(convert, stdin=xwd.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+    except BaseException:
+        _end_group(xwd)
+        raise
+    xwd.stdout.close()
+    try:
+        out, conv_err = conv.communicate(timeout=max(0.1, deadline - time.time()))
+        _, xwd_err = xwd.communicate(timeout=max(0.1, deadline - time.time()))
+    except subprocess.TimeoutExpired:
+        _end_group(conv)
+        _end_group(xwd)
+        raise StepTimedOut("the step `%s | %s` did not end within %.0f s" % (" ".join(grab), " ".join(convert), limit))
+    except BaseException:
+        _end_group(conv)
+        _end_group(xwd)
+        raise
+    if xwd.returncode != 0 or conv.returncode != 0:
+        return None, "xwd: status %d %s; convert: status %d %s" % (
+            xwd.returncode, xwd_err.decode(errors="replace").strip().splitlines()[:1],
+            conv.returncode, conv_err.decode(errors="replace").strip().splitlines()[:1])
+    return out, None
+
+
+def x_picture(source, convert_args):
+    """read_x, failing the case when the step does not end in time."""
+    try:
+        return read_x(source, convert_args)
+    except StepTimedOut as e:
+        fail(str(e))
+
+
+# The watchdog: a case that ctest would stop at its time limit (DROZZLE_TEST_TIMEOUT, handed down by
+# drozzle_test_time_limit in tests/CMakeLists.txt) is stopped a little before it by the case
+# itself, which then prints where it waits, keeps a screenshot and the last log lines, and fails.
+def start_case(out):
+    """Begins a case: its output reaches ctest line by line, and when DROZZLE_TEST_TIMEOUT gives
+    ctest's limit, a timer (SIGALRM) somewhat below it prints the stack of every thread, keeps the
+    evidence in `out` and fails the case; should that not end the process (a call that no signal
+    ends), faulthandler prints the stacks again and ends it 2 s before ctest would."""
+    sys.stdout.reconfigure(line_buffering=True)
+    try:
+        limit = float(os.environ.get("DROZZLE_TEST_TIMEOUT", ""))
+    except ValueError:
+        return
+    if limit <= 0:
+        return
+    spare = min(60.0, max(6.0, 0.1 * limit))
+    fire = limit - spare
+
+    def ran_out(signum, frame):
+        signal.signal(signal.SIGALRM, signal.SIG_IGN)
+        print("FAIL: the case still runs after %.0f s of ctest's limit of %.0f s; it waits here:" % (fire, limit))
+        sys.stdout.flush()
+        faulthandler.dump_traceback(file=sys.stdout, all_threads=True)
+        keep_evidence(out)
+        sys.exit(1)
+    signal.signal(signal.SIGALRM, ran_out)
+    signal.setitimer(signal.ITIMER_REAL, fire)
+    # Should the case be stuck where no Python code runs, the stacks at least, and an end before ctest's.
+    faulthandler.dump_traceback_later(limit - 2, exit=True, file=sys.stdout)
 
 
 class Program:
@@ -183,6 +316,11 @@ class Program:
             return None
         return "the program ended with status %d (see %s)" % (self.proc.returncode, self.log_path)
 
+    def why_unreadable(self):
+        """What a failed read of the window says beside its own reason: that the program has ended."""
+        reason = self.ended()
+        return ": " + reason if reason else ""
+
     def wait_for_menu(self, timeout=15):
         """Waits until the window shows the menu (its first frames are drawn)."""
         def shown():
@@ -204,10 +342,11 @@ class Program:
         deadline = time.time() + limit
         regex = re.compile(pattern)
         while True:
+            # The end first: the log read after it holds every line the program wrote.
+            ended = self.ended()
             found = [l for l in self.lines()[since:] if regex.search(l)]
             if len(found) >= count:
                 return found
-            ended = self.ended()
             if time.time() > deadline or ended:
                 if optional:
                     return found
@@ -252,39 +391,38 @@ class Program:
 
     def screenshot(self, name):
         path = os.path.join(self.out, "%s_%s.png" % (self.tag, name))
-        run(["import", "-window", "root", path])
+        x_picture("root", [path])
         return path
 
     def read_pixel(self, point):
         """The colour at a window point (8 bits a channel), from the X server; None when it
         cannot be read."""
-        r = run(["import", "-window", self.window, "-crop", "1x1+%d+%d" % self.scaled(point), "-depth", "8", "txt:-"])
-        m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+        out, _ = x_picture(self.window, ["-crop", "1x1+%d+%d" % self.scaled(point), "-depth", "8", "txt:-"])
+        m = re.search(rb"\((\d+),(\d+),(\d+)", out or b"")
         return tuple(int(v) for v in m.groups()) if m else None
 
     def pixel(self, point):
         """The colour at a window point, from the X server."""
         colour = self.read_pixel(point)
         if colour is None:
-            fail("cannot read a pixel of window %s" % self.window)
+            fail("cannot read a pixel of window %s%s" % (self.window, self.why_unreadable()))
         return colour
 
     def region(self, box):
         """The pixels of a box of the 640 x 480 layout in this window, as rows of (r, g, b)."""
         x0, y0 = self.scaled(box[:2])
         x1, y1 = self.scaled(box[2:])
-        r = subprocess.run(["import", "-window", self.window, "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0),
-                            "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
-        data = r.stdout
+        data, why = x_picture(self.window, ["-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0), "-depth", "8",
+                                            "ppm:-"])
         # The header ends with one whitespace byte; the pixels may begin with bytes that look
         # like whitespace too (dark colours), so the header is not split off by whitespace.
-        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data or b"")
         if not m:
-            fail("cannot read a region of the window")
+            fail("cannot read a region of the window (%s)%s" % (why, self.why_unreadable()))
         w, h = int(m.group(1)), int(m.group(2))
         body = data[m.end():m.end() + w * h * 3]
         if len(body) < w * h * 3:
-            fail("cannot read a region of the window")
+            fail("cannot read a region of the window%s" % self.why_unreadable())
         return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):
@@ -1067,9 +1205,12 @@ def shown_in_time(prog, what, check, found, timeout=5):
     """Reads the window again until check() holds (the frame the log speaks of may reach the
     screen a little later); fails with the last reading's fault, found["why"], after the deadline."""
     deadline = time.time() + timeout * LOAD_MARGIN
-    while not check():
+    while True:
+        # The program's end first: a screen read of a program that has ended is useless.
         if prog.ended():
             fail("%s while waiting for %s" % (prog.ended(), what))
+        if check():
+            return
         if time.time() > deadline:
             fail("%s (waited %.0f s for %s)" % (found["why"], timeout * LOAD_MARGIN, what))
         time.sleep(0.2)
@@ -1153,18 +1294,18 @@ MENU_SHOT_SIZES = [(640, 480), (800, 600), (1600, 1000)]
 
 def window_shot(prog, path):
     """The program's window as a PPM picture: (width, height, rows of (r, g, b))."""
-    r = subprocess.run(["import", "-window", prog.window, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE)
+    data, why = x_picture(prog.window, ["-depth", "8", "ppm:-"])
     # The header ends with one whitespace byte; the pixels may begin with bytes that look like
     # whitespace too (a dark sky), so the header is not split off by whitespace.
-    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", r.stdout)
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data or b"")
     if not m:
-        fail("cannot take a picture of the window")
+        fail("cannot take a picture of the window (%s)%s" % (why, prog.why_unreadable()))
     w, h = int(m.group(1)), int(m.group(2))
-    body = r.stdout[m.end():m.end() + w * h * 3]
+    body = data[m.end():m.end() + w * h * 3]
     if len(body) < w * h * 3:
-        fail("cannot take a picture of the window")
+        fail("cannot take a picture of the window%s" % prog.why_unreadable())
     with open(path + ".ppm", "wb") as f:
-        f.write(r.stdout)
+        f.write(data)
     run(["convert", path + ".ppm", path])
     os.remove(path + ".ppm")
     return w, h, [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
@@ -1215,6 +1356,8 @@ def shoot_menu(prog, size, path, limit, what):
     measure_menu), and returns the measures; fails naming `what` after limit seconds."""
     deadline = time.time() + limit
     while True:
+        if prog.ended():
+            fail("%s while waiting for %s" % (prog.ended(), what))
         w, h, rows = window_shot(prog, path)
         found = measure_menu(prog, size, w, h, rows)
         if found["ok"]:
@@ -1486,13 +1629,9 @@ def start_in_first_frame(args, home, tag):
                 if time.time() > deadline:
                     fail("%s: timed out after %.0f s waiting for the game's frames (see %s)"
                          % (tag, 15 * LOAD_MARGIN, log_path))
-                # (import waits for a pointer's choice when the window is gone: after a crash.)
-                try:
-                    r = run(["import", "-window", window, "-crop", "1x1+%d+%d" % probe, "-depth", "8", "txt:-"],
-                            timeout=5 * LOAD_MARGIN)
-                except subprocess.TimeoutExpired:
-                    continue
-                m = re.search(r"\((\d+),(\d+),(\d+)", r.stdout)
+                # (A window that is gone, after a crash, reads as nothing: the loop then sees the end.)
+                pixel, _ = x_picture(window, ["-crop", "1x1+%d+%d" % probe, "-depth", "8", "txt:-"])
+                m = re.search(rb"\((\d+),(\d+),(\d+)", pixel or b"")
                 outcome["drawn"] = m is not None and not Program.menu_colour(tuple(int(v) for v in m.groups()))
                 time.sleep(0.05)
         if proc.poll() is None:
@@ -1587,11 +1726,12 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no X display")
         return SKIP
-    for tool in ("xdotool", "import"):
+    for tool in ("xdotool", "xwd", "convert"):
         if not shutil.which(tool):
             print("SKIP: %s is missing" % tool)
             return SKIP
     os.makedirs(args.out, exist_ok=True)
+    start_case(args.out)
     home = tempfile.mkdtemp(prefix="drozzle_e2e_")
     try:
         CASES[args.case](args, home)

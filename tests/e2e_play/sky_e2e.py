@@ -69,6 +69,8 @@ def settled_region(prog, label):
     last = prog.region(SKY_BOX)
     while time.time() < deadline:
         time.sleep(0.3)
+        if prog.ended():
+            fail("%s while waiting for the sky of %s to settle" % (prog.ended(), label))
         now = prog.region(SKY_BOX)
         if now == last and stats(now)[1] >= 4:
             return now
@@ -82,11 +84,12 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
+    for tool in ("Xvfb", "xdotool", "xwd", "convert"):
         if shutil.which(tool) is None:
             print("SKIP: %s is missing" % tool)
             return SKIP
     os.makedirs(args.out, exist_ok=True)
+    game.start_case(args.out)
     server = start_server()
     results = {}
     try:

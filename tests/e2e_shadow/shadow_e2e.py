@@ -13,7 +13,6 @@ import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -32,7 +31,10 @@ def fail(message):
 
 def load(path):
     """The screenshot's pixels as rows of (r, g, b), read through ImageMagick as a PPM."""
-    raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+    r = game.run(["convert", path, "-depth", "8", "ppm:-"], text=False, stderr=None)
+    if r.returncode != 0:
+        fail("cannot read the screenshot %s (convert: status %d)" % (path, r.returncode))
+    raw = r.stdout
     # The header ends with one whitespace byte; the pixels may begin with bytes that look like
     # whitespace too (a dark sky), so the header is not split off by whitespace.
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", raw)
@@ -97,11 +99,12 @@ def main():
     if not os.environ.get("DISPLAY"):
         print("SKIP: no DISPLAY")
         return SKIP
-    for tool in ("xdotool", "import", "convert"):
+    for tool in ("xdotool", "xwd", "convert"):
         if shutil.which(tool) is None:
             print("SKIP: %s is missing" % tool)
             return SKIP
     os.makedirs(args.out, exist_ok=True)
+    game.start_case(args.out)
     home = tempfile.mkdtemp(prefix="drozzle-shadow-")
     prog = game.Program(args.exe, home, args.out, "shadow")
     try:
@@ -193,7 +196,12 @@ def main():
             return True
 
         deadline = time.time() + 5 * game.LOAD_MARGIN
-        while not blended():
+        while True:
+            # The program's end first: a screen read of a program that has ended is useless.
+            if prog.ended():
+                fail("%s while waiting for the losing coins to fade" % prog.ended())
+            if blended():
+                break
             if time.time() > deadline:
                 fail(state["why"])
             time.sleep(0.3)

@@ -9,4 +9,10 @@ if(Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/setupTest.py)
   set_tests_properties(scripts.setup_installs_only_what_is_missing PROPERTIES LABELS unit)
   drozzle_test_time_limit(scripts.setup_installs_only_what_is_missing DEADLINE 0 RUN 15)
+  # The end-to-end scripts' harness: a tool that never answers, a window that is gone, a case that
+  # would run into ctest's limit (on an X server of its own).
+  add_test(NAME scripts.e2e_harness_steps_cannot_hang
+           COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/e2eHarnessTest.py)
+  set_tests_properties(scripts.e2e_harness_steps_cannot_hang PROPERTIES LABELS unit SKIP_RETURN_CODE 77)
+  drozzle_test_time_limit(scripts.e2e_harness_steps_cannot_hang DEADLINE 20 RUN 20)
 endif()
