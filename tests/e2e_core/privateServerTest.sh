@@ -37,8 +37,8 @@ checks() {
       failed=$((failed + 1))
     fi
   }
-  if [ "$(stat -c %a "$XAUTHORITY")" != 600 ] || [ "$(stat -c %a "$(dirname "$XAUTHORITY")")" != 700 ]; then
-    echo "  FAIL: the cookie $XAUTHORITY or its folder can be read by others"
+  if [ "$(stat -c %a "$XAUTHORITY" 2>&1)" != 600 ] || [ "$(stat -c %a "$(dirname "$XAUTHORITY")" 2>&1)" != 700 ]; then
+    echo "  FAIL: the cookie $XAUTHORITY is gone, or it or its folder can be read by others"
     failed=$((failed + 1))
   fi
   other=$("$here/../support/newXAuthority.sh") || return 1
