@@ -148,6 +148,7 @@ testStage() {
 
 # One private X server for every test that needs a display.
 XVFB_PID=""
+XVFB_AUTH=""
 cleanup() {
   local rc=$?
   if [ -n "$background" ]; then
@@ -156,6 +157,7 @@ cleanup() {
     wait "$background" 2>/dev/null || true
   fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
+  [ -z "$XVFB_AUTH" ] || rm -rf "$(dirname "$XVFB_AUTH")"
   # An early end (set -e) is a failure too, and is said as one.
   [ "$rc" -eq 0 ] || status=1
   printSummary
@@ -171,8 +173,10 @@ done
 
 stage "setup (packages, engine source)" scripts/setup.sh || exit 1
 
+# The server lets in only this run's programs: they find its fresh cookie in XAUTHORITY.
+XVFB_AUTH=$(tests/support/newXAuthority.sh)
 fdfile=$(mktemp)
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset 4>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XVFB_AUTH" 4>"$fdfile" >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do
   [ -s "$fdfile" ] && break
@@ -183,7 +187,7 @@ if [ ! -s "$fdfile" ]; then
   summary+=("  X server for the tests            FAILED")
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$fdfile")"
+export DISPLAY=":$(head -n1 "$fdfile")" XAUTHORITY=$XVFB_AUTH
 rm -f "$fdfile"
 echo "test.sh: Xvfb on $DISPLAY"
 

@@ -24,7 +24,7 @@ done
 . "$(dirname "$0")/ownXvfb.sh"
 startOwnXvfb 1280x1024x24 || exit 1
 work=$(mktemp -d)
-trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 title="Drozzle_Shader (Version 0.1)"
 settings="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle/setup.xml"

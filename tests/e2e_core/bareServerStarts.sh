@@ -12,7 +12,7 @@ command -v Xvfb >/dev/null || { echo "bareServerStarts: Xvfb is missing; skipped
 . "$(dirname "$0")/ownXvfb.sh"
 startOwnXvfb 1280x1024x24 || exit 1
 work=$(mktemp -d)
-trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 cd "$(dirname "$exe")"
 opened=0

@@ -1,13 +1,16 @@
 # Sourced by the start tests that need an X server of a given kind: startOwnXvfb <WxHxD> [Xvfb
-# options...] starts one (no TCP), exports DISPLAY and stops it when the shell exits.
+# options...] starts one (no TCP), exports DISPLAY and XAUTHORITY (the server lets in only the
+# clients that hold its fresh cookie, see tests/support/newXAuthority.sh) and stops it when the
+# shell exits; a script that sets an EXIT trap of its own calls stopOwnXvfb in it.
 startOwnXvfb() {
   local screen=$1
   shift
   local fdfile
+  ownXvfbAuth=$("$(dirname "${BASH_SOURCE[0]}")/../support/newXAuthority.sh") || return 1
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$ownXvfbAuth" "$@" 3>"$fdfile" >/dev/null 2>&1 &
   ownXvfbPid=$!
-  trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null' EXIT
+  trap stopOwnXvfb EXIT
   # 2.5 s times the load margin (DROZZLE_LOAD_MARGIN) at most.
   for _ in $(seq 1 $((25 * ${DROZZLE_LOAD_MARGIN:-4}))); do
     [ -s "$fdfile" ] && break
@@ -18,6 +21,15 @@ startOwnXvfb() {
     rm -f "$fdfile"
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  export DISPLAY=":$(head -n1 "$fdfile")" XAUTHORITY=$ownXvfbAuth
   rm -f "$fdfile"
+}
+
+# Ends the server and removes its cookie (the server reads the file again at each reset, so the
+# file stays as long as the server runs).
+stopOwnXvfb() {
+  [ -n "${ownXvfbPid:-}" ] || return 0
+  kill "$ownXvfbPid" 2>/dev/null
+  wait "$ownXvfbPid" 2>/dev/null
+  rm -rf "$(dirname "$ownXvfbAuth")"
 }

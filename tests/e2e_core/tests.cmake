@@ -27,6 +27,11 @@ if(NOT DROZZLE_UNIT_ONLY)
                    bash ${CMAKE_CURRENT_LIST_DIR}/bareServerCloses.sh $<TARGET_FILE:drozzle> $<TARGET_FILE:xWindowDriver> 4)
   set_tests_properties(e2e_core.only_close_requests_end_the_program PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
   drozzle_test_time_limit(e2e_core.only_close_requests_end_the_program DEADLINE 60 RUN 90)
+  # The X servers of the tests (ownDisplay.sh, startOwnXvfb) let in only their test's clients.
+  add_test(NAME e2e_core.x_servers_let_in_only_their_tests_clients
+           COMMAND ${DROZZLE_PRIVATE_FOLDERS} bash ${CMAKE_CURRENT_LIST_DIR}/privateServerTest.sh)
+  set_tests_properties(e2e_core.x_servers_let_in_only_their_tests_clients PROPERTIES LABELS e2e SKIP_RETURN_CODE 77)
+  drozzle_test_time_limit(e2e_core.x_servers_let_in_only_their_tests_clients DEADLINE 10 RUN 20)
   # The window's name as it is mapped, read on the server just before the program's map (a
   # library preloaded into it; not with the sanitizers, whose runtime must come first).
   if(NOT DROZZLE_SANITIZE)

@@ -15,7 +15,7 @@ done
 . "$(dirname "$0")/ownXvfb.sh"
 startOwnXvfb 1600x1000x24 -noreset || exit 1
 work=$(mktemp -d)
-trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
 settings="$folder/setup.xml"

@@ -32,11 +32,24 @@ def fail(message):
     sys.exit(1)
 
 
+def new_x_authority():
+    """The path of a fresh cookie for the server (tests/support/newXAuthority.sh): the server lets
+    in only the clients that hold it."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "newXAuthority.sh")
+    made = subprocess.run([script], stdout=subprocess.PIPE, universal_newlines=True, timeout=10 * game.LOAD_MARGIN)
+    if made.returncode != 0 or not made.stdout.strip():
+        fail("no cookie for the X server")
+    return made.stdout.strip()
+
+
 def start_server():
-    """An Xvfb of 1680 x 1050; returns the process (DISPLAY is set for everything started later)."""
+    """An Xvfb of 1680 x 1050; returns the process (DISPLAY and XAUTHORITY are set for everything
+    started later; the cookie's folder goes with stop_server)."""
+    auth = new_x_authority()
+    os.environ["XAUTHORITY"] = auth
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1680x1050x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                               "-nolisten", "tcp", "-noreset", "-auth", auth], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -48,10 +61,16 @@ def start_server():
         number += chunk
     os.close(read_end)
     if not number.strip():
-        server.kill()
+        stop_server(server)
         fail("the X server did not start")
     os.environ["DISPLAY"] = ":" + number.decode().strip()
     return server
+
+
+def stop_server(server):
+    server.kill()
+    server.wait()
+    shutil.rmtree(os.path.dirname(os.environ["XAUTHORITY"]), ignore_errors=True)
 
 
 def stats(pixels):
@@ -124,8 +143,7 @@ def main():
                     prog.kill()
                     shutil.rmtree(home, ignore_errors=True)
     finally:
-        server.kill()
-        server.wait()
+        stop_server(server)
 
     for key in sorted(results):
         (mean, distinct) = results[key]
