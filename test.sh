@@ -173,10 +173,11 @@ done
 
 stage "setup (packages, engine source)" scripts/setup.sh || exit 1
 
-# The server lets in only this run's programs: they find its fresh cookie in XAUTHORITY.
+# The server lets in only this run's programs: they find its fresh cookie in XAUTHORITY. Keys do
+# not repeat (-r): on a busy machine a press and its release can lie further apart than the delay.
 XVFB_AUTH=$(tests/support/newXAuthority.sh)
 fdfile=$(mktemp)
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XVFB_AUTH" 4>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset -r -auth "$XVFB_AUTH" 4>"$fdfile" >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do
   [ -s "$fdfile" ] && break

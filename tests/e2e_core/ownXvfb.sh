@@ -1,5 +1,5 @@
 # Sourced by the start tests that need an X server of a given kind: startOwnXvfb <WxHxD> [Xvfb
-# options...] starts one (no TCP), exports DISPLAY and XAUTHORITY (the server lets in only the
+# options...] starts one (no TCP, keys that do not repeat), exports DISPLAY and XAUTHORITY (the server lets in only the
 # clients that hold its fresh cookie, see tests/support/newXAuthority.sh) and stops it when the
 # shell exits; a script that sets an EXIT trap of its own calls stopOwnXvfb in it.
 startOwnXvfb() {
@@ -8,7 +8,7 @@ startOwnXvfb() {
   local fdfile
   ownXvfbAuth=$("$(dirname "${BASH_SOURCE[0]}")/../support/newXAuthority.sh") || return 1
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$ownXvfbAuth" "$@" 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r -auth "$ownXvfbAuth" "$@" 3>"$fdfile" >/dev/null 2>&1 &
   ownXvfbPid=$!
   trap stopOwnXvfb EXIT
   # 2.5 s times the load margin (DROZZLE_LOAD_MARGIN) at most.

@@ -8,7 +8,8 @@
 # (as a program outside the test's mount namespace, which sees no socket file of the test's, and
 # reaches the server by its number) and through the socket file alone (from another network
 # namespace). A refusal counts only when the server answered it: a client that reached no server
-# fails the check. The cookie's folder is the caller's alone and goes when the server ends.
+# fails the check. The cookie's folder is the caller's alone and goes when the server ends. Keys
+# held down do not repeat on these servers.
 # Usage: privateServerTest.sh
 set -uo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -61,9 +62,37 @@ checks() {
   else
     echo "  (no network namespace of its own here: the socket file is not tried alone)"
   fi
+  # A key held down does not repeat: under load a driver's press and release of one key can lie
+  # further apart than the repeat delay, and the program would take a repeated character.
+  local repeat
+  repeat=$(timeout "$limit" python3 -c "$autoRepeatProbe" 2>&1)
+  if [ "$repeat" = off ]; then
+    echo "  ok: keys do not repeat"
+  else
+    echo "  FAIL: the keyboard's auto repeat is '$repeat', not off"
+    failed=$((failed + 1))
+  fi
   rm -rf "$(dirname "$other")" "$err"
   return "$failed"
 }
+
+# Prints the core keyboard's auto repeat (XGetKeyboardControl): on or off.
+autoRepeatProbe='
+import ctypes, sys
+class State(ctypes.Structure):
+    _fields_ = [("click", ctypes.c_int), ("bell", ctypes.c_int), ("pitch", ctypes.c_uint),
+                ("duration", ctypes.c_uint), ("leds", ctypes.c_ulong), ("repeat", ctypes.c_int),
+                ("repeats", ctypes.c_char * 32)]
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetKeyboardControl.argtypes = [ctypes.c_void_p, ctypes.POINTER(State)]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+state = State()
+x.XGetKeyboardControl(display, ctypes.byref(state))
+print("on" if state.repeat else "off")
+'
 
 if [ "${1:-}" = _checks ]; then
   echo "$XAUTHORITY" >"$2"

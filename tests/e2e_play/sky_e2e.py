@@ -43,13 +43,13 @@ def new_x_authority():
 
 
 def start_server():
-    """An Xvfb of 1680 x 1050; returns the process (DISPLAY and XAUTHORITY are set for everything
+    """An Xvfb of 1680 x 1050 whose keys do not repeat; returns the process (DISPLAY and XAUTHORITY are set for everything
     started later; the cookie's folder goes with stop_server)."""
     auth = new_x_authority()
     os.environ["XAUTHORITY"] = auth
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1680x1050x24",
-                               "-nolisten", "tcp", "-noreset", "-auth", auth], pass_fds=(write_end,),
+                               "-nolisten", "tcp", "-noreset", "-r", "-auth", auth], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

@@ -19,7 +19,9 @@ fi
 auth=$("$(dirname "$(readlink -f "$0")")/newXAuthority.sh") || exit 1
 fdfile=$(mktemp)
 # DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
-Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset -auth "$auth" 3>"$fdfile" >/dev/null 2>&1 &
+# Keys do not repeat (-r): a driver's press and release of one key can lie further apart on a
+# busy machine than the repeat delay.
+Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset -r -auth "$auth" 3>"$fdfile" >/dev/null 2>&1 &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true
