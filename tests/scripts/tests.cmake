@@ -9,4 +9,9 @@ if(Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/setupTest.py)
   set_tests_properties(scripts.setup_installs_only_what_is_missing PROPERTIES LABELS unit)
   drozzle_test_time_limit(scripts.setup_installs_only_what_is_missing DEADLINE 0 RUN 15)
+  # The reader of a child's output that the end-to-end scripts judge it with takes all of it.
+  add_test(NAME scripts.child_output_is_read_to_its_end
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/childOutputTest.py)
+  set_tests_properties(scripts.child_output_is_read_to_its_end PROPERTIES LABELS unit)
+  drozzle_test_time_limit(scripts.child_output_is_read_to_its_end DEADLINE 0 RUN 15)
 endif()
