@@ -13,9 +13,11 @@ for tool in Xvfb iconv; do
   command -v "$tool" >/dev/null || { echo "windowSizeTest: $tool is missing; skipped"; exit 77; }
 done
 . "$(dirname "$0")/ownXvfb.sh"
+# Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
+. "$(dirname "$0")/../support/bounded.sh"
 startOwnXvfb 1600x1000x24 -noreset || exit 1
 work=$(mktemp -d)
-trap 'kill "$ownXvfbPid" 2>/dev/null; wait "$ownXvfbPid" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'boundedStop "the X server'"'"'s end" 5 "$ownXvfbPid"; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/xdg"
 folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
 settings="$folder/setup.xml"
@@ -26,7 +28,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start() {
   local label=$1
-  "$driver" "$title" $((15 * ${DROZZLE_LOAD_MARGIN:-4})) 800 -- "$exe" >"$work/$label.out" 2>&1
+  bounded -o "$work/$label.out" "$label: the run under the driver" 30 "$driver" "$title" $((15 * ${DROZZLE_LOAD_MARGIN:-4})) 800 -- "$exe"
   local status=$?
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   echo "windowSizeTest: $label: window ${size:-none}, status $status, stored $(storedSize)"

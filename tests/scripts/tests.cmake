@@ -14,4 +14,9 @@ if(Python3_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/childOutputTest.py)
   set_tests_properties(scripts.child_output_is_read_to_its_end PROPERTIES LABELS unit)
   drozzle_test_time_limit(scripts.child_output_is_read_to_its_end DEADLINE 0 RUN 15)
+  # The limits of the test scripts' steps: one that runs out ends its script at once, named.
+  add_test(NAME scripts.a_hanging_step_ends_its_script
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/boundedTest.py)
+  set_tests_properties(scripts.a_hanging_step_ends_its_script PROPERTIES LABELS unit)
+  drozzle_test_time_limit(scripts.a_hanging_step_ends_its_script DEADLINE 0 RUN 30)
 endif()

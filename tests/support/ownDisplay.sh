@@ -13,13 +13,13 @@ fi
 if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
   exec "$(dirname "$(readlink -f "$0")")/privateFolders.sh" "$(readlink -f "$0")" "$@"
 fi
+. "$(dirname "$(readlink -f "$0")")/bounded.sh"
 fdfile=$(mktemp)
 # DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
 Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 server=$!
 cleanup() {
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  boundedStop "the X server's end" 5 "$server" || true
   rm -f "$fdfile"
 }
 trap cleanup EXIT
