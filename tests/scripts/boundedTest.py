@@ -43,8 +43,9 @@ CASES = [
     ("a child that does not end on SIGTERM",
      'sh -c "trap \\"\\" TERM; exec sleep %d" & sleep 0.2; boundedStop "the stubborn child" 1 $!; echo "status $?"' % HANG,
      0, ["FAIL: the stubborn child: the process did not end within 1 s and was killed", "status 124"], []),
+    # As xWindowDriver runs its check: through /bin/sh.
     ("bounded.sh as a command",
-     '"$BOUNDED" "the check" 1 sleep %d; echo "status $?"; "$BOUNDED" "the quick check" 1 true; echo "then $?"' % HANG,
+     'sh -c \'"$BOUNDED" "the check" 1 sleep %d; echo "status $?"; "$BOUNDED" "the quick check" 1 true; echo "then $?"\'' % HANG,
      0, ["FAIL: the check did not end within 1 s", "status 1", "then 0"], []),
 ]
 

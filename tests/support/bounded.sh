@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Time limits for the steps of the test scripts, scaled by the load margin (DROZZLE_LOAD_MARGIN,
 # default 4). Sourced by bash scripts; run as a command (bounded.sh STEP SECONDS COMMAND...) it
 # bounds one command of a shell that cannot source it (a check that xWindowDriver runs).
