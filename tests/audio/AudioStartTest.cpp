@@ -1,8 +1,10 @@
 // Audio start-up, each case in a process of its own so that the audio library's process-wide
 // device state cannot leak between cases.
 #include "AudioTestFiles.h"
+#include "support/loadMargin.h"
 #include <array>
 #include <cstdio>
+#include <string>
 #include <sys/wait.h>
 
 using namespace audiotest;
@@ -18,7 +20,10 @@ namespace
     SRun runProbe(const std::string& environment, const std::string& soundFile)
     {
         SRun run;
-        const std::string command = "env " + environment + " '" AUDIO_START_PROBE "' '" + soundFile + "' 2>&1";
+        // The probe's start takes a second or two; 30 s times the load margin at most (status 124).
+        const std::string limit = std::to_string(static_cast<int>(30 * testsupport::loadMargin()));
+        const std::string command =
+            "timeout -k 5 " + limit + " env " + environment + " '" AUDIO_START_PROBE "' '" + soundFile + "' 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return run;
@@ -52,7 +57,7 @@ TEST(AudioStart, FallsBackToTheSilentInterfaceWithoutADevice)
     {
         SCOPED_TRACE(row.name);
         const SRun run = runProbe(row.environment, diskTone());
-        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.status, 0) << (run.status == 124 ? "the probe did not end within its limit\n" : "") << run.output;
         EXPECT_NE(run.output.find(row.expect), std::string::npos) << run.output;
         if (row.expect != std::string("interface="))
         {

@@ -22,6 +22,10 @@ for tool in Xvfb xprop; do
   command -v "$tool" >/dev/null || { echo "bareServerCloses: $tool is missing; skipped"; exit 77; }
 done
 . "$(dirname "$0")/ownXvfb.sh"
+# Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
+bounder="$(cd "$(dirname "$0")/../support" && pwd)/bounded.sh"
+. "$bounder"
+export BOUNDER="$bounder"
 startOwnXvfb 1280x1024x24 || exit 1
 work=$(mktemp -d)
 trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -31,8 +35,10 @@ settings="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle/setup.xml"
 cd "$(dirname "$exe")"
 # Far above a start on a quiet machine; the test's own time-out covers every run at it.
 deadline=${BARE_SERVER_CLOSES_DEADLINE:-90}
+# A run under the driver: its deadline, then 20 s (times the load margin) for its check and end.
+runLimit=$(awk -v d="$deadline" -v m="${DROZZLE_LOAD_MARGIN:-4}" 'BEGIN { if (m + 0 < 1) m = 4; print d / m + 20 }')
 # The window's protocols, read while it is open (before the close).
-export XWINDOW_DRIVER_CHECK='xprop -id "$WINDOW_ID" WM_PROTOCOLS | grep -q "WM_DELETE_WINDOW"'
+export XWINDOW_DRIVER_CHECK='"$BOUNDER" "xprop of the window" 10 xprop -id "$WINDOW_ID" WM_PROTOCOLS | grep -q "WM_DELETE_WINDOW"'
 failures=0
 fail() { echo "bareServerCloses: $*"; failures=$((failures + 1)); }
 
@@ -48,11 +54,15 @@ for kind in $kinds; do
     # the run starts again, the program was not started.
     for _ in 1 2 3 4 5; do
       if [ "$kind" = foreign ]; then
-        XWINDOW_DRIVER_FOREIGN="$log" "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+        XWINDOW_DRIVER_FOREIGN="$log" bounded -o "$log" "$kind run $i" "$runLimit" "$driver" "$title" "$deadline" 0 -- "$exe"
       else
-        "$driver" "$title" "$deadline" 0 -- "$exe" >"$log" 2>&1
+        bounded -o "$log" "$kind run $i" "$runLimit" "$driver" "$title" "$deadline" 0 -- "$exe"
       fi
       status=$?
+      if grep -q '^FAIL: .* did not end within' "$log"; then
+        grep '^FAIL: .* did not end within' "$log"
+        exit 1
+      fi
       [ "$status" -eq 7 ] || break
       echo "bareServerCloses: $kind run $i: the server did not answer the driver; again"
     done

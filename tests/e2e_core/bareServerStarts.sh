@@ -10,6 +10,8 @@ exe=$(realpath "$1")
 runs=${2:-12}
 command -v Xvfb >/dev/null || { echo "bareServerStarts: Xvfb is missing; skipped"; exit 77; }
 . "$(dirname "$0")/ownXvfb.sh"
+# Every wait on a child has a limit that ends the test at once, naming the step (bounded.sh).
+. "$(dirname "$0")/../support/bounded.sh"
 startOwnXvfb 1280x1024x24 || exit 1
 work=$(mktemp -d)
 trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -33,12 +35,12 @@ for i in $(seq 1 "$runs"); do
   # The end signal is noted from the program's first line on; the main loop ends on it at its
   # first frame, after the set-up steps.
   if [ "$state" = open ]; then
-    kill -TERM "$pid" 2>/dev/null
+    boundedStop "run $i: the end on SIGTERM" 15 "$pid" TERM
   else
-    kill -KILL "$pid" 2>/dev/null
+    boundedStop "run $i: the end on SIGKILL" 5 "$pid" KILL
   fi
-  wait "$pid"
   status=$?
+  [ "$status" -ne 124 ] || { tail -n 15 "$log" | sed 's/^/    /'; boundedAbort; }
   attempts=$(grep -c "window start, attempt" "$log")
   if [ "$state" = open ] && [ "$status" -eq 0 ] && ! grep -q "X error" "$log"; then
     opened=$((opened + 1))

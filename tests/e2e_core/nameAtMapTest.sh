@@ -16,6 +16,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+# The run has a limit that ends the test at once, naming the step (bounded.sh).
+. "$(dirname "$0")/../support/bounded.sh"
 export XDG_DATA_HOME="$work/xdg"
 title="Drozzle_Shader (Version 0.1)"
 cd "$(dirname "$exe")"
@@ -25,8 +27,8 @@ log="$work/maps.log"
 # path has neither, so a checkout in a folder whose path holds a blank preloads it too.
 cp "$shim" "$work/nameAtMap.so" || { echo "FAIL: cannot copy $shim"; exit 1; }
 shim="$work/nameAtMap.so"
-XWINDOW_DRIVER_READY="$work/out" "$driver" "$title" $((30 * ${DROZZLE_LOAD_MARGIN:-4})) 0 -- \
-  env LD_PRELOAD="$shim" NAME_AT_MAP_LOG="$log" "$exe" >"$work/out" 2>&1
+XWINDOW_DRIVER_READY="$work/out" bounded -o "$work/out" "the run under the driver" 45 \
+  "$driver" "$title" $((30 * ${DROZZLE_LOAD_MARGIN:-4})) 0 -- env LD_PRELOAD="$shim" NAME_AT_MAP_LOG="$log" "$exe"
 status=$?
 echo "nameAtMapTest: program status $status"
 echo "nameAtMapTest: maps of top-level windows:"

@@ -1,7 +1,10 @@
 # Sourced by the start tests that need an X server of a given kind: startOwnXvfb <WxHxD> [Xvfb
-# options...] starts one (no TCP, keys that do not repeat), exports DISPLAY and XAUTHORITY (the server lets in only the
-# clients that hold its fresh cookie, see tests/support/newXAuthority.sh) and stops it when the
-# shell exits; a script that sets an EXIT trap of its own calls stopOwnXvfb in it.
+# options...] starts one (no TCP, keys that do not repeat), exports DISPLAY and XAUTHORITY (the
+# server lets in only the clients that hold its fresh cookie, see tests/support/newXAuthority.sh)
+# and stops it when the shell exits; a script that sets an EXIT trap of its own calls stopOwnXvfb
+# in it.
+. "$(dirname "${BASH_SOURCE[0]}")/../support/bounded.sh"
+
 startOwnXvfb() {
   local screen=$1
   shift
@@ -29,7 +32,6 @@ startOwnXvfb() {
 # file stays as long as the server runs).
 stopOwnXvfb() {
   [ -n "${ownXvfbPid:-}" ] || return 0
-  kill "$ownXvfbPid" 2>/dev/null
-  wait "$ownXvfbPid" 2>/dev/null
+  boundedStop "the X server's end" 5 "$ownXvfbPid" || true
   rm -rf "$(dirname "$ownXvfbAuth")"
 }

@@ -18,6 +18,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+# Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
+bounder="$(cd "$(dirname "$0")/../support" && pwd)/bounded.sh"
+. "$bounder"
+export BOUNDER="$bounder"
 export XDG_DATA_HOME="$work/xdg"
 folder="$XDG_DATA_HOME/VostrelGames/Drozzle/Drozzle"
 settings="$folder/setup.xml"
@@ -37,8 +41,15 @@ start() {
   size=""
   # The close comes a second after the first frame: these cases are about a program that has
   # started (closes during the start-up are the bare-server close test's).
-  XWINDOW_DRIVER_READY="$work/$label.out" "$driver" "$title" "$startDeadline" 1000 -- "$exe" >"$work/$label.out" 2>&1
+  # The driver's own deadline, the check it runs and the close within the limit of the step.
+  XWINDOW_DRIVER_READY="$work/$label.out" bounded -o "$work/$label.out" "$label: the run under the driver" 60 \
+    "$driver" "$title" "$startDeadline" 1000 -- "$exe"
   local status=$?
+  # A step of the check that ran out ends the test too.
+  if grep -q '^FAIL: .* did not end within' "$work/$label.out"; then
+    grep '^FAIL: .* did not end within' "$work/$label.out"
+    exit 1
+  fi
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   local how="ended by itself"
   grep -q '^closing$' "$work/$label.out" && how="closed by WM_DELETE_WINDOW"
@@ -63,7 +74,7 @@ writeSettings() {
 
 # 0. Without any X display the window cannot open: the program says so and ends at once with
 #    status 1, before any set-up step, and writes no settings.
-env -u DISPLAY timeout $((15 * ${DROZZLE_LOAD_MARGIN:-4})) "$exe" >"$work/nodisplay.out" 2>&1
+bounded -o "$work/nodisplay.out" "the start without a display" 15 env -u DISPLAY "$exe"
 status=$?
 echo "startTest: nodisplay: status $status"
 [ "$status" -eq 1 ] || { fail "nodisplay: status $status"; tail -n 20 "$work/nodisplay.out"; }
@@ -71,7 +82,7 @@ grep -q "the window cannot be opened" "$work/nodisplay.out" || fail "nodisplay: 
 [ ! -e "$settings" ] || fail "nodisplay: setup.xml written without a window"
 
 # 1. First start: no settings yet. While the window is open, xdotool finds it by its title too.
-export XWINDOW_DRIVER_CHECK='xdotool search --name "^Drozzle_Shader \(Version 0\.1\)$" | grep -qx "$WINDOW_ID"'
+export XWINDOW_DRIVER_CHECK='"$BOUNDER" "xdotool search" 10 xdotool search --name "^Drozzle_Shader \(Version 0\.1\)$" | grep -qx "$WINDOW_ID"'
 start first
 unset XWINDOW_DRIVER_CHECK
 grep -q '^check status 0$' "$work/first.out" || fail "first: xdotool did not find the window by its title"
@@ -101,7 +112,8 @@ XML
 # first frames may still be on their way: the corner is read again until it is drawn, for 15 s
 # times the load margin.
 export XWINDOW_DRIVER_CHECK='command -v import >/dev/null || exit 0; end=$(($(date +%s) + 15 * ${DROZZLE_LOAD_MARGIN:-4}));
-  while :; do px=$(import -window "$WINDOW_ID" png:- | convert png:- -format "%[pixel:p{710,390}]" info:);
+  while :; do px=$("$BOUNDER" "import of the window" 10 import -window "$WINDOW_ID" png:- |
+      "$BOUNDER" "convert of the window'"'"'s picture" 10 convert png:- -format "%[pixel:p{710,390}]" info:);
     [ "$px" != "srgb(0,0,0)" ] && [ "$px" != "black" ] && [ -n "$px" ] && { echo "corner $px"; exit 0; };
     [ "$(date +%s)" -lt "$end" ] || { echo "corner $px: timed out after $((15 * ${DROZZLE_LOAD_MARGIN:-4})) s waiting for the first frame"; exit 1; };
     sleep 0.2; done'

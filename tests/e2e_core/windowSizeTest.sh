@@ -13,6 +13,8 @@ for tool in Xvfb iconv; do
   command -v "$tool" >/dev/null || { echo "windowSizeTest: $tool is missing; skipped"; exit 77; }
 done
 . "$(dirname "$0")/ownXvfb.sh"
+# Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
+. "$(dirname "$0")/../support/bounded.sh"
 startOwnXvfb 1600x1000x24 -noreset || exit 1
 work=$(mktemp -d)
 trap 'stopOwnXvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -26,7 +28,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 start() {
   local label=$1
-  "$driver" "$title" $((15 * ${DROZZLE_LOAD_MARGIN:-4})) 800 -- "$exe" >"$work/$label.out" 2>&1
+  bounded -o "$work/$label.out" "$label: the run under the driver" 30 "$driver" "$title" $((15 * ${DROZZLE_LOAD_MARGIN:-4})) 800 -- "$exe"
   local status=$?
   size=$(sed -n 's/^window \([0-9]*x[0-9]*\)$/\1/p' "$work/$label.out" | head -n1)
   echo "windowSizeTest: $label: window ${size:-none}, status $status, stored $(storedSize)"

@@ -22,11 +22,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import play_e2e  # noqa: E402
+from childOutput import ChildOutput  # noqa: E402
 from play_e2e import fail, run, column_point, drop_line, landed_line, read_replay, replay_drops, NAME_FIELD, LEAVE, RESULT_MENU, RESULT_DRAWN  # noqa: E402
 
 SKIP = 77
@@ -37,6 +38,8 @@ CONNECT = (220, 352)
 HOST_ADDRESS = "10.213.7.1"
 SPOOF_ADDRESS = "10.213.7.3"
 GAME_PORT = 46093
+# Seconds on a quiet machine from a child's end to the end of its output (the pipe's end).
+OUTPUT_END = 5
 
 
 def windows():
@@ -125,18 +128,17 @@ def start_pair_beside_a_spoofer(args, homes):
                                     "1", "--first-port", str(GAME_PORT)], stdout=subprocess.PIPE, stderr=errors,
                                    text=True, start_new_session=True)
     args.cleanup.append(lambda: os.killpg(spoofer.pid, signal.SIGTERM) if spoofer.poll() is None else None)
-    said = []
-    reader = threading.Thread(target=lambda: said.extend(iter(spoofer.stdout.readline, "")), daemon=True)
-    reader.start()
+    said = ChildOutput(spoofer.stdout)
 
     def spoofer_ended():
         if spoofer.poll() is None:
             return None
-        reader.join(5 * play_e2e.LOAD_MARGIN)  # the reader takes its last lines up to the end of the output
-        return "the spoofer ended (status %d, said %s; see %s)" % (spoofer.returncode, "".join(said).strip(),
-                                                                   spoofer_log)
+        whole = said.finish(OUTPUT_END * play_e2e.LOAD_MARGIN)
+        return "the spoofer ended (status %d, said %s%s; see %s)" % (
+            spoofer.returncode, said.text().strip(), "" if whole else ", its output still open", spoofer_log)
     play_e2e.wait_until("the spoofer to open its sockets (its line \"LISTENING\")",
-                        lambda: any(l.strip() == "LISTENING" for l in said), 5, step=0.05, stop=spoofer_ended)
+                        lambda: any(l.strip() == "LISTENING" for l in said.lines()), 5, step=0.05,
+                        stop=spoofer_ended)
     host = NetProgram(args, homes[0], "lan_host_" + args.case, "a", (0, 0))
     joiner = NetProgram(args, homes[1], "lan_join_" + args.case, "b", (640, 0))
     host.set_name(1, "Hostess")
@@ -281,22 +283,24 @@ def case_rogue(args, homes):
     nothing of it changes the host's game; the host's move and then the rogue's one legal move
     are taken."""
     host = NetProgram(args, homes[0], "lan_host_rogue", "a", (0, 0))
-    rogue_out = []
+    rogue_out = None
     try:
         host.set_name(1, "Hostess")
         host.click(HOST, settle=0.8)
         rogue = subprocess.Popen([args.netns, "exec", args.nstag, "b", "timeout", "90", args.rogue, HOST_ADDRESS,
                                   str(GAME_PORT), "5"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                                  start_new_session=True)
-        reader = threading.Thread(target=lambda: rogue_out.extend(iter(rogue.stdout.readline, "")), daemon=True)
-        reader.start()
+        rogue_out = ChildOutput(rogue.stdout)
+
         def rogue_ended():
             if rogue.poll() is None:
                 return None
-            time.sleep(0.3)  # the reader thread takes the client's last lines
-            return "the rogue client ended (status %d): %s" % (rogue.returncode, "".join(rogue_out))
+            whole = rogue_out.finish(OUTPUT_END * play_e2e.LOAD_MARGIN)
+            return "the rogue client ended (status %d%s): %s" % (
+                rogue.returncode, "" if whole else ", its output still open", rogue_out.text())
         play_e2e.wait_until("the rogue client to attack (its line \"ATTACKED\")",
-                            lambda: any(l.startswith("ATTACKED") for l in rogue_out), 40, step=0.1, stop=rogue_ended)
+                            lambda: any(l.startswith("ATTACKED") for l in rogue_out.lines()), 40, step=0.1,
+                            stop=rogue_ended)
         host.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player")
         # Once the host says it ignored the rogue's messages, they have been handled: none of
         # them dropped a coin.
@@ -308,9 +312,13 @@ def case_rogue(args, homes):
         host.wait_log(drop_line(1, 3), since=since)
         host.wait_log(drop_line(2, 5), since=since, timeout=15)
         if not play_e2e.wait_for_exit(rogue, "the rogue client to end", 20):
-            fail("the rogue client did not end: %s" % "".join(rogue_out))
-        if rogue.returncode != 0 or not any(l.startswith("ANSWERED") for l in rogue_out):
-            fail("the rogue client: exit %s, %s" % (rogue.returncode, "".join(rogue_out)))
+            fail("the rogue client did not end: %s" % rogue_out.text())
+        # Its verdict is judged on all it said: up to the end of its output.
+        if not rogue_out.finish(OUTPUT_END * play_e2e.LOAD_MARGIN):
+            fail("the rogue client's output did not end within %.0f s of its end: %s"
+                 % (OUTPUT_END * play_e2e.LOAD_MARGIN, rogue_out.text()))
+        if rogue.returncode != 0 or not any(l.startswith("ANSWERED") for l in rogue_out.lines()):
+            fail("the rogue client: exit %s, %s" % (rogue.returncode, rogue_out.text()))
         if scene_drops(host) != [(1, 3), (2, 5)]:
             fail("the host's scene shows %s" % scene_drops(host))
         if host.count(r"CCommandGameLogic: Let the game begin") != 1:
@@ -323,7 +331,8 @@ def case_rogue(args, homes):
         host.menu_becomes(True, "the leave button to bring the host's menu back")
         host.quit()
     finally:
-        print("".join(rogue_out))
+        if rogue_out is not None:
+            print(rogue_out.text())
         host.kill()
 
 

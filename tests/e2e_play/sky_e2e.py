@@ -12,6 +12,7 @@ usage: sky_e2e.py --exe <drozzle> --out <folder>
 """
 import argparse
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -52,9 +53,14 @@ def start_server():
                                "-nolisten", "tcp", "-noreset", "-r", "-auth", auth], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
+    # Its display number comes on the pipe; a read waits only as long as the deadline leaves
+    # (5 s times the load margin), so a server that neither writes nor ends holds nothing.
     number = b""
-    deadline = time.time() + 20
-    while time.time() < deadline and not number.endswith(b"\n"):
+    deadline = time.time() + 5 * game.LOAD_MARGIN
+    while not number.endswith(b"\n"):
+        left = deadline - time.time()
+        if left <= 0 or not select.select([read_end], [], [], left)[0]:
+            break
         chunk = os.read(read_end, 16)
         if not chunk:
             break

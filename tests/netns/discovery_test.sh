@@ -34,12 +34,16 @@ while [[ $# -gt 0 ]]; do
   shift
 done
 
+# Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
+. "$HERE/../support/bounded.sh"
+
 "$NETNS" check || exit $?
 
 fail() { echo "discovery_test: FAIL: $*" >&2; exit 1; }
 
 # A program started outside the test namespaces must refuse to broadcast.
-env -u DROZZLE_TEST_NETNS -u DROZZLE_TEST_VETH timeout 5 "$PROBE" client --seconds 1 >/dev/null 2>&1
+bounded -o /dev/null "the probe outside a test namespace" 5 env -u DROZZLE_TEST_NETNS -u DROZZLE_TEST_VETH \
+  "$PROBE" client --seconds 1
 [[ $? -eq 2 ]] || fail "the probe did not refuse to run outside a test namespace"
 
 TAG="d$$"
@@ -48,15 +52,15 @@ PIDS=()
 WORK=$(mktemp -d)
 cleanup() {
   local pid
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${PIDS[@]}"; do boundedStop "a probe's end" 10 "$pid"; done
   "$NETNS" down "$TAG"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 "$NETNS" up "$TAG" "${ROUTE[@]}" --second-address || fail "cannot set up the namespaces"
 if [[ ${#ROUTE[@]} -gt 0 ]]; then
-  "$NETNS" exec "$TAG" b ip route show | grep -q '^default' && fail "namespace b has a default route"
+  bounded "ip route show in namespace b" 10 "$NETNS" exec "$TAG" b ip route show | grep -q '^default' &&
+    fail "namespace b has a default route"
 fi
 
 # The guard itself: from here (outside), and from the wrong side.
@@ -65,28 +69,36 @@ fi
 
 HOST_ADDR=$("$NETNS" addr a)
 OTHER_ADDR=$("$NETNS" addr2 a)
+# A server or rogue ends by itself after its 12 s; its start may take 2 s times the load margin.
+PROBE_LIMIT=$((12 + $(boundedLimit 2)))
 serve() { # name, game port, extra options...
   local name=$1 port=$2; shift 2
-  "$NETNS" exec "$TAG" a timeout 20 "$PROBE" server --name "$name" --game-port "$port" --seconds 12 "$@" \
+  "$NETNS" exec "$TAG" a timeout -k 5 "$PROBE_LIMIT" "$PROBE" server --name "$name" --game-port "$port" --seconds 12 "$@" \
     >"$WORK/server_$port.out" 2>"$WORK/server_$port.err" &
   PIDS+=($!)
 }
 rogue() { # options...
-  "$NETNS" exec "$TAG" a timeout 20 "$PROBE" rogue --seconds 12 "$@" >"$WORK/rogue.out" 2>"$WORK/rogue.err" &
+  "$NETNS" exec "$TAG" a timeout -k 5 "$PROBE_LIMIT" "$PROBE" rogue --seconds 12 "$@" >"$WORK/rogue.out" 2>"$WORK/rogue.err" &
   PIDS+=($!)
 }
-wait_listening() { # file
+wait_listening() { # file: 5 s times the load margin at most
   local i
-  for i in $(seq 1 50); do grep -q '^LISTENING$' "$1" 2>/dev/null && return 0; sleep 0.1; done
+  for i in $(seq 1 $((10 * $(boundedLimit 5)))); do grep -q '^LISTENING$' "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 # The host answers within its pause of 500 ms: a search finds it within a second or two on a
 # quiet machine; the client searches 1.5 s times the load margin (at most 10 s).
 MARGIN=${DROZZLE_LOAD_MARGIN:-4}
 SEARCH_SECONDS=$(awk -v m="$MARGIN" 'BEGIN { s = int(1.5 * m + 0.5); if (s < 2) s = 2; if (s > 10) s = 10; print s }')
+SEARCH_LIMIT=$(boundedLimit 15)
 search() { # options...: the client in namespace b
-  "$NETNS" exec "$TAG" b timeout 15 "$PROBE" client --seconds "$SEARCH_SECONDS" "$@" >"$WORK/client.out" 2>"$WORK/client.err"
+  "$NETNS" exec "$TAG" b timeout -k 5 "$SEARCH_LIMIT" "$PROBE" client --seconds "$SEARCH_SECONDS" "$@" \
+    >"$WORK/client.out" 2>"$WORK/client.err"
   rc=$?
+  if [[ $rc -eq 124 || $rc -eq 137 ]]; then
+    cat "$WORK/client.out" "$WORK/client.err" >&2
+    fail "the search did not end within $SEARCH_LIMIT s"
+  fi
   cat "$WORK/client.out"
   cat "$WORK/client.err" "$WORK"/*.err >&2
 }

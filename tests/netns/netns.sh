@@ -35,10 +35,18 @@ die() { echo "netns.sh: $*" >&2; exit 1; }
 # them say "Error: Peer netns reference is invalid." on standard error, though they succeed.
 # What a failing call said is kept in IP_ERROR for the message that reports the failure (in this
 # shell; a call in a pipeline keeps it in its own).
+# Each call has a limit (10 s times the load margin, bounded.sh); one that runs out says so and
+# ends the script at once.
+. "$(dirname "$SELF")/../support/bounded.sh"
+IP_LIMIT=$(boundedLimit 10)
 IP_ERROR=""
 ipq() {
   local said rc
-  { said=$(ip "$@" 2>&1 1>&3 3>&-); rc=$?; } 3>&1
+  { said=$(timeout -k 5 "$IP_LIMIT" ip "$@" 2>&1 1>&3 3>&-); rc=$?; } 3>&1
+  if [[ $rc -eq 124 || $rc -eq 137 ]]; then
+    echo "FAIL: netns.sh: ip $* did not end within $IP_LIMIT s" >&2
+    boundedAbort
+  fi
   [[ $rc -eq 0 ]] || IP_ERROR="ip $*: ${said:-exit status $rc}"
   return $rc
 }
@@ -54,13 +62,13 @@ cmd_check() {
   if ! command -v ip >/dev/null 2>&1; then echo "netns.sh: skipped: the ip tool is missing" >&2; exit $SKIP; fi
   if [[ $(id -u) -ne 0 ]]; then echo "netns.sh: skipped: network namespaces need root" >&2; exit $SKIP; fi
   local probe="drz-check-$$"
-  if ! ipq netns add "$probe" 2>/dev/null; then
+  if ! ipq netns add "$probe"; then
     echo "netns.sh: skipped: cannot create network namespaces here (ip netns add failed)" >&2
     exit $SKIP
   fi
   local ok=0
-  ipq -n "$probe" link add dzchk0 type veth peer name dzchk1 >/dev/null 2>&1 || ok=1
-  ipq netns del "$probe" 2>/dev/null
+  ipq -n "$probe" link add dzchk0 type veth peer name dzchk1 >/dev/null || ok=1
+  ipq netns del "$probe"
   if [[ $ok -ne 0 ]]; then echo "netns.sh: skipped: cannot create veth pairs here" >&2; exit $SKIP; fi
   exit 0
 }
@@ -93,9 +101,9 @@ cmd_up() {
     cmd_down "$tag"
     die "cannot set up the link between $a and $b ($said)"
   fi
-  # Wait (bounded) until both ends carry traffic.
+  # Wait until both ends carry traffic, 5 s times the load margin at most.
   local i
-  for i in $(seq 1 50); do
+  for i in $(seq 1 $((10 * $(boundedLimit 5)))); do
     if ipq -n "$a" -o link show "$va" | grep -q 'state UP' && ipq -n "$b" -o link show "$vb" | grep -q 'state UP'; then
       return 0
     fi
@@ -110,12 +118,12 @@ cmd_down() {
   local side ns pid
   for side in a b; do
     ns=$(ns_name "$tag" "$side")
-    ipq netns list 2>/dev/null | grep -qw "^$ns" || continue
+    ipq netns list | grep -qw "^$ns" || continue
     # Only this run's test programs can be inside its namespaces.
-    for pid in $(ipq netns pids "$ns" 2>/dev/null); do kill "$pid" 2>/dev/null; done
+    for pid in $(ipq netns pids "$ns"); do kill "$pid" 2>/dev/null; done
     sleep 0.2
-    for pid in $(ipq netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
-    ipq netns del "$ns" 2>/dev/null
+    for pid in $(ipq netns pids "$ns"); do kill -9 "$pid" 2>/dev/null; done
+    ipq netns del "$ns"
   done
   return 0
 }
@@ -126,7 +134,7 @@ cmd_guard() {
   local tag=$1 side=$2; valid_tag "$tag"; valid_side "$side"
   local ns veth here links
   ns=$(ns_name "$tag" "$side"); veth=$(veth_name "$tag" "$side")
-  here=$(ipq netns identify $$ 2>/dev/null)
+  here=$(ipq netns identify $$)
   if [[ "$here" != "$ns" ]]; then
     echo "netns.sh: refusing: not inside the test namespace $ns (inside: ${here:-no test namespace})" >&2
     return 1

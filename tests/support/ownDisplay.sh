@@ -16,6 +16,7 @@ fi
 if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
   exec "$(dirname "$(readlink -f "$0")")/privateFolders.sh" "$(readlink -f "$0")" "$@"
 fi
+. "$(dirname "$(readlink -f "$0")")/bounded.sh"
 auth=$("$(dirname "$(readlink -f "$0")")/newXAuthority.sh") || exit 1
 fdfile=$(mktemp)
 # DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
@@ -24,8 +25,7 @@ fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset -r -auth "$auth" 3>"$fdfile" >/dev/null 2>&1 &
 server=$!
 cleanup() {
-  kill "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  boundedStop "the X server's end" 5 "$server" || true
   rm -f "$fdfile"
   rm -rf "$(dirname "$auth")"
 }
