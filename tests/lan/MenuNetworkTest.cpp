@@ -27,6 +27,7 @@
 #include "network/NetworkTestSupport.h"
 #include "serializer/CSerializerFactoryBin.h"
 #include "support/FakeTimer.h"
+#include "support/loadMargin.h"
 #include "support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -426,7 +427,7 @@ TEST_F(MenuNetworkTest, SearchWithoutANetworkSaysSoInTheList)
         GTEST_SKIP() << "needs the private network's links: " << PrivateNetwork::reason();
     start();
     auto ip = [](const std::string& arguments) {
-        return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+        return std::system((testsupport::boundedProgram("ip", 10) + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
     };
     ASSERT_TRUE(ip("link set drztest0 down") && ip("link set drztest1 down"));
     struct Restore

@@ -40,7 +40,7 @@ namespace
 
     bool runIp(const std::string& arguments)
     {
-        return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+        return std::system((testsupport::boundedProgram("ip", 10) + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
     }
 
     // The rogue's addresses on one end of the pair, until the end of the scope.

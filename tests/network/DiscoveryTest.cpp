@@ -64,7 +64,10 @@ namespace
     };
 
     // Runs an ip command inside the test's private namespace (where these tests run only).
-    bool ip(const std::string& arguments) { return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0; }
+    bool ip(const std::string& arguments)
+    {
+        return std::system((testsupport::boundedProgram("ip", 10) + " " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    }
 
     // The private network as a LAN without a gateway (no default route), or without any link
     // that can broadcast (both ends of the pair down), until the end of the scope.

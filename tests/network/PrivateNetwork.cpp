@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include "NetworkTestSupport.h"
+#include "support/loadMargin.h"
 
 namespace drozzle_test
 {
@@ -104,11 +105,14 @@ namespace drozzle_test
 
                 // Both ends of the pair stay in this namespace; the default route sends
                 // 255.255.255.255 out of one end, and the other end hands it to our sockets.
+                // Each ip call has a limit, so that one that hangs fails the test instead of holding it.
                 const std::string a = LinkA, b = LinkB;
-                const std::string command =
-                    "ip link add " + a + " type veth peer name " + b + " && ip addr add 10.213.0.1/24 dev " + a +
-                    " && ip addr add 10.213.0.2/24 dev " + b + " && ip link set " + a + " up && ip link set " + b +
-                    " up && ip route add default dev " + a + " >/dev/null 2>&1";
+                const std::string ip = testsupport::boundedProgram("ip", 10);
+                const std::string command = "{ " + ip + " link add " + a + " type veth peer name " + b + " && " + ip +
+                                            " addr add 10.213.0.1/24 dev " + a + " && " + ip +
+                                            " addr add 10.213.0.2/24 dev " + b + " && " + ip + " link set " + a +
+                                            " up && " + ip + " link set " + b + " up && " + ip +
+                                            " route add default dev " + a + "; } >/dev/null 2>&1";
                 if (std::system(command.c_str()) != 0)
                 {
                     failure = "cannot make a veth pair inside the private network namespace";

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace testsupport
@@ -20,6 +21,15 @@ namespace testsupport
     {
         return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(quietSeconds * loadMargin()));
+    }
+
+    // The start of a shell command line that runs the given program under a limit of the given
+    // seconds on a quiet machine times the load margin (coreutils' timeout, and a kill 5 s after
+    // it): a program that hangs ends with status 124 or 137 instead of holding the test.
+    inline std::string boundedProgram(const std::string& program, double quietSeconds)
+    {
+        const long limit = static_cast<long>(quietSeconds * loadMargin() + 0.5);
+        return "timeout -k 5 " + std::to_string(limit < 1 ? 1 : limit) + " " + program;
     }
 
     // Waits until the condition holds, looking every millisecond, for the given seconds on a quiet
