@@ -30,6 +30,7 @@
 #include "game/defaultPlayerName.h"
 #include "game/findPlayerNameField.h"
 #include "game/getReplayFilePath.h"
+#include "helpers/Log.h"
 #include "helpers/openStoredFile.h"
 #include "helpers/ECustomGuiElementType.h"
 #include "gui/tree/findElement.h"
@@ -222,6 +223,10 @@ namespace vostrel
             showMenu(true);
             hideTurnIndicators();
             updateReplayButton();
+            // From this step on the menu's buttons take clicks; the frame that shows it may come
+            // seconds later on a busy machine, while the screen still shows the game (or, when
+            // the game's first frame never came, the menu of before).
+            logMessage(L"CMenuMain: the menu is back", irr::ELL_INFORMATION);
         }
 
         bool CMenuMain::onButtonClicked(const irr::SEvent::SGUIEvent& event)

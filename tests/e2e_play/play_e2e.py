@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -435,6 +436,17 @@ class Program:
         deadline. The screen follows the program's log by a frame or more on a loaded machine."""
         wait_until(what, lambda: self.menu_shown() == shown, 5, stop=self.ended)
 
+    def leave(self, what="Leave to bring the menu back"):
+        """Clicks Leave and waits until the menu is back: the program says so (from that step on
+        its buttons take clicks), and then the window shows it. The screen alone cannot tell: on
+        a busy machine the game's first frame may not be drawn yet, so the menu of before still
+        shows while the game runs; a click on Quit then reaches the program in the same step as
+        the Leave, before the menu's buttons are shown again, and is lost."""
+        before = len(self.lines())
+        self.click(LEAVE, settle=0)
+        self.wait_log(r"CMenuMain: the menu is back", since=before)
+        self.menu_becomes(True, what)
+
     @staticmethod
     def menu_colour(colour):
         r, g, b = colour
@@ -645,8 +657,7 @@ def case_two_people(args, home):
         prog.wait_log(r"result shown: Ann wins the game", since=before)
         prog.wait_log(RESULT_DRAWN, since=before)
         prog.screenshot("replay_end")
-        prog.click(LEAVE, settle=0.8)
-        prog.menu_becomes(True, "Leave to bring the menu back")
+        prog.leave()
         prog.quit()
     finally:
         prog.kill()
@@ -687,7 +698,7 @@ def case_person_vs_computer(args, home):
             if m and int(m.group(1)) % 2 == 0:
                 fail("the computer's move is not the depth-7 search's: " + line)
         prog.screenshot("board")
-        prog.click(LEAVE, settle=0.8)
+        prog.leave()
         prog.quit()
         if setting(read_setup(home), "AiPlayerTwo") != ("bool", "true"):
             fail("the computer flag was not stored")
@@ -708,7 +719,7 @@ def case_two_computers(args, home):
         prog.wait_log(r"CCommandGameScene: Game has finished with result", timeout=200)
         prog.wait_log(RESULT_DRAWN)
         prog.screenshot("end")
-        prog.click(LEAVE, settle=0.8)
+        prog.leave()
         prog.quit()
         drops = replay_drops(read_replay(home))
         if len(drops) < 7:
@@ -919,8 +930,7 @@ def case_utf8_setup(args, home):
                 line = prog.wait_log(pattern, since=before)[-1]
                 shown[player] = line.split(" shows ", 1)[1]
             prog.screenshot("game")
-            prog.click(LEAVE, settle=0.8)
-            prog.menu_becomes(True, "Leave to bring the menu back")
+            prog.leave()
             damaged = [l for l in prog.lines() if "is damaged" in l]
             prog.quit()
         finally:
@@ -949,6 +959,33 @@ def case_utf8_setup(args, home):
             failures.append("%s: a sound file was called damaged" % form)
     if failures:
         fail("; ".join(failures))
+
+
+def case_leave_while_held(args, home):
+    """Start, Leave and then Quit while the program is held between two steps (stopped, as a
+    loaded machine holds the sanitizer build in a frame of seconds): the window still shows the
+    menu of before the game, the program takes Start and Leave in one step when it goes on, and
+    Quit, clicked once the menu is back, ends it. A Quit clicked on the old picture would reach
+    the program in that same step, before the menu's buttons are shown again, and be lost."""
+    prog = Program(args.exe, home, args.out, "leave_while_held")
+
+    def resume():
+        if prog.proc.poll() is None:
+            os.kill(prog.proc.pid, signal.SIGCONT)
+    # Held for longer than a click, a look at the screen and another click take (the hold of a
+    # slow frame); it goes on by itself, whatever the case waits for meanwhile.
+    holding = threading.Timer(1.0 * LOAD_MARGIN, resume)
+    try:
+        os.kill(prog.proc.pid, signal.SIGSTOP)
+        prog.click(START_GAME, settle=0)
+        holding.start()
+        prog.leave("Leave, clicked while the program was held, to bring the menu back")
+        prog.quit()
+    finally:
+        holding.cancel()
+        prog.kill()
+    if not any("CCommandGameLogic: Let the game begin" in l for l in prog.lines()):
+        fail("the game clicked while the program was held did not begin")
 
 
 def case_utf8_language(args, home):
@@ -990,8 +1027,7 @@ def case_utf8_language(args, home):
                         failures.append("%s: turn indicator %d shows %r, expected %r"
                                         % (form, player, shown, expected[player]))
                 prog.screenshot("game")
-                prog.click(LEAVE, settle=0.8)
-                prog.menu_becomes(True, "Leave to bring the menu back")
+                prog.leave()
                 prog.quit()
             finally:
                 prog.kill()
@@ -1033,8 +1069,7 @@ def case_bad_replay(args, home):
         prog.screenshot("board")
         if prog.proc.poll() is not None:
             fail("the program ended during the replay")
-        prog.click(LEAVE, settle=0.8)
-        prog.menu_becomes(True, "Leave to bring the menu back")
+        prog.leave()
         prog.quit()
     finally:
         prog.kill()
@@ -1162,8 +1197,7 @@ def case_sound_between_games(args, home):
             prog.wait_log(r"CCommandUserInput: I \(1 / 1\) am now the active player", since=before)
             prog.menu_becomes(False, "the menu to go during game %d" % game)
             play_move(prog, 1, column)
-            prog.click(LEAVE, settle=0.8)
-            prog.menu_becomes(True, "Leave to bring the menu back after game %d" % game)
+            prog.leave("Leave to bring the menu back after game %d" % game)
             # The menu shows for a while after a game, as it does for a player (its frames keep
             # moving the listener); the second game's sounds then stand apart from the first's.
             time.sleep(3)
@@ -1505,7 +1539,7 @@ def case_readme_shots(args, home):
             return (w, h) == README_SHOT_SIZE and is_indicator_red(rows[y][x])
         shown_in_time(prog, "the game's picture", game_shown, found)
         print("readme_shots: " + path)
-        prog.click(LEAVE, settle=0.8)
+        prog.leave()
         prog.quit()
     finally:
         prog.kill()
@@ -1708,6 +1742,7 @@ CASES = {
     "keyboard_layouts": case_keyboard_layouts,
     "dead_keys": case_dead_keys,
     "utf8_setup": case_utf8_setup,
+    "leave_while_held": case_leave_while_held,
     "utf8_language": case_utf8_language,
     "own_widgets": case_own_widgets,
     "menu_shots": case_menu_shots,

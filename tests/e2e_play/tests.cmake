@@ -17,6 +17,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     set(_play_keyboard_layouts_limit DEADLINE 30 RUN 120)
     set(_play_dead_keys_limit DEADLINE 30 RUN 120)
     set(_play_utf8_setup_limit DEADLINE 30 RUN 120)
+    set(_play_leave_while_held_limit DEADLINE 30 RUN 60)
     set(_play_utf8_language_limit DEADLINE 30 RUN 120)
     set(_play_still_frames_limit DEADLINE 30 RUN 90)
     set(_play_long_name_replay_limit DEADLINE 15 RUN 60)
@@ -25,7 +26,7 @@ if(NOT DROZZLE_UNIT_ONLY)
     # the game's begin and the end.
     set(_play_start_in_first_frame_limit DEADLINE 90 RUN 60)
     foreach(case two_people person_vs_computer two_computers language settings keyboard_layouts dead_keys utf8_setup
-                 utf8_language bad_replay own_widgets still_frames start_in_first_frame long_name_replay
+                 leave_while_held utf8_language bad_replay own_widgets still_frames start_in_first_frame long_name_replay
                  sound_between_games)
       add_test(NAME e2e_play_${case}
                COMMAND ${DROZZLE_OWN_DISPLAY} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/play_e2e.py ${case}

@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include "PlayFixture.h"
 #include "command/CIdleFrames.h"
+#include "support/CaptureLogger.h"
 #include "support/TempFolder.h"
 #include "main/AppStrings.h"
 #include "command/CCommandStack.h"
@@ -256,9 +257,15 @@ TEST_F(MenuTest, WaysOfPlayingPushTheirCommands)
         EXPECT_FALSE(ui->panels[0]->isVisible());
         EXPECT_TRUE(ui->leave->isVisible());
         // Leaving the game brings the menu back; the recorder wrote the replay, so it is enabled.
+        // The log says when the menu's buttons take clicks again: in the step that shows them,
+        // not at the click (the end-to-end tests click Quit only after this line).
+        testsupport::CaptureLogger logger;
         EXPECT_TRUE(click(ui->leave));
+        EXPECT_EQ(logger.count(L"CMenuMain: the menu is back"), 0) << c.name;
         EXPECT_TRUE(stack->run());
         EXPECT_EQ(stackTypes(), std::vector<std::string>{"menu"}) << c.name;
+        EXPECT_TRUE(logger.hasLine(L"CMenuMain: the menu is back", irr::ELL_INFORMATION)) << c.name;
+        EXPECT_EQ(logger.count(L"CMenuMain: the menu is back"), 1) << c.name;
         EXPECT_TRUE(ui->buttons->isVisible());
         EXPECT_FALSE(ui->leave->isVisible());
         EXPECT_TRUE(ui->replay->isEnabled()) << c.name;
