@@ -26,6 +26,8 @@ import time
 
 SKIP = 77
 
+# The window's size where setup.xml gives none.
+DEFAULT_WINDOW_SIZE = (960, 720)
 # Window layout of data/dialogs/drozzle.xml (window coordinates).
 START_GAME = (165, 111)
 REPLAY = (165, 249)
@@ -1606,6 +1608,26 @@ def start_in_first_frame(args, home, tag):
     watch(tag, args.out, log_path)
     # The frame pacing's line that tells the game went still is a debug line.
     env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0), DROZZLE_LOG_LEVEL="debug")
+    # The clicks on the Start button begin before the program does: each is one xdotool call that
+    # looks for the mapped window and clicks into it at once (at the place the button has in a
+    # window of the default size), so that they come from the moment the window maps, not after
+    # the case has found the window and then asked for its size, which on a busy machine is often
+    # after the first frame. A window of another size is clicked into by the case once it knows it.
+    def place(size):
+        scale = min(size[0] / 640.0, size[1] / 480.0)
+        return (int((size[0] - 640 * scale) / 2 + START_GAME[0] * scale),
+                int((size[1] - 480 * scale) / 2 + START_GAME[1] * scale))
+    early_point = place(DEFAULT_WINDOW_SIZE)
+    clicking = threading.Event()
+    clicking.set()
+
+    def click_early():
+        while clicking.is_set():
+            call(["xdotool", "search", "--onlyvisible", "--name", "Drozzle_Shader", "mousemove", "--window", "%1",
+                  str(early_point[0]), str(early_point[1]), "click", "1"])
+            time.sleep(0.01)
+    clicker = threading.Thread(target=click_early, daemon=True)
+    clicker.start()
     with open(log_path, "w") as log_file:
         proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
                                 stderr=subprocess.STDOUT, start_new_session=True)
@@ -1629,18 +1651,22 @@ def start_in_first_frame(args, home, tag):
             fail("%s: timed out after %.0f s waiting for the window to map" % (tag, 30 * LOAD_MARGIN))
         if window is not None:
             r = run(["xdotool", "getwindowgeometry", window])
-            m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
-            size = (int(m.group(1)), int(m.group(2))) if m else (640, 480)
+            m = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", r.stdout, re.S)
+            size = (int(m.group(3)), int(m.group(4))) if m else (640, 480)
             scale = min(size[0] / 640.0, size[1] / 480.0)
-            point = (int((size[0] - 640 * scale) / 2 + START_GAME[0] * scale),
-                     int((size[1] - 480 * scale) / 2 + START_GAME[1] * scale))
+            point = place(size)
+            # Where the window is not where the early clicks go, the case clicks into it from here.
+            if not m or (int(m.group(1)), int(m.group(2))) != (0, 0) or size != DEFAULT_WINDOW_SIZE:
+                clicking.clear()
             deadline = time.time() + 30 * LOAD_MARGIN
             while proc.poll() is None and not begun.search(log()):
                 if time.time() > deadline:
                     fail("%s: timed out after %.0f s waiting for the game to begin (see %s)"
                          % (tag, 30 * LOAD_MARGIN, log_path))
-                run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
+                if not clicking.is_set():
+                    run(["xdotool", "mousemove", "--window", window, str(point[0]), str(point[1]), "click", "1"])
                 time.sleep(0.03)
+            clicking.clear()
             # The game goes still after the set-up after the first frame: its frames were drawn
             # with what that set-up made (and freed).
             def still_after_set_up():
@@ -1673,6 +1699,8 @@ def start_in_first_frame(args, home, tag):
             wait_for_exit(proc, "the program to end on SIGTERM", 30)
         outcome["status"] = proc.poll()
     finally:
+        clicking.clear()
+        clicker.join(_step_limit(["xdotool"], None) + 1)
         unwatch(tag)
         if proc.poll() is None:
             os.killpg(proc.pid, signal.SIGKILL)
