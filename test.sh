@@ -51,12 +51,13 @@ printSummary() {
   if [ "$status" -eq 0 ]; then
     echo "test.sh: PASSED, every stage, in $(($(date +%s) - started)) s"
   else
-    local failedStages=()
+    # The names of the failed stages, each as it stands (a name may hold a comma), joined by "; ".
+    local what=""
     for line in "${summary[@]}"; do
-      case $line in *" FAILED "*) failedStages+=("$(echo "$line" | sed 's/ *FAILED .*//; s/^ *//')") ;; esac
+      case $line in
+        *" FAILED "* | *" FAILED") what+="${what:+; }$(echo "$line" | sed 's/  *FAILED\( .*\)\{0,1\}$//; s/^ *//')" ;;
+      esac
     done
-    local what
-    what=$(IFS=,; echo "${failedStages[*]}" | sed 's/,/, /g')
     echo "test.sh: FAILED (${what:-a stage}${failedTests:+; ${#failedTests[@]} failing tests}) after $(($(date +%s) - started)) s; exit status 1"
   fi
 }
