@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test through ctest:
 #   1. the normal build: unit tests, end-to-end tests of the real program under Xvfb, benchmarks;
 #   2. the unit tests again with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the unit tests of the test programs that start threads with ThreadSanitizer;
-#   4. the fuzz targets (clang, libFuzzer) for a bounded time.
+#   3. the fuzz targets (clang, libFuzzer), each for a fixed time;
+#   4. the unit tests of the test programs that start threads with ThreadSanitizer.
 # Before the builds, scripts/checkIncludes.py checks that no source folder includes one of a higher
 # target and that the folders of a target include each other without a loop. The builds are the
 # presets of CMakePresets.json. After the tests, scripts/checkReadmeTests.py checks that each test
@@ -11,9 +11,10 @@
 #
 # The tests wait much of their time (for X servers, windows, log lines, pictures), so the next build
 # runs beside each test stage at the lowest priority and takes only what the tests leave of the
-# cores: the sanitizer build beside the normal tests, the fuzz and ThreadSanitizer builds beside the
-# sanitizer tests.
-# The fuzz targets run alone, as each fuzzes for a fixed time.
+# cores: the fuzz build (small) and the sanitizer build beside the normal tests, the
+# ThreadSanitizer build beside the sanitizer tests. Each fuzz target fuzzes for a fixed time
+# whatever else runs, so the fuzz targets run next, beside what is left of the ThreadSanitizer
+# build (both at normal priority); its tests run once it is built.
 #
 # It ends with a summary: each stage with its result and time, and the tests that failed, by name.
 # The last line says whether everything passed; the exit status is 0 only then.
@@ -29,8 +30,8 @@ if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
 fi
 JOBS=$(nproc)
 # The sanitizer tests wait for a third of their time (most of it for the program's start under
-# the sanitizers), and only the small fuzz build runs beside them: they run half as many again
-# as there are cores (3 on 2). Their deadlines hold under that load (the load margin).
+# the sanitizers), and only a build at the lowest priority runs beside them: they run half as many
+# again as there are cores (3 on 2). Their deadlines hold under that load (the load margin).
 SANITIZER_TEST_JOBS=$((JOBS + (JOBS + 1) / 2))
 
 # The stages run so far: name, result and seconds (one line each), and the failing tests' names.
@@ -51,12 +52,13 @@ printSummary() {
   if [ "$status" -eq 0 ]; then
     echo "test.sh: PASSED, every stage, in $(($(date +%s) - started)) s"
   else
-    local failedStages=()
+    # The names of the failed stages, each as it stands (a name may hold a comma), joined by "; ".
+    local what=""
     for line in "${summary[@]}"; do
-      case $line in *" FAILED "*) failedStages+=("$(echo "$line" | sed 's/ *FAILED .*//; s/^ *//')") ;; esac
+      case $line in
+        *" FAILED "* | *" FAILED") what+="${what:+; }$(echo "$line" | sed 's/  *FAILED\( .*\)\{0,1\}$//; s/^ *//')" ;;
+      esac
     done
-    local what
-    what=$(IFS=,; echo "${failedStages[*]}" | sed 's/,/, /g')
     echo "test.sh: FAILED (${what:-a stage}${failedTests:+; ${#failedTests[@]} failing tests}) after $(($(date +%s) - started)) s; exit status 1"
   fi
 }
@@ -108,13 +110,17 @@ descendants() {
   done
 }
 
-finishBackgroundStage() {
-  local rc=0
-  # The stage beside it is over: what is left of it goes on at normal priority, so that on a shared
-  # machine other people's programs do not starve it (where lowering a nice value is allowed; the
-  # compilers it starts from now on inherit the make's priority).
+# The stage beside it is over: what is left of it goes on at normal priority, so that on a shared
+# machine other people's programs do not starve it (where lowering a nice value is allowed; the
+# compilers it starts from now on inherit the make's priority).
+raiseBackgroundStage() {
   # shellcheck disable=SC2046
   renice -n 0 -p "$background" $(descendants "$background") >/dev/null 2>&1 || true
+}
+
+finishBackgroundStage() {
+  local rc=0
+  raiseBackgroundStage
   wait "$background" || rc=$?
   background=""
   echo "== $backgroundName (output)"
@@ -199,53 +205,54 @@ configureAndBuild() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
 }
 
-# Each build after the first runs beside the test stage before it (see the top).
-sanitizersBuilt=0
-if stage "normal: build" configureAndBuild normal; then
-  startBackgroundStage "sanitizers: build (beside)" configureAndBuild sanitizers
-  testStage "normal: tests" normal "$ROOT/build" "$JOBS" || true
-  finishBackgroundStage && sanitizersBuilt=1
-elif stage "sanitizers: build" configureAndBuild sanitizers; then
-  sanitizersBuilt=1
-fi
-
-# The fuzz and ThreadSanitizer builds, one after the other; each that built leaves its mark in
-# the given folder, so that a failing one does not keep the other's tests from running.
-buildFuzzAndThreads() {
-  local marks=$1 rc=0
-  if [ -d tests/fuzz ]; then
-    if configureAndBuild fuzz; then touch "$marks/fuzz"; else rc=1; fi
-  fi
-  if configureAndBuild threads; then touch "$marks/threads"; else rc=1; fi
+# Builds the given presets one after the other; each that built leaves its mark in the given
+# folder, so that a failing one does not keep the other's tests from running.
+buildPresets() {
+  local marks=$1 preset rc=0
+  shift
+  for preset in "$@"; do
+    if configureAndBuild "$preset"; then touch "$marks/$preset"; else rc=1; fi
+  done
   return "$rc"
 }
+marks=$(mktemp -d)
+fuzzPreset=()
+[ -d tests/fuzz ] && fuzzPreset=(fuzz)
+
+# Each build after the first runs beside the test stage before it (see the top).
+if stage "normal: build" configureAndBuild normal; then
+  startBackgroundStage "fuzz, sanitizers: builds (beside)" buildPresets "$marks" "${fuzzPreset[@]}" sanitizers
+  testStage "normal: tests" normal "$ROOT/build" "$JOBS" || true
+  finishBackgroundStage || true
+else
+  stage "fuzz, sanitizers: builds" buildPresets "$marks" "${fuzzPreset[@]}" sanitizers || true
+fi
 
 # End-to-end cases that repeat paths already run there are left to the normal build (CI time):
 # the test preset "sanitizers" leaves them out.
-marks=$(mktemp -d)
-if [ "$sanitizersBuilt" -eq 1 ]; then
-  startBackgroundStage "fuzz, threads: builds (beside)" buildFuzzAndThreads "$marks"
+if [ -e "$marks/sanitizers" ]; then
+  startBackgroundStage "threads: build (beside)" buildPresets "$marks" threads
   testStage "sanitizers: tests (unit, end to end)" sanitizers "$ROOT/build-asan" "$SANITIZER_TEST_JOBS" || true
+  raiseBackgroundStage
+fi
+
+# The fuzz targets fuzz for a fixed time each, beside the rest of the ThreadSanitizer build.
+if [ -e "$marks/fuzz" ]; then
+  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" "$JOBS" || true
+fi
+if [ -n "$background" ]; then
   finishBackgroundStage || true
 else
-  stage "fuzz, threads: builds" buildFuzzAndThreads "$marks" || true
+  stage "threads: build" buildPresets "$marks" threads || true
 fi
-fuzzBuilt=0
-[ -e "$marks/fuzz" ] && fuzzBuilt=1
-threadsBuilt=0
-[ -e "$marks/threads" ] && threadsBuilt=1
-rm -rf "$marks"
 
 # ThreadSanitizer's tests are computing most of their time: as many at once as there are cores.
-if [ "$threadsBuilt" -eq 1 ]; then
+if [ -e "$marks/threads" ]; then
   testStage "threads: tests (ThreadSanitizer)" threads "$ROOT/build-tsan" "$JOBS" || true
 fi
+rm -rf "$marks"
 
 # The README's test examples each select tests (of the builds made above).
 stage "README's test examples" scripts/checkReadmeTests.py || true
-
-if [ "$fuzzBuilt" -eq 1 ]; then
-  testStage "fuzz: targets" fuzz "$ROOT/build-fuzz" "$JOBS" || true
-fi
 
 exit "$status"

@@ -7,6 +7,8 @@ the inline code) that selects tests must select at least one.
     sanitizers), counted the same way;
   - `<test executable> --gtest_filter=F`: counted with --gtest_list_tests.
 
+A command run under tests/support/ownDisplay.sh (an X server of its own) counts as the command.
+
 An example whose preset's build is not configured (or whose executable is not built) is listed as
 not checked. Fails when a checked example selects no test, when a count cannot be read, or when
 the file holds no example at all.
@@ -21,6 +23,8 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Launchers that run the command after them: the example is that command.
+LAUNCHERS = {"ownDisplay.sh"}
 CTEST_SELECTION = {"-R", "-E", "-L", "-LE", "--tests-regex", "--exclude-regex", "--label-regex",
                    "--label-exclude"}
 
@@ -42,7 +46,7 @@ def code_of(text):
 
 def commands_of(piece):
     """The simple commands of a shell line (split at &&, || and ;), each as its words, without a
-    comment and without leading variable assignments."""
+    comment, without leading variable assignments and without a launcher before them."""
     try:
         words = shlex.split(piece, comments=True)
     except ValueError:
@@ -55,7 +59,8 @@ def commands_of(piece):
             commands[-1].append(word)
     result = []
     for command in commands:
-        while command and re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", command[0]):
+        while command and (re.match(r"^[A-Za-z_][A-Za-z0-9_]*=", command[0])
+                           or os.path.basename(command[0]) in LAUNCHERS):
             command = command[1:]
         if command:
             result.append(command)

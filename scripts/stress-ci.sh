@@ -20,7 +20,8 @@
 #
 # The summary names each test that failed in any run, with the number of runs it failed in.
 # The presets' builds must exist (cmake --preset P && cmake --build --preset P). End-to-end tests
-# start their own X servers; unit tests that open a window use $DISPLAY (test.sh starts one). The
+# start their own X servers; unit tests that open a window use $DISPLAY (test.sh starts one; by
+# hand, run the script under tests/support/ownDisplay.sh, whose server does not reset). The
 # logs of every run stay in the folder printed at the end.
 set -uo pipefail
 cd "$(dirname "$0")/.."
