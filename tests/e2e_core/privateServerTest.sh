@@ -22,15 +22,25 @@ checks() {
   err=$(mktemp)
   # probe <in|out> <who> [command prefix...]: xdpyinfo on $DISPLAY, run after the prefix.
   probe() {
-    local expect=$1 who=$2 got
+    local expect=$1 who=$2 got tries=0
     shift 2
-    if timeout "$limit" "$@" xdpyinfo >/dev/null 2>"$err"; then
-      got=in
-    elif grep -q "Authorization required\|Invalid MIT-MAGIC-COOKIE-1 key" "$err"; then
-      got=out
-    else
-      got="not reached ($(tr '\n' ' ' <"$err"))"
-    fi
+    # A server without -noreset resets whenever its last client leaves, as the one before this
+    # did: a client that comes while it resets reaches nothing and tries again (at most 10 times).
+    while :; do
+      if timeout "$limit" "$@" xdpyinfo >/dev/null 2>"$err"; then
+        got=in
+      elif grep -q "Authorization required\|Invalid MIT-MAGIC-COOKIE-1 key" "$err"; then
+        got=out
+      else
+        got="not reached ($(tr '\n' ' ' <"$err"))"
+        tries=$((tries + 1))
+        if [ "$tries" -lt 10 ]; then
+          sleep 0.2
+          continue
+        fi
+      fi
+      break
+    done
     if [ "$got" = "$expect" ]; then
       echo "  ok: $who: $got"
     else
