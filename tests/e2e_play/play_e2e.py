@@ -1472,7 +1472,7 @@ def case_layout_shots(args, home):
             # The frames after the resize; a software-rendered frame of a large window may take
             # seconds on a busy machine.
             path = os.path.join(args.out, tag + "_menu.png")
-            shoot_menu(prog, size, path, 60, tag)
+            shoot_menu(prog, size, path, 15 * LOAD_MARGIN, tag)
             print("layout_shots: " + path)
             games = [("long", 1, [(1, 3), (2, 4), (1, 3), (2, 4), (1, 3), (2, 4), (1, 3)]),
                      ("rtl", 2, [(1, 0), (2, 3), (1, 0), (2, 3), (1, 1), (2, 3), (1, 1), (2, 3)])]
