@@ -1597,6 +1597,59 @@ def case_still_frames(args, home):
 SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 
 
+class _XMapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
+class _XAnyEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
+
+
+def click_from_the_map(point, clicking, watching):
+    """Clicks the left button at the screen's point from the moment a window maps (MapNotify on
+    the root of $DISPLAY), then every 10 ms, while `clicking` is set; sets `watching` once the
+    watch is in place (left unset when the display or XTest cannot be had)."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x11.XPending.argtypes = [ctypes.c_void_p]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XAnyEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return
+    try:
+        substructure_notify, map_notify = 1 << 19, 19
+        x11.XSelectInput(display, x11.XDefaultRootWindow(display), substructure_notify)
+        x11.XFlush(display)
+        watching.set()
+        event = _XAnyEvent()
+        mapped = False
+        while clicking.is_set():
+            while not mapped and x11.XPending(display):
+                x11.XNextEvent(display, ctypes.byref(event))
+                mapped = event.type == map_notify
+            if mapped:
+                xtst.XTestFakeMotionEvent(display, -1, point[0], point[1], 0)
+                xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+                xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+                x11.XFlush(display)
+                time.sleep(0.01)
+            else:
+                time.sleep(0.001)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 def start_in_first_frame(args, home, tag):
     """One start whose Start button is clicked from the moment the window maps until the game
     begins: the clicks come in the first frame, before the steps after it (the scene renderer).
@@ -1608,26 +1661,25 @@ def start_in_first_frame(args, home, tag):
     watch(tag, args.out, log_path)
     # The frame pacing's line that tells the game went still is a debug line.
     env = dict(os.environ, XDG_DATA_HOME=home, TZ=tz_for_local_time(0.0), DROZZLE_LOG_LEVEL="debug")
-    # The clicks on the Start button begin before the program does: each is one xdotool call that
-    # looks for the mapped window and clicks into it at once (at the place the button has in a
-    # window of the default size), so that they come from the moment the window maps, not after
-    # the case has found the window and then asked for its size, which on a busy machine is often
-    # after the first frame. A window of another size is clicked into by the case once it knows it.
+    # The clicks on the Start button come from the moment the window maps: a watcher on the
+    # screen's root, set up before the program starts, clicks (XTest, from this process) as soon
+    # as the X server says a window mapped, at the place the button has in a window of the
+    # default size at the screen's top left, and then every 10 ms. A case that first finds the
+    # window with xdotool and asks for its size clicks, on a busy machine, mostly after the first
+    # frame. A window of another size or place is clicked into by the case once it knows it.
     def place(size):
         scale = min(size[0] / 640.0, size[1] / 480.0)
         return (int((size[0] - 640 * scale) / 2 + START_GAME[0] * scale),
                 int((size[1] - 480 * scale) / 2 + START_GAME[1] * scale))
-    early_point = place(DEFAULT_WINDOW_SIZE)
     clicking = threading.Event()
     clicking.set()
-
-    def click_early():
-        while clicking.is_set():
-            call(["xdotool", "search", "--onlyvisible", "--name", "Drozzle_Shader", "mousemove", "--window", "%1",
-                  str(early_point[0]), str(early_point[1]), "click", "1"])
-            time.sleep(0.01)
-    clicker = threading.Thread(target=click_early, daemon=True)
+    watching = threading.Event()
+    clicker = threading.Thread(target=click_from_the_map, args=(place(DEFAULT_WINDOW_SIZE), clicking, watching),
+                               daemon=True)
     clicker.start()
+    if not watching.wait(_step_limit(["xdotool"], None)):
+        clicking.clear()
+        fail("%s: the watcher of the screen could not be set up" % tag)
     with open(log_path, "w") as log_file:
         proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
                                 stderr=subprocess.STDOUT, start_new_session=True)
