@@ -143,9 +143,11 @@ def wait_for_exit(proc, what, timeout):
 # call may take LOAD_MARGIN times as long. One that has not ended by then is killed with what it
 # started, and the case fails naming the call: a tool that never returns (an X server that does
 # not answer, `import -window` on a window that is gone, which waits for a pointer's pick) must
-# not hold the case silently until ctest stops it.
-STEP_SECONDS = {"xdotool": 3, "xprop": 3, "xwininfo": 3, "setxkbmap": 3, "xkbcomp": 3,
-                "xwd": 5, "convert": 5, "compare": 5}
+# not hold the case silently until ctest stops it. The limits are generous: on a machine busier
+# than the margin allows for (2 cores, 2 busy processes per core beside two tests), an X tool's
+# call of a few milliseconds took over 3 s times the margin.
+STEP_SECONDS = {"xdotool": 10, "xprop": 10, "xwininfo": 10, "setxkbmap": 10, "xkbcomp": 10,
+                "xwd": 15, "convert": 15, "compare": 15}
 # Every other program (the search oracle, the test LAN's script, the probes).
 OTHER_STEP_SECONDS = 30
 

@@ -91,7 +91,7 @@ def case_hanging_tool(work):
     problems = []
     if status is None:
         problems.append("the step still waited after %.0f s: %r" % (20 * MARGIN, out))
-    elif status != 1 or "FAIL: the step `xdotool search --name Drozzle_Shader` did not end within 3 s" not in out:
+    elif status != 1 or "FAIL: the step `xdotool search --name Drozzle_Shader` did not end within 10 s" not in out:
         problems.append("status %s, output %r" % (status, out))
     try:
         with open(pid_file) as f:
