@@ -49,8 +49,8 @@ def start_server():
     auth = new_x_authority()
     os.environ["XAUTHORITY"] = auth
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1680x1050x24",
-                               "-nolisten", "tcp", "-noreset", "-r", "-auth", auth], pass_fds=(write_end,),
+    server = subprocess.Popen(["Xvfb", "-auth", auth, "-displayfd", str(write_end), "-screen", "0", "1680x1050x24",
+                               "-nolisten", "tcp", "-noreset", "-r"], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     # Its display number comes on the pipe; a read waits only as long as the deadline leaves

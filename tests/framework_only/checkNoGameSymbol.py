@@ -16,7 +16,11 @@ for root, _, files in os.walk(game):
     for name in files:
         if name.endswith(".h"):
             names.add(os.path.splitext(name)[0])
-symbols = subprocess.run([nm, "-C", library], capture_output=True, text=True, check=True).stdout
+# nm of a library ends in well under a second; a limit of 60 s times the load margin fails the
+# check with its name instead of holding it.
+margin = float(os.environ.get("DROZZLE_LOAD_MARGIN", "4") or 4)
+symbols = subprocess.run([nm, "-C", library], capture_output=True, text=True, check=True,
+                         timeout=60 * max(margin, 1.0)).stdout
 pattern = re.compile(r"\b(" + "|".join(sorted(map(re.escape, names))) + r")\b")
 found = sorted({m.group(1) for m in pattern.finditer(symbols)})
 print(f"{len(names)} names of the game, {len(symbols.splitlines())} symbol lines in {os.path.basename(library)}")

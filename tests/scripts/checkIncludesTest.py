@@ -51,7 +51,9 @@ failures = 0
 for name, extra, status, expected in CASES:
     files = dict(BASE)
     files.update(extra)
-    result = subprocess.run([sys.executable, CHECK, tree(files)], capture_output=True, text=True)
+    # The check ends in well under a second; 30 s times the load margin fails the case instead of holding it.
+    result = subprocess.run([sys.executable, CHECK, tree(files)], capture_output=True, text=True,
+                            timeout=30 * max(float(os.environ.get("DROZZLE_LOAD_MARGIN", "4") or 4), 1.0))
     output = result.stdout + result.stderr
     ok = result.returncode == status and (expected is None or expected in output)
     print(("ok: " if ok else "FAILED: ") + name)
