@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick fonts-dejavu-core fonts-wqy-microhei
   zip unzip sox libsox-fmt-all vorbis-tools
-  libx11-dev libxcb1-dev libxau-dev libxkbcommon-dev x11-xkb-utils iproute2 dpkg-dev lld
+  libx11-dev libxcb1-dev libxau-dev libxkbcommon-dev x11-xkb-utils iproute2 dpkg-dev lld gdb
 )
 
 SUDO=""

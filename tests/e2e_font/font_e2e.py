@@ -22,7 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
-from play_e2e import fail, run, start_case, unwatch, wait_for_exit, wait_until, watch, x_picture  # noqa: E402
+from play_e2e import (fail, run, start_case, tz_for_local_time, unwatch, wait_for_exit, wait_until,  # noqa: E402
+                      watch, watch_process, x_picture)
 
 SKIP = 77
 # The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
@@ -49,10 +50,16 @@ class Program:
         watch(tag, out, self.log_path)
         env = dict(os.environ)
         env["XDG_DATA_HOME"] = home
+        # The sky follows the local clock: at midnight the probes outside the menu panel read a
+        # dark sky, whatever the time of the run.
+        env["TZ"] = tz_for_local_time(0.0)
         self.proc = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)
+        watch_process(tag, self.proc)
         self.window = None
         self.factor = (1.0, 1.0)
+        # What the last look at the window for the menu saw (for a wait that runs out).
+        self.last_look = "none yet"
 
         def found():
             r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
@@ -76,19 +83,26 @@ class Program:
         in another layout than that one (the frame before a resize stays on the screen, at its
         old layout, until the program has drawn one at the new size)."""
         def drawn():
-            path = os.path.join(self.out, "%s_waiting.png" % self.tag)
-            if x_picture(self.window, [path])[0] is None:
+            picture, why = window_picture(self.window)
+            if picture is None:
+                self.last_look = "the window cannot be read (%s)" % why
                 return False
-            found = self.find_layout(path)
-            return found is not None and (unlike is None or found != unlike)
-        wait_until("%s at %dx%d" % (what, self.size[0], self.size[1]), drawn, 15, step=0.3, stop=self.ended)
+            found = self.find_layout(picture)
+            self.last_look = "%s; %s" % (self.describe_look(picture, found), "the layout before" if found == unlike
+                                         else "no layout" if found is None else "layout x%.2f" % found[0])
+            if found is None or (unlike is not None and found == unlike):
+                save_picture(picture, os.path.join(self.out, "%s_waiting.ppm" % self.tag))
+                return False
+            return True
+        wait_until("%s at %dx%d" % (what, self.size[0], self.size[1]), drawn, 15, step=0.3, stop=self.ended,
+                   explain=lambda: self.last_look)
 
     def scaled(self, x, y):
         """A point of the GUI file's 640 x 480 layout in the window, with the layout's factor."""
         return (int(x * self.factor[0]), int(y * self.factor[1]))
 
     def resize(self, size):
-        before = self.find_layout(self.screenshot("before_resize"))
+        before = self.find_layout(load_picture(self.screenshot("before_resize")))
         run(["xdotool", "windowsize", "--sync", self.window, str(size[0]), str(size[1])])
         r = run(["xdotool", "getwindowgeometry", self.window])
         m = re.search(r"Geometry: (\d+)x(\d+)", r.stdout)
@@ -100,25 +114,38 @@ class Program:
         loaded, or scaled by the window's change since the start (elements that scale with their
         parent). The right one has the grey menu panel just inside its lower right corner
         (290, 380) and not just outside."""
-        factor = self.find_layout(shot)
+        factor = self.find_layout(load_picture(shot))
         if factor is None:
             fail("cannot find the menu panel in " + shot)
         self.factor = factor
 
-    def find_layout(self, shot):
-        """The layout factor whose menu panel a screenshot shows, or None."""
-        def grey(point):
-            x, y = int(point[0]), int(point[1])
-            if x < 0 or y < 0 or x >= self.size[0] or y >= self.size[1]:
-                return False
-            (r, g, b), = read_rgb(shot, (x, y, x + 1, y + 1))[0]
-            return min(r, g, b) > 110 and max(r, g, b) - min(r, g, b) < 40
-        candidates = [(self.size[0] / 640.0, self.size[1] / 480.0), (1.0, 1.0),
-                      (self.size[0] / float(self.start_size[0]), self.size[1] / float(self.start_size[1]))]
-        for fx, fy in candidates:
-            if grey((285 * fx, 375 * fy)) and not grey((296 * fx, 386 * fy)) and grey((45 * fx, 85 * fy)):
-                return (fx, fy)
+    def candidates(self):
+        return [(self.size[0] / 640.0, self.size[1] / 480.0), (1.0, 1.0),
+                (self.size[0] / float(self.start_size[0]), self.size[1] / float(self.start_size[1]))]
+
+    @staticmethod
+    def probes(factor):
+        """The points a layout's menu panel shows grey (its inner lower right and upper left
+        corners) and the one just outside it, which does not."""
+        fx, fy = factor
+        return (285 * fx, 375 * fy), (45 * fx, 85 * fy), (296 * fx, 386 * fy)
+
+    def find_layout(self, picture):
+        """The layout factor whose menu panel a picture of the window (load_picture) shows, or
+        None."""
+        for factor in self.candidates():
+            inside, corner, outside = self.probes(factor)
+            if grey(picture, inside) and grey(picture, corner) and not grey(picture, outside):
+                return factor
         return None
+
+    def describe_look(self, picture, found):
+        """The picture's size and its colours at the probes of the layout fitted to the window."""
+        w, h, _ = picture
+        factor = found or self.candidates()[0]
+        return "a %dx%d picture, at the probes of layout x%.2f: %s" % (
+            w, h, factor[0], ", ".join("%d,%d %s" % (int(p[0]), int(p[1]), rgb_at(picture, p))
+                                       for p in self.probes(factor)))
 
     def click(self, point):
         p = self.scaled(*point)
@@ -154,6 +181,57 @@ class Program:
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
+
+
+def window_picture(window):
+    """The window's pixels as (width, height, RGB bytes) read in one step, or (None, why)."""
+    data, why = x_picture(window, ["-depth", "8", "ppm:-"])
+    if data is None:
+        return None, why
+    picture = parse_ppm(data)
+    return (picture, None) if picture is not None else (None, "no PPM picture came (%d bytes)" % len(data))
+
+
+def parse_ppm(data):
+    # The header ends with one whitespace byte; the pixels may begin with bytes that look like
+    # whitespace too (dark colours), so the header is not split off by whitespace.
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data or b"")
+    if not m:
+        return None
+    w, h = int(m.group(1)), int(m.group(2))
+    body = data[m.end():m.end() + w * h * 3]
+    return (w, h, body) if len(body) == w * h * 3 else None
+
+
+def load_picture(path):
+    """A picture file's pixels as window_picture gives them."""
+    r = run(["convert", path, "-depth", "8", "ppm:-"], text=False, stderr=None)
+    picture = parse_ppm(r.stdout) if r.returncode == 0 else None
+    if picture is None:
+        fail("cannot read %s (convert: status %d)" % (path, r.returncode))
+    return picture
+
+
+def save_picture(picture, path):
+    w, h, body = picture
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + body)
+
+
+def rgb_at(picture, point):
+    """The (r, g, b) of a picture at a point, or None outside it."""
+    w, h, body = picture
+    x, y = int(point[0]), int(point[1])
+    if x < 0 or y < 0 or x >= w or y >= h:
+        return None
+    i = (y * w + x) * 3
+    return tuple(body[i:i + 3])
+
+
+def grey(picture, point):
+    """The menu panel's light grey at the point (not the dark sky, not outside the picture)."""
+    rgb = rgb_at(picture, point)
+    return rgb is not None and min(rgb) > 110 and max(rgb) - min(rgb) < 40
 
 
 def read_rgb(path, box):

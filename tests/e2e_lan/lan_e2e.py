@@ -70,6 +70,7 @@ class NetProgram(play_e2e.Program):
         existing = windows()
         self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(args.exe), env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)
+        play_e2e.watch_process(tag, self.proc)
         self.window = None
         self.shots = 0
 

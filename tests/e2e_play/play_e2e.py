@@ -54,12 +54,81 @@ WATCHED = []
 EVIDENCE_LINES = 40
 
 
-def watch(tag, out, log_path):
+# The process (a Popen, started in a session of its own) of each watched program, by tag: a
+# failure while it still runs keeps the stacks of its threads too (program_stacks).
+WATCHED_PROCESSES = {}
+# What the stack of a thread shows at most in the case's output (the file keeps the whole stack).
+STACK_LINES = 14
+
+
+def watch(tag, out, log_path, proc=None):
     WATCHED.append((tag, out, log_path))
+    if proc is not None:
+        watch_process(tag, proc)
+
+
+def watch_process(tag, proc):
+    """The process of a watched program, once it is started (it or a wrapper that starts it, in a
+    session of its own)."""
+    WATCHED_PROCESSES[tag] = proc
 
 
 def unwatch(tag):
     WATCHED[:] = [w for w in WATCHED if w[0] != tag]
+    WATCHED_PROCESSES.pop(tag, None)
+
+
+def _session_programs(proc, name):
+    """The processes called `name` in the session the process `proc` leads (a wrapper such as
+    `ip netns exec` keeps its children in it)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # pid (comm) state ppid pgrp session ...: the name may hold spaces and brackets.
+        comm = stat[stat.find("(") + 1:stat.rfind(")")]
+        fields = stat[stat.rfind(")") + 2:].split()
+        if len(fields) > 3 and int(fields[3]) == proc.pid and comm == name[:15]:
+            found.append(int(entry))
+    return sorted(found)
+
+
+def program_stacks(tag, proc, out):
+    """Keeps the stack of every thread of a watched program that still runs (gdb attached for a
+    moment, bounded by the load margin) in `out`, and returns the lines to print: where its main
+    thread is. A program that waits for ever and one that draws too slowly look alike on the
+    screen; their stacks do not."""
+    if proc is None or proc.poll() is not None:
+        return []
+    if not shutil.which("gdb"):
+        return ["the stacks of %s: gdb is missing" % tag]
+    pids = _session_programs(proc, "drozzle")
+    if not pids:
+        return ["the stacks of %s: no process called drozzle in its session" % tag]
+    lines = []
+    for pid in pids:
+        kept = os.path.join(out, "%s_%d_stacks_at_failure.txt" % (tag, pid))
+        try:
+            status, text = call(["gdb", "-p", str(pid), "-batch", "-nx", "-ex", "set pagination off",
+                                 "-ex", "thread apply all bt 40"], seconds=30)
+        except (OSError, StepTimedOut) as e:
+            lines.append("the stacks of %s (process %d): none (%s)" % (tag, pid, e))
+            continue
+        with open(kept, "w", encoding="utf-8") as f:
+            f.write(text)
+        # gdb prints the threads from the last to the first: the main thread's stack comes last.
+        threads = re.split(r"\n(?=Thread \d+ )", text)
+        main = [t for t in threads if re.match(r"Thread 1 ", t)]
+        frames = [l for l in (main[0] if main else "").splitlines() if l.startswith(("Thread", "#"))]
+        lines.append("the main thread of %s (process %d; gdb status %d; every thread in %s):"
+                     % (tag, pid, status, kept))
+        lines.extend("    " + l for l in frames[:STACK_LINES] or ["(no stack; see the file)"])
+    return lines
 
 
 def keep_evidence(out=None):
@@ -91,6 +160,8 @@ def keep_evidence(out=None):
         print("the last %d lines of the log of %s (kept in %s):" % (len(last), tag, kept))
         for line in last:
             print("    " + line)
+        for line in program_stacks(tag, WATCHED_PROCESSES.pop(tag, None), out):
+            print(line)
 
 
 def fail(message):
@@ -110,10 +181,11 @@ def tz_for_local_time(hours):
     sign = "+" if offset >= 0 else "-"
     seconds = int(round(abs(offset) * 3600))
     return "SKY%s%02d:%02d:%02d" % (sign, seconds // 3600, seconds // 60 % 60, seconds % 60)
-def wait_until(what, condition, timeout, step=0.2, stop=None):
+def wait_until(what, condition, timeout, step=0.2, stop=None, explain=None):
     """Polls condition() until it returns a true value and returns that value; fails saying what
     it was waiting for when timeout (times LOAD_MARGIN) seconds pass, or as soon as stop() says
-    that waiting longer is useless (stop returns the reason; asked before each condition())."""
+    that waiting longer is useless (stop returns the reason; asked before each condition()). A
+    time-out's message ends with what explain() says (what the last condition() saw)."""
     limit = timeout * LOAD_MARGIN
     deadline = time.time() + limit
     while True:
@@ -125,7 +197,7 @@ def wait_until(what, condition, timeout, step=0.2, stop=None):
         if value:
             return value
         if time.time() > deadline:
-            fail("timed out after %.0f s waiting for %s" % (limit, what))
+            fail("timed out after %.0f s waiting for %s%s" % (limit, what, "; the last look: " + explain() if explain else ""))
         time.sleep(step)
 
 
@@ -302,6 +374,7 @@ class Program:
         cmd = [exe]
         self.proc = subprocess.Popen(cmd, cwd=os.path.dirname(exe), env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)
+        watch_process(tag, self.proc)
         self.window = None
         self.shots = 0
 
@@ -1685,6 +1758,7 @@ def start_in_first_frame(args, home, tag):
     with open(log_path, "w") as log_file:
         proc = subprocess.Popen([args.exe], cwd=os.path.dirname(args.exe), env=env, stdout=log_file,
                                 stderr=subprocess.STDOUT, start_new_session=True)
+    watch_process(tag, proc)
 
     def log():
         with open(log_path, errors="replace") as f:

@@ -9,7 +9,9 @@ on the X server of $DISPLAY (run under tests/support/ownDisplay.sh):
 - a wait asks whether the program has ended before it reads the screen;
 - a case that would run into ctest's limit (DROZZLE_TEST_TIMEOUT) is stopped by its watchdog below
   it: it prints the stack where the case waits, keeps a screenshot and the program's last log
-  lines, and fails; its output came line by line before that.
+  lines, and fails; its output came line by line before that;
+- a case that fails while its program still runs keeps the stacks of the program's threads and
+  prints where its main thread is.
 
 Each case runs the harness in a child Python and waits for it with a bound (the load margin's):
 a child that hangs is a failure, not a hung test."""
@@ -250,7 +252,62 @@ def case_watchdog(work):
     return problems
 
 
-CASES = [case_hanging_tool, case_window_reads, case_wait_checks_the_end_first, case_watchdog]
+STACKS = """import os, subprocess, sys, play_e2e
+out, stand_in = sys.argv[1], sys.argv[2]
+log = os.path.join(out, "held.log")
+with open(log, "w") as f:
+    f.write("the held program's only line\\n")
+# Started through two wrappers, as netns.sh and `ip netns exec` start the program: it is found in
+# the first wrapper's session, not among its children.
+inner = '"$0" 100000; echo ended'
+proc = subprocess.Popen(["sh", "-c", 'sh -c "$1" "$0"; echo ended', stand_in, inner], stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL, start_new_session=True)
+print("PROGRAM %d" % proc.pid, flush=True)
+play_e2e.watch("held", out, log, proc)
+play_e2e.fail("on purpose")
+"""
+
+
+def case_stacks(work):
+    """A case fails while its program (a stand-in named drozzle that sleeps, started through a
+    shell) still runs: the failure keeps the stacks of the stand-in's threads in the output folder
+    and prints where its main thread is (in its sleep), with the stand-in's process id."""
+    if not shutil.which("gdb"):
+        return ["gdb is missing"]
+    out_dir = os.path.join(work, "out")
+    os.makedirs(out_dir)
+    stand_in = os.path.join(work, "drozzle")
+    shutil.copy(shutil.which("sleep"), stand_in)
+    status, out = run_child(STACKS, child_env(), 60, [out_dir, stand_in])
+    problems = []
+    leader = [int(line.split()[1]) for line in (out or "").splitlines() if line.startswith("PROGRAM ")]
+    programs = play_e2e._session_programs(type("P", (), {"pid": leader[0]})(), "drozzle") if leader else []
+    try:
+        if status != 1 or "FAIL: on purpose" not in out:
+            problems.append("status %s, output %r" % (status, out))
+        if len(programs) != 1:
+            problems.append("the stand-in's processes: %s (output %r)" % (programs, out))
+            return problems
+        heading = "the main thread of held (process %d; gdb status 0; every thread in %s):" % (
+            programs[0], os.path.join(out_dir, "held_%d_stacks_at_failure.txt" % programs[0]))
+        lines = out.splitlines()
+        if heading not in lines:
+            problems.append("no heading %r: %r" % (heading, out))
+        elif not any(line.startswith("    #") and "sleep" in line for line in lines[lines.index(heading) + 1:]):
+            problems.append("the main thread's frames do not show its sleep: %r" % out)
+        kept = os.path.join(out_dir, "held_%d_stacks_at_failure.txt" % programs[0])
+        if not os.path.exists(kept) or "Thread 1 " not in open(kept, errors="replace").read():
+            problems.append("the threads' stacks were not kept in %s" % kept)
+    finally:
+        for pid in programs + leader[:1]:
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+    return problems
+
+
+CASES = [case_hanging_tool, case_window_reads, case_wait_checks_the_end_first, case_watchdog, case_stacks]
 
 
 def main():
