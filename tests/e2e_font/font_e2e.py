@@ -58,8 +58,10 @@ class Program:
         watch_process(tag, self.proc)
         self.window = None
         self.factor = (1.0, 1.0)
-        # What the last look at the window for the menu saw (for a wait that runs out).
+        # What the last look at the window for the menu saw, and its picture (for a wait that
+        # runs out).
         self.last_look = "none yet"
+        self.last_picture = None
 
         def found():
             r = run(["xdotool", "search", "--name", "Drozzle_Shader"])
@@ -90,12 +92,19 @@ class Program:
             found = self.find_layout(picture)
             self.last_look = "%s; %s" % (self.describe_look(picture, found), "the layout before" if found == unlike
                                          else "no layout" if found is None else "layout x%.2f" % found[0])
-            if found is None or (unlike is not None and found == unlike):
-                save_picture(picture, os.path.join(self.out, "%s_waiting.ppm" % self.tag))
-                return False
-            return True
+            self.last_picture = picture
+            return found is not None and (unlike is None or found != unlike)
+
+        def explain():
+            # The looks themselves write nothing (a disk that other work keeps busy would slow
+            # them): the last picture is kept now.
+            if self.last_picture is None:
+                return self.last_look
+            path = os.path.join(self.out, "%s_last_look.ppm" % self.tag)
+            save_picture(self.last_picture, path)
+            return "%s (%s)" % (self.last_look, path)
         wait_until("%s at %dx%d" % (what, self.size[0], self.size[1]), drawn, 15, step=0.3, stop=self.ended,
-                   explain=lambda: self.last_look)
+                   explain=explain)
 
     def scaled(self, x, y):
         """A point of the GUI file's 640 x 480 layout in the window, with the layout's factor."""
