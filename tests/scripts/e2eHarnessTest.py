@@ -258,8 +258,9 @@ log = os.path.join(out, "held.log")
 with open(log, "w") as f:
     f.write("the held program's only line\\n")
 # Started through two wrappers, as netns.sh and `ip netns exec` start the program: it is found in
-# the first wrapper's session, not among its children.
-inner = '"$0" 100000; echo ended'
+# the first wrapper's session, not among its children. It sleeps longer than the case may take,
+# and not much longer: a case killed from outside leaves it behind.
+inner = '"$0" 900; echo ended'
 proc = subprocess.Popen(["sh", "-c", 'sh -c "$1" "$0"; echo ended', stand_in, inner], stdout=subprocess.DEVNULL,
                         stderr=subprocess.DEVNULL, start_new_session=True)
 print("PROGRAM %d" % proc.pid, flush=True)
