@@ -21,7 +21,7 @@ kinds=${4:-plain foreign}
 for tool in Xvfb xprop; do
   command -v "$tool" >/dev/null || { echo "bareServerCloses: $tool is missing; skipped"; exit 77; }
 done
-. "$(dirname "$0")/ownXvfb.sh"
+. "$(dirname "$0")/../support/ownXvfb.sh"
 # Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
 bounder="$(cd "$(dirname "$0")/../support" && pwd)/bounded.sh"
 . "$bounder"

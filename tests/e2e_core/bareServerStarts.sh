@@ -9,7 +9,7 @@ set -uo pipefail
 exe=$(realpath "$1")
 runs=${2:-12}
 command -v Xvfb >/dev/null || { echo "bareServerStarts: Xvfb is missing; skipped"; exit 77; }
-. "$(dirname "$0")/ownXvfb.sh"
+. "$(dirname "$0")/../support/ownXvfb.sh"
 # Every wait on a child has a limit that ends the test at once, naming the step (bounded.sh).
 . "$(dirname "$0")/../support/bounded.sh"
 startOwnXvfb 1280x1024x24 || exit 1

@@ -127,7 +127,7 @@ fi
 rm -f "$work/cookie"
 echo "a server of startOwnXvfb, which resets whenever its last client leaves:"
 (
-  . "$here/ownXvfb.sh"
+  . "$here/../support/ownXvfb.sh"
   startOwnXvfb 640x480x24 || exit 1
   echo "$XAUTHORITY" >"$work/cookie"
   checks && { echo " again, after the resets:"; checks; }

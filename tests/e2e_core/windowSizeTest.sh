@@ -12,7 +12,7 @@ driver=$2
 for tool in Xvfb iconv; do
   command -v "$tool" >/dev/null || { echo "windowSizeTest: $tool is missing; skipped"; exit 77; }
 done
-. "$(dirname "$0")/ownXvfb.sh"
+. "$(dirname "$0")/../support/ownXvfb.sh"
 # Every outside call has a limit that ends the test at once, naming the step (bounded.sh).
 . "$(dirname "$0")/../support/bounded.sh"
 startOwnXvfb 1600x1000x24 -noreset || exit 1

@@ -22,8 +22,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e_play"))
-from play_e2e import (fail, run, start_case, tz_for_local_time, unwatch, wait_for_exit, wait_until,  # noqa: E402
-                      watch, watch_process, x_picture)
+from play_e2e import (fail, parse_ppm, run, start_case, tz_for_local_time, unwatch, wait_for_exit,  # noqa: E402
+                      wait_until, watch, watch_process, x_picture)
 
 SKIP = 77
 # The GUI file's 640 x 480 layout (window coordinates); its elements scale with the window.
@@ -201,17 +201,6 @@ def window_picture(window):
     return (picture, None) if picture is not None else (None, "no PPM picture came (%d bytes)" % len(data))
 
 
-def parse_ppm(data):
-    # The header ends with one whitespace byte; the pixels may begin with bytes that look like
-    # whitespace too (dark colours), so the header is not split off by whitespace.
-    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data or b"")
-    if not m:
-        return None
-    w, h = int(m.group(1)), int(m.group(2))
-    body = data[m.end():m.end() + w * h * 3]
-    return (w, h, body) if len(body) == w * h * 3 else None
-
-
 def load_picture(path):
     """A picture file's pixels as window_picture gives them."""
     r = run(["convert", path, "-depth", "8", "ppm:-"], text=False, stderr=None)
@@ -246,13 +235,11 @@ def grey(picture, point):
 def read_rgb(path, box):
     """The pixels of box (x0, y0, x1, y1) of a PNG as rows of (r, g, b)."""
     x0, y0, x1, y1 = box
-    w, h = x1 - x0, y1 - y0
-    r = run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x0, y0), "+repage", "-depth", "8", "rgb:-"], text=False,
-            stderr=None)
-    data = r.stdout
-    if r.returncode != 0 or len(data) != w * h * 3:
-        fail("cannot read %s (convert: status %d)" % (path, r.returncode))
-    return [[tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
+    picture = load_picture(path)
+    rows = [[rgb_at(picture, (x, y)) for x in range(x0, x1)] for y in range(y0, y1)]
+    if any(None in row for row in rows):
+        fail("the box %s lies outside %s (%dx%d)" % (box, path, picture[0], picture[1]))
+    return rows
 
 
 def caption_box(prog):

@@ -61,10 +61,8 @@ WATCHED_PROCESSES = {}
 STACK_LINES = 14
 
 
-def watch(tag, out, log_path, proc=None):
+def watch(tag, out, log_path):
     WATCHED.append((tag, out, log_path))
-    if proc is not None:
-        watch_process(tag, proc)
 
 
 def watch_process(tag, proc):
@@ -309,6 +307,19 @@ def read_x(source, convert_args):
     return out, None
 
 
+def parse_ppm(data):
+    """A binary PPM of 8 bits a channel as (width, height, RGB bytes); None for anything else or
+    a picture cut short."""
+    # The header ends with one whitespace byte; the pixels may begin with bytes that look like
+    # whitespace too (dark colours), so the header is not split off by whitespace.
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data or b"")
+    if not m:
+        return None
+    w, h = int(m.group(1)), int(m.group(2))
+    body = data[m.end():m.end() + w * h * 3]
+    return (w, h, body) if len(body) == w * h * 3 else None
+
+
 def x_picture(source, convert_args):
     """read_x, failing the case when the step does not end in time."""
     try:
@@ -346,6 +357,13 @@ def start_case(out):
     signal.setitimer(signal.ITIMER_REAL, fire)
     # Should the case be stuck where no Python code runs, the stacks at least, and an end before ctest's.
     faulthandler.dump_traceback_later(limit - 2, exit=True, file=sys.stdout)
+
+
+def layout_point(size, point):
+    """A point of the GUI file's 640 x 480 layout in a window of that size: the layout is scaled
+    evenly to fit the window and centred in it."""
+    s = min(size[0] / 640.0, size[1] / 480.0)
+    return (int((size[0] - 640 * s) / 2 + point[0] * s), int((size[1] - 480 * s) / 2 + point[1] * s))
 
 
 class Program:
@@ -434,10 +452,8 @@ class Program:
             time.sleep(0.05)
 
     def scaled(self, point):
-        """A point of the GUI file's 640 x 480 layout in this window: the layout is scaled evenly
-        to fit the window and centred in it."""
-        s = min(self.size[0] / 640.0, self.size[1] / 480.0)
-        return (int((self.size[0] - 640 * s) / 2 + point[0] * s), int((self.size[1] - 480 * s) / 2 + point[1] * s))
+        """A point of the GUI file's 640 x 480 layout in this window (layout_point)."""
+        return layout_point(self.size, point)
 
     def move(self, point):
         run(["xdotool", "mousemove", "--window", self.window, str(point[0]), str(point[1])])
@@ -492,15 +508,10 @@ class Program:
         x1, y1 = self.scaled(box[2:])
         data, why = x_picture(self.window, ["-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0), "-depth", "8",
                                             "ppm:-"])
-        # The header ends with one whitespace byte; the pixels may begin with bytes that look
-        # like whitespace too (dark colours), so the header is not split off by whitespace.
-        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data or b"")
-        if not m:
-            fail("cannot read a region of the window (%s)%s" % (why, self.why_unreadable()))
-        w, h = int(m.group(1)), int(m.group(2))
-        body = data[m.end():m.end() + w * h * 3]
-        if len(body) < w * h * 3:
-            fail("cannot read a region of the window%s" % self.why_unreadable())
+        picture = parse_ppm(data)
+        if picture is None:
+            fail("cannot read a region of the window (%s)%s" % (why or "no whole PPM picture", self.why_unreadable()))
+        w, h, body = picture
         return [[tuple(body[(y * w + x) * 3:(y * w + x) * 3 + 3]) for x in range(w)] for y in range(h)]
 
     def menu_shown(self):
@@ -562,16 +573,25 @@ class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_delete_window(window):
-    """A WM_DELETE_WINDOW client message to the window on $DISPLAY, as a window manager sends it."""
+def xlib():
+    """The X library through ctypes, with the types of the calls that open, flush and close a
+    display and of the root window's lookup set."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def send_delete_window(window):
+    """A WM_DELETE_WINDOW client message to the window on $DISPLAY, as a window manager sends it."""
+    x11 = xlib()
     x11.XInternAtom.restype = ctypes.c_ulong
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(None)
     if not display:
         fail("cannot open the X display to close the window")
@@ -1686,17 +1706,11 @@ def click_from_the_map(point, clicking, watching):
     """Clicks the left button at the screen's point from the moment a window maps (MapNotify on
     the root of $DISPLAY), then every 10 ms, while `clicking` is set; sets `watching` once the
     watch is in place (left unset when the display or XTest cannot be had)."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11 = xlib()
     xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
     x11.XPending.argtypes = [ctypes.c_void_p]
     x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XAnyEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     display = x11.XOpenDisplay(None)
@@ -1742,14 +1756,10 @@ def start_in_first_frame(args, home, tag):
     # default size at the screen's top left, and then every 10 ms. A case that first finds the
     # window with xdotool and asks for its size clicks, on a busy machine, mostly after the first
     # frame. A window of another size or place is clicked into by the case once it knows it.
-    def place(size):
-        scale = min(size[0] / 640.0, size[1] / 480.0)
-        return (int((size[0] - 640 * scale) / 2 + START_GAME[0] * scale),
-                int((size[1] - 480 * scale) / 2 + START_GAME[1] * scale))
     clicking = threading.Event()
     clicking.set()
     watching = threading.Event()
-    clicker = threading.Thread(target=click_from_the_map, args=(place(DEFAULT_WINDOW_SIZE), clicking, watching),
+    clicker = threading.Thread(target=click_from_the_map, args=(layout_point(DEFAULT_WINDOW_SIZE, START_GAME), clicking, watching),
                                daemon=True)
     clicker.start()
     if not watching.wait(_step_limit(["xdotool"], None)):
@@ -1781,8 +1791,7 @@ def start_in_first_frame(args, home, tag):
             r = run(["xdotool", "getwindowgeometry", window])
             m = re.search(r"Position: (-?\d+),(-?\d+).*Geometry: (\d+)x(\d+)", r.stdout, re.S)
             size = (int(m.group(3)), int(m.group(4))) if m else (640, 480)
-            scale = min(size[0] / 640.0, size[1] / 480.0)
-            point = place(size)
+            point = layout_point(size, START_GAME)
             # Where the window is not where the early clicks go, the case clicks into it from here.
             if not m or (int(m.group(1)), int(m.group(2))) != (0, 0) or size != DEFAULT_WINDOW_SIZE:
                 clicking.clear()
@@ -1810,8 +1819,7 @@ def start_in_first_frame(args, home, tag):
                          % (tag, 30 * LOAD_MARGIN, log_path))
                 time.sleep(0.05)
             # The game's frames draw the scene where the menu's panel was.
-            probe = (int((size[0] - 640 * scale) / 2 + MENU_PROBE[0] * scale),
-                     int((size[1] - 480 * scale) / 2 + MENU_PROBE[1] * scale))
+            probe = layout_point(size, MENU_PROBE)
             deadline = time.time() + 15 * LOAD_MARGIN
             while proc.poll() is None and not outcome["drawn"]:
                 if time.time() > deadline:

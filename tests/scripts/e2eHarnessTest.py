@@ -17,7 +17,6 @@ Each case runs the harness in a child Python and waits for it with a bound (the 
 a child that hangs is a failure, not a hung test."""
 import contextlib
 import ctypes
-import ctypes.util
 import io
 import os
 import select
@@ -113,11 +112,7 @@ class Display:
     """A connection to $DISPLAY through Xlib, with a window of a known colour and border."""
 
     def __init__(self):
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11 = play_e2e.xlib()
         x11.XCreateSimpleWindow.restype = ctypes.c_ulong
         x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                             ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
@@ -125,7 +120,6 @@ class Display:
         for name in ("XMapWindow", "XDestroyWindow"):
             getattr(x11, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x11 = x11
         self.display = x11.XOpenDisplay(None)
 
@@ -264,7 +258,8 @@ inner = '"$0" 900; echo ended'
 proc = subprocess.Popen(["sh", "-c", 'sh -c "$1" "$0"; echo ended', stand_in, inner], stdout=subprocess.DEVNULL,
                         stderr=subprocess.DEVNULL, start_new_session=True)
 print("PROGRAM %d" % proc.pid, flush=True)
-play_e2e.watch("held", out, log, proc)
+play_e2e.watch("held", out, log)
+play_e2e.watch_process("held", proc)
 play_e2e.fail("on purpose")
 """
 

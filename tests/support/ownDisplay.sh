@@ -16,28 +16,9 @@ fi
 if [ -z "${DROZZLE_PRIVATE_X11:-}" ]; then
   exec "$(dirname "$(readlink -f "$0")")/privateFolders.sh" "$(readlink -f "$0")" "$@"
 fi
-. "$(dirname "$(readlink -f "$0")")/bounded.sh"
-auth=$("$(dirname "$(readlink -f "$0")")/newXAuthority.sh") || exit 1
-fdfile=$(mktemp)
-# DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default).
-# Keys do not repeat (-r): a driver's press and release of one key can lie further apart on a
-# busy machine than the repeat delay.
-Xvfb -displayfd 3 -screen 0 "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset -r -auth "$auth" 3>"$fdfile" >/dev/null 2>&1 &
-server=$!
-cleanup() {
-  boundedStop "the X server's end" 5 "$server" || true
-  rm -f "$fdfile"
-  rm -rf "$(dirname "$auth")"
-}
-trap cleanup EXIT
-# 2.5 s times the load margin (DROZZLE_LOAD_MARGIN) at most.
-for _ in $(seq 1 $((25 * ${DROZZLE_LOAD_MARGIN:-4}))); do
-  [ -s "$fdfile" ] && break
-  sleep 0.1
-done
-if [ ! -s "$fdfile" ]; then
-  echo "ownDisplay.sh: Xvfb did not start" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$fdfile")" XAUTHORITY=$auth
+. "$(dirname "$(readlink -f "$0")")/ownXvfb.sh"
+# DROZZLE_OWN_DISPLAY_SCREEN gives another screen size (for windows larger than the default). The
+# server does not reset: a command's programs come and go, and a reset would close the window of
+# one that starts while the last one leaves. It ends, and its cookie goes, when this script ends.
+startOwnXvfb "${DROZZLE_OWN_DISPLAY_SCREEN:-1280x1024x24}" -noreset || exit 1
 "$@"

@@ -1,15 +1,16 @@
-# Sourced by the start tests that need an X server of a given kind: startOwnXvfb <WxHxD> [Xvfb
-# options...] starts one (no TCP, keys that do not repeat), exports DISPLAY and XAUTHORITY (the
-# server lets in only the clients that hold its fresh cookie, see tests/support/newXAuthority.sh)
-# and stops it when the shell exits; a script that sets an EXIT trap of its own calls stopOwnXvfb
-# in it.
-. "$(dirname "${BASH_SOURCE[0]}")/../support/bounded.sh"
+# Sourced by the scripts that need an X server of their own (ownDisplay.sh, the start tests that
+# need a server of a given kind): startOwnXvfb <WxHxD> [Xvfb options...] starts one (no TCP),
+# exports DISPLAY and XAUTHORITY (the server lets in only the clients that hold its fresh cookie,
+# see newXAuthority.sh) and stops it when the shell exits; a script that sets an EXIT trap of its
+# own calls stopOwnXvfb in it. Keys do not repeat (-r): a driver's press and release of one key
+# can lie further apart on a busy machine than the repeat delay.
+. "$(dirname "${BASH_SOURCE[0]}")/bounded.sh"
 
 startOwnXvfb() {
   local screen=$1
   shift
   local fdfile
-  ownXvfbAuth=$("$(dirname "${BASH_SOURCE[0]}")/../support/newXAuthority.sh") || return 1
+  ownXvfbAuth=$("$(dirname "${BASH_SOURCE[0]}")/newXAuthority.sh") || return 1
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r -auth "$ownXvfbAuth" "$@" 3>"$fdfile" >/dev/null 2>&1 &
   ownXvfbPid=$!
